@@ -1,29 +1,31 @@
 #include "raster/core/converter_status.h"
 
+#include "api/status_text.h"
+
 namespace kelzi {
 
 int32_t mapConverterStatus(int32_t status, ConverterSite site) {
-  if (status == kConvOk) return 0;
-  if (site == ConverterSite::StageInit) return -32;
+  if (status == kConvOk) return CodecSuccess;
+  if (site == ConverterSite::StageInit) return CodecInitializationFailed;
   switch (status) {
     case kConvNotInitialised:
-      return -8;
+      return CodecNoInitialization;
     case kConvNullBuffer:
     case kConvAllocFailed:
-      return -7;
+      return CodecMemoryAllocationError;
     case kConvPathUnsupported:
     case kConvSamplingUnsupported:
     case kConvNotOffered:
-      return -37;
+      return CodecOperationNotSupported;
     case kConvOddSize:
     case kConvSampleSizeUnsupported:
     case kConvInvalidLevels:
-      if (site == ConverterSite::Encode) return -36;
+      if (site == ConverterSite::Encode) return CodecUncompressedValidationError;
       break;
     default:
       break;
   }
-  return site == ConverterSite::Encode ? -18 : -16;
+  return site == ConverterSite::Encode ? CodecEncodeModeNotSupported : CodecDecodeModeNotSupported;
 }
 
 }  // namespace kelzi

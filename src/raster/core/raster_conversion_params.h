@@ -7,12 +7,6 @@
 
 namespace kelzi {
 
-// Frame-layout codes and their geometry groups.
-enum FrameLayoutCode : uint32_t {
-  kLayout1 = 1, kLayout2 = 2, kLayout4 = 4, kLayout8 = 8, kLayout16 = 16, kLayout32 = 32,
-  kLayout64 = 64, kLayout128 = 128, kLayout256 = 256, kLayout512 = 512, kLayout1024 = 1024,
-};
-
 // Component types (sample formats of an application raster).
 enum ComponentType : uint32_t {
   kComponent8Bit = 1,
@@ -37,7 +31,7 @@ struct RasterConversionParams {
   // components, 256 = 4:2:0; 8 and 32 are macroblock forms the writers pre-expand
   // (8: vertically halved chroma, 32: horizontally halved); 512 = 4:2:0 planes.
   uint32_t formatCode = 0;
-  uint32_t frameLayout = 0;  // FrameLayoutCode of the raster
+  uint32_t frameLayout = 0;  // FrameLayoutCode of the raster (tables/format_codes.h)
   uint32_t widthMode = 0;    // 4 keep the coded width, 1 resample to the raster width
   uint32_t colourLayout = 0; // component order in a pixel group; meaning per family
   uint32_t scale = 0;        // 1 full, 2 half, 4 quarter size
