@@ -70,9 +70,9 @@ inline int32_t decodeAc(const RowCodeTables& t, BitReader& reader, const int16_t
     uint16_t e;
     if ((p >> 8) <= t.acShortLimit) {
       e = t.acDecodeShort[p >> 8];
-      if (e == kAcUnresolved) return kHuffmanDecodeError;
-      if (e & kAcEndOfBlock) {
-        reader.skip(e & kAcLengthMask);
+      if (e == AcEntry::kUnresolved) return kHuffmanDecodeError;
+      if (e & AcEntry::kEndOfBlock) {
+        reader.skip(e & AcEntry::kLengthMask);
         return 0;
       }
     } else if ((p >> 4) <= t.acMediumLimit) {
@@ -80,14 +80,14 @@ inline int32_t decodeAc(const RowCodeTables& t, BitReader& reader, const int16_t
     } else {
       e = t.acDecodeLong[p & 511];
     }
-    if (e == kAcUnresolved || (e & kAcEndOfBlock)) return kHuffmanDecodeError;
-    reader.skip(e & kAcLengthMask);
+    if (e == AcEntry::kUnresolved || (e & AcEntry::kEndOfBlock)) return kHuffmanDecodeError;
+    reader.skip(e & AcEntry::kLengthMask);
     const bool negative = reader.read(1) != 0;
     int64_t level = e >> 9;
-    if (e & kAcEscapeFollows) level += 64 * static_cast<int64_t>(reader.read(escapeBits));
-    if (e & kAcRunFollows) {
+    if (e & AcEntry::kEscapeFollows) level += 64 * static_cast<int64_t>(reader.read(escapeBits));
+    if (e & AcEntry::kRunFollows) {
       uint16_t r = t.runDecode[reader.peek(10)];
-      if (r == kAcUnresolved) return kHuffmanDecodeError;
+      if (r == AcEntry::kUnresolved) return kHuffmanDecodeError;
       reader.skip(r & 255);
       k += r >> 8;
     }
@@ -136,7 +136,7 @@ int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int1
       const CodingPosition& pos = order[b];
       int16_t* block = mb + pos.block * 64;
       uint8_t e = t.dcDecode[reader.peek(dcBits)];
-      if (e == kDcUnresolved || (e & 15) == 0 || (e >> 4) > 13) return kHuffmanDecodeError;
+      if (e == AcEntry::kDcUnresolved || (e & 15) == 0 || (e >> 4) > 13) return kHuffmanDecodeError;
       reader.skip(e & 15);
       const unsigned s = e >> 4;
       predictors[pos.predictor] += extendDc(s, reader.read(s));

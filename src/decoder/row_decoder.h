@@ -22,13 +22,15 @@ struct RowCodeTables {
   uint8_t codedDepth = 8;  // 8 or 10; escape indices are codedDepth - 4 bits
 };
 
-// AC lookup entry fields.
-inline constexpr uint16_t kAcLengthMask = 0x1F;
-inline constexpr uint16_t kAcRunFollows = 0x20;
-inline constexpr uint16_t kAcEscapeFollows = 0x40;
-inline constexpr uint16_t kAcEndOfBlock = 0x80;
-inline constexpr uint16_t kAcUnresolved = 0xFFFF;
-inline constexpr uint8_t kDcUnresolved = 0xFF;
+// Fields of the AC lookup entries.
+struct AcEntry {
+  static constexpr uint16_t kLengthMask = 0x1F;
+  static constexpr uint16_t kRunFollows = 0x20;
+  static constexpr uint16_t kEscapeFollows = 0x40;
+  static constexpr uint16_t kEndOfBlock = 0x80;
+  static constexpr uint16_t kUnresolved = 0xFFFF;
+  static constexpr uint8_t kDcUnresolved = 0xFF;
+};
 
 // Scan position -> element of a coefficient block (element 8*rev3(u) + rev3(v)
 // for vertical frequency v, horizontal frequency u); 65 entries, the last 63.

@@ -32,25 +32,25 @@ uint32_t codeValue(const std::string& bits) {
 }  // namespace
 
 RowCodeTables TestCodeSet::build() {
-  for (auto& e : acShort) e = kAcUnresolved;
-  for (auto& e : acMedium) e = kAcUnresolved;
-  for (auto& e : acLong) e = kAcUnresolved;
-  for (auto& e : runLookup) e = kAcUnresolved;
-  for (auto& e : dcLookup) e = kDcUnresolved;
+  for (auto& e : acShort) e = AcEntry::kUnresolved;
+  for (auto& e : acMedium) e = AcEntry::kUnresolved;
+  for (auto& e : acLong) e = AcEntry::kUnresolved;
+  for (auto& e : runLookup) e = AcEntry::kUnresolved;
+  for (auto& e : dcLookup) e = AcEntry::kDcUnresolved;
   for (const auto& [symbol, code] : ac) {
     unsigned L = static_cast<unsigned>(code.size());
     uint32_t flags = 0;
     unsigned level = 0;
     if (symbol == "EOB") {
-      flags = kAcEndOfBlock;
+      flags = AcEntry::kEndOfBlock;
       level = 64;
     } else if (symbol.rfind("XR", 0) == 0) {
-      flags = kAcEscapeFollows | kAcRunFollows;
+      flags = AcEntry::kEscapeFollows | AcEntry::kRunFollows;
       level = static_cast<unsigned>(std::atoi(symbol.c_str() + 2));
     } else {
       level = static_cast<unsigned>(std::atoi(symbol.c_str() + 1));
-      if (symbol[0] == 'X') flags = kAcEscapeFollows;
-      if (symbol[0] == 'R') flags = kAcRunFollows;
+      if (symbol[0] == 'X') flags = AcEntry::kEscapeFollows;
+      if (symbol[0] == 'R') flags = AcEntry::kRunFollows;
     }
     uint16_t entry = static_cast<uint16_t>((level << 9) | flags | L);
     uint32_t v = codeValue(code);
