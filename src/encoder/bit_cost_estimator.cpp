@@ -1,0 +1,92 @@
+#include "encoder/bit_cost_estimator.h"
+
+#include <algorithm>
+
+namespace kelzi {
+
+namespace {
+
+constexpr uint32_t kThreshold[kHistogramThresholds + 1] = {0,   1,   2,    4,    8,    16,   32,  64,
+                                                           128, 256, 512, 1024, 2048, 4096, 8191};
+
+inline uint16_t saturate16(uint32_t v) { return static_cast<uint16_t>(std::min<uint32_t>(v, 65535)); }
+
+}  // namespace
+
+void BitCostModel::build(const EncoderCodeTables& t) {
+  for (unsigned q = 0; q <= kMaxQuantIndex; ++q) {
+    for (unsigned band = 0; band < kHistogramThresholds; ++band) {
+      const uint32_t first = kThreshold[band] + 1;
+      const uint32_t last = kThreshold[band + 1];
+      uint64_t sum = 0;
+      for (uint32_t m = first; m <= last; ++m) {
+        const uint32_t level = quantisedLevel(m, q, t.maxLevel);
+        if (level != 0) sum += t.levelBits[levelBitsIndex(level)];
+      }
+      bandBits16_[q][band] = static_cast<uint32_t>(sum * 16 / (last - first + 1));
+    }
+  }
+  const int32_t runFormExtra =
+      std::max<int32_t>(0, int32_t{t.levelBits[128 + 1]} - int32_t{t.levelBits[1]});
+  for (unsigned k = 0; k < 64; ++k) {
+    const unsigned gap = std::clamp<unsigned>((63 - k + (k + 1) / 2) / (k + 1), 1, 62);
+    const uint32_t extra = t.runBits[gap] + static_cast<uint32_t>(runFormExtra);
+    runExtra16_[k] = 16 * extra * (63 - k) / 63;
+  }
+}
+
+void BitCostModel::estimate(const uint16_t* h, uint32_t zeroLevelBits, unsigned blocks, uint16_t* bitCost) const {
+  for (unsigned q = 0; q <= kMaxQuantIndex; ++q) {
+    uint64_t bits16 = 0;
+    for (unsigned band = 0; band < kHistogramThresholds; ++band) {
+      const uint32_t inBand = h[band] - (band + 1 < kHistogramThresholds ? h[band + 1] : 0);
+      bits16 += uint64_t{inBand} * bandBits16_[q][band];
+    }
+    // Levels that stay nonzero at q: every magnitude of at least 2^q. The
+    // histogram splits at 2^(q-1) and 2^q; the band between holds one such
+    // magnitude out of 2^(q-1).
+    uint32_t nonzero;
+    if (q <= 1) {
+      nonzero = h[q];
+    } else {
+      nonzero = h[q + 1] + (h[q] - h[q + 1]) / (uint32_t{1} << (q - 1));
+    }
+    const unsigned perBlock = blocks ? std::min<unsigned>(63, (nonzero + blocks / 2) / blocks) : 0;
+    bits16 += uint64_t{nonzero} * runExtra16_[perBlock];
+    bitCost[q] = saturate16(zeroLevelBits + static_cast<uint32_t>((bits16 + 8) / 16));
+  }
+  for (unsigned q = kMaxQuantIndex + 1; q < kBitCostWords; ++q) bitCost[q] = saturate16(zeroLevelBits);
+}
+
+uint32_t measureMacroblock(const MacroblockCoding& coding, const MacroblockLayout& layout,
+                           const int16_t* coefficients, DcPredictors& predictors, uint16_t* histogram) {
+  uint32_t counts[kHistogramThresholds] = {};
+  for (unsigned b = 0; b < layout.blocks; ++b) {
+    const int16_t* c = coefficients + b * kCoefficientsPerBlock;
+    const int16_t* w = layout.lumaWeights[b] ? coding.lumaWeights : coding.chromaWeights;
+    for (unsigned p = 1; p < 64; ++p) {
+      const uint32_t m = weightedMagnitude(c[p], w[p]);
+      if (m == 0) continue;
+      // m > T[t] for t = 0 .. the highest threshold below m.
+      for (unsigned t = 0; t < kHistogramThresholds && m > kThreshold[t]; ++t) ++counts[t];
+    }
+  }
+  for (unsigned t = 0; t < kHistogramThresholds; ++t) histogram[t] = saturate16(counts[t]);
+  histogram[14] = histogram[15] = 0;
+  return macroblockDcBits(coding, layout, coefficients, predictors);
+}
+
+void estimateMacroblockRow(const MacroblockCoding& coding, const MacroblockLayout& layout,
+                           const BitCostModel& model, const int16_t* coefficients, unsigned count,
+                           uint16_t* histogram, uint16_t* dcBits, uint16_t* bitCost) {
+  DcPredictors predictors;
+  const uint32_t eobBits = layout.blocks * coding.tables->eob.length;
+  for (unsigned m = 0; m < count; ++m) {
+    const int16_t* c = coefficients + size_t{m} * layout.blocks * kCoefficientsPerBlock;
+    const uint32_t dc = measureMacroblock(coding, layout, c, predictors, histogram + kHistogramWords * m);
+    dcBits[m] = saturate16(dc);
+    model.estimate(histogram + kHistogramWords * m, dc + eobBits, layout.blocks, bitCost + kBitCostWords * m);
+  }
+}
+
+}  // namespace kelzi

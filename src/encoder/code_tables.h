@@ -1,0 +1,64 @@
+// The variable-length code tables of one compression ID, as the encoder uses
+// them: the record's codeword arrays mapped once to the level/run/escape view
+// of the coder, the DC difference codes, and the bit lengths derived from
+// them that the bit counters read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kelzi {
+
+// The record's codeword arrays (each entry the code shifted left by 8 with its
+// length in the low byte; run codes shifted left by 4 with the length in the
+// low 4 bits).
+struct CodewordTableView {
+  const uint32_t* levelCodes = nullptr;     // 129: EOB, levels 1..64, levels 1..64 with extension
+  const uint32_t* levelRunCodes = nullptr;  // 128: levels 1..64 with run, then with extension and run
+  const uint16_t* runCodes = nullptr;       // 63: runs 0..62 (entry 0 unused)
+  const uint16_t* dcCodes = nullptr;        // 14: size classes 0..13
+  uint32_t codedDepth = 0;                  // 8 or 10
+};
+
+struct VlcCode {
+  uint32_t bits = 0;
+  uint8_t length = 0;
+};
+
+// Index of a level in the 257-entry bit-length table: levels below 64 by
+// themselves, larger ones by 64 + their low part (1..64); add 128 for the
+// forms followed by a run code.
+inline unsigned levelBitsIndex(uint32_t level) {
+  return level < 64 ? level : 64 + ((level - 1) & 63) + 1;
+}
+
+struct EncoderCodeTables {
+  uint32_t codedDepth = 0;
+  uint32_t escapeBits = 0;  // codedDepth - 4
+  uint32_t maxLevel = 0;
+  int32_t maxDc = 0;
+  VlcCode eob;
+  std::array<VlcCode, 65> level{};            // [1..63]
+  std::array<VlcCode, 65> escapeLevel{};      // [low 1..64]
+  std::array<VlcCode, 65> levelRun{};         // [1..63]
+  std::array<VlcCode, 65> escapeLevelRun{};   // [low 1..64]
+  std::array<VlcCode, 63> run{};              // [1..62]
+  // Whole bit counts (sign bit and escape index included, run code excluded):
+  // [x] and [128 + x] for the index x of levelBitsIndex; [0] unused here.
+  std::array<uint8_t, 257> levelBits{};
+  std::array<uint8_t, 63> runBits{};
+  // DC difference codes: entry of difference d at dcCentre + d (code << 8 | length).
+  std::vector<uint32_t> dcCodeTable;
+  uint32_t dcCentre = 0;
+
+  uint32_t dcEntry(int32_t d) const { return dcCodeTable[static_cast<size_t>(int64_t{dcCentre} + d)]; }
+  unsigned dcBits(int32_t d) const { return dcEntry(d) & 0xFF; }
+};
+
+// Builds the tables; false when the coded depth is neither 8 nor 10 or a
+// codeword array is missing.
+bool buildEncoderCodeTables(const CodewordTableView& view, EncoderCodeTables& out);
+
+}  // namespace kelzi

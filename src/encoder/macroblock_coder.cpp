@@ -1,0 +1,157 @@
+#include "encoder/macroblock_coder.h"
+
+namespace kelzi {
+
+uint32_t macroblockHeader(const MacroblockCoding& coding, unsigned q, bool fieldOrder, bool finalBit) {
+  const uint32_t scale = uint32_t{1} << q;
+  uint32_t header;
+  if (coding.fieldBitCoded) {
+    header = (fieldOrder ? 0x800u : 0u) | ((scale & 0x3FF) << 1);
+  } else {
+    header = (scale & 0x7FF) << 1;
+  }
+  return header | (finalBit ? 1u : 0u);
+}
+
+namespace {
+
+inline void putCode(BigEndianBitWriter& writer, const VlcCode& code) { writer.put(code.bits, code.length); }
+
+void codeLevel(BigEndianBitWriter& writer, const EncoderCodeTables& t, uint32_t level, bool negative,
+               unsigned run) {
+  if (level < 64) {
+    if (run == 0) {
+      putCode(writer, t.level[level]);
+      writer.put(negative ? 1 : 0, 1);
+    } else {
+      putCode(writer, t.levelRun[level]);
+      writer.put(negative ? 1 : 0, 1);
+      putCode(writer, t.run[run]);
+    }
+    return;
+  }
+  const uint32_t index = (level - 1) / 64;
+  const uint32_t low = level - 64 * index;
+  putCode(writer, run == 0 ? t.escapeLevel[low] : t.escapeLevelRun[low]);
+  writer.put(negative ? 1 : 0, 1);
+  writer.put(index, t.escapeBits);
+  if (run != 0) putCode(writer, t.run[run]);
+}
+
+}  // namespace
+
+void codeMacroblockBlocks(BigEndianBitWriter& writer, const MacroblockCoding& coding,
+                          const MacroblockLayout& layout, const int16_t* coefficients, unsigned q,
+                          const uint8_t* lastNonzero, DcPredictors& predictors) {
+  const EncoderCodeTables& t = *coding.tables;
+  for (unsigned position = 0; position < layout.blocks; ++position) {
+    const unsigned b = layout.codingOrder[position];
+    const int16_t* c = coefficients + b * kCoefficientsPerBlock;
+    const int16_t* w = layout.lumaWeights[b] ? coding.lumaWeights : coding.chromaWeights;
+    const int32_t d = nextDcDifference(c[0], predictors.value[layout.predictor[b]], t.maxDc);
+    const uint32_t dc = t.dcEntry(d);
+    writer.put(dc >> 8, dc & 0xFF);
+    const unsigned bound = lastNonzero[b] > 63 ? 63 : lastNonzero[b];
+    unsigned run = 0;
+    for (unsigned p = 1; p <= bound; ++p) {
+      const uint32_t level = quantisedLevel(weightedMagnitude(c[p], w[p]), q, t.maxLevel);
+      if (level == 0) {
+        ++run;
+        continue;
+      }
+      codeLevel(writer, t, level, c[p] < 0, run);
+      run = 0;
+    }
+    putCode(writer, t.eob);
+  }
+}
+
+void countMacroblockBits(const MacroblockCoding& coding, const MacroblockLayout& layout,
+                         const int16_t* coefficients, unsigned lo, unsigned hi, uint32_t* bits,
+                         uint8_t* lastNonzeroOut, const uint8_t* lastNonzeroIn) {
+  const EncoderCodeTables& t = *coding.tables;
+  const unsigned count = hi - lo + 1;
+  const uint32_t eobBits = layout.blocks * t.eob.length;
+  for (unsigned i = 0; i < count; ++i) bits[i] = eobBits;
+  for (unsigned b = 0; b < layout.blocks; ++b) {
+    const int16_t* c = coefficients + b * kCoefficientsPerBlock;
+    const int16_t* w = layout.lumaWeights[b] ? coding.lumaWeights : coding.chromaWeights;
+    uint32_t magnitude[64];
+    unsigned last = 0;
+    const unsigned bound = lastNonzeroIn ? (lastNonzeroIn[b] > 63 ? 63 : lastNonzeroIn[b]) : 63;
+    for (unsigned p = 1; p <= bound; ++p) {
+      magnitude[p] = weightedMagnitude(c[p], w[p]);
+      if ((magnitude[p] >> lo) != 0) last = p;
+    }
+    if (lastNonzeroOut) lastNonzeroOut[b] = static_cast<uint8_t>(last);
+    unsigned run[3] = {0, 0, 0};
+    for (unsigned p = 1; p <= last; ++p) {
+      for (unsigned i = 0; i < count; ++i) {
+        const uint32_t level = quantisedLevel(magnitude[p], lo + i, t.maxLevel);
+        if (level == 0) {
+          ++run[i];
+        } else if (run[i] == 0) {
+          bits[i] += t.levelBits[levelBitsIndex(level)];
+        } else {
+          bits[i] += t.runBits[run[i]] + t.levelBits[128 + levelBitsIndex(level)];
+          run[i] = 0;
+        }
+      }
+    }
+  }
+}
+
+uint32_t macroblockDcBits(const MacroblockCoding& coding, const MacroblockLayout& layout,
+                          const int16_t* coefficients, DcPredictors& predictors) {
+  const EncoderCodeTables& t = *coding.tables;
+  uint32_t bits = 0;
+  for (unsigned b = 0; b < layout.blocks; ++b) {
+    const int32_t d =
+        nextDcDifference(coefficients[b * kCoefficientsPerBlock], predictors.value[layout.predictor[b]], t.maxDc);
+    bits += t.dcBits(d);
+  }
+  return bits;
+}
+
+}  // namespace kelzi
+
+#include <cstring>
+
+#include "api/status_text.h"
+
+namespace kelzi {
+
+int32_t codeMacroblockRow(const MacroblockCoding& coding, const RowCodingInput& in, uint8_t* row,
+                          uint32_t rowBytes) {
+  BigEndianBitWriter writer(row, row + rowBytes);
+  DcPredictors predictors;
+  const unsigned blocks = coding.layout.blocks;
+  for (unsigned m = 0; m < in.mbPerRow; ++m) {
+    const unsigned q = in.quantIndex[m] > coding.maxQuantIndex ? coding.maxQuantIndex : in.quantIndex[m];
+    const bool fieldOrder = in.fieldFlags && in.fieldFlags[m];
+    const bool finalBit = coding.chromaFormat == 3 && !(in.colourFlags && in.colourFlags[m]);
+    writer.put(macroblockHeader(coding, q, fieldOrder, finalBit), kMacroblockHeaderBits);
+    codeMacroblockBlocks(writer, coding, coding.layout, in.coefficients + size_t{m} * blocks * kCoefficientsPerBlock,
+                         q, in.lastNonzero + size_t{m} * blocks, predictors);
+  }
+  if (in.alphaCoefficients) {
+    const MacroblockLayout alpha = alphaMacroblockLayout();
+    DcPredictors alphaPredictors;
+    MacroblockCoding plain = coding;
+    plain.fieldBitCoded = false;
+    for (unsigned m = 0; m < in.mbPerRow; ++m) {
+      const unsigned q = in.alphaQuantIndex[m] > kMaxQuantIndex ? kMaxQuantIndex : in.alphaQuantIndex[m];
+      writer.put(macroblockHeader(plain, q, false, false), kMacroblockHeaderBits);
+      codeMacroblockBlocks(writer, coding, alpha,
+                           in.alphaCoefficients + size_t{m} * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock, q,
+                           in.alphaLastNonzero + size_t{m} * kAlphaBlocksPerMacroblock, alphaPredictors);
+    }
+  }
+  writer.flush();
+  if (writer.overflowed()) return CodecEncodeBufferOverflow;
+  const size_t used = static_cast<size_t>(writer.pointer() - row);
+  std::memset(row + used, 0, rowBytes - used);
+  return 0;
+}
+
+}  // namespace kelzi

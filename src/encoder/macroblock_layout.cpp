@@ -1,0 +1,70 @@
+#include "encoder/macroblock_layout.h"
+
+namespace kelzi {
+
+MacroblockLayout pictureMacroblockLayout(uint32_t chromaFormat) {
+  MacroblockLayout layout;
+  layout.blocks = blocksPerMacroblock(chromaFormat);
+  switch (chromaFormat) {
+    case 2: {
+      static const uint8_t order[8] = {0, 1, 4, 6, 2, 3, 5, 7};
+      static const uint8_t predictor[8] = {0, 0, 0, 0, 1, 1, 2, 2};
+      for (unsigned i = 0; i < 8; ++i) {
+        layout.codingOrder[i] = order[i];
+        layout.predictor[i] = predictor[i];
+        layout.lumaWeights[i] = i < 4;
+      }
+      break;
+    }
+    case 1: {
+      static const uint8_t order[6] = {0, 1, 4, 5, 2, 3};
+      static const uint8_t predictor[6] = {0, 0, 0, 0, 1, 2};
+      for (unsigned i = 0; i < 6; ++i) {
+        layout.codingOrder[i] = order[i];
+        layout.predictor[i] = predictor[i];
+        layout.lumaWeights[i] = i < 4;
+      }
+      break;
+    }
+    case 3: {
+      static const uint8_t predictor[12] = {0, 0, 1, 1, 2, 2, 0, 0, 1, 1, 2, 2};
+      for (unsigned i = 0; i < 12; ++i) {
+        layout.codingOrder[i] = static_cast<uint8_t>(i);
+        layout.predictor[i] = predictor[i];
+        layout.lumaWeights[i] = true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return layout;
+}
+
+MacroblockLayout alphaMacroblockLayout() {
+  MacroblockLayout layout;
+  layout.blocks = kAlphaBlocksPerMacroblock;
+  for (unsigned i = 0; i < kAlphaBlocksPerMacroblock; ++i) {
+    layout.codingOrder[i] = static_cast<uint8_t>(i);
+    layout.predictor[i] = 0;
+    layout.lumaWeights[i] = true;
+  }
+  return layout;
+}
+
+void setupMacroblockCoding(MacroblockCoding& coding, const EncoderCodeTables& tables,
+                           const uint32_t* lumaReciprocals, const uint32_t* chromaReciprocals,
+                           uint32_t chromaFormat, bool fieldBitCoded) {
+  coding.tables = &tables;
+  for (unsigned k = 0; k < 64; ++k) {
+    coding.lumaWeights[k] = quantWeight(lumaReciprocals[k]);
+    coding.chromaWeights[k] = quantWeight(chromaReciprocals[k]);
+  }
+  coding.layout = pictureMacroblockLayout(chromaFormat);
+  coding.chromaFormat = chromaFormat;
+  coding.fieldBitCoded = fieldBitCoded;
+  // The 10-bit scale field of a field-coded header cannot hold 2^10.
+  coding.maxQuantIndex = fieldBitCoded ? kMaxQuantIndex - 1 : kMaxQuantIndex;
+}
+
+}  // namespace kelzi

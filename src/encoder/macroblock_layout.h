@@ -1,0 +1,68 @@
+// How the blocks of a macroblock are ordered, predicted and weighted.
+//
+// The coefficient buffer holds a macroblock's blocks in buffer order (4:2:2:
+// Y upper left, Y upper right, Y lower left, Y lower right, Cb upper, Cb
+// lower, Cr upper, Cr lower; 4:2:0: four Y, Cb, Cr; 4:4:4: twelve blocks).
+// The bitstream codes them in coding order and keeps one DC predictor per
+// component, reset at the start of every macroblock row.
+#pragma once
+
+#include <cstdint>
+
+#include "encoder/code_tables.h"
+#include "encoder/coefficient_quantiser.h"
+
+namespace kelzi {
+
+constexpr unsigned kCoefficientsPerBlock = 64;
+constexpr unsigned kMaxBlocksPerMacroblock = 12;
+constexpr unsigned kAlphaBlocksPerMacroblock = 4;
+
+// 12, 8, 6 blocks for chroma formats 3, 2, 1; 0 for any other.
+inline unsigned blocksPerMacroblock(uint32_t chromaFormat) {
+  switch (chromaFormat) {
+    case 3: return 12;
+    case 2: return 8;
+    case 1: return 6;
+    default: return 0;
+  }
+}
+
+// Everything the coder, the bit counters and the measurement need to walk the
+// blocks of one kind of macroblock.
+struct MacroblockLayout {
+  unsigned blocks = 0;
+  uint8_t codingOrder[kMaxBlocksPerMacroblock] = {};  // buffer block of each coding position
+  uint8_t predictor[kMaxBlocksPerMacroblock] = {};    // by buffer block: component 0..2
+  bool lumaWeights[kMaxBlocksPerMacroblock] = {};     // by buffer block
+};
+
+// Layout of the picture macroblocks of a chroma format (1, 2 or 3).
+MacroblockLayout pictureMacroblockLayout(uint32_t chromaFormat);
+
+// Layout of a transform-coded alpha macroblock: four blocks in buffer order,
+// luma weights, one predictor.
+MacroblockLayout alphaMacroblockLayout();
+
+// The code tables, weights and flags shared by every job of a frame.
+struct MacroblockCoding {
+  const EncoderCodeTables* tables = nullptr;
+  int16_t lumaWeights[64] = {};    // quantWeight of the reciprocals, scan order
+  int16_t chromaWeights[64] = {};
+  MacroblockLayout layout;
+  uint32_t chromaFormat = 2;
+  bool fieldBitCoded = false;      // the macroblock header carries a field bit
+  unsigned maxQuantIndex = kMaxQuantIndex;  // 9 where the field bit is coded
+
+  const int16_t* weightsOf(unsigned bufferBlock) const {
+    return layout.lumaWeights[bufferBlock] ? lumaWeights : chromaWeights;
+  }
+};
+
+// Fills the weights from the reciprocal tables and the layout from the
+// chroma format; maxQuantIndex follows fieldBitCoded.
+void setupMacroblockCoding(MacroblockCoding& coding, const EncoderCodeTables& tables,
+                           const uint32_t* lumaReciprocals, const uint32_t* chromaReciprocals,
+                           uint32_t chromaFormat, bool fieldBitCoded);
+
+}  // namespace kelzi

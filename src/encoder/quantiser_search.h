@@ -1,0 +1,72 @@
+// Lagrangian choice of one quantiser index per macroblock for one job of the
+// quantiser selection phase: every macroblock takes the index minimising
+// D(q) + λ·R(q), with D the squared scale 2^q and R the macroblock's bit cost
+// at q; λ moves along the hull of the job's (bits, distortion) curve until
+// the job's bits meet its budget.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kelzi {
+
+// Job column order table for n jobs: row j gives, for each macroblock row,
+// the first column that job j takes (it then takes every n-th column). Every
+// row and column is a permutation of 0..n-1.
+std::vector<uint16_t> buildJobOrderTable(unsigned n);
+
+class QuantiserSearch {
+ public:
+  // Macroblock geometry: rows of the picture and macroblocks per row; with
+  // alpha, alpha macroblock (r, c) follows as number (rows + r) * mbPerRow + c.
+  void configure(unsigned rows, unsigned mbPerRow, bool includeAlpha);
+  void setTargetBits(uint32_t bits) { targetBits_ = bits; }
+  uint32_t targetBits() const { return targetBits_; }
+
+  // Indices 0 .. count-1 (scale 2^q); -29 when count is 0 or above 16.
+  int32_t setQuantLevels(unsigned count);
+  // Bit-cost table (wordsPerMb words per macroblock) and the number of jobs;
+  // -8 without a table, -30 when jobs is 0.
+  int32_t setJobStride(const uint16_t* bitCost, unsigned wordsPerMb, unsigned jobs);
+  // Evaluate only ranges[2m] .. ranges[2m + 1] per macroblock (null: all).
+  void useLevelRanges(const uint8_t* ranges) { ranges_ = ranges; }
+
+  // Chooses the indices of job `jobIndex`: quantOut[m] and bitsOut[m] for every
+  // macroblock of the job. 0, -8 (missing arrays or set-up) or -33 (the bits of
+  // the final choice exceed the budget; the arrays are written all the same).
+  int32_t search(uint16_t* quantOut, uint16_t* bitsOut, unsigned jobIndex);
+
+  // Calls fn(m) for every macroblock of job `jobIndex`, in job order.
+  template <typename Fn>
+  void forEachMacroblock(unsigned jobIndex, Fn&& fn) const {
+    const unsigned rowCount = includeAlpha_ ? 2 * rows_ : rows_;
+    for (unsigned row = 0; row < rowCount; ++row) {
+      const unsigned start = order_[jobIndex * jobs_ + (row % rows_) % jobs_];
+      for (unsigned column = start; column < mbPerRow_; column += jobs_) {
+        fn(row * mbPerRow_ + column);
+      }
+    }
+  }
+
+ private:
+  struct Point {
+    uint64_t bits = 0;
+    double distortion = 0;
+  };
+  Point evaluate(double lambda, unsigned jobIndex) const;
+  unsigned choose(unsigned m, double lambda) const;
+
+  uint32_t targetBits_ = 0;
+  unsigned rows_ = 0;
+  unsigned mbPerRow_ = 0;
+  bool includeAlpha_ = false;
+  unsigned levelCount_ = 0;
+  double distortion_[16] = {};
+  const uint16_t* bitCost_ = nullptr;
+  unsigned wordsPerMb_ = 16;
+  unsigned jobs_ = 0;
+  std::vector<uint16_t> order_;
+  const uint8_t* ranges_ = nullptr;
+};
+
+}  // namespace kelzi

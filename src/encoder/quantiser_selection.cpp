@@ -1,0 +1,72 @@
+#include "encoder/quantiser_selection.h"
+
+#include <algorithm>
+
+#include "api/status_text.h"
+#include "encoder/bit_cost_estimator.h"
+
+namespace kelzi {
+
+namespace {
+
+struct MacroblockView {
+  const MacroblockLayout* layout;
+  const int16_t* coefficients;
+  uint8_t* lastNonzero;
+};
+
+MacroblockView viewOf(const MacroblockCoding& coding, const SelectionArrays& a, unsigned m,
+                      const MacroblockLayout& alphaLayout) {
+  if (m < a.pictureMacroblocks) {
+    const size_t blocks = coding.layout.blocks;
+    return {&coding.layout, a.coefficients + m * blocks * kCoefficientsPerBlock, a.lastNonzero + m * blocks};
+  }
+  const size_t k = m - a.pictureMacroblocks;
+  return {&alphaLayout, a.alphaCoefficients + k * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock,
+          a.alphaLastNonzero + k * kAlphaBlocksPerMacroblock};
+}
+
+}  // namespace
+
+int32_t selectQuantisers(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
+                         unsigned jobIndex, unsigned jobs) {
+  const MacroblockLayout alphaLayout = alphaMacroblockLayout();
+  const unsigned maxQ = coding.maxQuantIndex;
+  int32_t status = search.setQuantLevels(maxQ + 1);
+  if (status == 0) status = search.setJobStride(a.bitCost, kBitCostWords, jobs);
+  if (status != 0) return status;
+  search.useLevelRanges(nullptr);
+  status = search.search(a.quantIndex, a.macroblockBits, jobIndex);
+  if (status != 0 && status != CodecBitCostError) return status;
+
+  search.forEachMacroblock(jobIndex, [&](unsigned m) {
+    const unsigned q = a.quantIndex[m];
+    const unsigned lo = q == 0 ? 0 : q - 1;
+    const unsigned hi = std::min(q + 1, maxQ);
+    a.levelRanges[2 * m] = static_cast<uint8_t>(lo);
+    a.levelRanges[2 * m + 1] = static_cast<uint8_t>(hi);
+    const MacroblockView v = viewOf(coding, a, m, alphaLayout);
+    uint32_t bits[3];
+    countMacroblockBits(coding, *v.layout, v.coefficients, lo, hi, bits, v.lastNonzero);
+    for (unsigned l = lo; l <= hi; ++l) {
+      a.bitCost[size_t{m} * kBitCostWords + l] =
+          static_cast<uint16_t>(std::min<uint32_t>(bits[l - lo] + a.dcBits[m], 65535));
+    }
+  });
+
+  search.useLevelRanges(a.levelRanges);
+  status = search.search(a.quantIndex, a.macroblockBits, jobIndex);
+  search.useLevelRanges(nullptr);
+  if (status != 0 && status != CodecBitCostError) return status;
+  return 0;
+}
+
+uint32_t exactMacroblockBits(const MacroblockCoding& coding, const SelectionArrays& a, unsigned m, unsigned q) {
+  const MacroblockLayout alphaLayout = alphaMacroblockLayout();
+  const MacroblockView v = viewOf(coding, a, m, alphaLayout);
+  uint32_t bits = 0;
+  countMacroblockBits(coding, *v.layout, v.coefficients, q, q, &bits, nullptr, v.lastNonzero);
+  return bits + a.dcBits[m];
+}
+
+}  // namespace kelzi
