@@ -16,5 +16,9 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/KelziConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/KelziConfig.cmake ${PROJECT_BINARY_DIR}/KelziConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Kelzi)
 
+# The pkg-config file finds its prefix from its own place, so the install can
+# be relocated (cmake --install --prefix).
+file(RELATIVE_PATH KELZI_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" KELZI_PC_PREFIX_FROM_PCDIR "${KELZI_PC_PREFIX_FROM_PCDIR}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kelzi.pc.in ${PROJECT_BINARY_DIR}/kelzi.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kelzi.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
