@@ -7,6 +7,7 @@
 
 #include "api/status_text.h"
 #include "encoder/crc32.h"
+#include "tables/compression_records.h"
 
 namespace kelzi {
 
@@ -22,10 +23,6 @@ constexpr uint8_t kZigzagScanIndex[64] = {
     41, 43, 9,  11, 18, 24, 31, 40, 44, 53, 10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38,
     46, 51, 55, 60, 21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63};
 
-constexpr uint32_t kAcceptedCompressionIds[20] = {1235, 1237, 1238, 1250, 1251, 1252, 1241,
-                                                  1242, 1243, 1244, 1253, 1256, 1258, 1259,
-                                                  1260, 1270, 1271, 1272, 1273, 1274};
-
 // Where one pass of the frame reads its coded field and writes its picture.
 struct Pass {
   uint32_t codedOffset;
@@ -35,8 +32,7 @@ struct Pass {
 }  // namespace
 
 bool isKnownCompressionId(uint32_t compressionId) {
-  return std::find(std::begin(kAcceptedCompressionIds), std::end(kAcceptedCompressionIds),
-                   compressionId) != std::end(kAcceptedCompressionIds);
+  return findCompressionRecord(compressionId) != nullptr;
 }
 
 uint32_t expectedHeaderSize(uint32_t codedFrameHeight) {

@@ -2,7 +2,23 @@
 
 #include <cstring>
 
+#include "tables/compression_records.h"
+
 namespace kelzi {
+
+RowCodeTables rowCodeTables(const CompressionIdRecord& record) {
+  RowCodeTables t;
+  t.acDecodeShort = record.acDecodeShort;
+  t.acDecodeMedium = record.acDecodeMedium;
+  t.acDecodeLong = record.acDecodeLong;
+  t.runDecode = record.runDecode;
+  t.dcDecode = record.dcDecode;
+  t.acShortLimit = record.acShortLimit;
+  t.acMediumLimit = record.acMediumLimit;
+  t.dcDecodeBits = record.dcDecodeBits;
+  t.codedDepth = static_cast<uint8_t>(record.bitDepth);
+  return t;
+}
 
 const uint8_t kCoefficientScan[65] = {
     0,  32, 4,  2,  36, 16, 48, 20, 34, 6,  1,  38, 18, 52, 8,  40, 12, 50, 22, 33, 5,  3,

@@ -8,6 +8,8 @@
 
 namespace kelzi {
 
+struct CompressionIdRecord;
+
 // The decode lookups of one compression ID (entries as the coding records
 // define them; 0xFFFF / 0xFF mark prefixes that no codeword reaches).
 struct RowCodeTables {
@@ -21,6 +23,9 @@ struct RowCodeTables {
   uint16_t dcDecodeBits = 0;
   uint8_t codedDepth = 8;  // 8 or 10; escape indices are codedDepth - 4 bits
 };
+
+// The lookups of a record copy (which must outlive the view).
+RowCodeTables rowCodeTables(const CompressionIdRecord& record);
 
 // Fields of the AC lookup entries.
 struct AcEntry {

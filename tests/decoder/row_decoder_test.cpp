@@ -7,7 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "api/decoder_frame_driver.h"
 #include "support/coded_rows.h"
+#include "tables/compression_records.h"
 
 namespace kelzi {
 namespace {
@@ -309,6 +311,83 @@ TEST(RowDecoder, RandomRowsRoundTrip) {
     Decoded d = decode(tables, w.bytes(), 2, mbs, 3, 40, 40);
     ASSERT_EQ(d.status, 0) << "trial " << trial;
     ASSERT_EQ(d.coefficients, expected) << "trial " << trial;
+  }
+}
+
+// Random rows coded with each record's own codeword tables and decoded with
+// its lookups: every level, escape, run and DC class the coder can emit.
+TEST(RowDecoder, RecordTablesRoundTrip) {
+  std::mt19937 rng(7);
+  for (const CompressionIdRecord& record : compressionRecords()) {
+    const RowCodeTables tables = rowCodeTables(record);
+    const test::RecordCoder coder(record);
+    const uint32_t format = record.chromaSampling;
+    const unsigned blocks = blocksPerMacroblock(format);
+    const unsigned shift = quantShiftFor(record.compressionId, record.bitDepth, format);
+    int16_t luma[65], chroma[65];
+    fillScanWeights(record.lumaWeights, luma);
+    fillScanWeights(record.chromaWeights, chroma);
+    const int maxDc = record.bitDepth == 10 ? 8191 : 2047;
+    for (int trial = 0; trial < 10; ++trial) {
+      const uint32_t mbs = 1 + rng() % 3;
+      BitWriter w;
+      std::vector<int16_t> expected(size_t{mbs} * blocks * 64, 0);
+      std::vector<uint8_t> colour(mbs);
+      int32_t pred[3] = {0, 0, 0};
+      for (uint32_t m = 0; m < mbs; ++m) {
+        const uint32_t q = rng() % 3 == 0 ? 1 + rng() % 2047 : 1u << (rng() % 11);
+        colour[m] = format == 3 ? rng() % 2 : 0;
+        w.put(q, 11);
+        w.put(colour[m], 1);
+        for (unsigned pos = 0; pos < blocks; ++pos) {
+          static const int order422[8] = {0, 1, 4, 6, 2, 3, 5, 7};
+          const int block = format == 2 ? order422[pos] : int(pos);
+          const int p = format == 3 ? int(pos % 6) / 2 : (block < 4 ? 0 : block < 6 ? 1 : 2);
+          const bool isChroma = format == 2 && block >= 4;
+          int32_t target = int32_t(rng() % (2 * maxDc + 1)) - maxDc;
+          int32_t d = target - pred[p];
+          if (d > maxDc || d < -maxDc) {  // beyond the largest DC class
+            d = 0;
+            target = pred[p];
+          }
+          pred[p] = target;
+          expected[(m * blocks + block) * 64] = static_cast<int16_t>(target);
+          int16_t* out = &expected[(m * blocks + block) * 64];
+          coder.putDc(w, d);
+          unsigned k = 1;
+          while (rng() % 5 != 0) {
+            const unsigned run = rng() % 3 == 0 ? 1 + rng() % 62 : 0;
+            if (k + run > 63) break;
+            const uint32_t mag = rng() % 4 == 0 ? 1 + rng() % coder.largestMagnitude() : 1 + rng() % 70;
+            const bool neg = rng() % 2;
+            coder.putCoefficient(w, run, mag, neg);
+            k += run;
+            const int64_t wq = int64_t{isChroma ? chroma[k] : luma[k]} * q;
+            int64_t v = mag * wq + wq / 2 + (wq == (int64_t{1} << shift) ? 0 : int64_t{1} << (shift - 1));
+            v >>= shift;
+            out[kCoefficientScan[k]] = static_cast<int16_t>(static_cast<uint16_t>(neg ? -v : v));
+            ++k;
+          }
+          coder.putEndOfBlock(w);
+        }
+      }
+      w.alignTo(4);
+      RowDecodeSetup setup;
+      setup.tables = &tables;
+      setup.chromaFormat = format;
+      setup.quantShift = shift;
+      setup.lumaScanWeights = luma;
+      setup.chromaScanWeights = chroma;
+      setup.macroblocksPerRow = mbs;
+      BitReader reader(w.bytes().data(), w.bytes().size());
+      std::vector<int16_t> got(expected.size());
+      std::vector<uint8_t> flags(mbs), colourGot(mbs);
+      ASSERT_EQ(decodeMacroblockRow(setup, reader, got.data(), flags.data(), colourGot.data()), 0)
+          << record.compressionId << " trial " << trial;
+      ASSERT_EQ(got, expected) << record.compressionId << " trial " << trial;
+      EXPECT_EQ(colourGot, colour);
+      EXPECT_LE(w.bitCount() - reader.position(), 31u) << "the row ends after its last code";
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tables/compression_records.h"
+
 namespace kelzi::test {
 
 void BitWriter::put(uint32_t value, unsigned length) {
@@ -135,5 +137,42 @@ void putDc(BitWriter& w, const TestCodeSet& codes, int32_t d) {
   uint32_t raw = d >= 0 ? static_cast<uint32_t>(d) : static_cast<uint32_t>(d + static_cast<int32_t>((1u << s) - 1));
   w.put(raw, s);
 }
+
+namespace {
+
+void putStored(BitWriter& w, uint32_t stored, unsigned shift) {
+  const unsigned length = stored & ((1u << shift) - 1u);
+  if (length == 0) throw std::runtime_error("symbol without a codeword");
+  w.put(stored >> shift, length);
+}
+
+}  // namespace
+
+void RecordCoder::putDc(BitWriter& w, int32_t d) const {
+  unsigned s = 0;
+  uint32_t mag = static_cast<uint32_t>(d < 0 ? -d : d);
+  while ((1u << s) <= mag) ++s;
+  putStored(w, r_.dcCodes[s], 8);
+  if (s == 0) return;
+  uint32_t raw = d >= 0 ? static_cast<uint32_t>(d) : static_cast<uint32_t>(d + static_cast<int32_t>((1u << s) - 1));
+  w.put(raw, s);
+}
+
+void RecordCoder::putCoefficient(BitWriter& w, unsigned run, uint32_t m, bool negative) const {
+  const bool escape = m >= 64;
+  const uint32_t low = escape ? ((m - 1) % 64) + 1 : m;
+  if (run == 0) {
+    putStored(w, r_.levelCodes[escape ? 64 + low : low], 8);
+  } else {
+    putStored(w, r_.levelRunCodes[escape ? 63 + low : low - 1], 8);
+  }
+  w.put(negative ? 1 : 0, 1);
+  if (escape) w.put((m - 1) >> 6, r_.bitDepth - 4);
+  if (run) putStored(w, r_.runCodes[run], 4);
+}
+
+void RecordCoder::putEndOfBlock(BitWriter& w) const { putStored(w, r_.levelCodes[0], 8); }
+
+uint32_t RecordCoder::largestMagnitude() const { return 64u << (r_.bitDepth - 4); }
 
 }  // namespace kelzi::test

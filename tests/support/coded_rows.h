@@ -59,4 +59,18 @@ TestCodeSet tenBitTestCodes();
 // Writes the DC difference d with the set's DC codes (size class + raw bits).
 void putDc(BitWriter& w, const TestCodeSet& codes, int32_t d);
 
+// Codes symbols with the codeword tables of a coding record.
+class RecordCoder {
+ public:
+  explicit RecordCoder(const CompressionIdRecord& record) : r_(record) {}
+  void putDc(BitWriter& w, int32_t d) const;
+  // A coefficient of magnitude m (1 .. 64 << (depth - 4)) after `run` zeros.
+  void putCoefficient(BitWriter& w, unsigned run, uint32_t magnitude, bool negative) const;
+  void putEndOfBlock(BitWriter& w) const;
+  uint32_t largestMagnitude() const;
+
+ private:
+  const CompressionIdRecord& r_;
+};
+
 }  // namespace kelzi::test
