@@ -2,10 +2,19 @@
  * prototypes of kelzi.h only. */
 #include <dlfcn.h>
 #include <limits.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "kelzi.h"
+
+/* The records' layout as a C compiler sees it. */
+_Static_assert(offsetof(CompressedParams, compressionId) == 12, "compressionId at 12");
+_Static_assert(offsetof(CompressedParams, alphaFlag3) == 56, "alphaFlag3 at 56");
+_Static_assert(offsetof(UncompressedParams, blackLevel) == 36, "blackLevel at 36");
+_Static_assert(offsetof(UncompressedParams, chromaExcursion) == 40, "chromaExcursion at 40");
+_Static_assert(offsetof(UncompressedParams, rowBytes2) == 42, "rowBytes2 at 42");
+_Static_assert(offsetof(DecodeOperationParams, decodeAlpha) == 16, "decodeAlpha at 16");
 
 static int failures = 0;
 
