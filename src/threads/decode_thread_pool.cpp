@@ -1,0 +1,126 @@
+#include "threads/decode_thread_pool.h"
+
+#include <algorithm>
+
+namespace kelzi {
+
+DecodeJob::DecodeJob(DecodeJobFunction function, void* argument)
+    : function_(function), argument_(argument), done_(doneGroup_.createEvent(true, false)) {}
+
+void DecodeJob::run() {
+  // An exception must not end a pool thread (and with it the process); the
+  // job still counts as run, with an all-ones result.
+  try {
+    result_ = function_ != nullptr ? function_(argument_) : 0;
+  } catch (...) {
+    result_ = UINT32_MAX;
+  }
+  done_->set();
+}
+
+DecodeThreadPool::DecodeThreadPool()
+    : jobSemaphore_(signals_.createSemaphore(0, kMaxQueuedSignals)),
+      quitSemaphore_(signals_.createSemaphore(0, kMaxThreads)),
+      endSemaphore_(endGroup_.createSemaphore(0, kMaxThreads)) {}
+
+DecodeThreadPool::~DecodeThreadPool() { destroy(); }
+
+uint32_t DecodeThreadPool::startThreads(uint32_t n) {
+  n = std::min(n, kMaxThreads);
+  if (n <= threadCount()) {
+    removeThreads(threadCount() - n);
+    return threadCount();
+  }
+  while (threadCount() < n) {
+    auto thread = std::make_unique<PoolThread>();
+    thread->index = threadCount();
+    thread->pool = this;
+    thread->handle = os::OsThread::create(&DecodeThreadPool::threadMain, thread.get());
+    // A thread the system refused is not counted: the pool never waits on it
+    // and, with no thread at all, runs jobs on the caller.
+    if (!thread->handle) break;
+    threads_.push_back(std::move(thread));
+  }
+  return threadCount();
+}
+
+void DecodeThreadPool::removeThreads(uint32_t k) {
+  if (k == 0) return;
+  quitSemaphore_->release(k);
+  // Whichever threads take the quit signals end; wait for k of them.
+  for (uint32_t i = 0; i < k; ++i) endGroup_.wait(endSemaphore_);
+  std::vector<std::unique_ptr<PoolThread>> ended;
+  {
+    os::OsLock hold(queueLock_);
+    for (auto& t : threads_)
+      if (t->ended) ended.push_back(std::move(t));
+    std::erase(threads_, nullptr);
+  }
+  ended.clear();  // joins
+  if (threads_.empty()) runQueuedJobsHere();
+}
+
+std::shared_ptr<DecodeJob> DecodeThreadPool::takeJob() {
+  os::OsLock hold(queueLock_);
+  if (queue_.empty()) return nullptr;
+  std::shared_ptr<DecodeJob> job = std::move(queue_.front());
+  queue_.pop_front();
+  return job;
+}
+
+void DecodeThreadPool::runQueuedJobsHere() {
+  while (auto job = takeJob()) job->run();
+}
+
+uint32_t DecodeThreadPool::threadMain(void* thread) {
+  auto* self = static_cast<PoolThread*>(thread);
+  self->pool->loop(*self);
+  return 0;
+}
+
+void DecodeThreadPool::loop(PoolThread& self) {
+  for (;;) {
+    // The job semaphore is older than the quit semaphore, so a job wins.
+    os::OsEvent* woken = signals_.waitAny();
+    if (woken == quitSemaphore_) {
+      {
+        os::OsLock hold(queueLock_);
+        self.ended = true;
+      }
+      endSemaphore_->release();
+      return;
+    }
+    // Run jobs until the queue is empty, not one per signal: a job queued
+    // while the semaphore stood at its maximum brought no signal of its own.
+    while (auto job = takeJob()) job->run();
+  }
+}
+
+DecodeJobHandle DecodeThreadPool::queueJob(DecodeJobFunction function, void* argument) {
+  auto job = std::make_shared<DecodeJob>(function, argument);
+  if (threads_.empty()) {
+    job->run();
+    return DecodeJobHandle(std::move(job));
+  }
+  {
+    os::OsLock hold(queueLock_);
+    queue_.push_back(job);
+  }
+  // At the maximum the release fails; the semaphore is then far from empty,
+  // so threads are awake and drain the queue, this job included.
+  jobSemaphore_->release();
+  return DecodeJobHandle(std::move(job));
+}
+
+bool DecodeThreadPool::waitForJobs(std::span<const DecodeJobHandle> jobs) {
+  for (const DecodeJobHandle& job : jobs)
+    if (job) job->waitDone();
+  return true;
+}
+
+void DecodeThreadPool::destroy() {
+  removeThreads(threadCount());
+  runQueuedJobsHere();
+}
+
+}  // namespace kelzi

@@ -1,0 +1,123 @@
+// The decoder's thread pool: a plain work queue. Any pool thread takes the
+// oldest queued job; a job is a function with one pointer argument, and the
+// caller waits on each job's own completion event.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "threads/os/event_group.h"
+#include "threads/os/mutex.h"
+#include "threads/os/thread.h"
+
+namespace kelzi {
+
+using DecodeJobFunction = uint32_t (*)(void* argument);
+
+// One queued job. Shared by the queue (until a thread takes it), the thread
+// that runs it and the caller's handle.
+class DecodeJob {
+ public:
+  DecodeJob(DecodeJobFunction function, void* argument);
+  DecodeJob(const DecodeJob&) = delete;
+  DecodeJob& operator=(const DecodeJob&) = delete;
+
+  void run();
+  void waitDone() { doneGroup_.wait(done_); }
+  bool isDone(int32_t timeoutMs = 0) { return doneGroup_.wait(done_, timeoutMs); }
+  // The function's result once the job has run.
+  uint32_t result() const { return result_; }
+
+ private:
+  DecodeJobFunction function_;
+  void* argument_;
+  uint32_t result_ = 0;
+  os::OsEventGroup doneGroup_;
+  os::OsEvent* done_;  // manual reset: every wait after the run returns at once
+};
+
+// The caller's hold on a queued job. Letting go of it (destruction, reset(),
+// assignment) first waits until the job has run, so the job's argument may be
+// freed right after.
+class DecodeJobHandle {
+ public:
+  DecodeJobHandle() = default;
+  explicit DecodeJobHandle(std::shared_ptr<DecodeJob> job) : job_(std::move(job)) {}
+  DecodeJobHandle(DecodeJobHandle&&) noexcept = default;
+  DecodeJobHandle& operator=(DecodeJobHandle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      job_ = std::move(other.job_);
+    }
+    return *this;
+  }
+  ~DecodeJobHandle() { reset(); }
+
+  void reset() {
+    if (job_) job_->waitDone();
+    job_.reset();
+  }
+  DecodeJob* get() const { return job_.get(); }
+  DecodeJob* operator->() const { return job_.get(); }
+  explicit operator bool() const { return job_ != nullptr; }
+
+ private:
+  std::shared_ptr<DecodeJob> job_;
+};
+
+class DecodeThreadPool {
+ public:
+  static constexpr uint32_t kMaxThreads = 32;
+  // Most jobs queued and not yet taken that the job semaphore counts.
+  static constexpr uint32_t kMaxQueuedSignals = 256;
+
+  DecodeThreadPool();
+  ~DecodeThreadPool();
+  DecodeThreadPool(const DecodeThreadPool&) = delete;
+  DecodeThreadPool& operator=(const DecodeThreadPool&) = delete;
+
+  // Brings the pool to min(n, 32) threads and returns the count. Only threads
+  // the system really started are counted.
+  uint32_t startThreads(uint32_t n);
+  uint32_t threadCount() const { return static_cast<uint32_t>(threads_.size()); }
+
+  // Queues function(argument). On a pool without threads the job runs here, on
+  // the calling thread, before queueJob returns. Throws std::bad_alloc (or
+  // std::system_error) when the job or its completion event cannot be made;
+  // nothing is queued then.
+  DecodeJobHandle queueJob(DecodeJobFunction function, void* argument);
+  // Waits, in order, until every listed job has run; returns true.
+  bool waitForJobs(std::span<const DecodeJobHandle> jobs);
+
+  // Ends every thread (queued jobs run first) and joins them. The pool may be
+  // started again afterwards.
+  void destroy();
+
+ private:
+  struct PoolThread {
+    uint32_t index = 0;
+    DecodeThreadPool* pool = nullptr;
+    std::unique_ptr<os::OsThread> handle;
+    bool ended = false;  // guarded by queueLock_
+  };
+
+  static uint32_t threadMain(void* thread);
+  void loop(PoolThread& self);
+  std::shared_ptr<DecodeJob> takeJob();
+  void removeThreads(uint32_t k);
+  void runQueuedJobsHere();
+
+  os::OsEventGroup signals_;
+  os::OsEvent* jobSemaphore_;   // created first: a job wins over a quit
+  os::OsEvent* quitSemaphore_;
+  os::OsEventGroup endGroup_;
+  os::OsEvent* endSemaphore_;   // released by every thread that ends
+  os::OsMutex queueLock_;
+  std::deque<std::shared_ptr<DecodeJob>> queue_;
+  std::vector<std::unique_ptr<PoolThread>> threads_;
+};
+
+}  // namespace kelzi

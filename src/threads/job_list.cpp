@@ -1,0 +1,140 @@
+#include "threads/job_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelzi {
+namespace {
+
+// Rows of 60 characters, trailing tabs and blank included.
+constexpr char kMessages[2][60] = {
+    "Job Handler List Is Empty\t\t ",
+    "Job Parameter List Is Empty\t ",
+};
+
+}  // namespace
+
+int32_t JobList::addRecords(JobRecord* const* records, size_t count) {
+  recordsAdded_ += static_cast<uint32_t>(count);
+  records_.insert(records_.end(), records, records + count);
+  takeCursor_ = 0;
+  return 0;
+}
+
+int32_t JobList::addWorkers(JobWorker* const* workers, size_t count) {
+  workersAdded_ += static_cast<uint32_t>(count);
+  workers_.insert(workers_.end(), workers, workers + count);
+  freeWorkers_.insert(freeWorkers_.end(), workers, workers + count);
+  return 0;
+}
+
+int32_t JobList::removeRecords(uint32_t key) {
+  std::erase_if(records_, [key](JobRecord* r) {
+    return r != nullptr && r->keyRef != nullptr && *r->keyRef == key;
+  });
+  takeCursor_ = 0;
+  return 0;
+}
+
+int32_t JobList::removeWorkers(uint32_t key) {
+  auto matches = [key](JobWorker* w) { return w != nullptr && w->getIndex(nullptr) == key; };
+  std::erase_if(workers_, matches);
+  std::erase_if(freeWorkers_, matches);
+  std::erase_if(busyWorkers_, matches);
+  return 0;
+}
+
+int32_t JobList::clearRecords() {
+  records_.clear();
+  takeCursor_ = 0;
+  return 0;
+}
+
+int32_t JobList::clearWorkers() {
+  workers_.clear();
+  return 0;
+}
+
+int32_t JobList::clear() {
+  records_.clear();
+  takeCursor_ = 0;
+  workers_.clear();
+  return 0;
+}
+
+int32_t JobList::prepare() {
+  for (JobRecord* r : records_) {
+    if (r->getStatus() != kJobPending) r->setStatus(kJobPending);
+    r->setErrorCode(0);
+  }
+  busyWorkers_.clear();
+  freeWorkers_ = workers_;
+  takeCursor_ = 0;
+  return 0;
+}
+
+uint32_t JobList::takeNextJob(JobRecord** record, JobWorker** worker) {
+  *record = nullptr;
+  *worker = nullptr;
+  if (records_.empty()) {
+    messageIndex_ = kNoRecordMessage;
+    return 1;
+  }
+  if (workers_.empty()) {
+    messageIndex_ = kNoWorkerMessage;
+    return 0;
+  }
+  // Records go out in order, so every record before the cursor has been handed
+  // out (or was not pending) and may be running now: its status belongs to its
+  // worker thread and is not read here.
+  while (takeCursor_ < records_.size() && records_[takeCursor_]->getStatus() != kJobPending)
+    ++takeCursor_;
+  if (takeCursor_ == records_.size()) {
+    messageIndex_ = kNoRecordMessage;
+    return 1;
+  }
+  JobRecord* pending = records_[takeCursor_];
+  // The worker is secured before the record is marked taken: a record marked
+  // without a worker would never run, and nothing would notice.
+  if (freeWorkers_.empty() || freeWorkers_.front() == nullptr) {
+    messageIndex_ = kNoWorkerMessage;
+    return 0;
+  }
+  JobWorker* w = freeWorkers_.front();
+  freeWorkers_.erase(freeWorkers_.begin());
+  busyWorkers_.push_back(w);
+  pending->setStatus(kJobTaken);
+  ++takeCursor_;
+  *record = pending;
+  *worker = w;
+  return 0;
+}
+
+int32_t JobList::releaseWorker(JobRecord*, JobWorker* worker) {
+  auto it = std::find(busyWorkers_.begin(), busyWorkers_.end(), worker);
+  if (it != busyWorkers_.end()) {
+    busyWorkers_.erase(it);
+    freeWorkers_.push_back(worker);
+  }
+  return 0;
+}
+
+const char* JobList::message() const { return kMessages[messageIndex_ == kNoRecordMessage ? 1 : 0]; }
+
+void JobList::getMessage(char* out) const {
+  std::memset(out, 0, JobRecord::kMessageSize);
+  std::memcpy(out, message(), sizeof kMessages[0]);
+}
+
+bool JobList::allDone() const {
+  return std::all_of(records_.begin(), records_.end(),
+                     [](const JobRecord* r) { return r->getStatus() == kJobDone; });
+}
+
+int32_t JobList::firstErrorCode() const {
+  for (const JobRecord* r : records_)
+    if (r->getErrorCode() != 0) return r->getErrorCode();
+  return 0;
+}
+
+}  // namespace kelzi

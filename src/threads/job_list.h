@@ -1,0 +1,73 @@
+// The jobs of one encoder phase: the records to run and the workers that may
+// run them. The list owns neither, only the arrays of pointers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "threads/job_record.h"
+
+namespace kelzi {
+
+class JobList {
+ public:
+  // Rows of the list's message table, chosen by messageIndex.
+  static constexpr uint32_t kNoWorkerMessage = 0;  // "Job Handler List Is Empty"
+  static constexpr uint32_t kNoRecordMessage = 1;  // "Job Parameter List Is Empty"
+
+  int32_t addRecords(JobRecord* const* records, size_t count);
+  int32_t addWorkers(JobWorker* const* workers, size_t count);
+  // Drop every record whose keyRef points to `key`, and every worker whose
+  // getIndex() is `key`; the others keep their order.
+  int32_t removeRecords(uint32_t key);
+  int32_t removeWorkers(uint32_t key);
+  int32_t clearRecords();
+  int32_t clearWorkers();
+  // Empties records and workers; the free and busy lists are rebuilt by the
+  // next prepare().
+  int32_t clear();
+
+  // Before each run: every record back to pending with error 0 (messages stay),
+  // every worker free, in the order added.
+  int32_t prepare();
+
+  // Hands out the first pending record with the first free worker. Returns 1
+  // when no record is pending (nothing left to do). Returns 0 otherwise: both
+  // pointers set is a job to start; a null worker means none is free, and then
+  // the record is left pending so that no job is lost.
+  uint32_t takeNextJob(JobRecord** record, JobWorker** worker);
+  // Moves a busy worker to the end of the free list; any other worker changes
+  // nothing. The record is not used.
+  int32_t releaseWorker(JobRecord* record, JobWorker* worker);
+
+  void setMessageIndex(uint32_t index) { messageIndex_ = index; }
+  // Copies the text of the current message row into a buffer of 256 characters.
+  void getMessage(char* out) const;
+  const char* message() const;
+
+  // True when every record has status 3 (done).
+  bool allDone() const;
+  // The outcome of a phase as the frame encoder reads it: the error code of the
+  // first record, in the order added, whose code is nonzero; 0 when none is.
+  int32_t firstErrorCode() const;
+
+  const std::vector<JobRecord*>& records() const { return records_; }
+  const std::vector<JobWorker*>& workers() const { return workers_; }
+  const std::vector<JobWorker*>& freeWorkers() const { return freeWorkers_; }
+  const std::vector<JobWorker*>& busyWorkers() const { return busyWorkers_; }
+  uint32_t recordsAdded() const { return recordsAdded_; }
+  uint32_t workersAdded() const { return workersAdded_; }
+
+ private:
+  std::vector<JobRecord*> records_;
+  std::vector<JobWorker*> workers_;
+  std::vector<JobWorker*> freeWorkers_;
+  std::vector<JobWorker*> busyWorkers_;
+  uint32_t recordsAdded_ = 0;
+  uint32_t workersAdded_ = 0;
+  uint32_t messageIndex_ = 0;
+  size_t takeCursor_ = 0;  // first record takeNextJob looks at
+};
+
+}  // namespace kelzi

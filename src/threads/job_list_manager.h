@@ -1,0 +1,70 @@
+// Runs one job list at a time on a fixed set of worker threads, handing out
+// jobs dynamically: whenever a thread is free it takes the next pending record
+// with the next free worker. All control operations are called from one
+// thread (the frame encoder's).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "threads/job_list.h"
+#include "threads/os/event_group.h"
+#include "threads/worker_thread.h"
+
+namespace kelzi {
+
+class JobListManager final : public WorkerThreadOwner {
+ public:
+  enum State : uint32_t { kIdle = 1, kRunning = 2 };
+  // wait() modes: stop handing out jobs at the first failure, or run the rest.
+  static constexpr uint32_t kStopAtFailure = 0;
+  static constexpr uint32_t kRunAll = 2;
+  static constexpr int32_t kFailed = -1;
+
+  JobListManager();
+  // Stops and joins every thread; current jobs finish first.
+  ~JobListManager() override;
+  JobListManager(const JobListManager&) = delete;
+  JobListManager& operator=(const JobListManager&) = delete;
+
+  int32_t initThreads(uint32_t n) { return setThreadCount(n); }
+  // Stops every thread (they stay counted); returns the first nonzero result.
+  int32_t stop();
+  // Brings the manager to n running threads: stops and deletes the surplus,
+  // restarts threads that stop() left stopped, creates and starts new ones.
+  int32_t setThreadCount(uint32_t n);
+  uint32_t getThreadCount() const { return static_cast<uint32_t>(threads_.size()); }
+  // Stores the list for the next wait(); nothing starts yet.
+  int32_t submit(JobList* list);
+  // Runs the submitted (prepared) list to the end. Returns 0 only when every
+  // record of the list ended with status 3; -1 otherwise. Never returns while a
+  // job it handed out may still run.
+  int32_t wait(uint32_t mode = kStopAtFailure, uint32_t reserved = 0);
+  // Writes the job, thread and list status to standard error.
+  int32_t reportErrors();
+
+  uint32_t state() const { return state_; }
+  WorkerThread* thread(uint32_t i) const { return threads_[i].get(); }
+
+  // WorkerThreadOwner, called on worker threads.
+  int32_t executeJob(JobAssignment* assignment) override;
+  int32_t jobFinished(JobAssignment* assignment) override;
+
+ private:
+  void dropThreadEvents();
+  void freeAllThreads();
+  // Gives back the worker of each finished job; false when one did not succeed.
+  bool collect(uint32_t thread);
+
+  std::vector<std::unique_ptr<WorkerThread>> threads_;
+  uint32_t state_ = kIdle;
+  std::vector<std::unique_ptr<JobAssignment>> assignments_;
+  JobList* jobList_ = nullptr;
+  os::OsEventGroup doneEvents_;
+  std::vector<os::OsEvent*> threadEvents_;
+  std::map<const os::OsEvent*, uint32_t> eventToThread_;
+};
+
+}  // namespace kelzi

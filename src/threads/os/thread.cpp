@@ -1,0 +1,61 @@
+#include "threads/os/thread.h"
+
+#include <new>
+#include <system_error>
+
+namespace kelzi::os {
+namespace {
+
+std::atomic<int32_t> g_creationsLeft{-1};
+
+// Takes one creation from the test limit; false when it is used up.
+bool takeCreation() {
+  int32_t left = g_creationsLeft.load();
+  while (left >= 0) {
+    if (left == 0) return false;
+    if (g_creationsLeft.compare_exchange_weak(left, left - 1)) return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+void setThreadCreationLimit(int32_t count) { g_creationsLeft.store(count < 0 ? -1 : count); }
+
+OsThread::OsThread(ThreadEntry entry, void* argument)
+    : entry_(entry), argument_(argument), ended_(endGroup_.createEvent(true, false)) {}
+
+std::unique_ptr<OsThread> OsThread::create(ThreadEntry entry, void* argument) {
+  if (!takeCreation()) return nullptr;
+  try {
+    std::unique_ptr<OsThread> thread(new OsThread(entry, argument));
+    thread->thread_ = std::thread(&OsThread::run, thread.get());
+    return thread;
+  } catch (const std::system_error&) {
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void OsThread::run() {
+  uint32_t code = entry_ != nullptr ? entry_(argument_) : 0;
+  exitCode_.store(code, std::memory_order_release);
+  ended_->set();
+}
+
+OsThread::~OsThread() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool OsThread::wait(int32_t timeoutMs) {
+  // The event is manual-reset, so waiting does not consume the end.
+  return endGroup_.wait(ended_, timeoutMs);
+}
+
+uint32_t processorCount() {
+  unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
+}  // namespace kelzi::os

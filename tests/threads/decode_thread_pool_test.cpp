@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "threads/decode_thread_pool.h"
+
+namespace kelzi {
+namespace {
+
+using os::OsEvent;
+using os::OsEventGroup;
+
+struct Counter {
+  std::atomic<int> runs{0};
+  std::atomic<bool> done{false};
+  std::thread::id thread;
+  OsEvent* gate = nullptr;
+  // Order of the runs over all counters of a test.
+  std::atomic<int>* sequence = nullptr;
+  int position = -1;
+};
+
+uint32_t countJob(void* arg) {
+  auto* c = static_cast<Counter*>(arg);
+  if (c->gate != nullptr) c->gate->group().wait(c->gate);
+  c->thread = std::this_thread::get_id();
+  if (c->sequence != nullptr) c->position = (*c->sequence)++;
+  c->runs++;
+  c->done = true;
+  return 7;
+}
+
+TEST(DecodeThreadPool, ThreadCountIsCappedAndLowered) {
+  DecodeThreadPool pool;
+  EXPECT_EQ(pool.threadCount(), 0u);
+  EXPECT_EQ(pool.startThreads(40), 32u);
+  EXPECT_EQ(pool.startThreads(48), 32u);
+  EXPECT_EQ(pool.startThreads(4), 4u);
+  EXPECT_EQ(pool.startThreads(4), 4u);
+  EXPECT_EQ(pool.startThreads(0), 0u);
+  EXPECT_EQ(pool.startThreads(2), 2u);  // threads come back after dropping to 0
+}
+
+TEST(DecodeThreadPool, HundredsOfJobsEachRunOnce) {
+  // More jobs than the job semaphore can count, queued faster than they run.
+  constexpr int kJobs = 600;
+  for (uint32_t requested : {1u, 8u, 32u, 48u}) {
+    SCOPED_TRACE(requested);
+    DecodeThreadPool pool;
+    uint32_t threads = pool.startThreads(requested);
+    EXPECT_EQ(threads, std::min(requested, 32u));
+    std::vector<Counter> counters(kJobs);
+    std::vector<DecodeJobHandle> handles;
+    for (Counter& c : counters) handles.push_back(pool.queueJob(&countJob, &c));
+    EXPECT_TRUE(pool.waitForJobs(handles));
+    for (Counter& c : counters) {
+      EXPECT_EQ(c.runs.load(), 1);
+      EXPECT_NE(c.thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(handles[0]->result(), 7u);
+  }
+}
+
+TEST(DecodeThreadPool, OneThreadRunsJobsInQueueOrder) {
+  DecodeThreadPool pool;
+  ASSERT_EQ(pool.startThreads(1), 1u);
+  OsEventGroup group;
+  OsEvent* gate = group.createEvent(true, false);
+  std::atomic<int> sequence{0};
+  Counter counters[3];
+  for (Counter& c : counters) c.sequence = &sequence;
+  counters[0].gate = gate;  // hold the thread until all three are queued
+  std::vector<DecodeJobHandle> handles;
+  for (Counter& c : counters) handles.push_back(pool.queueJob(&countJob, &c));
+  gate->set();
+  pool.waitForJobs(handles);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(counters[i].position, i);
+}
+
+TEST(DecodeThreadPool, WaitingAndReleasingNeverPrecedeTheRun) {
+  DecodeThreadPool pool;
+  ASSERT_EQ(pool.startThreads(2), 2u);
+  OsEventGroup group;
+  OsEvent* gate = group.createEvent(true, false);
+  Counter waited, released;
+  waited.gate = released.gate = gate;
+  std::vector<DecodeJobHandle> handles;
+  handles.push_back(pool.queueJob(&countJob, &waited));
+  DecodeJobHandle loose = pool.queueJob(&countJob, &released);
+  std::thread opener([gate] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    gate->set();
+  });
+  pool.waitForJobs(handles);
+  EXPECT_TRUE(waited.done.load());
+  loose.reset();  // blocks until the job has run
+  EXPECT_TRUE(released.done.load());
+  opener.join();
+}
+
+TEST(DecodeThreadPool, WithoutThreadsJobsRunOnTheCaller) {
+  for (int32_t limit : {-1, 0}) {
+    SCOPED_TRACE(limit);
+    DecodeThreadPool pool;
+    // With the limit 0 the system refuses every thread: none is counted.
+    os::setThreadCreationLimit(limit);
+    uint32_t started = pool.startThreads(limit < 0 ? 0 : 8);
+    os::setThreadCreationLimit(-1);
+    EXPECT_EQ(started, 0u);
+    Counter c;
+    DecodeJobHandle h = pool.queueJob(&countJob, &c);
+    EXPECT_TRUE(c.done.load());
+    EXPECT_EQ(c.thread, std::this_thread::get_id());
+    EXPECT_TRUE(pool.waitForJobs({&h, 1}));
+  }
+}
+
+TEST(DecodeThreadPool, OnlyStartedThreadsAreCounted) {
+  DecodeThreadPool pool;
+  os::setThreadCreationLimit(3);
+  uint32_t started = pool.startThreads(8);
+  os::setThreadCreationLimit(-1);
+  EXPECT_EQ(started, 3u);
+  std::vector<Counter> counters(50);
+  std::vector<DecodeJobHandle> handles;
+  for (Counter& c : counters) handles.push_back(pool.queueJob(&countJob, &c));
+  pool.waitForJobs(handles);
+  for (Counter& c : counters) EXPECT_EQ(c.runs.load(), 1);
+  EXPECT_EQ(pool.startThreads(1), 1u);  // removing waits only on real threads
+}
+
+TEST(DecodeThreadPool, DestroyRunsQueuedJobsFirst) {
+  std::vector<Counter> counters(200);
+  std::vector<DecodeJobHandle> handles;
+  OsEventGroup group;
+  OsEvent* gate = group.createEvent(true, false);
+  {
+    DecodeThreadPool pool;
+    ASSERT_EQ(pool.startThreads(3), 3u);
+    counters[0].gate = gate;
+    for (Counter& c : counters) handles.push_back(pool.queueJob(&countJob, &c));
+    std::thread opener([gate] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      gate->set();
+    });
+    pool.destroy();
+    opener.join();
+    for (Counter& c : counters) EXPECT_EQ(c.runs.load(), 1);
+    EXPECT_EQ(pool.threadCount(), 0u);
+  }
+  handles.clear();  // the jobs outlive the pool safely
+}
+
+TEST(DecodeThreadPool, RepeatedCreateAndDestroy) {
+  for (int cycle = 0; cycle < 25; ++cycle) {
+    DecodeThreadPool pool;
+    pool.startThreads(1 + cycle % 6);
+    Counter counters[8];
+    std::vector<DecodeJobHandle> handles;
+    for (Counter& c : counters) handles.push_back(pool.queueJob(&countJob, &c));
+    if (cycle % 2 == 0) pool.waitForJobs(handles);
+    // Odd cycles leave the waiting to the handles and the destructor.
+  }
+}
+
+}  // namespace
+}  // namespace kelzi

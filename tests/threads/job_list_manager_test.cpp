@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "threads/job_list_manager.h"
+
+namespace kelzi {
+namespace {
+
+using os::OsEvent;
+using os::OsEventGroup;
+
+// What one record asks of the dummy worker, and what the worker saw.
+struct TestJob {
+  int32_t failWith = 0;
+  bool throwBadAlloc = false;
+  bool throwOther = false;
+  OsEvent* gate = nullptr;  // the job waits for it before it ends
+  std::atomic<int> runs{0};
+  std::atomic<bool> finished{false};
+  std::thread::id thread;
+};
+
+class TestWorker final : public JobWorker {
+ public:
+  int32_t prepareResult = 0;
+  std::atomic<bool> inUse{false};
+  std::atomic<bool> overlapped{false};
+
+  int32_t prepare(JobRecord&) override { return prepareResult; }
+  int32_t execute(JobRecord& record) override {
+    void* p = nullptr;
+    record.getParams(&p);
+    if (p == nullptr) return record.fail(CodecNoInitialization);
+    auto* job = static_cast<TestJob*>(p);
+    if (inUse.exchange(true)) overlapped = true;
+    job->runs++;
+    job->thread = std::this_thread::get_id();
+    if (job->gate != nullptr) job->gate->group().wait(job->gate);
+    inUse = false;
+    job->finished = true;
+    if (job->throwBadAlloc) throw std::bad_alloc();
+    if (job->throwOther) throw std::runtime_error("job");
+    if (job->failWith != 0) return record.fail(job->failWith);
+    record.succeed();
+    return 0;
+  }
+};
+
+// Records, workers and their list, as the frame encoder would hold them.
+struct Phase {
+  std::vector<std::unique_ptr<TestJob>> jobs;
+  std::vector<std::unique_ptr<JobRecord>> records;
+  std::vector<std::unique_ptr<TestWorker>> workers;
+  JobList list;
+
+  Phase(size_t recordCount, size_t workerCount) {
+    std::vector<JobRecord*> r;
+    std::vector<JobWorker*> w;
+    for (size_t i = 0; i < recordCount; ++i) {
+      jobs.push_back(std::make_unique<TestJob>());
+      records.push_back(std::make_unique<JobRecord>());
+      records.back()->setIndex(static_cast<uint32_t>(i));
+      records.back()->setParams(jobs.back().get());
+      r.push_back(records.back().get());
+    }
+    for (size_t i = 0; i < workerCount; ++i) {
+      workers.push_back(std::make_unique<TestWorker>());
+      workers.back()->setIndex(static_cast<uint32_t>(i));
+      w.push_back(workers.back().get());
+    }
+    list.clear();
+    list.addRecords(r.data(), r.size());
+    list.addWorkers(w.data(), w.size());
+  }
+
+  int32_t run(JobListManager& manager, uint32_t mode = JobListManager::kStopAtFailure) {
+    list.prepare();
+    EXPECT_EQ(manager.submit(&list), 0);
+    return manager.wait(mode, 0);
+  }
+};
+
+TEST(JobListManager, EveryRecordRunsExactlyOnceOnTheManagersThreads) {
+  struct Case {
+    size_t records, workers;
+    uint32_t threads;
+  };
+  const Case cases[] = {{5, 2, 2}, {40, 8, 8}, {100, 3, 3}, {7, 7, 3}, {3, 8, 8}, {1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.records << " records, " << c.workers << " workers, "
+                                    << c.threads << " threads");
+    JobListManager manager;
+    ASSERT_EQ(manager.setThreadCount(c.threads), 0);
+    Phase phase(c.records, c.workers);
+    std::set<std::thread::id> used;
+    for (int round = 1; round <= 3; ++round) {  // records and workers are reused run after run
+      ASSERT_EQ(phase.run(manager), 0);
+      for (size_t i = 0; i < c.records; ++i) {
+        EXPECT_EQ(phase.jobs[i]->runs.load(), round);
+        EXPECT_EQ(phase.records[i]->getStatus(), kJobDone);
+        EXPECT_NE(phase.jobs[i]->thread, std::this_thread::get_id());
+        used.insert(phase.jobs[i]->thread);
+      }
+      EXPECT_EQ(phase.list.freeWorkers().size(), c.workers);
+    }
+    EXPECT_LE(used.size(), c.threads);
+    for (auto& w : phase.workers) EXPECT_FALSE(w->overlapped.load());
+  }
+}
+
+TEST(JobListManager, LowestFreeThreadTakesTheJob) {
+  JobListManager manager;
+  ASSERT_EQ(manager.setThreadCount(4), 0);
+  Phase phase(1, 1);
+  std::set<std::thread::id> used;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(phase.run(manager), 0);
+    used.insert(phase.jobs[0]->thread);
+  }
+  EXPECT_EQ(used.size(), 1u);  // thread 0, every time
+}
+
+TEST(JobListManager, StopAtFailureLeavesLaterRecordsAndReportsTheFailedOne) {
+  JobListManager manager;
+  ASSERT_EQ(manager.setThreadCount(1), 0);
+  Phase phase(6, 1);
+  phase.jobs[2]->failWith = CodecBitCostError;
+  phase.jobs[4]->failWith = CodecEncodeBufferOverflow;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(phase.run(manager), JobListManager::kFailed);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a failed job alone prints nothing
+  EXPECT_EQ(phase.records[1]->getStatus(), kJobDone);
+  EXPECT_EQ(phase.records[2]->getStatus(), kJobFailed);
+  EXPECT_EQ(phase.records[2]->getErrorCode(), CodecBitCostError);
+  EXPECT_STREQ(phase.records[2]->message(), "KELCODEC ERROR In BitCost Computation");
+  EXPECT_EQ(phase.records[3]->getStatus(), kJobPending);
+  EXPECT_EQ(phase.jobs[4]->runs.load(), 0);
+  EXPECT_EQ(phase.list.firstErrorCode(), CodecBitCostError);
+
+  // The next run starts clean and works again.
+  phase.jobs[2]->failWith = 0;
+  phase.jobs[4]->failWith = 0;
+  EXPECT_EQ(phase.run(manager), 0);
+}
+
+TEST(JobListManager, RunAllModeRunsEveryRecordAndStillFails) {
+  JobListManager manager;
+  ASSERT_EQ(manager.setThreadCount(2), 0);
+  Phase phase(8, 4);
+  phase.jobs[5]->failWith = CodecEncodeBufferOverflow;
+  phase.jobs[1]->failWith = CodecBitCostError;
+  EXPECT_EQ(phase.run(manager, JobListManager::kRunAll), JobListManager::kFailed);
+  for (auto& job : phase.jobs) EXPECT_EQ(job->runs.load(), 1);
+  EXPECT_EQ(phase.list.firstErrorCode(), CodecBitCostError);  // the first failing record wins
+}
+
+TEST(JobListManager, FailureWaitsForJobsStillRunning) {
+  JobListManager manager;
+  ASSERT_EQ(manager.setThreadCount(2), 0);
+  Phase phase(2, 2);
+  OsEventGroup group;
+  OsEvent* gate = group.createEvent(true, false);
+  phase.jobs[0]->gate = gate;  // record 0 is still running when record 1 fails
+  phase.jobs[1]->failWith = CodecFatalException;
+  std::thread opener([gate] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gate->set();
+  });
+  EXPECT_EQ(phase.run(manager), JobListManager::kFailed);
+  EXPECT_TRUE(phase.jobs[0]->finished.load());
+  EXPECT_EQ(phase.records[0]->getStatus(), kJobDone);
+  opener.join();
+  // Every thread is free again: the next run does not meet a busy one.
+  phase.jobs[0]->gate = nullptr;
+  phase.jobs[1]->failWith = 0;
+  EXPECT_EQ(phase.run(manager), 0);
+}
+
+TEST(JobListManager, FailedPrepareReportsToStandardError) {
+  JobListManager manager;
+  ASSERT_EQ(manager.setThreadCount(2), 0);
+  Phase phase(4, 2);
+  phase.workers[1]->prepareResult = 1;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(phase.run(manager), JobListManager::kFailed);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(err.find("Job Parameter Error :\n"), std::string::npos);
+  EXPECT_NE(err.find("Thread Index = 0, Job Status"), std::string::npos);
+  EXPECT_NE(err.find("Thread Index = 1, Job Status"), std::string::npos);
+  EXPECT_NE(err.find("Worker Thread Errors :\n"), std::string::npos);
+  EXPECT_NE(err.find("Thread Index = 1, Job Status Worker Thread Succesful"), std::string::npos);
+  EXPECT_NE(err.find("Job List Manager Error's :\n"), std::string::npos);
+  EXPECT_EQ(phase.jobs[1]->runs.load(), 0);
+  EXPECT_EQ(phase.records[1]->getStatus(), kJobTaken);
+}
+
+TEST(JobListManager, ListsWithoutRecordsOrWithoutWorkers) {
+  JobListManager manager;
+  EXPECT_EQ(manager.wait(), JobListManager::kFailed);  // nothing submitted
+  ASSERT_EQ(manager.setThreadCount(2), 0);
+  Phase empty(0, 2);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(empty.run(manager), 0);
+  Phase noWorkers(3, 0);
+  EXPECT_EQ(noWorkers.run(manager), JobListManager::kFailed);  // nothing ran: not a success
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(noWorkers.jobs[0]->runs.load(), 0);
+}
+
+TEST(JobListManager, ExceptionsInAJobFailTheJob) {
+  JobListManager manager;
+  ASSERT_EQ(manager.setThreadCount(2), 0);
+  Phase phase(3, 2);
+  phase.jobs[0]->throwBadAlloc = true;
+  phase.jobs[2]->throwOther = true;
+  EXPECT_EQ(phase.run(manager, JobListManager::kRunAll), JobListManager::kFailed);
+  EXPECT_EQ(phase.records[0]->getErrorCode(), CodecMemoryAllocationError);
+  EXPECT_EQ(phase.records[1]->getStatus(), kJobDone);
+  EXPECT_EQ(phase.records[2]->getErrorCode(), CodecFatalException);
+}
+
+TEST(JobListManager, ThreadCountChanges) {
+  JobListManager manager;
+  Phase phase(12, 4);
+  ASSERT_EQ(manager.setThreadCount(3), 0);
+  WorkerThread* first = manager.thread(0);
+  ASSERT_EQ(manager.setThreadCount(3), 0);  // no new thread
+  EXPECT_EQ(manager.thread(0), first);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(manager.thread(i)->getState(), WorkerThread::kIdle);
+
+  ASSERT_EQ(manager.setThreadCount(4), 0);
+  ASSERT_EQ(manager.setThreadCount(2), 0);
+  EXPECT_EQ(manager.getThreadCount(), 2u);
+  EXPECT_EQ(phase.run(manager), 0);
+  ASSERT_EQ(manager.setThreadCount(4), 0);
+  EXPECT_EQ(manager.getThreadCount(), 4u);
+  EXPECT_EQ(phase.run(manager), 0);
+
+  // Stopped threads stay counted; a second stop meets thread 0 already stopped.
+  EXPECT_EQ(manager.stop(), 0);
+  EXPECT_EQ(manager.stop(), WorkerThread::kNotFreeToDelete);
+  EXPECT_EQ(manager.getThreadCount(), 4u);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(phase.run(manager), JobListManager::kFailed);  // no running thread
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Not free to start new job"), std::string::npos);
+  // Setting a count again, even a lower one, brings the threads back.
+  ASSERT_EQ(manager.setThreadCount(3), 0);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(manager.thread(i)->getState(), WorkerThread::kIdle);
+  EXPECT_EQ(phase.run(manager), 0);
+
+  ASSERT_EQ(manager.setThreadCount(0), 0);
+  EXPECT_EQ(phase.run(manager), JobListManager::kFailed);  // fails, does not hang
+  ASSERT_EQ(manager.setThreadCount(2), 0);
+  EXPECT_EQ(phase.run(manager), 0);
+}
+
+TEST(JobListManager, RefusedThreadIsNotCounted) {
+  JobListManager manager;
+  os::setThreadCreationLimit(2);
+  int32_t r = manager.setThreadCount(4);
+  os::setThreadCreationLimit(-1);
+  EXPECT_EQ(r, WorkerThread::kCreateFailed);
+  EXPECT_EQ(manager.getThreadCount(), 2u);
+  Phase phase(6, 2);
+  EXPECT_EQ(phase.run(manager), 0);
+}
+
+// A job that tries to reconfigure the manager while it runs.
+struct Meddler final : JobWorker {
+  JobListManager* manager = nullptr;
+  JobList* list = nullptr;
+  int32_t results[3] = {};
+  int32_t execute(JobRecord& r) override {
+    results[0] = manager->submit(list);
+    results[1] = manager->setThreadCount(1);
+    results[2] = manager->stop();
+    r.succeed();
+    return 0;
+  }
+};
+
+TEST(JobListManager, ControlOperationsRefusedWhileRunning) {
+  JobListManager manager;
+  ASSERT_EQ(manager.setThreadCount(1), 0);
+  JobRecord record;
+  Meddler meddler;
+  JobRecord* r = &record;
+  JobWorker* w = &meddler;
+  JobList list;
+  list.addRecords(&r, 1);
+  list.addWorkers(&w, 1);
+  meddler.manager = &manager;
+  meddler.list = &list;
+  list.prepare();
+  manager.submit(&list);
+  EXPECT_EQ(manager.wait(), 0);
+  for (int32_t result : meddler.results) EXPECT_EQ(result, JobListManager::kFailed);
+  EXPECT_EQ(manager.getThreadCount(), 1u);
+}
+
+TEST(JobListManager, RepeatedCreateAndDestroy) {
+  Phase phase(10, 4);
+  for (int cycle = 0; cycle < 20; ++cycle) {
+    JobListManager manager;
+    ASSERT_EQ(manager.setThreadCount(1 + cycle % 4), 0);
+    ASSERT_EQ(phase.run(manager), 0);
+  }
+  for (auto& job : phase.jobs) EXPECT_EQ(job->runs.load(), 20);
+}
+
+// The owner side of a lone worker thread.
+struct CountingOwner final : WorkerThreadOwner {
+  std::atomic<int> finished{0};
+  int32_t executeJob(JobAssignment* a) override { return a->worker->execute(*a->record); }
+  int32_t jobFinished(JobAssignment* a) override {
+    finished++;
+    a->doneEvent->set();
+    return 0;
+  }
+};
+
+TEST(WorkerThread, StatesAndErrors) {
+  WorkerThread thread;
+  EXPECT_STREQ(thread.getStatusText(), "Worker Thread Succesful\t\t\t\t\t\t");
+  JobAssignment a;
+  EXPECT_EQ(thread.submit(&a), WorkerThread::kNotFreeForJob);
+  EXPECT_EQ(thread.stop(), WorkerThread::kNotFreeToDelete);
+  EXPECT_STREQ(thread.getStatusText(), "Worker Thread Error Thread Not free to delete\t");
+  ASSERT_EQ(thread.start(0), 0);
+  EXPECT_EQ(thread.start(0), WorkerThread::kNotFreeToCreate);
+  EXPECT_EQ(thread.errorCode(), WorkerThread::kNotFreeToCreate);  // stays after later successes
+  EXPECT_EQ(thread.stop(), 0);
+  EXPECT_EQ(thread.getState(), WorkerThread::kNotStarted);
+  EXPECT_EQ(thread.start(1), 0);  // a stopped thread can start again
+}
+
+TEST(WorkerThread, StopLetsTheCurrentJobFinish) {
+  CountingOwner owner;
+  WorkerThread thread;
+  thread.setOwner(&owner);
+  ASSERT_EQ(thread.start(0), 0);
+
+  OsEventGroup group;
+  OsEvent* gate = group.createEvent(true, false);
+  OsEvent* done = group.createEvent(true, false);
+  TestJob job;
+  job.gate = gate;
+  JobRecord record;
+  record.setParams(&job);
+  TestWorker worker;
+  JobAssignment a{&record, &worker, done, 0};
+  ASSERT_EQ(thread.submit(&a), 0);
+  EXPECT_EQ(thread.getState(), WorkerThread::kBusy);
+  EXPECT_EQ(thread.submit(&a), WorkerThread::kNotFreeForJob);
+
+  // Stop wins over a job the thread has not yet picked up, so stop only once
+  // the job runs.
+  while (job.runs.load() == 0) std::this_thread::yield();
+  std::thread opener([gate] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    gate->set();
+  });
+  EXPECT_EQ(thread.stop(), 0);
+  opener.join();
+  EXPECT_TRUE(job.finished.load());
+  EXPECT_EQ(record.getStatus(), kJobDone);
+  EXPECT_EQ(owner.finished.load(), 1);
+  EXPECT_TRUE(group.wait(done, 0));
+}
+
+}  // namespace
+}  // namespace kelzi

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "threads/job_list.h"
+
+namespace kelzi {
+namespace {
+
+struct NullWorker final : JobWorker {
+  int32_t execute(JobRecord& r) override {
+    r.succeed();
+    return 0;
+  }
+};
+
+TEST(JobRecord, FreshRecord) {
+  JobRecord r;
+  void* params = &r;
+  EXPECT_EQ(r.getStatus(), kJobPending);
+  EXPECT_EQ(r.getErrorCode(), 0);
+  EXPECT_EQ(r.getIndex(), 0u);
+  EXPECT_EQ(r.getParams(&params), 0);
+  EXPECT_EQ(params, nullptr);
+  char text[JobRecord::kMessageSize];
+  std::memset(text, 'x', sizeof text);
+  r.getMessage(text);
+  EXPECT_STREQ(text, "");
+}
+
+TEST(JobRecord, SetMessageCutsOverlongText) {
+  JobRecord r;
+  std::string longText(400, 'a');
+  r.setMessage(longText.c_str());
+  EXPECT_EQ(std::strlen(r.message()), JobRecord::kMessageSize - 1);
+}
+
+TEST(JobRecord, FailStoresCodeAndItsTextOnlyForKnownCodes) {
+  struct Case {
+    int32_t given, stored;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-5, -5, "KELCODEC ERROR in Huffman Decode"},
+      {-1, -1, "KELCODEC ERROR in File"},
+      {-45, -45, "KELCODEC ERROR In Lossless Alpha Decode"},
+      // No text of their own: a defined negative code instead.
+      {-46, -15, "KELCODEC ERROR Fatal Exception"},
+      {-1000, -15, "KELCODEC ERROR Fatal Exception"},
+      {3, -15, "KELCODEC ERROR Fatal Exception"},
+      {0, -15, "KELCODEC ERROR Fatal Exception"},
+  };
+  for (const Case& c : cases) {
+    JobRecord r;
+    EXPECT_EQ(r.fail(c.given), c.stored) << c.given;
+    EXPECT_EQ(r.getStatus(), kJobFailed);
+    EXPECT_EQ(r.getErrorCode(), c.stored);
+    EXPECT_STREQ(r.message(), c.text);
+  }
+}
+
+class JobListTest : public ::testing::Test {
+ protected:
+  JobRecord records[3];
+  NullWorker workers[2];
+  JobRecord* recordPtrs[3] = {&records[0], &records[1], &records[2]};
+  JobWorker* workerPtrs[2] = {&workers[0], &workers[1]};
+  JobList list;
+};
+
+TEST_F(JobListTest, RecordsWithoutWorkers) {
+  list.addRecords(recordPtrs, 3);
+  list.prepare();
+  JobRecord* r = &records[0];
+  JobWorker* w = &workers[0];
+  EXPECT_EQ(list.takeNextJob(&r, &w), 0u);
+  EXPECT_EQ(r, nullptr);
+  EXPECT_EQ(w, nullptr);
+  char text[JobRecord::kMessageSize];
+  list.getMessage(text);
+  EXPECT_STREQ(text, "Job Handler List Is Empty\t\t ");
+  EXPECT_EQ(records[0].getStatus(), kJobPending);
+}
+
+TEST_F(JobListTest, HandOutInOrderAndNoRecordLostWithoutAWorker) {
+  list.addRecords(recordPtrs, 3);
+  list.addWorkers(workerPtrs, 2);
+  list.prepare();
+  JobRecord* r;
+  JobWorker* w;
+  EXPECT_EQ(list.takeNextJob(&r, &w), 0u);
+  EXPECT_EQ(r, &records[0]);
+  EXPECT_EQ(w, &workers[0]);
+  EXPECT_EQ(list.takeNextJob(&r, &w), 0u);
+  EXPECT_EQ(r, &records[1]);
+  EXPECT_EQ(w, &workers[1]);
+  // No free worker: the third record is not marked taken, it stays pending.
+  EXPECT_EQ(list.takeNextJob(&r, &w), 0u);
+  EXPECT_EQ(r, nullptr);
+  EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(records[2].getStatus(), kJobPending);
+  EXPECT_EQ(records[0].getStatus(), kJobTaken);
+
+  // A worker that is not busy changes nothing.
+  NullWorker stranger;
+  list.releaseWorker(nullptr, &stranger);
+  EXPECT_EQ(list.freeWorkers().size(), 0u);
+
+  list.releaseWorker(nullptr, &workers[0]);
+  EXPECT_EQ(list.takeNextJob(&r, &w), 0u);
+  EXPECT_EQ(r, &records[2]);
+  EXPECT_EQ(w, &workers[0]);
+
+  EXPECT_EQ(list.takeNextJob(&r, &w), 1u);  // nothing pending
+  char text[JobRecord::kMessageSize];
+  list.getMessage(text);
+  EXPECT_STREQ(text, "Job Parameter List Is Empty\t ");
+}
+
+TEST_F(JobListTest, PrepareResetsStatusAndCodeButKeepsMessage) {
+  list.addRecords(recordPtrs, 3);
+  list.addWorkers(workerPtrs, 2);
+  records[1].fail(-8);
+  records[2].succeed();
+  list.prepare();
+  EXPECT_EQ(records[1].getStatus(), kJobPending);
+  EXPECT_EQ(records[1].getErrorCode(), 0);
+  EXPECT_STREQ(records[1].message(), "KELCODEC ERROR No Initialization");
+  EXPECT_EQ(records[2].getStatus(), kJobPending);
+}
+
+TEST_F(JobListTest, ClearLeavesStaleFreeListUntilPrepare) {
+  list.addWorkers(workerPtrs, 2);
+  list.clear();
+  list.addWorkers(workerPtrs + 1, 1);
+  EXPECT_EQ(list.freeWorkers().size(), 3u);
+  list.prepare();
+  EXPECT_EQ(list.freeWorkers(), list.workers());
+  EXPECT_TRUE(list.busyWorkers().empty());
+}
+
+TEST_F(JobListTest, RemoveByKeyKeepsTheOthersInOrder) {
+  uint32_t key7 = 7, key8 = 8;
+  records[0].keyRef = &key7;
+  records[2].keyRef = &key8;
+  list.addRecords(recordPtrs, 3);
+  list.removeRecords(7);
+  ASSERT_EQ(list.records().size(), 2u);
+  EXPECT_EQ(list.records()[0], &records[1]);
+  EXPECT_EQ(list.records()[1], &records[2]);
+
+  workers[0].setIndex(4);
+  workers[1].setIndex(5);
+  list.addWorkers(workerPtrs, 2);
+  list.removeWorkers(4);
+  ASSERT_EQ(list.workers().size(), 1u);
+  EXPECT_EQ(list.workers()[0], &workers[1]);
+  EXPECT_EQ(list.freeWorkers().size(), 1u);
+}
+
+TEST_F(JobListTest, FirstErrorCodeFollowsRecordOrder) {
+  list.addRecords(recordPtrs, 3);
+  EXPECT_EQ(list.firstErrorCode(), 0);
+  records[2].fail(-33);
+  records[1].fail(-17);
+  EXPECT_EQ(list.firstErrorCode(), -17);
+  EXPECT_FALSE(list.allDone());
+}
+
+}  // namespace
+}  // namespace kelzi

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "threads/os/event_group.h"
+#include "threads/os/thread.h"
+
+namespace kelzi::os {
+namespace {
+
+TEST(OsEventGroup, IdsFollowCreationAndLowestSetIdWins) {
+  OsEventGroup group;
+  OsEvent* e0 = group.createEvent(true, false);
+  OsEvent* e1 = group.createEvent(true, false);
+  OsEvent* e2 = group.createEvent(true, false);
+  EXPECT_EQ(e0->id(), 0);
+  EXPECT_EQ(e1->id(), 1);
+  EXPECT_EQ(e2->id(), 2);
+  group.destroyEvent(e1);
+  OsEvent* e3 = group.createEvent(true, false);
+  EXPECT_EQ(e3->id(), 3);
+
+  e3->set();
+  EXPECT_EQ(group.waitAny(), e3);  // the only set event, and the last
+  e0->set();
+  EXPECT_EQ(group.waitAny(), e0);
+  EXPECT_EQ(group.waitAny(), e0);  // manual reset: still set
+  e0->reset();
+  EXPECT_EQ(group.waitAny(), e3);
+}
+
+TEST(OsEventGroup, AutoResetIsConsumedAndOlderEventWinsATie) {
+  // A worker thread's group: stop is created first, so stop beats a pending job.
+  OsEventGroup group;
+  OsEvent* stop = group.createEvent(false, false);
+  OsEvent* job = group.createEvent(false, false);
+  job->set();
+  stop->set();
+  EXPECT_EQ(group.waitAny(), stop);
+  EXPECT_EQ(group.waitAny(), job);
+  EXPECT_FALSE(group.wait(job, 0));
+  EXPECT_FALSE(group.wait(stop, 0));
+}
+
+TEST(OsEventGroup, SemaphoreCountsUpToItsMaximum) {
+  OsEventGroup group;
+  OsEvent* sem = group.createSemaphore(0, 3);
+  EXPECT_TRUE(sem->release(2));
+  EXPECT_FALSE(sem->release(2));  // would pass 3: nothing changes
+  EXPECT_TRUE(sem->release(1));
+  EXPECT_FALSE(sem->release(1));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(group.wait(sem, 0));
+  EXPECT_FALSE(group.wait(sem, 0));
+}
+
+TEST(OsEventGroup, EmptyGroupWaitsReturnAtOnce) {
+  OsEventGroup group;
+  EXPECT_EQ(group.waitAny(), nullptr);
+  group.waitAll();
+}
+
+TEST(OsEventGroup, WaitAllNeedsEveryEventAndWakesAcrossThreads) {
+  OsEventGroup group;
+  OsEvent* a = group.createEvent(true, false);
+  OsEvent* b = group.createEvent(false, false);
+  std::atomic<bool> done{false};
+  std::thread waiter([&] {
+    group.waitAll();
+    done = true;
+  });
+  a->set();
+  EXPECT_FALSE(group.wait(b, 20));  // b still clear, so waitAll cannot have ended
+  EXPECT_FALSE(done.load());
+  b->set();
+  waiter.join();
+  EXPECT_TRUE(done.load());
+  EXPECT_FALSE(group.wait(b, 0));  // the auto-reset member was consumed
+  EXPECT_TRUE(group.wait(a, 0));
+}
+
+uint32_t blockUntilSet(void* arg) {
+  auto* event = static_cast<OsEvent*>(arg);
+  event->group().wait(event);
+  return 42;
+}
+
+TEST(OsThread, TimedWaitAndExitCode) {
+  OsEventGroup group;
+  OsEvent* release = group.createEvent(true, false);
+  auto thread = OsThread::create(&blockUntilSet, release);
+  ASSERT_TRUE(thread);
+  EXPECT_FALSE(thread->wait(0));
+  EXPECT_FALSE(thread->wait(10));
+  release->set();
+  EXPECT_TRUE(thread->wait(-1));
+  EXPECT_TRUE(thread->wait(0));
+  EXPECT_EQ(thread->exitCode(), 42u);
+}
+
+TEST(OsThread, CreationLimitRefusesThreads) {
+  OsEventGroup group;
+  OsEvent* release = group.createEvent(true, true);
+  setThreadCreationLimit(1);
+  auto first = OsThread::create(&blockUntilSet, release);
+  auto second = OsThread::create(&blockUntilSet, release);
+  setThreadCreationLimit(-1);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  EXPECT_TRUE(OsThread::create(&blockUntilSet, release));
+  EXPECT_GE(processorCount(), 1u);
+}
+
+}  // namespace
+}  // namespace kelzi::os
