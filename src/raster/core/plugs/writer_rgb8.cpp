@@ -1,0 +1,14 @@
+// Plug of the 8-bit RGB(A) writer family into the converter factories: one case per class.
+#include "raster/core/converter_plugs.h"
+#include "raster/core/raster_writer.h"
+
+namespace kelzi {
+
+RasterWriter* makeRgb8FamilyWriter(const WriterChoice& choice) {
+  switch (choice.cls) {
+    default:
+      return nullptr;  // not built
+  }
+}
+
+}  // namespace kelzi
