@@ -97,6 +97,81 @@ KEL_API void KEL_GetVersion(uint32_t* major, uint32_t* minor, uint32_t* patch, u
 /* Writes the text of a status code; `text` must hold at least 80 characters. */
 KEL_API void KEL_GetErrorString(int32_t code, char* text);
 
+/* ---- Record makers ------------------------------------------------------
+ * Each fills the caller's record with its defaults and returns 0, or -1005
+ * for a null record. They check no value. */
+
+/* Size, compression ID and CRC option; width, height, colourTag and
+ * colourModel become 0; the other option words keep what the record held. */
+KEL_API int32_t KEL_MakeCompressedParamsHD(CompressedParams* record, uint32_t compressionId,
+                                           uint32_t crcEnabled);
+KEL_API int32_t KEL_MakeCompressedParamsRI(CompressedParams* record, uint32_t compressionId,
+                                           uint32_t width, uint32_t height, uint32_t colourTag,
+                                           uint32_t colourModel, uint32_t chromaRequest,
+                                           uint32_t bitDepth, uint32_t headerCodeA,
+                                           uint32_t headerCodeB, uint32_t crcEnabled,
+                                           uint32_t variableSize, uint32_t alpha,
+                                           uint32_t losslessAlpha, uint32_t alphaFlag3);
+/* Levels 4096, 60160 and 28672. */
+KEL_API int32_t KEL_MakeUncompressedParams(UncompressedParams* record, uint32_t componentType,
+                                           uint32_t layoutVariant, uint32_t rasterColourModel,
+                                           uint32_t colourLayout, uint32_t frameLayout,
+                                           uint32_t widthMode, uint32_t interfieldGap,
+                                           uint32_t rowBytes, uint32_t rowBytes2);
+/* componentType 8 with the caller's levels (their low 16 bits). */
+KEL_API int32_t KEL_MakeUncompressedParamsCustomS214(
+    UncompressedParams* record, uint32_t layoutVariant, uint32_t rasterColourModel,
+    uint32_t colourLayout, uint32_t frameLayout, uint32_t widthMode, uint32_t blackLevel,
+    uint32_t whiteLevel, uint32_t chromaExcursion, uint32_t interfieldGap, uint32_t rowBytes,
+    uint32_t rowBytes2);
+KEL_API int32_t KEL_MakeEncodeOperationParams(EncodeOperationParams* record, uint32_t threadCount);
+/* Note the order: scale first, then the thread count. */
+KEL_API int32_t KEL_MakeDecodeOperationParams(DecodeOperationParams* record, uint32_t scale,
+                                              uint32_t threadCount, uint32_t verifyTrailer,
+                                              uint32_t decodeAlpha);
+
+/* ---- Size queries ---------------------------------------------------------
+ * Stateless; usable before KEL_Initialize. A size that does not fit in 32 bits
+ * is reported as (uint32_t)-1005. */
+
+/* Compressed frame bytes; (uint32_t)-1010 for a record whose size is not 60;
+ * 0 for an ID without a frame size. */
+KEL_API uint32_t KEL_GetCompressedBufferSize(const CompressedParams* compressed);
+/* Width and lines of the raster of a format at a decode scale (1 to encode):
+ * 0, -1010, -1001 or -1005; the outputs are written only on success. */
+KEL_API int32_t KEL_GetRasterSize(const CompressedParams* compressed,
+                                  const UncompressedParams* uncompressed, uint32_t scale,
+                                  uint32_t* width, uint32_t* height);
+/* Bytes of a raster of width x height; 0 when the record is refused. */
+KEL_API uint32_t KEL_GetUncompressedBufferSizeByRaster(uint32_t width, uint32_t height,
+                                                       const UncompressedParams* uncompressed);
+/* KEL_GetRasterSize followed by KEL_GetUncompressedBufferSizeByRaster; 0 on failure. */
+KEL_API uint32_t KEL_GetUncompressedBufferSize(const CompressedParams* compressed,
+                                               const UncompressedParams* uncompressed,
+                                               uint32_t scale);
+/* Bytes per row of the first plane; 0 for a record whose size is not 46 or an
+ * unknown layout or component type. */
+KEL_API uint32_t KEL_GetRowBytes(uint32_t width, const UncompressedParams* uncompressed);
+/* Bytes per row of the second plane of the two-plane layouts, else 0. */
+KEL_API uint32_t KEL_GetRowBytes2(uint32_t width, const UncompressedParams* uncompressed);
+
+/* ---- Compressed frames ----------------------------------------------------- */
+
+/* Reads the parameters of a frame from its picture header (the first 45
+ * bytes). `params` (its size word set to 60) and `scanCode` may be null.
+ * 0, -1010, -1003, -3 (invalid colour code) or -1001. */
+KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t frameSize,
+                                               CompressedParams* params, uint32_t* scanCode);
+/* Writes a label (0 to 15) and up to 260 bytes into the header of every field
+ * of an encoded frame, repairing each field's CRC trailer. The frame is left
+ * untouched on any failure. */
+KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t label,
+                                const uint8_t* data, uint32_t dataBytes);
+/* Reads the label and up to dataBytes (at most 260) bytes of user data of the
+ * first field; `label` and `data` may be null. */
+KEL_API int32_t KEL_GetUserData(const uint8_t* frame, uint32_t frameBytes, uint32_t* label,
+                                uint8_t* data, uint32_t dataBytes);
+
 #ifdef __cplusplus
 }
 #endif
