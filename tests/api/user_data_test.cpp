@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "api/status_text.h"
+#include "kelzi.h"
+#include "support/records.h"
+
+namespace kelzi {
+namespace {
+
+// Bitwise CRC-32 (reflected 0xEDB88320), independent of the library's table.
+uint32_t referenceCrc32(const uint8_t* bytes, size_t length) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (size_t i = 0; i < length; ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+void putBe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+void putBe16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 8);
+  p[1] = static_cast<uint8_t>(v);
+}
+
+struct FrameShape {
+  uint32_t compressionId;
+  uint32_t fieldBytes;
+  uint32_t fields = 1;
+  bool crc = false;
+  bool unpadded = false;
+  bool alpha = false;
+  uint32_t width = 1920, lines = 1080;
+  uint32_t headerBytes = 640;
+};
+
+// A frame as the encoder lays it out: per field a header with the fields the
+// user-data calls read, filler bytes and the trailer (CRC-32 or end word).
+std::vector<uint8_t> makeFrame(const FrameShape& shape) {
+  const size_t frameBytes = size_t{shape.fieldBytes} * shape.fields;
+  std::vector<uint8_t> frame(std::max<size_t>(frameBytes, 512));  // room for a whole header, cut below
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 131 + 7);
+  for (uint32_t f = 0; f < shape.fields; ++f) {
+    uint8_t* field = frame.data() + size_t{f} * shape.fieldBytes;
+    putBe32(field + shape.fieldBytes - 4, 0x600DC0DE);
+    putBe32(field, shape.headerBytes);
+    field[5] = static_cast<uint8_t>((shape.unpadded ? 0x10 : 0) | (shape.fields == 1 ? 1 : 2 + f));
+    field[6] = shape.crc ? 0x90 : 0x80;
+    field[7] = shape.alpha ? 0xA1 : 0xA0;
+    putBe16(field + 24, shape.lines);
+    putBe16(field + 26, shape.width);
+    putBe32(field + 40, shape.compressionId);
+    field[44] = 0x80;
+    field[95] = 0x01;
+    const uint32_t covered = shape.fieldBytes - 4;
+    if (shape.crc && covered >= 356) putBe32(field + covered, referenceCrc32(field, covered));
+  }
+  frame.resize(frameBytes);
+  return frame;
+}
+
+std::vector<uint8_t> payload(size_t n) {
+  std::vector<uint8_t> data(n);
+  std::iota(data.begin(), data.end(), uint8_t{1});
+  return data;
+}
+
+// Checks one field after KEL_SetUserData: label byte, data, zero tail, trailer,
+// and every other byte as it was.
+void expectField(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, size_t start,
+                 uint32_t fieldBytes, uint32_t label, const std::vector<uint8_t>& data, bool crc) {
+  const uint8_t* field = after.data() + start;
+  EXPECT_EQ(field[95], (label << 4) | 1) << "field at " << start;
+  for (size_t i = 0; i < 260; ++i) {
+    EXPECT_EQ(field[96 + i], i < data.size() ? data[i] : 0) << "area byte " << i << " of field at " << start;
+  }
+  const uint32_t covered = fieldBytes - 4;
+  if (crc) {
+    EXPECT_EQ(be32(field + covered), referenceCrc32(field, covered)) << "field at " << start;
+  } else {
+    EXPECT_EQ(be32(field + covered), 0x600DC0DEu) << "field at " << start;
+  }
+  for (size_t i = 0; i < fieldBytes; ++i) {
+    if ((i >= 95 && i < 356) || i >= covered) continue;
+    if (before[start + i] != after[start + i]) {
+      ADD_FAILURE() << "byte " << i << " of field at " << start << " changed";
+      break;
+    }
+  }
+}
+
+TEST(UserData, SetAndGetOnOneAndTwoFieldFrames) {
+  struct RoundTrip {
+    FrameShape shape;
+    uint32_t label;
+    size_t dataBytes;
+  };
+  const RoundTrip trips[] = {
+      {{1235, 917504, 1, true}, 7, 100},
+      {{1235, 917504, 1, false}, 15, 260},  // the whole area, no zero tail
+      {{1241, 458752, 2, true}, 3, 50},     // each field's CRC over its own bytes
+      {{1244, 303104, 2, true}, 1, 1},
+      {{1242, 303104, 2, false}, 9, 0},
+      {{1273, 266240, 1, true, false, false, 1280, 720}, 5, 200},
+      {{1273, 401408, 1, true, false, true, 1280, 720}, 5, 200},  // alpha: 3/2
+      {{1270, 5000, 1, true, true}, 2, 30},                       // unpadded: the buffer is the frame
+  };
+  for (const RoundTrip& t : trips) {
+    std::vector<uint8_t> frame = makeFrame(t.shape);
+    const std::vector<uint8_t> before = frame;
+    const std::vector<uint8_t> data = payload(t.dataBytes);
+    const uint8_t none = 0;  // a valid pointer for zero bytes
+    ASSERT_EQ(KEL_SetUserData(frame.data(), static_cast<uint32_t>(frame.size()), t.label,
+                              data.empty() ? &none : data.data(), static_cast<uint32_t>(data.size())),
+              0)
+        << t.shape.compressionId;
+    for (uint32_t f = 0; f < t.shape.fields; ++f) {
+      expectField(before, frame, size_t{f} * t.shape.fieldBytes, t.shape.fieldBytes, t.label, data, t.shape.crc);
+    }
+    uint32_t label = 99;
+    std::vector<uint8_t> read(300, 0xEE);
+    ASSERT_EQ(KEL_GetUserData(frame.data(), static_cast<uint32_t>(frame.size()), &label, read.data(), 1000), 0);
+    EXPECT_EQ(label, t.label);
+    for (size_t i = 0; i < 260; ++i) ASSERT_EQ(read[i], i < data.size() ? data[i] : 0) << i;
+    EXPECT_EQ(read[260], 0xEE);  // at most 260 bytes copied
+  }
+}
+
+TEST(UserData, LabelZeroClearsTheArea) {
+  std::vector<uint8_t> frame = makeFrame({1241, 458752, 2, true});
+  const std::vector<uint8_t> before = frame;
+  ASSERT_EQ(KEL_SetUserData(frame.data(), static_cast<uint32_t>(frame.size()), 0, nullptr, 100), 0);
+  expectField(before, frame, 0, 458752, 0, {}, true);
+  expectField(before, frame, 458752, 458752, 0, {}, true);
+  uint32_t label = 99;
+  uint8_t read[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+  EXPECT_EQ(KEL_GetUserData(frame.data(), 96, &label, read, 4), 0);
+  EXPECT_EQ(label, 0u);
+  EXPECT_EQ(read[0], 0xEE);  // nothing copied for label 0
+}
+
+// Every failure is found before the first byte is written.
+TEST(UserData, SetFailuresLeaveTheFrameUntouched) {
+  struct Failure {
+    const char* name;
+    FrameShape shape;
+    uint32_t frameBytes;  // 0: the whole frame
+    uint32_t label;
+    uint32_t dataBytes;
+    bool nullData;
+    int32_t status;
+    void (*damage)(std::vector<uint8_t>&);
+  };
+  const Failure failures[] = {
+      {"label 16", {1235, 917504}, 0, 16, 10, false, WrongUserDataLabel, nullptr},
+      {"label checked before size", {1235, 917504}, 0, 16, 261, false, WrongUserDataLabel, nullptr},
+      {"261 bytes", {1235, 917504}, 0, 1, 261, false, UserDataTooBig, nullptr},
+      {"null data", {1235, 917504}, 0, 1, 10, true, InvalidValue, nullptr},
+      {"44 bytes", {1235, 917504}, 44, 1, 10, false, BufferTooSmall, nullptr},
+      {"colour code 5", {1235, 917504}, 0, 1, 10, false, CodecErrorInBitStream,
+       [](std::vector<uint8_t>& f) { f[44] = 0x85; }},
+      {"catalogue ID without record", {1235, 917504}, 0, 1, 10, false, InvalidCompressionId,
+       [](std::vector<uint8_t>& f) { f[43] = 0xE6; }},  // 1254
+      {"one byte short", {1235, 917504}, 917503, 1, 10, false, BufferTooSmall, nullptr},
+      {"two fields, one byte short", {1241, 458752, 2, true}, 917503, 1, 10, false, BufferTooSmall, nullptr},
+      {"RI frame one byte short", {1273, 266240, 1, true, false, false, 1280, 720}, 266239, 1, 10, false,
+       BufferTooSmall, nullptr},
+      {"RI alpha frame sized without alpha", {1273, 266240, 1, true, false, true, 1280, 720}, 0, 1, 10, false,
+       BufferTooSmall, nullptr},
+      // An unpadded frame shorter than its header would have its user-data
+      // area and CRC written past the buffer's end.
+      {"unpadded 45 bytes", {1270, 45, 1, true, true}, 0, 1, 10, false, BufferTooSmall, nullptr},
+      {"unpadded 359 bytes", {1270, 359, 1, true, true, false, 1920, 1080, 0}, 0, 1, 10, false, BufferTooSmall,
+       nullptr},
+      {"unpadded frame shorter than its header", {1270, 643, 1, true, true}, 0, 1, 10, false, BufferTooSmall,
+       nullptr},
+      {"second field's header size beyond the field", {1241, 458752, 2, true}, 0, 1, 10, false, BufferTooSmall,
+       [](std::vector<uint8_t>& f) { putBe32(f.data() + 458752, 458749); }},
+  };
+  for (const Failure& fc : failures) {
+    std::vector<uint8_t> frame = makeFrame(fc.shape);
+    if (fc.damage) fc.damage(frame);
+    const std::vector<uint8_t> before = frame;
+    const std::vector<uint8_t> data = payload(300);
+    const uint32_t frameBytes = fc.frameBytes != 0 ? fc.frameBytes : static_cast<uint32_t>(frame.size());
+    // The buffer is exactly frameBytes long, so the sanitizer build sees any write past it.
+    std::vector<uint8_t> exact(frame.begin(), frame.begin() + std::min<size_t>(frameBytes, frame.size()));
+    EXPECT_EQ(KEL_SetUserData(exact.data(), frameBytes, fc.label, fc.nullData ? nullptr : data.data(),
+                              fc.dataBytes),
+              fc.status)
+        << fc.name;
+    EXPECT_TRUE(std::equal(exact.begin(), exact.end(), before.begin())) << fc.name;
+  }
+}
+
+TEST(UserData, UnpaddedFrameOfJustHeaderAndTrailer) {
+  std::vector<uint8_t> frame = makeFrame({1270, 644, 1, true, true});
+  const std::vector<uint8_t> before = frame;
+  const std::vector<uint8_t> data = payload(20);
+  ASSERT_EQ(KEL_SetUserData(frame.data(), 644, 4, data.data(), 20), 0);
+  expectField(before, frame, 0, 644, 4, data, true);
+}
+
+TEST(UserData, GetReadsOnlyWhatTheSizeCovers) {
+  std::vector<uint8_t> frame = makeFrame({1235, 917504, 1, false});
+  const std::vector<uint8_t> data = payload(100);
+  ASSERT_EQ(KEL_SetUserData(frame.data(), static_cast<uint32_t>(frame.size()), 6, data.data(), 100), 0);
+
+  uint32_t label = 99;
+  std::vector<uint8_t> read(260, 0xEE);
+  EXPECT_EQ(KEL_GetUserData(frame.data(), 95, &label, read.data(), 10), BufferTooSmall);
+  EXPECT_EQ(label, 99u);  // not reported
+
+  EXPECT_EQ(KEL_GetUserData(frame.data(), 96, &label, read.data(), 0), 0);
+  EXPECT_EQ(label, 6u);
+  EXPECT_EQ(KEL_GetUserData(frame.data(), 96, nullptr, nullptr, 10), 0);
+
+  // A short buffer still reports the label, then refuses the copy.
+  label = 99;
+  std::vector<uint8_t> shortFrame(frame.begin(), frame.begin() + 200);
+  EXPECT_EQ(KEL_GetUserData(shortFrame.data(), 200, &label, read.data(), 260), BufferTooSmall);
+  EXPECT_EQ(label, 6u);
+  EXPECT_EQ(read[0], 0xEE);
+
+  EXPECT_EQ(KEL_GetUserData(shortFrame.data(), 200, &label, read.data(), 10), 0);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(read[i], data[i]);
+  EXPECT_EQ(read[10], 0xEE);
+
+  std::vector<uint8_t> exact(frame.begin(), frame.begin() + 356);
+  EXPECT_EQ(KEL_GetUserData(exact.data(), 356, &label, read.data(), 1000), 0);
+  EXPECT_EQ(read[99], data[99]);
+  EXPECT_EQ(read[100], 0);
+  EXPECT_EQ(read[259], 0);
+}
+
+}  // namespace
+}  // namespace kelzi
