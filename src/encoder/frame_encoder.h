@@ -1,0 +1,138 @@
+// The frame encoder: turns one uncompressed frame into one compressed frame.
+//
+// Per frame it runs the job phases one after another: macroblock transform
+// with the bit-cost estimates (one job per band of macroblock rows),
+// quantiser selection (interleaved shares of every field, each with an equal
+// share of the field's bit budget), row sizing with requantisation until each
+// field fits its share of the frame, and entropy coding (one job per band of
+// rows, each row at the place the sizing fixed). Each field then ends with
+// zero padding and its trailer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "encoder/bit_cost_estimator.h"
+#include "encoder/code_tables.h"
+#include "encoder/macroblock_layout.h"
+#include "encoder/phase_runner.h"
+#include "encoder/picture_header.h"
+
+namespace kelzi {
+
+// Most worker threads a frame encoder runs.
+constexpr uint32_t kMaxEncodeThreads = 48;
+
+// Selection jobs per field. Fixed, so that the chosen quantisers (and the
+// coded bytes) do not depend on the number of threads.
+constexpr uint32_t kSelectionJobsPerField = 8;
+
+// What the encoder handle hands over at configuration.
+struct FrameEncoderSetup {
+  const EncoderCodeTables* tables = nullptr;
+  const uint32_t* lumaReciprocals = nullptr;    // 64, scan order
+  const uint32_t* chromaReciprocals = nullptr;  // 64, scan order
+  uint32_t compressionId = 0;
+  uint8_t headerVersion = 0;
+  bool resolutionIndependent = false;
+  uint32_t chromaFormat = 2;      // 1 4:2:0, 2 4:2:2, 3 4:4:4
+  uint32_t sampleDepth = 8;       // 8, 10 or 12: the header's depth code
+  uint32_t fields = 1;            // coded pictures per frame: 1 or 2
+  bool interlaced = false;
+  bool fieldBitCoded = false;     // macroblock headers carry a field bit
+  uint32_t codedWidth = 0;
+  uint32_t codedLines = 0;        // lines of the whole frame
+  uint32_t rowsPerField = 0;      // macroblock rows of one coded picture
+  uint32_t mbPerRow = 0;
+  uint32_t frameBytes = 0;
+  uint32_t codingBitBudget = 0;   // bits for the macroblocks of one coded picture
+  bool crcTrailer = false;
+  bool unpadded = false;
+  bool alpha = false;
+  bool losslessAlpha = false;
+  bool alphaFlag3 = false;
+  uint16_t extraValue1 = 0;
+  uint16_t extraValue2 = 0;
+  uint8_t colourCode = 0;
+};
+
+// Phase-1 input of one transform worker: reads and transforms macroblock
+// rows of the caller's raster. Each worker owns one; it is used by one thread
+// at a time.
+class MacroblockRowSource {
+ public:
+  virtual ~MacroblockRowSource() = default;
+  // Fills the coefficients (blocks x 64 per macroblock, scan order) of
+  // macroblock row `row` of field `field` from `input`, and one colour flag
+  // (4:4:4: 1 = untransformed coefficients) and one field flag per macroblock.
+  // Returns 0 or a codec status.
+  virtual int32_t transformRow(const uint8_t* input, unsigned field, unsigned row, int16_t* coefficients,
+                               uint8_t* colourFlags, uint8_t* fieldFlags) = 0;
+};
+
+// Makes the source of one worker; null when it cannot be made.
+using RowSourceFactory = std::function<std::unique_ptr<MacroblockRowSource>()>;
+
+class FrameEncoder {
+ public:
+  FrameEncoder();
+  ~FrameEncoder();
+  FrameEncoder(const FrameEncoder&) = delete;
+  FrameEncoder& operator=(const FrameEncoder&) = delete;
+
+  // Takes the format and allocates the per-frame arrays: 0, -7 (memory), -18
+  // (a coding mode this encoder does not build). The encoder cannot encode
+  // until a configuration has succeeded.
+  int32_t configure(const FrameEncoderSetup& setup, RowSourceFactory sources);
+
+  // Bands of macroblock rows a frame can be split into.
+  uint32_t getMaxJobCount() const { return setup_.rowsPerField * setup_.fields; }
+
+  // Worker threads (0 counts as 1; at most 48 and at most getMaxJobCount()),
+  // with one row source per worker: 0 or -7.
+  int32_t setThreadCount(uint32_t count);
+  uint32_t threadCount() const { return threads_; }
+
+  // Encodes one frame of the configured format: 0 and *outSize = the bytes
+  // written, or a codec status (-8 when not configured).
+  int32_t encodeFrame(const uint8_t* input, uint8_t* output, uint32_t* outSize);
+
+  bool configured() const { return configured_; }
+  const FrameEncoderSetup& setup() const { return setup_; }
+  uint32_t headerBytes() const { return headerBytes_; }
+  // Rows of each transform and entropy job, field 0's jobs first.
+  const std::vector<uint16_t>& rowsTable() const { return rowsTable_; }
+  // Requantisation passes the last frame needed, per field.
+  const std::vector<unsigned>& requantisationPasses() const { return passes_; }
+
+ private:
+  int32_t buildJobs();
+  int32_t runTransformPhase(const uint8_t* input);
+  int32_t runSelectionPhase();
+  int32_t layoutFields(uint8_t* output);
+  int32_t runCodingPhase(uint8_t* output);
+  int32_t closeFields(uint8_t* output, uint32_t* outSize);
+
+  FrameEncoderSetup setup_;
+  RowSourceFactory sourceFactory_;
+  bool configured_ = false;
+  uint32_t threads_ = 1;
+  uint32_t headerBytes_ = 0;
+  MacroblockCoding coding_;
+  BitCostModel model_;
+  std::vector<uint16_t> rowsTable_;
+  std::vector<uint32_t> jobFirstRow_;  // frame row of each job's first row
+  std::vector<std::unique_ptr<MacroblockRowSource>> sources_;
+  std::unique_ptr<PhaseRunner> runner_;
+
+  // Per-frame arrays, all macroblocks of the frame in row-major order, field 0 first.
+  std::vector<int16_t> coefficients_;
+  std::vector<uint16_t> histogram_, bitCost_, dcBits_, quantIndex_, macroblockBits_;
+  std::vector<uint8_t> lastNonzero_, levelRanges_, colourFlags_, fieldFlags_;
+  std::vector<uint32_t> rowOffsets_, rowSizes_, codedBytes_;
+  std::vector<unsigned> passes_;
+};
+
+}  // namespace kelzi
