@@ -1,0 +1,257 @@
+#include "encoder/frame_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "api/status_text.h"
+#include "encoder/crc32.h"
+#include "support/coded_row_parser.h"
+#include "tables/compression_records.h"
+
+namespace kelzi {
+namespace {
+
+enum class Content { Natural, Noise, Flat };
+
+// Coefficients as a transform would leave them: a smooth DC field, AC
+// magnitudes that fall with frequency and vary with the texture of the place,
+// or full-range noise, or DC only.
+class SyntheticSource final : public MacroblockRowSource {
+ public:
+  SyntheticSource(Content content, unsigned blocks, unsigned perRow, int dcRange)
+      : content_(content), blocks_(blocks), perRow_(perRow), dcRange_(dcRange) {}
+  int32_t transformRow(const uint8_t*, unsigned field, unsigned row, int16_t* c, uint8_t* colour,
+                       uint8_t* fieldFlags) override {
+    std::mt19937 rng(1000 * field + row);
+    for (unsigned m = 0; m < perRow_; ++m) {
+      colour[m] = m % 3 == 0;
+      fieldFlags[m] = 0;
+      const int texture = static_cast<int>((m * 7 + row * 3) % 40);
+      for (unsigned b = 0; b < blocks_; ++b) {
+        int16_t* blk = c + (size_t{m} * blocks_ + b) * 64;
+        blk[0] = static_cast<int16_t>(dcRange_ * static_cast<int>((m + row) % 64) / 64 - dcRange_ / 2);
+        for (unsigned p = 1; p < 64; ++p) {
+          int v = 0;
+          if (content_ == Content::Noise) {
+            // Uniform pixel noise gives AC values of about this spread.
+            v = static_cast<int>(rng() % (2 * noise_ + 1)) - noise_;
+          } else if (content_ == Content::Natural) {
+            const int amplitude = 1 + texture * 40 / static_cast<int>(p + 2);
+            v = static_cast<int>(rng() % (2 * amplitude + 1)) - amplitude;
+            if (m % 17 == 5 && p < 8) v *= 20;  // an edge
+          }
+          blk[p] = static_cast<int16_t>(v);
+        }
+      }
+    }
+    return 0;
+  }
+
+ private:
+  Content content_;
+  unsigned blocks_, perRow_;
+  int dcRange_;
+  int noise_ = dcRange_ / 6;
+};
+
+struct Encoder {
+  EncoderCodeTables tables;
+  uint32_t luma[64], chroma[64];
+  FrameEncoderSetup setup;
+  FrameEncoder encoder;
+
+  Encoder(uint32_t id, Content content, bool crc = false, uint32_t width = 0, uint32_t lines = 0) {
+    const CompressionIdRecord* r = findCompressionRecord(id);
+    EXPECT_NE(r, nullptr);
+    CodewordTableView view{r->levelCodes, r->levelRunCodes, r->runCodes, r->dcCodes, r->bitDepth};
+    EXPECT_TRUE(buildEncoderCodeTables(view, tables));
+    const unsigned s = (r->bitDepth == 10 && r->chromaSampling != 3 && id != 1271) ? 3 : 5;
+    for (unsigned i = 0; i < 64; ++i) {
+      luma[i] = ((r->lumaWeights[i] / 2 + 65536) / r->lumaWeights[i]) << s;
+      chroma[i] = ((r->chromaWeights[i] / 2 + 65536) / r->chromaWeights[i]) << s;
+    }
+    setup.tables = &tables;
+    setup.lumaReciprocals = luma;
+    setup.chromaReciprocals = chroma;
+    setup.compressionId = id;
+    setup.headerVersion = r->headerVersion;
+    setup.chromaFormat = r->chromaSampling;
+    setup.sampleDepth = r->bitDepth;
+    setup.fields = r->frameCoded ? 1 : 2;
+    setup.interlaced = r->interlaced;
+    setup.codedWidth = width ? width : r->codedWidth;
+    setup.codedLines = lines ? lines : r->codedLines;
+    setup.mbPerRow = (setup.codedWidth + 15) / 16;
+    setup.rowsPerField = (setup.codedLines / setup.fields + 15) / 16;
+    setup.frameBytes = r->frameBytes;
+    setup.codingBitBudget = r->codingBitBudget;
+    setup.crcTrailer = crc;
+    setup.colourCode = id == 1256 ? 1 : 0;
+    const unsigned blocks = blocksPerMacroblock(r->chromaSampling);
+    const unsigned perRow = setup.mbPerRow;
+    const int dcRange = r->bitDepth == 8 ? 2000 : 8000;
+    status = encoder.configure(setup, [=] { return std::make_unique<SyntheticSource>(content, blocks, perRow, dcRange); });
+  }
+  int32_t status = 0;
+};
+
+test::RawCodewords rawOf(uint32_t id) {
+  const CompressionIdRecord* r = findCompressionRecord(id);
+  return {r->levelCodes, r->levelRunCodes, r->runCodes, r->dcCodes, r->bitDepth};
+}
+
+uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+// Checks the layout of every field: header fields, a consistent row table,
+// rows that parse with the independent reader and end in zero bits, zero
+// padding and the trailer.
+void checkFrame(const Encoder& e, const std::vector<uint8_t>& frame, uint32_t written, double* meanScale = nullptr) {
+  const FrameEncoderSetup& s = e.setup;
+  ASSERT_EQ(written, s.frameBytes);
+  const uint32_t share = s.fields == 1 ? s.frameBytes : s.frameBytes / 2;
+  const uint32_t h = e.encoder.headerBytes();
+  double scaleSum = 0;
+  size_t mbCount = 0;
+  for (uint32_t f = 0; f < s.fields; ++f) {
+    const uint8_t* field = frame.data() + f * (s.frameBytes / 2);
+    EXPECT_EQ(be32(field), h);
+    EXPECT_EQ(be32(field + 40), s.compressionId);
+    EXPECT_EQ(field[5] & 3, s.fields == 1 ? 1 : 2 + f);
+    EXPECT_EQ((field[364] << 8) | field[365], s.rowsPerField);
+    std::vector<uint32_t> offsets(s.rowsPerField);
+    for (uint32_t r = 0; r < s.rowsPerField; ++r) offsets[r] = be32(field + 368 + 4 * r);
+    for (uint32_t i = 368 + 4 * s.rowsPerField; i < h; ++i) ASSERT_EQ(field[i], 0);
+    EXPECT_EQ(offsets[0], 0u);
+    uint32_t end = 0;
+    for (uint32_t r = 0; r < s.rowsPerField; ++r) {
+      ASSERT_EQ(offsets[r] % 4, 0u);
+      const uint32_t next = r + 1 < s.rowsPerField ? offsets[r + 1] : 0;
+      const uint8_t* row = field + h + offsets[r];
+      // The last row's size is found from its own content: parse up to the trailer.
+      const size_t bytes = r + 1 < s.rowsPerField ? next - offsets[r] : share - 4 - h - offsets[r];
+      ASSERT_TRUE(r + 1 == s.rowsPerField || next >= offsets[r]);
+      const test::ParsedRow parsed = test::parseCodedRow(rawOf(s.compressionId), row, bytes, s.mbPerRow,
+                                                         blocksPerMacroblock(s.chromaFormat), false);
+      ASSERT_EQ(parsed.error, "") << "field " << f << " row " << r;
+      ASSERT_TRUE(parsed.trailingZero) << "row " << r;
+      if (r + 1 < s.rowsPerField) {
+        EXPECT_LT(bytes * 8 - parsed.bitsUsed, 32u);  // sizes are exact
+      }
+      for (const auto& mb : parsed.macroblocks) {
+        scaleSum += mb.scaleField;
+        ++mbCount;
+        EXPECT_NE(mb.scaleField, 0u);
+        EXPECT_EQ(mb.scaleField & (mb.scaleField - 1), 0u);
+      }
+      end = offsets[r] + static_cast<uint32_t>((parsed.bitsUsed + 31) / 32 * 4);
+    }
+    EXPECT_LE(h + end + 4, share);
+    for (uint32_t i = h + end; i < share - 4; ++i) ASSERT_EQ(field[i], 0) << "padding byte " << i;
+    const uint32_t trailer = be32(field + share - 4);
+    if (s.crcTrailer) {
+      EXPECT_EQ(trailer, computeCrc32(field, static_cast<int32_t>(share - 4)));
+    } else {
+      EXPECT_EQ(trailer, 0x600DC0DEu);
+    }
+  }
+  if (meanScale) *meanScale = scaleSum / static_cast<double>(mbCount);
+}
+
+struct FrameCase {
+  uint32_t id;
+  Content content;
+  bool crc;
+};
+
+class FrameEncoderFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameEncoderFrames, LayoutRowsAndTrailerAreConsistent) {
+  const FrameCase fc = GetParam();
+  Encoder e(fc.id, fc.content, fc.crc);
+  ASSERT_EQ(e.status, 0);
+  ASSERT_EQ(e.encoder.setThreadCount(4), 0);
+  std::vector<uint8_t> frame(e.setup.frameBytes, 0xCD);
+  uint32_t written = 0;
+  const uint8_t input = 0;
+  ASSERT_EQ(e.encoder.encodeFrame(&input, frame.data(), &written), 0);
+  double meanScale = 0;
+  checkFrame(e, frame, written, &meanScale);
+  if (fc.content == Content::Flat) {
+    EXPECT_EQ(meanScale, 1.0);
+  }
+  if (fc.content == Content::Noise) {
+    EXPECT_GT(meanScale, 2.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, FrameEncoderFrames,
+                         ::testing::Values(FrameCase{1235, Content::Natural, false}, FrameCase{1235, Content::Noise, true},
+                                           FrameCase{1235, Content::Flat, false}, FrameCase{1237, Content::Noise, false},
+                                           FrameCase{1253, Content::Noise, false}, FrameCase{1253, Content::Natural, true},
+                                           FrameCase{1241, Content::Noise, true}, FrameCase{1242, Content::Natural, false},
+                                           FrameCase{1250, Content::Noise, false}, FrameCase{1252, Content::Noise, false},
+                                           FrameCase{1256, Content::Noise, false}, FrameCase{1256, Content::Natural, true}));
+
+TEST(FrameEncoder, SameBytesForAnyThreadCountAndRepeat) {
+  std::vector<uint8_t> reference;
+  for (uint32_t threads : {1u, 4u, 15u, 1u}) {
+    Encoder e(1241, Content::Natural);
+    ASSERT_EQ(e.status, 0);
+    ASSERT_EQ(e.encoder.setThreadCount(threads), 0);
+    std::vector<uint8_t> frame(e.setup.frameBytes);
+    uint32_t written = 0;
+    const uint8_t input = 0;
+    ASSERT_EQ(e.encoder.encodeFrame(&input, frame.data(), &written), 0);
+    ASSERT_EQ(e.encoder.encodeFrame(&input, frame.data(), &written), 0);
+    if (reference.empty()) {
+      reference = frame;
+    } else {
+      EXPECT_TRUE(frame == reference) << threads << " threads";
+    }
+  }
+}
+
+TEST(FrameEncoder, ThreadCountsAndJobRows) {
+  Encoder e(1235, Content::Flat);
+  ASSERT_EQ(e.status, 0);
+  EXPECT_EQ(e.encoder.setThreadCount(0), 0);  // behaves as one thread
+  EXPECT_EQ(e.encoder.threadCount(), 1u);
+  EXPECT_EQ(e.encoder.setThreadCount(7), 0);
+  EXPECT_EQ(e.encoder.rowsTable(), (std::vector<uint16_t>{10, 10, 10, 10, 10, 9, 9}));
+  EXPECT_EQ(e.encoder.setThreadCount(1000), 0);
+  EXPECT_EQ(e.encoder.threadCount(), 48u);
+  Encoder two(1241, Content::Flat);
+  ASSERT_EQ(two.encoder.setThreadCount(8), 0);
+  EXPECT_EQ(two.encoder.rowsTable(), (std::vector<uint16_t>{9, 9, 8, 8, 9, 9, 8, 8}));
+  EXPECT_EQ(two.encoder.getMaxJobCount(), 68u);
+}
+
+TEST(FrameEncoder, UnconfiguredAndRefusedModes) {
+  FrameEncoder idle;
+  uint8_t byte = 0;
+  uint32_t written = 7;
+  EXPECT_EQ(idle.encodeFrame(&byte, &byte, &written), CodecNoInitialization);
+  Encoder e(1235, Content::Flat);
+  FrameEncoderSetup bad = e.setup;
+  bad.fields = 3;
+  EXPECT_EQ(e.encoder.configure(bad, [] { return nullptr; }), CodecEncodeModeNotSupported);
+  // A failed configuration leaves an encoder that refuses to encode.
+  EXPECT_EQ(e.encoder.encodeFrame(&byte, &byte, &written), CodecNoInitialization);
+}
+
+TEST(FrameEncoder, TooSmallFrameIsAnOverflow) {
+  Encoder e(1235, Content::Noise);
+  FrameEncoderSetup tiny = e.setup;
+  tiny.frameBytes = 700 * 68;  // far below what the noise needs even at the coarsest index
+  tiny.codingBitBudget = 100000;
+  ASSERT_EQ(e.encoder.configure(tiny, [&] { return std::make_unique<SyntheticSource>(Content::Noise, 8, 120, 8000); }), 0);
+  std::vector<uint8_t> frame(tiny.frameBytes);
+  uint32_t written = 0;
+  const uint8_t input = 0;
+  EXPECT_EQ(e.encoder.encodeFrame(&input, frame.data(), &written), CodecEncodeBufferOverflow);
+}
+
+}  // namespace
+}  // namespace kelzi
