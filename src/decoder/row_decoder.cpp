@@ -20,7 +20,7 @@ RowCodeTables rowCodeTables(const CompressionIdRecord& record) {
   return t;
 }
 
-const uint8_t kCoefficientScan[65] = {
+const uint8_t kRowScanElement[65] = {
     0,  32, 4,  2,  36, 16, 48, 20, 34, 6,  1,  38, 18, 52, 8,  40, 12, 50, 22, 33, 5,  3,
     37, 17, 54, 10, 44, 24, 56, 28, 42, 14, 49, 21, 35, 7,  39, 19, 53, 9,  46, 26, 60, 58,
     30, 41, 13, 51, 23, 55, 11, 45, 25, 62, 57, 29, 43, 15, 47, 27, 61, 59, 31, 63, 63};
@@ -113,7 +113,7 @@ inline int32_t decodeAc(const RowCodeTables& t, BitReader& reader, const int16_t
       if (w != unitWeight) v += bias;
       int64_t c = v >> shift;
       if (negative) c = -c;
-      block[kCoefficientScan[k]] = static_cast<int16_t>(static_cast<uint16_t>(c));
+      block[kRowScanElement[k]] = static_cast<int16_t>(static_cast<uint16_t>(c));
     }
     ++k;
     if (k > 64) return kHuffmanDecodeError;

@@ -39,7 +39,7 @@ struct AcEntry {
 
 // Scan position -> element of a coefficient block (element 8*rev3(u) + rev3(v)
 // for vertical frequency v, horizontal frequency u); 65 entries, the last 63.
-extern const uint8_t kCoefficientScan[65];
+extern const uint8_t kRowScanElement[65];
 
 // Blocks per macroblock for a record chroma format (1, 2, 3); 0 for others.
 unsigned blocksPerMacroblock(uint32_t chromaFormat);

@@ -85,7 +85,7 @@ TEST(CoefficientScan, FollowsZigzagWithReversedFrequencyBits) {
   // Standard zigzag walk over (v, u).
   int v = 0, u = 0;
   for (int k = 0; k < 64; ++k) {
-    EXPECT_EQ(kCoefficientScan[k], 8 * rev3[u] + rev3[v]) << "scan position " << k;
+    EXPECT_EQ(kRowScanElement[k], 8 * rev3[u] + rev3[v]) << "scan position " << k;
     if ((u + v) % 2 == 0) {
       if (u == 7) ++v;
       else if (v == 0) ++u;
@@ -96,7 +96,7 @@ TEST(CoefficientScan, FollowsZigzagWithReversedFrequencyBits) {
       else { ++v; --u; }
     }
   }
-  EXPECT_EQ(kCoefficientScan[64], 63);
+  EXPECT_EQ(kRowScanElement[64], 63);
 }
 
 TEST(QuantShift, ByDepthIdAndFormat) {
@@ -122,7 +122,7 @@ TEST(RowDecoder, SingleBlockCases) {
   std::vector<Ac> full63(63, Ac{"L1"});
   std::vector<Ac> full64(64, Ac{"L1"});
   std::map<int, int16_t> all63;
-  for (int k = 1; k < 64; ++k) all63[kCoefficientScan[k]] = 1;
+  for (int k = 1; k < 64; ++k) all63[kRowScanElement[k]] = 1;
   const std::vector<BlockCase> cases = {
       {"dc only", 1, 5, 32, {}, true, 0, {}},
       {"unit weight gives the level", 1, 5, 32, {{"L3"}}, true, 0, {{32, 3}}},
@@ -133,7 +133,7 @@ TEST(RowDecoder, SingleBlockCases) {
       {"escape 1 with index 1 is 65", 1, 5, 32, {{"X1", false, 1}}, true, 0, {{32, 65}}},
       {"largest escape", 1, 5, 32, {{"X64", true, 63}}, true, 0, {{32, -4096}}},
       {"run skips positions", 1, 5, 32, {{"R1", false, 0, 3}, {"L2"}}, true, 0,
-       {{kCoefficientScan[4], 1}, {kCoefficientScan[5], 2}}},
+       {{kRowScanElement[4], 1}, {kRowScanElement[5], 2}}},
       {"medium and long codes", 1, 5, 32, {{"L10"}, {"L24", true}, {"L64"}}, true, 0,
        {{32, 10}, {4, -24}, {2, 64}}},
       {"run onto 63 then end", 1, 5, 32, {{"R1", false, 0, 62}}, true, 0, {{63, 1}}},
@@ -301,7 +301,7 @@ TEST(RowDecoder, RandomRowsRoundTrip) {
           // shift 3, weight 40: w = 40 * scale, never the unit weight 8
           const int64_t wq = 40 * int64_t(scale);
           const int64_t v = (mag * wq + wq / 2 + 4) >> 3;
-          out[kCoefficientScan[k]] = static_cast<int16_t>(neg ? -v : v);
+          out[kRowScanElement[k]] = static_cast<int16_t>(neg ? -v : v);
           ++k;
         }
         w.put(codes.acCode("EOB"));
@@ -365,7 +365,7 @@ TEST(RowDecoder, RecordTablesRoundTrip) {
             const int64_t wq = int64_t{isChroma ? chroma[k] : luma[k]} * q;
             int64_t v = mag * wq + wq / 2 + (wq == (int64_t{1} << shift) ? 0 : int64_t{1} << (shift - 1));
             v >>= shift;
-            out[kCoefficientScan[k]] = static_cast<int16_t>(static_cast<uint16_t>(neg ? -v : v));
+            out[kRowScanElement[k]] = static_cast<int16_t>(static_cast<uint16_t>(neg ? -v : v));
             ++k;
           }
           coder.putEndOfBlock(w);
