@@ -27,7 +27,6 @@ class DecodeJob {
 
   void run();
   void waitDone() { doneGroup_.wait(done_); }
-  bool isDone(int32_t timeoutMs = 0) { return doneGroup_.wait(done_, timeoutMs); }
   // The function's result once the job has run.
   uint32_t result() const { return result_; }
 

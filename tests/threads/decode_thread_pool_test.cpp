@@ -1,24 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "support/gate.h"
 #include "threads/decode_thread_pool.h"
 
 namespace kelzi {
 namespace {
 
-using os::OsEvent;
-using os::OsEventGroup;
+using test::Gate;
 
 struct Counter {
   std::atomic<int> runs{0};
   std::atomic<bool> done{false};
   std::thread::id thread;
-  OsEvent* gate = nullptr;
+  Gate* gate = nullptr;
   // Order of the runs over all counters of a test.
   std::atomic<int>* sequence = nullptr;
   int position = -1;
@@ -26,7 +24,7 @@ struct Counter {
 
 uint32_t countJob(void* arg) {
   auto* c = static_cast<Counter*>(arg);
-  if (c->gate != nullptr) c->gate->group().wait(c->gate);
+  if (c->gate != nullptr) c->gate->wait();
   c->thread = std::this_thread::get_id();
   if (c->sequence != nullptr) c->position = (*c->sequence)++;
   c->runs++;
@@ -68,15 +66,14 @@ TEST(DecodeThreadPool, HundredsOfJobsEachRunOnce) {
 TEST(DecodeThreadPool, OneThreadRunsJobsInQueueOrder) {
   DecodeThreadPool pool;
   ASSERT_EQ(pool.startThreads(1), 1u);
-  OsEventGroup group;
-  OsEvent* gate = group.createEvent(true, false);
+  Gate gate;
   std::atomic<int> sequence{0};
   Counter counters[3];
   for (Counter& c : counters) c.sequence = &sequence;
-  counters[0].gate = gate;  // hold the thread until all three are queued
+  counters[0].gate = &gate;  // hold the thread until all three are queued
   std::vector<DecodeJobHandle> handles;
   for (Counter& c : counters) handles.push_back(pool.queueJob(&countJob, &c));
-  gate->set();
+  gate.open();
   pool.waitForJobs(handles);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(counters[i].position, i);
 }
@@ -84,22 +81,17 @@ TEST(DecodeThreadPool, OneThreadRunsJobsInQueueOrder) {
 TEST(DecodeThreadPool, WaitingAndReleasingNeverPrecedeTheRun) {
   DecodeThreadPool pool;
   ASSERT_EQ(pool.startThreads(2), 2u);
-  OsEventGroup group;
-  OsEvent* gate = group.createEvent(true, false);
+  Gate gate;
   Counter waited, released;
-  waited.gate = released.gate = gate;
+  waited.gate = released.gate = &gate;
   std::vector<DecodeJobHandle> handles;
   handles.push_back(pool.queueJob(&countJob, &waited));
   DecodeJobHandle loose = pool.queueJob(&countJob, &released);
-  std::thread opener([gate] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    gate->set();
-  });
+  gate.openLater(30);
   pool.waitForJobs(handles);
   EXPECT_TRUE(waited.done.load());
   loose.reset();  // blocks until the job has run
   EXPECT_TRUE(released.done.load());
-  opener.join();
 }
 
 TEST(DecodeThreadPool, WithoutThreadsJobsRunOnTheCaller) {
@@ -136,19 +128,14 @@ TEST(DecodeThreadPool, OnlyStartedThreadsAreCounted) {
 TEST(DecodeThreadPool, DestroyRunsQueuedJobsFirst) {
   std::vector<Counter> counters(200);
   std::vector<DecodeJobHandle> handles;
-  OsEventGroup group;
-  OsEvent* gate = group.createEvent(true, false);
+  Gate gate;
   {
     DecodeThreadPool pool;
     ASSERT_EQ(pool.startThreads(3), 3u);
-    counters[0].gate = gate;
+    counters[0].gate = &gate;
     for (Counter& c : counters) handles.push_back(pool.queueJob(&countJob, &c));
-    std::thread opener([gate] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      gate->set();
-    });
+    gate.openLater(20);
     pool.destroy();
-    opener.join();
     for (Counter& c : counters) EXPECT_EQ(c.runs.load(), 1);
     EXPECT_EQ(pool.threadCount(), 0u);
   }

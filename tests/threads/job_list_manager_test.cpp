@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <new>
 #include <set>
@@ -10,20 +9,20 @@
 #include <thread>
 #include <vector>
 
+#include "support/gate.h"
 #include "threads/job_list_manager.h"
 
 namespace kelzi {
 namespace {
 
-using os::OsEvent;
-using os::OsEventGroup;
+using test::Gate;
 
 // What one record asks of the dummy worker, and what the worker saw.
 struct TestJob {
   int32_t failWith = 0;
   bool throwBadAlloc = false;
   bool throwOther = false;
-  OsEvent* gate = nullptr;  // the job waits for it before it ends
+  Gate* gate = nullptr;  // the job waits at it before it ends
   std::atomic<int> runs{0};
   std::atomic<bool> finished{false};
   std::thread::id thread;
@@ -44,7 +43,7 @@ class TestWorker final : public JobWorker {
     if (inUse.exchange(true)) overlapped = true;
     job->runs++;
     job->thread = std::this_thread::get_id();
-    if (job->gate != nullptr) job->gate->group().wait(job->gate);
+    if (job->gate != nullptr) job->gate->wait();
     inUse = false;
     job->finished = true;
     if (job->throwBadAlloc) throw std::bad_alloc();
@@ -89,6 +88,16 @@ struct Phase {
   }
 };
 
+// A manager with its threads and one phase to run on them.
+struct Rig {
+  JobListManager manager;
+  Phase phase;
+  Rig(uint32_t threads, size_t records, size_t workers) : phase(records, workers) {
+    EXPECT_EQ(manager.setThreadCount(threads), 0);
+  }
+  int32_t run(uint32_t mode = JobListManager::kStopAtFailure) { return phase.run(manager, mode); }
+};
+
 TEST(JobListManager, EveryRecordRunsExactlyOnceOnTheManagersThreads) {
   struct Case {
     size_t records, workers;
@@ -118,25 +127,23 @@ TEST(JobListManager, EveryRecordRunsExactlyOnceOnTheManagersThreads) {
 }
 
 TEST(JobListManager, LowestFreeThreadTakesTheJob) {
-  JobListManager manager;
-  ASSERT_EQ(manager.setThreadCount(4), 0);
-  Phase phase(1, 1);
+  Rig rig(4, 1, 1);
+  Phase& phase = rig.phase;
   std::set<std::thread::id> used;
   for (int i = 0; i < 5; ++i) {
-    ASSERT_EQ(phase.run(manager), 0);
+    ASSERT_EQ(rig.run(), 0);
     used.insert(phase.jobs[0]->thread);
   }
   EXPECT_EQ(used.size(), 1u);  // thread 0, every time
 }
 
 TEST(JobListManager, StopAtFailureLeavesLaterRecordsAndReportsTheFailedOne) {
-  JobListManager manager;
-  ASSERT_EQ(manager.setThreadCount(1), 0);
-  Phase phase(6, 1);
+  Rig rig(1, 6, 1);
+  Phase& phase = rig.phase;
   phase.jobs[2]->failWith = CodecBitCostError;
   phase.jobs[4]->failWith = CodecEncodeBufferOverflow;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(phase.run(manager), JobListManager::kFailed);
+  EXPECT_EQ(rig.run(), JobListManager::kFailed);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a failed job alone prints nothing
   EXPECT_EQ(phase.records[1]->getStatus(), kJobDone);
   EXPECT_EQ(phase.records[2]->getStatus(), kJobFailed);
@@ -149,50 +156,48 @@ TEST(JobListManager, StopAtFailureLeavesLaterRecordsAndReportsTheFailedOne) {
   // The next run starts clean and works again.
   phase.jobs[2]->failWith = 0;
   phase.jobs[4]->failWith = 0;
-  EXPECT_EQ(phase.run(manager), 0);
+  EXPECT_EQ(rig.run(), 0);
 }
 
-TEST(JobListManager, RunAllModeRunsEveryRecordAndStillFails) {
-  JobListManager manager;
-  ASSERT_EQ(manager.setThreadCount(2), 0);
-  Phase phase(8, 4);
+TEST(JobListManager, RunAllModeRunsEveryRecordAndFailsThoseThatFailOrThrow) {
+  // Fewer workers than jobs that fail: failed workers are reused.
+  Rig rig(2, 8, 2);
+  Phase& phase = rig.phase;
+  phase.jobs[2]->failWith = CodecBitCostError;
+  phase.jobs[3]->throwBadAlloc = true;
   phase.jobs[5]->failWith = CodecEncodeBufferOverflow;
-  phase.jobs[1]->failWith = CodecBitCostError;
-  EXPECT_EQ(phase.run(manager, JobListManager::kRunAll), JobListManager::kFailed);
+  phase.jobs[6]->throwOther = true;
+  EXPECT_EQ(rig.run(JobListManager::kRunAll), JobListManager::kFailed);
   for (auto& job : phase.jobs) EXPECT_EQ(job->runs.load(), 1);
+  EXPECT_EQ(phase.records[3]->getErrorCode(), CodecMemoryAllocationError);
+  EXPECT_EQ(phase.records[6]->getErrorCode(), CodecFatalException);
+  EXPECT_EQ(phase.records[7]->getStatus(), kJobDone);
   EXPECT_EQ(phase.list.firstErrorCode(), CodecBitCostError);  // the first failing record wins
 }
 
 TEST(JobListManager, FailureWaitsForJobsStillRunning) {
-  JobListManager manager;
-  ASSERT_EQ(manager.setThreadCount(2), 0);
-  Phase phase(2, 2);
-  OsEventGroup group;
-  OsEvent* gate = group.createEvent(true, false);
-  phase.jobs[0]->gate = gate;  // record 0 is still running when record 1 fails
+  Rig rig(2, 2, 2);
+  Phase& phase = rig.phase;
+  Gate gate;
+  phase.jobs[0]->gate = &gate;  // record 0 is still running when record 1 fails
   phase.jobs[1]->failWith = CodecFatalException;
-  std::thread opener([gate] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    gate->set();
-  });
-  EXPECT_EQ(phase.run(manager), JobListManager::kFailed);
+  gate.openLater(50);
+  EXPECT_EQ(rig.run(), JobListManager::kFailed);
   EXPECT_TRUE(phase.jobs[0]->finished.load());
   EXPECT_EQ(phase.records[0]->getStatus(), kJobDone);
-  opener.join();
   // Every thread is free again: the next run does not meet a busy one.
   phase.jobs[0]->gate = nullptr;
   phase.jobs[1]->failWith = 0;
-  EXPECT_EQ(phase.run(manager), 0);
+  EXPECT_EQ(rig.run(), 0);
 }
 
 TEST(JobListManager, FailedPrepareReportsToStandardError) {
-  JobListManager manager;
-  ASSERT_EQ(manager.setThreadCount(2), 0);
-  Phase phase(4, 2);
+  Rig rig(2, 4, 2);
+  Phase& phase = rig.phase;
   phase.workers[1]->prepareResult = 1;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(phase.run(manager), JobListManager::kFailed);
+  EXPECT_EQ(rig.run(), JobListManager::kFailed);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_NE(err.find("Job Parameter Error :\n"), std::string::npos);
@@ -216,18 +221,6 @@ TEST(JobListManager, ListsWithoutRecordsOrWithoutWorkers) {
   EXPECT_EQ(noWorkers.run(manager), JobListManager::kFailed);  // nothing ran: not a success
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(noWorkers.jobs[0]->runs.load(), 0);
-}
-
-TEST(JobListManager, ExceptionsInAJobFailTheJob) {
-  JobListManager manager;
-  ASSERT_EQ(manager.setThreadCount(2), 0);
-  Phase phase(3, 2);
-  phase.jobs[0]->throwBadAlloc = true;
-  phase.jobs[2]->throwOther = true;
-  EXPECT_EQ(phase.run(manager, JobListManager::kRunAll), JobListManager::kFailed);
-  EXPECT_EQ(phase.records[0]->getErrorCode(), CodecMemoryAllocationError);
-  EXPECT_EQ(phase.records[1]->getStatus(), kJobDone);
-  EXPECT_EQ(phase.records[2]->getErrorCode(), CodecFatalException);
 }
 
 TEST(JobListManager, ThreadCountChanges) {
@@ -351,11 +344,11 @@ TEST(WorkerThread, StopLetsTheCurrentJobFinish) {
   thread.setOwner(&owner);
   ASSERT_EQ(thread.start(0), 0);
 
-  OsEventGroup group;
-  OsEvent* gate = group.createEvent(true, false);
-  OsEvent* done = group.createEvent(true, false);
+  Gate gate;
+  os::OsEventGroup group;
+  os::OsEvent* done = group.createEvent(true, false);
   TestJob job;
-  job.gate = gate;
+  job.gate = &gate;
   JobRecord record;
   record.setParams(&job);
   TestWorker worker;
@@ -367,12 +360,8 @@ TEST(WorkerThread, StopLetsTheCurrentJobFinish) {
   // Stop wins over a job the thread has not yet picked up, so stop only once
   // the job runs.
   while (job.runs.load() == 0) std::this_thread::yield();
-  std::thread opener([gate] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    gate->set();
-  });
+  gate.openLater(30);
   EXPECT_EQ(thread.stop(), 0);
-  opener.join();
   EXPECT_TRUE(job.finished.load());
   EXPECT_EQ(record.getStatus(), kJobDone);
   EXPECT_EQ(owner.finished.load(), 1);
