@@ -55,7 +55,7 @@ struct RasterConversionParams {
   uint8_t colourConvert = 0;        // re-matrix YCbCr samples (set when outputColourCode is 4)
   uint32_t outputColourCode = 0;    // ColourCode of the raster
   uint8_t codedColourFlag = 0;      // non-zero: BT.601 on the RGB/YCbCr paths, 0: BT.709
-  uint16_t codedColourStep = 0;     // row of the 8-bit line paths' matrix table (0 to 8)
+  uint16_t codedColourStep = 0;     // row of the 8-bit line paths' matrix table (0 to 8; larger is read as 8)
   uint32_t sampleSizeCode = 2;      // planar sample size: 1 -> 1 byte, 2 -> 2, 3 -> 4
   // Byte 0: pass flag (always 1 from the decoder); bytes 1 and 2 belong to the
   // converter classes that read them.

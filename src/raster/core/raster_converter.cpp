@@ -86,6 +86,8 @@ int32_t RasterConverter::configure(const RasterConversionParams& params) {
   if (range < 3 || params.chromaExcursion < 2) return kConvInvalidLevels;
 
   static_cast<RasterConversionParams&>(*this) = params;
+  // The 8-bit line paths index a nine-row matrix table with it.
+  codedColourStep = std::min<uint16_t>(codedColourStep, 8);
 
   lumaRange = range;
   blackLevel32 = params.blackLevel;

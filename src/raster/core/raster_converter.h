@@ -44,6 +44,7 @@ class RasterConverter : public RasterConversionParams {
   // the block-offset table. Returns kConvInvalidLevels, leaving the object
   // unchanged, when the levels would divide by zero or shift by a negative count:
   // whiteLevel - blackLevel must be at least 3 and chromaExcursion at least 2.
+  // codedColourStep is limited to 8, the last row of the line paths' matrix table.
   int32_t configure(const RasterConversionParams& params);
 
   // Both pitch pairs at once: rowBytes and rasterRowBytes, planeRowBytes and

@@ -178,12 +178,14 @@ TEST(RasterConverter, CopiesTheDescriptionAndSetsPitchPairs) {
   p.planeRowBytes = 960;
   p.fieldGap = 12;
   p.optionFlag3 = 1;
+  p.codedColourStep = 40000;  // would index far past the matrix table
   RasterConverter conv;
   EXPECT_EQ(conv.progressive, 1u);
   EXPECT_EQ(conv.sampleSizeCode, 2u);
   ASSERT_EQ(conv.configure(p), kConvOk);
   EXPECT_EQ(conv.width, 1920);
   EXPECT_EQ(conv.optionFlag3, 1);
+  EXPECT_EQ(conv.codedColourStep, 8);
   conv.setRowBytes(7680, 1920);
   EXPECT_EQ(conv.rowBytes, 7680u);
   EXPECT_EQ(conv.rasterRowBytes, 7680u);
