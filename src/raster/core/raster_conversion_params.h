@@ -26,6 +26,17 @@ enum ColourCode : uint32_t {
   kColourYcc601To709 = 8,
 };
 
+// The three option bytes of RasterConversionParams::optionFlags.
+enum OptionFlagByte : int {
+  // Pass flag handed through by the codec handles (1 from the decoder); the
+  // readers read it as their chroma filter flag ([1 2 1] / 4 before decimation).
+  kOptionPassFlag = 0,
+  // Readers' planar lines hold height / 2 + padLines lines instead of height + padLines.
+  kOptionHalfHeightPlanes = 1,
+  // Alpha readers zero-fill the alpha block of a partial last macroblock.
+  kOptionClearAlphaTail = 2,
+};
+
 struct RasterConversionParams {
   // Coded chroma arrangement: 1 = 4:2:2, 2 = 4:4:4, 4 = four full-resolution
   // components, 256 = 4:2:0; 8 and 32 are macroblock forms the writers pre-expand
@@ -57,8 +68,7 @@ struct RasterConversionParams {
   uint8_t codedColourFlag = 0;      // non-zero: BT.601 on the RGB/YCbCr paths, 0: BT.709
   uint16_t codedColourStep = 0;     // row of the 8-bit line paths' matrix table (0 to 8; larger is read as 8)
   uint32_t sampleSizeCode = 2;      // planar sample size: 1 -> 1 byte, 2 -> 2, 3 -> 4
-  // Byte 0: pass flag (always 1 from the decoder); bytes 1 and 2 belong to the
-  // converter classes that read them.
+  // Indexed by OptionFlagByte.
   uint8_t optionFlags[3] = {0, 0, 0};
   uint16_t blackLevel = 16;         // on the 16-bit code scale (public default 4096)
   uint16_t whiteLevel = 235;        // (public default 60160)
