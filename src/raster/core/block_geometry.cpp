@@ -30,6 +30,14 @@ void decimate(RasterConverter& c, BlockGeometry& g, uint32_t scale, uint16_t div
   g.lineDivisor = scale == 2 ? divisorHalf : divisorQuarter;
 }
 
+// Every macroblock line goes to its own raster row of the one stored field.
+void oneFieldPerPicture(RasterConverter& c, BlockGeometry& g) {
+  g.fieldParity = 1;
+  c.fieldOffset = 0;
+  g.lineDivisor = 1;
+  g.lineSpacing = 1;
+}
+
 }  // namespace
 
 int32_t computeBlockGeometry(RasterConverter& c, BlockGeometry& g, const ConvertOptions* options,
@@ -86,10 +94,7 @@ int32_t computeBlockGeometry(RasterConverter& c, BlockGeometry& g, const Convert
       case LayoutGroup::D:
       case LayoutGroup::E:
         if (scale == 1) {
-          g.fieldParity = 1;
-          c.fieldOffset = 0;
-          g.lineDivisor = 1;
-          g.lineSpacing = 1;
+          oneFieldPerPicture(c, g);
         } else {
           decimate(c, g, scale, 1, 2);
           g.extraPasses = 1;
@@ -111,20 +116,15 @@ int32_t computeBlockGeometry(RasterConverter& c, BlockGeometry& g, const Convert
         if (c.progressive != 0) {
           addGap();  // fields stored one after the other, alternate lines to each
         } else {
-          g.fieldParity = 1;
-          c.fieldOffset = 0;
-          g.lineDivisor = 1;
-          g.lineSpacing = 1;
+          oneFieldPerPicture(c, g);
         }
         break;
       case LayoutGroup::C:
-        g.fieldParity = 1;
         if (frame) {
           addGap();
+          g.fieldParity = 1;
         } else {
-          c.fieldOffset = 0;
-          g.lineDivisor = 1;
-          g.lineSpacing = 1;
+          oneFieldPerPicture(c, g);
         }
         break;
       case LayoutGroup::D:
@@ -135,10 +135,7 @@ int32_t computeBlockGeometry(RasterConverter& c, BlockGeometry& g, const Convert
             c.fieldOffset = 0;
             if (group == LayoutGroup::E) g.startLine = 1;
           } else {
-            g.fieldParity = 1;
-            c.fieldOffset = 0;
-            g.lineDivisor = 1;
-            g.lineSpacing = 1;
+            oneFieldPerPicture(c, g);
           }
         } else if (frame) {
           decimate(c, g, scale, 2, 4);
