@@ -181,6 +181,16 @@ std::vector<Case> cases() {
       {"reduced scale without decoded alpha",
        with(alphaFormat(1270), raster(1, 2, 0x4, 512), [](Records& r) { r.scale = 2; }), InvalidUncompressedParams,
        0},
+      {"precision comes before the lossless alpha check",
+       with(riFormat(1271, 1920, 1080), kYuvaPacked, [](Records& r) {
+         r.c.bitDepth = 12;
+         r.c.alpha = 1;
+         r.c.losslessAlpha = 1;
+         r.decodeAlpha = true;
+       }),
+       PrecisionTooLow, LosslessAlphaNotAllowed},
+      {"frame layout 8 is never accepted", with(fixedFormat(1241), raster(4, 1, 0x2, 8)), InvalidUncompressedParams,
+       InvalidUncompressedParams},
       {"decode scale 3", with(fixedFormat(1242), raster(1, 1, 0x2, 16), [](Records& r) { r.scale = 3; }), 0,
        InvalidValue},
       {"decode scale 0", with(fixedFormat(1242), raster(1, 1, 0x2, 16), [](Records& r) { r.scale = 0; }), 0,
@@ -277,6 +287,38 @@ TEST(FormatValidation, RowPitchMustHoldARow) {
       EXPECT_EQ(run(ValidationMode::Encode, r), pc.status) << pc.c.compressionId;
     }
   }
+}
+
+// A resolution-independent 4:2:2 ID whose info does not carry 4:2:2 or 4:2:0
+// (the load never produces one; the check stands on its own).
+TEST(FormatValidation, ChromaFormatOfALoadedRow) {
+  CompressionIdInfo info{};
+  ASSERT_EQ(loadCompressionIdInfo(info, 1272, 1920, 1080, 8, 1), 0);
+  const CompressedParams c = riFormat(1272, 1920, 1080);
+  const UncompressedParams u = test::yuv8Progressive();
+  RasterDescription d;
+  ASSERT_EQ(parseRasterDescription(d, u.componentType, u.colourLayout, u.widthMode, 1, u.frameLayout), 0);
+  EXPECT_EQ(validateEncodeFormat(info, d, c, u), 0);
+  info.chromaFormat = kChroma444;
+  EXPECT_EQ(validateEncodeFormat(info, d, c, u), InvalidUncompressedParams);
+  EXPECT_EQ(validateDecodeFormat(info, d, c, u, 1, false), InvalidUncompressedParams);
+}
+
+// The encoder's profile check runs between the load and the validation, and
+// its status wins over theirs.
+TEST(FormatValidation, PolicyCheckRunsAfterTheLoad) {
+  RasterDescription d;
+  CompressionIdInfo info{};
+  auto refuse = [](const CompressedParams&, const UncompressedParams&) -> int32_t { return NewProfileInOldWorkflow; };
+  auto pass = [](const CompressedParams&, const UncompressedParams&) -> int32_t { return 0; };
+  const UncompressedParams badLayout = raster(4, 1, 0x200000, 64);
+  EXPECT_EQ(checkHandleRecords(ValidationMode::Encode, fixedFormat(1235), badLayout, 1, false, d, info, refuse),
+            NewProfileInOldWorkflow);
+  EXPECT_EQ(checkHandleRecords(ValidationMode::Encode, fixedFormat(1235), badLayout, 1, false, d, info, pass),
+            UnexpectedError);
+  EXPECT_EQ(checkHandleRecords(ValidationMode::Encode, fixedFormat(1235), kYuv10, 1, false, d, info, pass), 0);
+  EXPECT_EQ(d.videoFormat, 64u);  // taken from the loaded row
+  EXPECT_EQ(info.compressionId, 1235u);
 }
 
 TEST(FormatValidation, ParseMapsLayoutsAndKeepsUnknownLowCodes) {
