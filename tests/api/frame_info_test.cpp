@@ -3,8 +3,10 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "api/status_text.h"
+#include "encoder/picture_header.h"
 #include "kelzi.h"
 
 namespace kelzi {
@@ -145,6 +147,77 @@ TEST(FrameInfo, ReadsOnlyTheGivenBytes) {
   EXPECT_EQ(KEL_GetInfoFromCompressedFrame(exact.get(), 45, &p, nullptr), 0);
   EXPECT_EQ(p.compressionId, 1259u);
   EXPECT_EQ(KEL_GetInfoFromCompressedFrame(nullptr, 45, &p, nullptr), InvalidValue);
+}
+
+// Headers written by the frame encoder's header writer read back as the
+// parameters they were written from.
+TEST(FrameInfo, ReadsWhatTheHeaderWriterWrote) {
+  struct RoundTrip {
+    PictureHeaderFields fields;
+    uint32_t scan, bitDepth, chromaRequest, colourTag, colourModel;
+  };
+  PictureHeaderFields ri{};
+  ri.compressionId = 1270;
+  ri.headerVersion = 3;
+  ri.unpadded = true;
+  ri.crcTrailer = true;
+  ri.alpha = true;
+  ri.losslessAlpha = true;
+  ri.activeLines = 2160;
+  ri.width = 4096;
+  ri.resolutionIndependent = true;
+  ri.extraValue1 = 0x2A5;
+  ri.extraValue2 = 0x13C;
+  ri.depthCode = headerDepthCode(12);
+  ri.chromaCode = headerChromaCode(3);
+  ri.colourCode = 7;
+  ri.macroblockRows = 135;
+  PictureHeaderFields interlaced{};
+  interlaced.compressionId = 1241;
+  interlaced.headerVersion = 1;
+  interlaced.fieldCode = 3;
+  interlaced.activeLines = 540;
+  interlaced.width = 1920;
+  interlaced.depthCode = headerDepthCode(10);
+  interlaced.interlaced = true;
+  interlaced.oneField = false;
+  interlaced.chromaCode = headerChromaCode(2);
+  interlaced.macroblockRows = 34;
+  PictureHeaderFields ri420 = ri;
+  ri420.compressionId = 1273;
+  ri420.unpadded = ri420.losslessAlpha = false;
+  ri420.alphaFlag3 = true;
+  ri420.chromaCode = headerChromaCode(1);
+  ri420.depthCode = headerDepthCode(8);
+  ri420.colourCode = 4;
+  const RoundTrip trips[] = {
+      {ri, 2, 12, 2, 8, 2},
+      {interlaced, 1, 10, 1, 1, 1},
+      {ri420, 2, 8, 4, 4, 1},
+  };
+  for (const RoundTrip& t : trips) {
+    std::vector<uint8_t> header(pictureHeaderBytes(t.fields.activeLines, t.fields.macroblockRows));
+    writePictureHeader(header.data(), static_cast<uint32_t>(header.size()), t.fields);
+    CompressedParams p = unwrittenParams();
+    uint32_t scan = 0;
+    ASSERT_EQ(KEL_GetInfoFromCompressedFrame(header.data(), static_cast<uint32_t>(header.size()), &p, &scan), 0)
+        << t.fields.compressionId;
+    EXPECT_EQ(scan, t.scan);
+    EXPECT_EQ(p.compressionId, t.fields.compressionId);
+    EXPECT_EQ(p.width, t.fields.width);
+    EXPECT_EQ(p.height, t.fields.activeLines);
+    EXPECT_EQ(p.bitDepth, t.bitDepth);
+    EXPECT_EQ(p.chromaRequest, t.chromaRequest);
+    EXPECT_EQ(p.colourTag, t.colourTag);
+    EXPECT_EQ(p.colourModel, t.colourModel);
+    EXPECT_EQ(p.headerCodeA, t.fields.resolutionIndependent ? t.fields.extraValue1 : 0u);
+    EXPECT_EQ(p.headerCodeB, t.fields.resolutionIndependent ? t.fields.extraValue2 : 0u);
+    EXPECT_EQ(p.crcEnabled, t.fields.crcTrailer ? 1u : 0u);
+    EXPECT_EQ(p.variableSize, t.fields.unpadded ? 1u : 0u);
+    EXPECT_EQ(p.alpha, t.fields.alpha ? 1u : 0u);
+    EXPECT_EQ(p.losslessAlpha, t.fields.losslessAlpha ? 1u : 0u);
+    EXPECT_EQ(p.alphaFlag3, t.fields.alphaFlag3 ? 1u : 0u);
+  }
 }
 
 }  // namespace

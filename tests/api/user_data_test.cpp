@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/status_text.h"
+#include "encoder/picture_header.h"
 #include "kelzi.h"
 #include "support/records.h"
 
@@ -239,6 +240,34 @@ TEST(UserData, GetReadsOnlyWhatTheSizeCovers) {
   EXPECT_EQ(read[99], data[99]);
   EXPECT_EQ(read[100], 0);
   EXPECT_EQ(read[259], 0);
+}
+
+// A two-field frame whose headers come from the frame encoder's header writer.
+TEST(UserData, FrameWithWrittenHeaders) {
+  constexpr uint32_t kFieldBytes = 458752;
+  std::vector<uint8_t> frame(2 * kFieldBytes);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 29 + 3);
+  for (uint32_t f = 0; f < 2; ++f) {
+    PictureHeaderFields fields{};
+    fields.compressionId = 1243;
+    fields.headerVersion = 1;
+    fields.fieldCode = static_cast<uint8_t>(2 + f);
+    fields.crcTrailer = true;
+    fields.activeLines = 540;
+    fields.width = 1920;
+    fields.depthCode = 1;
+    fields.interlaced = true;
+    fields.oneField = false;
+    fields.macroblockRows = 34;
+    uint8_t* field = frame.data() + size_t{f} * kFieldBytes;
+    writePictureHeader(field, pictureHeaderBytes(1080, 34), fields);
+    putBe32(field + kFieldBytes - 4, referenceCrc32(field, kFieldBytes - 4));
+  }
+  const std::vector<uint8_t> before = frame;
+  const std::vector<uint8_t> data = payload(77);
+  ASSERT_EQ(KEL_SetUserData(frame.data(), static_cast<uint32_t>(frame.size()), 12, data.data(), 77), 0);
+  expectField(before, frame, 0, kFieldBytes, 12, data, true);
+  expectField(before, frame, kFieldBytes, kFieldBytes, 12, data, true);
 }
 
 }  // namespace
