@@ -1,0 +1,44 @@
+#include "raster/kernels/rgb_coded_unpack.h"
+
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+
+namespace {
+
+template <typename Value>
+void codedLine(size_t pixels, const RgbCodedFormat& fmt, const LineOutput& out, Value value) {
+  const SampleLimits& l = fmt.limits;
+  for (size_t x = 0; x < pixels; ++x) {
+    const size_t base = x * fmt.samplesPerPixel;
+    out.luma[x] = limitLuma(value(base + fmt.componentSample[0]), l);
+    out.c1[x] = limitChroma(value(base + fmt.componentSample[1]), l);
+    out.c2[x] = limitChroma(value(base + fmt.componentSample[2]), l);
+    if (out.alpha) out.alpha[x] = limitLuma(value(base + fmt.alphaSample), l);
+  }
+}
+
+}  // namespace
+
+void rgb8CodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                         const LineOutput& out) {
+  codedLine(pixels, fmt, out, [&](size_t i) { return rgb8CodedValue(src[i], fmt.bitDepth); });
+}
+
+void rgb16CodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                          const LineOutput& out) {
+  codedLine(pixels, fmt, out, [&](size_t i) {
+    return rgb16CodedValue(static_cast<uint16_t>(src[2 * i] | (src[2 * i + 1] << 8)),
+                           fmt.bitDepth);
+  });
+}
+
+RgbCodedKernel selectRgb8CodedKernel(uint32_t cpuMask) {
+  return (cpuMask & kCpuSse2) ? rgb8CodedLineSse2 : rgb8CodedLineScalar;
+}
+
+RgbCodedKernel selectRgb16CodedKernel(uint32_t cpuMask) {
+  return (cpuMask & kCpuSse2) ? rgb16CodedLineSse2 : rgb16CodedLineScalar;
+}
+
+}  // namespace kelzi

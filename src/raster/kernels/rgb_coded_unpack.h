@@ -1,0 +1,47 @@
+// Kernels of the RGB-coded readers: 8-bit or 16-bit RGB(A) pixels of three or
+// four samples copied, without a colour matrix, into three full-width component
+// lines (and an alpha line), scaled to the coded depth D, clamped and centred.
+//   8-bit:  t = v << (D - 8)
+//   16-bit: t = (v * 255 + 2^(23 - D)) >> (24 - D)   (65535 -> 2^D - 4 ... 2^D - 1)
+// The first component and alpha take the luma limits, the other two the chroma
+// limits; the level shift is the mid value 2^(D - 1).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/kernels/reader_samples.h"
+
+namespace kelzi {
+
+struct RgbCodedFormat {
+  SampleLimits limits;
+  uint8_t bitDepth = 10;
+  uint8_t samplesPerPixel = 4;             // 3 or 4
+  uint8_t componentSample[3] = {2, 1, 0};  // sample index of the three coded components
+  uint8_t alphaSample = 3;                 // sample index of alpha (read when out.alpha is set)
+};
+
+using RgbCodedKernel = void (*)(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                                const LineOutput& out);
+
+// `out.luma`, `out.c1`, `out.c2` receive the first, second and third coded
+// component of each pixel.
+void rgb8CodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                         const LineOutput& out);
+void rgb8CodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                       const LineOutput& out);
+void rgb16CodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                          const LineOutput& out);
+void rgb16CodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                        const LineOutput& out);
+
+RgbCodedKernel selectRgb8CodedKernel(uint32_t cpuMask);
+RgbCodedKernel selectRgb16CodedKernel(uint32_t cpuMask);
+
+inline int32_t rgb8CodedValue(uint8_t v, int bitDepth) { return v << (bitDepth - 8); }
+inline int32_t rgb16CodedValue(uint16_t v, int bitDepth) {
+  return (v * 255 + (1 << (23 - bitDepth))) >> (24 - bitDepth);
+}
+
+}  // namespace kelzi

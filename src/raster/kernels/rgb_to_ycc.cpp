@@ -1,0 +1,80 @@
+#include "raster/kernels/rgb_to_ycc.h"
+
+
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+
+const ForwardMatrix& forwardMatrix(bool bt601) {
+  static const ForwardMatrix k601{4899, 9617, 1868, 8379, 5551, 2828, 8379, 7016, 1363};
+  static const ForwardMatrix k709{3483, 11718, 1183, 8379, 6459, 1920, 8379, 7611, 768};
+  return bt601 ? k601 : k709;
+}
+
+namespace {
+
+struct Working {
+  int32_t r, g, b, a;
+};
+
+template <typename LoadPixel>
+void rgbToYccLine(size_t pixels, const RgbToYccFormat& fmt, const LineOutput& out,
+                  LoadPixel load) {
+  const ForwardMatrix& m = forwardMatrix(fmt.bt601);
+  const SampleLimits& l = fmt.limits;
+  const int d = fmt.bitDepth;
+  auto cb = [&](const Working& w) {
+    return ((m.bB * w.b - m.bG * w.g - m.bR * w.r + 8192) >> 14) + 32768;
+  };
+  auto cr = [&](const Working& w) {
+    return ((m.rR * w.r - m.rG * w.g - m.rB * w.b + 8192) >> 14) + 32768;
+  };
+  for (size_t x = 0; x < pixels; ++x) {
+    const Working w = load(x);
+    out.luma[x] = limitLuma(scaleWorkingValue((m.kR * w.r + m.kG * w.g + m.kB * w.b + 8192) >> 14, d), l);
+    if (out.alpha) out.alpha[x] = limitLuma(scaleWorkingValue(w.a, d), l);
+    if (x % 2) continue;
+    int32_t vb = cb(w), vr = cr(w);
+    if (fmt.chromaFilter) {
+      const Working left = (x % 16 == 0) ? w : load(x - 1);
+      const Working right = (x + 1 < pixels) ? load(x + 1) : w;
+      vb = (cb(left) + 2 * vb + cb(right)) >> 2;
+      vr = (cr(left) + 2 * vr + cr(right)) >> 2;
+    }
+    out.c1[x / 2] = limitChroma(scaleWorkingValue(vb, d), l);
+    out.c2[x / 2] = limitChroma(scaleWorkingValue(vr, d), l);
+  }
+}
+
+}  // namespace
+
+void rgb8ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                         const LineOutput& out) {
+  rgbToYccLine(pixels, fmt, out, [&](size_t x) {
+    const uint8_t* p = src + 4 * x;
+    if (fmt.alphaFirst) return Working{p[1] << 8, p[2] << 8, p[3] << 8, p[0] << 8};
+    return Working{p[2] << 8, p[1] << 8, p[0] << 8, p[3] << 8};
+  });
+}
+
+void rgb16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                          const LineOutput& out) {
+  rgbToYccLine(pixels, fmt, out, [&](size_t x) {
+    const uint8_t* p = src + 8 * x;
+    auto ch = [&](int i) {
+      return rgb16WorkingValue(static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+    };
+    if (fmt.alphaFirst) return Working{ch(1), ch(2), ch(3), ch(0)};
+    return Working{ch(2), ch(1), ch(0), ch(3)};
+  });
+}
+
+RgbToYccKernel selectRgb8ToYccKernel(uint32_t cpuMask) {
+  return (cpuMask & kCpuSse2) ? rgb8ToYccLineSse2 : rgb8ToYccLineScalar;
+}
+
+RgbToYccKernel selectRgb16ToYccKernel(uint32_t cpuMask) {
+  return (cpuMask & kCpuSse2) ? rgb16ToYccLineSse2 : rgb16ToYccLineScalar;
+}
+
+}  // namespace kelzi

@@ -1,0 +1,272 @@
+// Reader kernels: every SIMD form against its scalar twin (random and extreme
+// inputs, every format), and the conversions' fixed values.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "raster/kernels/lane_mask.h"
+#include "raster/kernels/packed10_unpack.h"
+#include "raster/kernels/rgb_coded_unpack.h"
+#include "raster/kernels/rgb_to_ycc.h"
+#include "raster/kernels/ycc422_unpack.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+namespace {
+
+// Output lines with room for `n` pixels.
+struct Lines {
+  explicit Lines(size_t n) : y(n, -1), c1(n, -1), c2(n, -1), a(n, -1) {}
+  LineOutput out(bool alpha = true) { return {y.data(), c1.data(), c2.data(), alpha ? a.data() : nullptr}; }
+  bool operator==(const Lines& o) const { return y == o.y && c1 == o.c1 && c2 == o.c2 && a == o.a; }
+  std::vector<int16_t> y, c1, c2, a;
+};
+
+// Raster bytes: random, with runs of extremes (all 0x00 / all 0xFF).
+std::vector<uint8_t> rasterBytes(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(rng());
+  for (size_t i = 0; i < n / 4; ++i) b[i] = (seed & 1) ? 0xFF : 0x00;
+  return b;
+}
+
+std::vector<SampleLimits> limitCases(int depth) {
+  const int16_t top = static_cast<int16_t>((1 << depth) - 1);
+  const int16_t mid = static_cast<int16_t>(1 << (depth - 1));
+  return {
+      {0, top, 0, top, mid},
+      {static_cast<int16_t>(16 << (depth - 8)), static_cast<int16_t>(235 << (depth - 8)),
+       static_cast<int16_t>(16 << (depth - 8)), static_cast<int16_t>(240 << (depth - 8)), mid},
+      {static_cast<int16_t>(4 << (depth - 8)), static_cast<int16_t>(250 << (depth - 8)), 0, top, 0},
+  };
+}
+
+constexpr size_t kPairs[] = {1, 7, 8, 9, 23, 64};
+
+TEST(ReaderKernels, YccLineKernelsMatchScalar) {
+  struct Kernel {
+    const char* name;
+    Ycc422LineKernel scalar, simd;
+    size_t pairBytes;
+    bool alpha, words;
+    uint32_t needs;
+  };
+  const Kernel kernels[] = {
+      {"ycc8", unpackYcc8LineScalar, unpackYcc8LineSse2, 4, false, false, kCpuSse2},
+      {"ycc8 alpha", unpackYcc8AlphaLineScalar, unpackYcc8AlphaLineSsse3, 6, true, false, kCpuSsse3},
+      {"ycc16", unpackYcc16LineScalar, unpackYcc16LineSse2, 8, false, true, kCpuSse2},
+      {"ycc16 alpha", unpackYcc16AlphaLineScalar, unpackYcc16AlphaLineSsse3, 12, true, true, kCpuSsse3},
+  };
+  initCpuFeatures();
+  uint32_t seed = 1;
+  for (const Kernel& k : kernels) {
+    if (!(getCpuFeatureMask() & k.needs)) continue;
+    for (int depth : {8, 10, 12})
+      for (const SampleLimits& lim : limitCases(depth))
+        for (bool chromaFirst : {false, true})
+          for (uint16_t mask : {uint16_t{0xFFC0}, uint16_t{0xFFF0}})
+            for (WordForm form : {WordForm::kTruncating, WordForm::kRounding, WordForm::kSaturating})
+              for (size_t pairs : kPairs) {
+                if (!k.words && (mask != 0xFFC0 || form != WordForm::kTruncating)) continue;
+                const Ycc422Format fmt{lim, static_cast<uint8_t>(depth), chromaFirst, mask, form};
+                // Exactly the bytes read: an over-read runs past the vector.
+                const std::vector<uint8_t> src = rasterBytes(pairs * k.pairBytes, seed++);
+                Lines a(2 * pairs), b(2 * pairs);
+                k.scalar(src.data(), pairs, fmt, a.out(k.alpha));
+                k.simd(src.data(), pairs, fmt, b.out(k.alpha));
+                ASSERT_TRUE(a == b) << k.name << " depth " << depth << " pairs " << pairs
+                                    << " form " << int(form) << " mask " << mask;
+              }
+  }
+}
+
+TEST(ReaderKernels, RgbKernelsMatchScalar) {
+  initCpuFeatures();
+  uint32_t seed = 100;
+  for (int depth : {8, 10, 12})
+    for (const SampleLimits& lim : limitCases(depth))
+      for (size_t pixels : {size_t{1}, size_t{5}, size_t{16}, size_t{17}, size_t{40}, size_t{64}}) {
+        for (bool alphaFirst : {false, true})
+          for (bool bt601 : {false, true})
+            for (bool filter : {false, true})
+              for (int bytes : {1, 2}) {
+                const RgbToYccFormat fmt{lim, static_cast<uint8_t>(depth), alphaFirst, bt601, filter};
+                const std::vector<uint8_t> src = rasterBytes(pixels * 4 * bytes, seed++);
+                Lines a(pixels + 1), b(pixels + 1);
+                (bytes == 1 ? rgb8ToYccLineScalar : rgb16ToYccLineScalar)(src.data(), pixels, fmt, a.out());
+                (bytes == 1 ? rgb8ToYccLineSse2 : rgb16ToYccLineSse2)(src.data(), pixels, fmt, b.out());
+                ASSERT_TRUE(a == b) << "matrix depth " << depth << " pixels " << pixels << " bytes " << bytes;
+              }
+        for (int samples : {3, 4})
+          for (int bytes : {1, 2}) {
+            RgbCodedFormat fmt;
+            fmt.limits = lim;
+            fmt.bitDepth = static_cast<uint8_t>(depth);
+            fmt.samplesPerPixel = static_cast<uint8_t>(samples);
+            const uint8_t order[3] = {1, static_cast<uint8_t>(samples == 4 ? 3 : 0), 2};
+            std::memcpy(fmt.componentSample, order, 3);
+            fmt.alphaSample = 0;
+            const std::vector<uint8_t> src = rasterBytes(pixels * samples * bytes, seed++);
+            Lines a(pixels), b(pixels);
+            (bytes == 1 ? rgb8CodedLineScalar : rgb16CodedLineScalar)(src.data(), pixels, fmt, a.out(samples == 4));
+            (bytes == 1 ? rgb8CodedLineSse2 : rgb16CodedLineSse2)(src.data(), pixels, fmt, b.out(samples == 4));
+            ASSERT_TRUE(a == b) << "coded depth " << depth << " samples " << samples << " bytes " << bytes;
+          }
+      }
+}
+
+TEST(ReaderKernels, WordFormsGiveTheirCodes) {
+  struct Case {
+    uint16_t word, mask;
+    int depth;
+    WordForm form;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {0x3AC0, 0xFFC0, 10, WordForm::kTruncating, 235},
+      {0xFFFF, 0xFFC0, 10, WordForm::kTruncating, 1023},
+      {0xFFF0, 0xFFF0, 12, WordForm::kTruncating, 4095},
+      {0x0010, 0xFFF0, 12, WordForm::kTruncating, 1},
+      {0x0030, 0xFFF0, 10, WordForm::kTruncating, 0},
+      {0x0030, 0xFFF0, 10, WordForm::kRounding, 1},
+      {0x0030, 0xFFF0, 10, WordForm::kSaturating, 1},
+      {0xFF80, 0xFFC0, 8, WordForm::kTruncating, 256},
+      {0xFF80, 0xFFC0, 8, WordForm::kRounding, 256},
+      {0xFFF0, 0xFFF0, 10, WordForm::kRounding, 1024},
+      {0xFFF0, 0xFFF0, 10, WordForm::kSaturating, 1023},
+  };
+  for (const Case& c : cases) {
+    Ycc422Format f;
+    f.wordMask = c.mask;
+    f.bitDepth = static_cast<uint8_t>(c.depth);
+    f.wordForm = c.form;
+    EXPECT_EQ(wordToCode(c.word, f), c.code) << std::hex << c.word;
+  }
+}
+
+TEST(ReaderKernels, ForwardMatrixWorkedValues) {
+  struct Case {
+    uint16_t b, g, r;
+    bool sixteen, bt601;
+    int depth;
+    int16_t y, cb, cr;  // stored samples, open limits, level shift applied
+  };
+  const Case cases[] = {
+      {128, 128, 128, false, true, 8, 0, 0, 0},
+      {5, 100, 20, false, true, 8, -63, -35, -33},
+      {255, 255, 255, false, true, 10, 1020 - 512, 0, 0},
+      {65535, 65535, 65535, true, true, 8, 255 - 128, 0, 0},
+      {32768, 32768, 32768, true, false, 8, 0, 0, 0},
+      {60160, 60160, 60160, true, true, 10, 936 - 512, 0, 0},
+      {1000, 1000, 1000, true, true, 10, 16 - 512, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const int16_t top = static_cast<int16_t>((1 << c.depth) - 1);
+    const RgbToYccFormat fmt{{0, top, 0, top, static_cast<int16_t>(1 << (c.depth - 1))},
+                             static_cast<uint8_t>(c.depth), false, c.bt601, false};
+    // Two equal B G R A pixels.
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 2; ++i)
+      for (uint16_t v : {c.b, c.g, c.r, uint16_t{0}}) {
+        px.push_back(static_cast<uint8_t>(v));
+        if (c.sixteen) px.push_back(static_cast<uint8_t>(v >> 8));
+      }
+    Lines l(2);
+    (c.sixteen ? rgb16ToYccLineScalar : rgb8ToYccLineScalar)(px.data(), 2, fmt, l.out(false));
+    EXPECT_EQ(l.y[0], c.y) << c.b << "," << c.g << "," << c.r;
+    EXPECT_EQ(l.c1[0], c.cb) << c.b << "," << c.g << "," << c.r;
+    EXPECT_EQ(l.c2[0], c.cr) << c.b << "," << c.g << "," << c.r;
+  }
+  // The luma rows sum to 16384 and the chroma rows to 0.
+  for (bool bt601 : {false, true}) {
+    const ForwardMatrix& m = forwardMatrix(bt601);
+    EXPECT_EQ(m.kR + m.kG + m.kB, 16384);
+    EXPECT_EQ(m.bB - m.bG - m.bR, 0);
+    EXPECT_EQ(m.rR - m.rG - m.rB, 0);
+  }
+}
+
+TEST(ReaderKernels, ChromaFilterStaysInsideItsGroup) {
+  // One brighter pixel on a grey line; the filter spreads its chroma to the
+  // even neighbours of its own 16-pixel group only.
+  const RgbToYccFormat fmt{{-32768, 32767, -32768, 32767, 0}, 8, false, true, true};
+  auto chromaWith = [&](int bright) {
+    std::vector<uint8_t> px(32 * 4, 100);
+    if (bright >= 0) px[4 * bright] = 250;  // blue channel
+    Lines l(32);
+    rgb8ToYccLineScalar(px.data(), 32, fmt, l.out(false));
+    return l.c1;
+  };
+  const std::vector<int16_t> flat = chromaWith(-1);
+  auto diff = [&](int bright, int x) { return chromaWith(bright)[x / 2] - flat[x / 2]; };
+  EXPECT_GT(diff(15, 14), 0);  // a quarter reaches pixel 14
+  EXPECT_EQ(diff(15, 16), 0);  // nothing crosses into the next group
+  EXPECT_GT(diff(16, 16), diff(17, 16));  // a group's first pixel replicates itself
+  EXPECT_EQ(diff(2, 0), 0);
+}
+
+TEST(ReaderKernels, RgbCodedValues) {
+  EXPECT_EQ(rgb8CodedValue(0, 10) - 512, -512);
+  EXPECT_EQ(rgb8CodedValue(128, 10) - 512, 0);
+  EXPECT_EQ(rgb8CodedValue(255, 10) - 512, 508);
+  EXPECT_EQ(rgb8CodedValue(255, 12) - 2048, 2032);
+  EXPECT_EQ(rgb8CodedValue(255, 8) - 128, 127);
+  for (auto [v, stored] : {std::pair{0, -512}, {63, -511}, {32768, -2}, {65535, 508}})
+    EXPECT_EQ(rgb16CodedValue(static_cast<uint16_t>(v), 10) - 512, stored) << v;
+  // 8-bit v and 16-bit v * 257 give the same code at every depth.
+  for (int depth : {8, 10, 12})
+    for (int v = 0; v < 256; ++v)
+      ASSERT_EQ(rgb16CodedValue(static_cast<uint16_t>(v * 257), depth), rgb8CodedValue(static_cast<uint8_t>(v), depth));
+}
+
+TEST(ReaderKernels, PackedUnpackingFollowsGroupsAndPhases) {
+  // A line of 12 pixels (two groups) whose fields count up 1, 2, 3, ...; bits
+  // 30-31 set everywhere must change nothing.
+  std::vector<uint8_t> line(32);
+  for (int w = 0; w < 8; ++w) {
+    const uint32_t word = (3u * w + 1) | ((3u * w + 2) << 10) | ((3u * w + 3) << 20) | 0xC0000000u;
+    std::memcpy(&line[4 * w], &word, 4);
+  }
+  const Packed10Format fmt{{0, 1023, 0, 1023, 0}, 10};
+  Lines l(12);
+  unpackYcc10Line(line.data(), 0, 6, fmt, l.out(false));
+  // Pair k: fields 4k+1 (Cb), 4k+2 (Y), 4k+3 (Cr), 4k+4 (Y).
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(l.c1[k], 4 * k + 1);
+    EXPECT_EQ(l.y[2 * k], 4 * k + 2);
+    EXPECT_EQ(l.c2[k], 4 * k + 3);
+    EXPECT_EQ(l.y[2 * k + 1], 4 * k + 4);
+  }
+  // Starting at pixel 2 (phase 10) and 4 (phase 20) gives the same pairs.
+  for (size_t first : {size_t{2}, size_t{4}, size_t{8}}) {
+    Lines m(12);
+    unpackYcc10Line(line.data(), first, 2, fmt, m.out(false));
+    EXPECT_EQ(m.c1[0], l.c1[first / 2]) << first;
+    EXPECT_EQ(m.y[3], l.y[first + 3]) << first;
+  }
+  // Phases returned after 2, 4 and 6 pixels.
+  Lines n(6);
+  EXPECT_EQ(unpackYcc10Pixels(line.data(), 0, 2, fmt, n.out(false)), 10);
+  EXPECT_EQ(unpackYcc10Pixels(line.data(), 0, 4, fmt, n.out(false)), 20);
+  EXPECT_EQ(unpackYcc10Pixels(line.data(), 0, 6, fmt, n.out(false)), 0);
+  // Depth 8 rounds half up; 12 scales up.
+  EXPECT_EQ(packed10Code(1, 8), 0);
+  EXPECT_EQ(packed10Code(2, 8), 1);
+  EXPECT_EQ(packed10Code(1023, 8), 256);
+  EXPECT_EQ(packed10Code(1023, 12), 4092);
+  EXPECT_EQ(packed10RowBytes(1920), 5120u);
+  EXPECT_EQ(packed10RowBytes(1922), 5136u);
+}
+
+TEST(ReaderKernels, LaneMask) {
+  alignas(16) uint16_t lanes[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), makeLaneMask8x16(0, 0, 0, 1, 1, -7, 0, 0));
+  const uint16_t want[8] = {0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(lanes[i], want[i]) << i;
+}
+
+}  // namespace
+}  // namespace kelzi
