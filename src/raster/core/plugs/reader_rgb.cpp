@@ -1,11 +1,20 @@
 // Plug of the RGB(A)-coded reader family into the converter factories: one case per class.
 #include "raster/core/converter_plugs.h"
 #include "raster/core/raster_reader.h"
+#include "raster/readers/rgb/rgb_coded_readers.h"
+
+#include <new>
 
 namespace kelzi {
 
 RasterReader* makeRgbFamilyReader(const ReaderChoice& choice) {
   switch (choice.cls) {
+    case ReaderClass::Rgb8Reader:
+      return new (std::nothrow) Rgb8Reader();
+    case ReaderClass::Rgb8AlphaReader:
+      return new (std::nothrow) Rgb8AlphaReader();
+    case ReaderClass::Rgb16Reader:
+      return new (std::nothrow) Rgb16Reader();
     default:
       return nullptr;  // not built
   }

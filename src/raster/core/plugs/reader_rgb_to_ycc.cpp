@@ -1,11 +1,18 @@
 // Plug of the forward-matrix RGB(A) reader family into the converter factories: one case per class.
 #include "raster/core/converter_plugs.h"
 #include "raster/core/raster_reader.h"
+#include "raster/readers/rgb/rgb_to_ycc_readers.h"
+
+#include <new>
 
 namespace kelzi {
 
 RasterReader* makeRgbToYccFamilyReader(const ReaderChoice& choice) {
   switch (choice.cls) {
+    case ReaderClass::Rgb8ToYccReader:
+      return new (std::nothrow) Rgb8ToYccReader();
+    case ReaderClass::Rgb16ToYccReader:
+      return new (std::nothrow) Rgb16ToYccReader();
     default:
       return nullptr;  // not built
   }
