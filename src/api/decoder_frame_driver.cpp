@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "api/status_text.h"
 #include "encoder/crc32.h"
@@ -62,6 +63,15 @@ int32_t PictureHeaderReader::read(const uint8_t* field, size_t available, uint32
   if (loadBe32(field + 356) != 2) return CodecErrorInBitStream;
   rowTable = field + kHeaderRowTableOffset;
   return CodecSuccess;
+}
+
+void PoolSliceJobExecutor::runSliceJobs(std::span<SliceJobContext> contexts) {
+  // Every handle waits for its job when it is dropped, so the jobs are finished
+  // on every way out of this function.
+  std::vector<DecodeJobHandle> jobs;
+  jobs.reserve(contexts.size());
+  for (SliceJobContext& c : contexts) jobs.push_back(pool_.queueJob(&decodeSliceJob, &c));
+  pool_.waitForJobs(jobs);
 }
 
 uint32_t decodeSliceJob(void* argument) {

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "api/slice_job_context.h"
+#include "threads/decode_thread_pool.h"
 
 namespace kelzi {
 
@@ -80,6 +81,19 @@ class SliceJobExecutor {
   virtual ~SliceJobExecutor() = default;
   virtual uint32_t workerCount() const = 0;
   virtual void runSliceJobs(std::span<SliceJobContext> contexts) = 0;
+};
+
+// Hands the slice jobs to the decoder's thread pool, one job per context, and
+// waits for all of them; when queueing fails part-way, the jobs already queued
+// are waited for before the failure goes on.
+class PoolSliceJobExecutor final : public SliceJobExecutor {
+ public:
+  explicit PoolSliceJobExecutor(DecodeThreadPool& pool) : pool_(pool) {}
+  uint32_t workerCount() const override { return pool_.threadCount(); }
+  void runSliceJobs(std::span<SliceJobContext> contexts) override;
+
+ private:
+  DecodeThreadPool& pool_;
 };
 
 // The row claim of one worker: claims rows by compare-and-swap on the shared

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "encoder/crc32.h"
@@ -60,21 +59,6 @@ class FakeBandJob final : public BandJob {
   const uint8_t* output_;
 };
 
-// Runs every context's slice job on its own thread.
-class ThreadExecutor final : public SliceJobExecutor {
- public:
-  explicit ThreadExecutor(uint32_t n) : n_(n) {}
-  uint32_t workerCount() const override { return n_; }
-  void runSliceJobs(std::span<SliceJobContext> contexts) override {
-    std::vector<std::thread> threads;
-    for (auto& c : contexts) threads.emplace_back([&c] { decodeSliceJob(&c); });
-    for (auto& t : threads) t.join();
-  }
-
- private:
-  uint32_t n_;
-};
-
 constexpr uint32_t kFrameBytes = 8192;
 
 // A frame of `fields` fields (one or two), each with a valid header, `rows` row
@@ -111,8 +95,10 @@ struct Harness {
   std::vector<SliceJobContext> contexts;
   alignas(16) uint8_t output[64 * 1024];
 
+  DecodeThreadPool pool;
   Harness(uint32_t id, bool frameCoded, uint32_t rows, uint32_t workers = 1)
       : contexts(std::max(1u, workers)) {
+    if (workers > 1) pool.startThreads(workers);
     for (int i = 0; i < 64; ++i) weights[i] = 32 + i;
     setup.compressionId = id;
     setup.fixedRaster = id < 1270;
@@ -141,7 +127,7 @@ struct Harness {
   }
   FakeBandJob& job(size_t i) { return static_cast<FakeBandJob&>(*contexts[i].bandJob); }
   int32_t decode(const std::vector<uint8_t>& frame, uint8_t* out = nullptr, uint32_t size = 0) {
-    ThreadExecutor executor(uint32_t(contexts.size()));
+    PoolSliceJobExecutor executor(pool);
     return decodeCompressedFrame(setup, contexts, &executor, frame.data(), size ? size : uint32_t(frame.size()),
                                  out ? out : output, sizeof(output));
   }
