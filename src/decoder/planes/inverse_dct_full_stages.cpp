@@ -1,0 +1,85 @@
+#include "decoder/planes/inverse_dct_full_stages.h"
+
+#include <cstring>
+
+namespace kelzi {
+
+InverseDct8Fn inverseDct8Kernel(KernelIsa isa) {
+  return isa == KernelIsa::kScalar ? inverseDct8Scalar : inverseDct8Sse2;
+}
+
+InverseDctHighFn inverseDctHighKernel(KernelIsa isa) {
+  switch (isa) {
+    case KernelIsa::kScalar: return inverseDctHighScalar;
+    case KernelIsa::kSse2: return inverseDctHighSse2;
+    case KernelIsa::kSse41: return inverseDctHighSse41;
+  }
+  return inverseDctHighScalar;
+}
+
+namespace {
+
+// Runs `transform(i)` for every block whose component code is non-zero.
+template <class Transform>
+void forEachCodedBlock(uint16_t count, const uint8_t* table, uint32_t blocksPerMacroblock, Transform transform) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t code = table[i % blocksPerMacroblock];
+    if (code != 0) transform(i, code);
+  }
+}
+
+}  // namespace
+
+InverseDct8FullStage::InverseDct8FullStage(KernelIsa isa)
+    : PlaneProcessor(isa == KernelIsa::kScalar ? KernelIsa::kScalar : KernelIsa::kSse2),
+      kernel_(inverseDct8Kernel(isa)) {}
+
+int32_t InverseDct8FullStage::process(const int16_t* src, void* dst, uint16_t count, const uint8_t* table,
+                                      const PlaneStageOptions* options) {
+  bool done = false;
+  if (const int32_t r = checkCall(src, dst, count, table, done); r != 0 || done) return r;
+  const PlaneStageConfig& cfg = config();
+  auto* out = static_cast<uint8_t*>(dst);
+
+  if (!cfg.planarOutput) {
+    forEachCodedBlock(count, table, cfg.blocksPerMacroblock, [&](uint32_t i, uint8_t) {
+      kernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), 6);
+    });
+    return 0;
+  }
+
+  // One macroblock into the planes. Every write must land inside the band of
+  // planes the geometry describes.
+  const size_t width = cfg.codedWidth, lines = cfg.bandLines;
+  const size_t column = options ? options->planeColumnOffset : 0;
+  if (count > 8 || lines < 16 || width < 16 || column + 32 > 2 * width) return -3;
+  const size_t lumaPitch = 2 * width, chromaPitch = width;
+  uint8_t* luma = out + column;
+  uint8_t* cb = out + 2 * width * lines + (column >> 1);
+  uint8_t* cr = out + 2 * width * lines + (width & ~size_t{1}) * lines + (column >> 1);
+  uint8_t* const origin[8] = {luma,          luma + 16,          luma + 8 * lumaPitch, luma + 8 * lumaPitch + 16,
+                              cb,            cb + 8 * chromaPitch, cr,                 cr + 8 * chromaPitch};
+  forEachCodedBlock(count, table, cfg.blocksPerMacroblock, [&](uint32_t i, uint8_t code) {
+    uint16_t samples[64];
+    kernel_(src + 64 * i, samples, 2);
+    const size_t pitch = code == 1 ? lumaPitch : chromaPitch;
+    for (int y = 0; y < 8; ++y) std::memcpy(origin[i] + y * pitch, samples + 8 * y, 16);
+  });
+  return 0;
+}
+
+InverseDctHighFullStage::InverseDctHighFullStage(const InverseDctOutputStep& step, KernelIsa isa)
+    : PlaneProcessor(isa), step_(step), kernel_(inverseDctHighKernel(isa)) {}
+
+int32_t InverseDctHighFullStage::process(const int16_t* src, void* dst, uint16_t count, const uint8_t* table,
+                                         const PlaneStageOptions*) {
+  bool done = false;
+  if (const int32_t r = checkCall(src, dst, count, table, done); r != 0 || done) return r;
+  auto* out = static_cast<uint8_t*>(dst);
+  forEachCodedBlock(count, table, config().blocksPerMacroblock, [&](uint32_t i, uint8_t) {
+    kernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), step_);
+  });
+  return 0;
+}
+
+}  // namespace kelzi

@@ -1,0 +1,39 @@
+#include "decoder/planes/plane_stage.h"
+
+namespace kelzi {
+
+BlockComponentTable makeBlockComponentTable(uint32_t blocksPerMacroblock) {
+  BlockComponentTable t{};
+  switch (blocksPerMacroblock) {
+    case 6: t = {1, 1, 1, 1, 2, 3}; break;
+    case 8: t = {1, 1, 1, 1, 2, 2, 3, 3}; break;
+    case 12: t = {4, 4, 5, 5, 6, 6, 4, 4, 5, 5, 6, 6}; break;
+    default: break;
+  }
+  return t;
+}
+
+int32_t PlaneProcessor::configure(const PlaneStageConfig& config) {
+  if (config.blocksPerMacroblock == 0 || config.blocksPerMacroblock > kBlockComponentTableSize) {
+    configured_ = false;
+    return -1;
+  }
+  config_ = config;
+  configured_ = true;
+  return 0;
+}
+
+int32_t PlaneProcessor::process(const int16_t*, void*, uint16_t, const uint8_t*, const PlaneStageOptions*) {
+  return 1;
+}
+
+int32_t PlaneProcessor::checkCall(const int16_t* src, const void* dst, uint16_t count, const uint8_t* table,
+                                  bool& done) const {
+  done = true;
+  if (!configured_) return -1;
+  if (!src || !dst || !table) return -2;
+  done = count == 0;
+  return 0;
+}
+
+}  // namespace kelzi

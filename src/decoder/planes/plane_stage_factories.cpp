@@ -1,0 +1,48 @@
+#include "decoder/planes/plane_stage_factories.h"
+
+#include <new>
+
+#include "decoder/planes/inverse_dct_full_stages.h"
+
+namespace kelzi {
+namespace {
+
+std::unique_ptr<PlaneProcessor> makeHigh(const InverseDctOutputStep& step, int simdLevel) {
+  KernelIsa isa;
+  if (!kernelIsaForLevel(simdLevel, true, isa)) return nullptr;
+  return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDctHighFullStage(step, isa));
+}
+
+}  // namespace
+
+std::unique_ptr<PlaneProcessor> createPlaneStageA(bool portable, uint32_t kind, int simdLevel) {
+  if (portable || kind != 1) return nullptr;
+  return makeHigh(kInverseStep10Profile10, simdLevel);
+}
+
+std::unique_ptr<PlaneProcessor> createPlaneStageB(int simdLevel) { return makeHigh(kInverseStep12Profile10, simdLevel); }
+std::unique_ptr<PlaneProcessor> createPlaneStageC(int simdLevel) { return makeHigh(kInverseStep12Profile8, simdLevel); }
+std::unique_ptr<PlaneProcessor> createPlaneStageD(int simdLevel) { return makeHigh(kInverseStep10Profile8, simdLevel); }
+
+std::unique_ptr<PlaneProcessor> createInverseDct8FullStage(KernelIsa isa) {
+  return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct8FullStage(isa));
+}
+
+std::unique_ptr<PlaneProcessor> createPlaneProcessor(uint32_t kind, bool basicPath) {
+  if (basicPath || kind != 1) return nullptr;
+  return createInverseDct8FullStage(KernelIsa::kSse2);
+}
+
+std::unique_ptr<PlaneProcessor> choosePlaneStage(const PlaneStageChoice& c) {
+  const uint32_t kind = c.compressionId == 1260 ? 1 : c.scaleDivisor;
+  if (c.streamDepth == 8) return createPlaneProcessor(kind);
+  if (c.streamDepth != 10 && c.streamDepth != 12) return nullptr;
+  if (c.profileDepth != 8 && c.profileDepth != 10) return nullptr;
+  if (c.scaleDivisor != 1) {
+    return c.profileDepth == 10 ? createPlaneStageA(false, kind, c.simdLevel) : createPlaneProcessor(kind);
+  }
+  if (c.streamDepth == 10) return c.profileDepth == 10 ? createPlaneStageA(false, 1, c.simdLevel) : createPlaneStageD(c.simdLevel);
+  return c.profileDepth == 10 ? createPlaneStageB(c.simdLevel) : createPlaneStageC(c.simdLevel);
+}
+
+}  // namespace kelzi

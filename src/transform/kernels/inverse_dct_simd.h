@@ -1,0 +1,94 @@
+// The vector 10/12-bit inverse DCT over a multiply policy, shared by the SSE2
+// and SSE4.1 kernel files. Internal linkage; see simd_common.h.
+#pragma once
+
+#include "transform/kernels/inverse_dct_kernels.h"
+#include "transform/kernels/simd_common.h"
+
+namespace kelzi::simd {
+namespace {
+
+// One 32-bit butterfly over four lanes; see the scalar twin for the steps.
+template <class Mul, bool kSecondPass>
+inline void inverseButterfly32(const __m128i i[8], __m128i o[8]) {
+  const __m128i c4 = Mul::constant(23170), k2 = Mul::constant(17734), k6 = Mul::constant(21407),
+                k1 = Mul::constant(16705), k3 = Mul::constant(19705), k5 = Mul::constant(29490),
+                k7 = Mul::constant(20995);
+  auto mulr = [](__m128i x, __m128i c, int s) {
+    const __m128i rounded = _mm_add_epi32(Mul::mul(x, c), _mm_set1_epi32(1 << (s - 1)));
+    return _mm_sra_epi32(rounded, _mm_cvtsi32_si128(s));
+  };
+  auto halfMul = [&](__m128i x, __m128i c) {
+    return kSecondPass ? mulr(_mm_srai_epi32(x, 1), c, 14) : mulr(x, c, 15);
+  };
+  const __m128i t23 = mulr(_mm_add_epi32(i[2], i[3]), c4, 15);
+  const __m128i t56 = mulr(_mm_add_epi32(i[5], i[6]), c4, 15);
+  const __m128i s46 = _mm_add_epi32(i[4], i[6]);
+  const __m128i t47 = mulr(_mm_add_epi32(_mm_add_epi32(i[5], i[7]), s46), c4, 15);
+  const __m128i e0 = _mm_add_epi32(i[0], i[1]), e1 = _mm_sub_epi32(i[0], i[1]);
+  const __m128i v = halfMul(_mm_add_epi32(i[2], t23), k2);
+  const __m128i u = mulr(_mm_sub_epi32(i[2], t23), k6, 14);
+  const __m128i p = _mm_add_epi32(i[4], t56), m = _mm_sub_epi32(i[4], t56);
+  const __m128i q = halfMul(_mm_add_epi32(s46, t47), k2);
+  const __m128i r = mulr(_mm_sub_epi32(s46, t47), k6, 14);
+  const __m128i h0 = halfMul(_mm_add_epi32(p, q), k1);
+  const __m128i h1 = halfMul(_mm_add_epi32(m, r), k3);
+  const __m128i h2 = mulr(_mm_sub_epi32(m, r), k5, 15);
+  const __m128i h3 = mulr(_mm_sub_epi32(p, q), k7, 13);
+  const __m128i g0 = _mm_add_epi32(e0, v), g1 = _mm_add_epi32(e1, u);
+  const __m128i g2 = _mm_sub_epi32(e1, u), g3 = _mm_sub_epi32(e0, v);
+  o[0] = _mm_add_epi32(g0, h0);
+  o[1] = _mm_add_epi32(g1, h1);
+  o[2] = _mm_add_epi32(g2, h2);
+  o[3] = _mm_add_epi32(g3, h3);
+  o[4] = _mm_sub_epi32(g3, h3);
+  o[5] = _mm_sub_epi32(g2, h2);
+  o[6] = _mm_sub_epi32(g1, h1);
+  o[7] = _mm_sub_epi32(g0, h0);
+}
+
+template <class Mul>
+inline void inverseDctHighBlock(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step) {
+  __m128i a[2][8];  // a[half of the word positions][stored row]
+  for (int k = 0; k < 8; ++k) {
+    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coeffs + 8 * k));
+    const int16_t tLow = k < 2 ? 16384 : 23168, tHigh = k < 2 ? 23168 : 32767;
+    // Word positions 0 and 1 take the low-pair factor, the others the high one;
+    // the second word of each pair adds the rounding constant.
+    const __m128i t0 = _mm_setr_epi16(tLow, 1024, tLow, 1024, tHigh, 1024, tHigh, 1024);
+    const __m128i t1 = _mm_setr_epi16(tHigh, 1024, tHigh, 1024, tHigh, 1024, tHigh, 1024);
+    const __m128i one = _mm_set1_epi16(1);
+    a[0][k] = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(row, one), t0), 11);
+    a[1][k] = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(row, one), t1), 11);
+  }
+  __m128i o[2][8];
+  inverseButterfly32<Mul, false>(a[0], o[0]);
+  inverseButterfly32<Mul, false>(a[1], o[1]);
+  const __m128i one32 = _mm_set1_epi32(1);
+  __m128i p[8];  // p[x]: lanes are the word positions
+  for (int x = 0; x < 8; ++x) {
+    p[x] = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(o[0][x], one32), 1),
+                           _mm_srai_epi32(_mm_add_epi32(o[1][x], one32), 1));
+  }
+  transpose8x8Epi16(p);  // p[c]: lanes are the output columns
+  __m128i in2[2][8];
+  for (int j = 0; j < 8; ++j) {
+    in2[0][j] = widenLo(p[j]);
+    in2[1][j] = widenHi(p[j]);
+  }
+  __m128i z[2][8];
+  inverseButterfly32<Mul, true>(in2[0], z[0]);
+  inverseButterfly32<Mul, true>(in2[1], z[1]);
+  const __m128i shift = _mm_cvtsi32_si128(step.shift), store = _mm_cvtsi32_si128(step.storeShift);
+  const __m128i maxValue = _mm_set1_epi16(step.maxValue), zero = _mm_setzero_si128();
+  for (int y = 0; y < 8; ++y) {
+    const __m128i add = _mm_set1_epi32((y == 1 || y == 4) ? step.addRows14 : step.addOtherRows);
+    __m128i s = _mm_packs_epi32(_mm_sra_epi32(_mm_add_epi32(z[0][y], add), shift),
+                                _mm_sra_epi32(_mm_add_epi32(z[1][y], add), shift));
+    s = _mm_min_epi16(_mm_max_epi16(s, zero), maxValue);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * y), _mm_sll_epi16(s, store));
+  }
+}
+
+}  // namespace
+}  // namespace kelzi::simd
