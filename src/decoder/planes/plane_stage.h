@@ -2,7 +2,9 @@
 // 8x8 block of dequantised coefficients of a band by its samples.
 //
 // Input blocks: 64 signed 16-bit coefficients each (128 bytes), back to back, in
-// the order of decoder/planes/coefficient_order.h. Output (block output): each
+// the row decoder's order (decoder/row_decoder.h): the coefficient of vertical
+// frequency v and horizontal frequency u at element 8 * rev3(u) + rev3(v), rev3
+// reversing three bits. Output (block output): each
 // block's 64 samples, row-major, as unsigned 16-bit macroblock samples on the
 // 14-bit scale (8-bit value << 6, 10-bit << 4, 12-bit << 2), written over the
 // block's own 128 bytes when source and destination are the same buffer.

@@ -3,11 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "decoder/planes/coefficient_order.h"
 #include "decoder/planes/inverse_dct_full_stages.h"
 #include "decoder/planes/plane_stage_factories.h"
+#include "decoder/row_decoder.h"
 #include "support/block_patterns.h"
 #include "threads/cpu_features.h"
+#include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi {
 namespace {
@@ -32,14 +33,14 @@ std::unique_ptr<PlaneProcessor> makeC() { return createPlaneStageC(4); }
 std::unique_ptr<PlaneProcessor> makeD() { return createPlaneStageD(3); }
 const Maker kMakers[] = {make8, makeA, makeB, makeC, makeD};
 
-TEST(CoefficientOrder, TransposedBitReversedZigzag) {
-  const uint8_t first[] = {0, 32, 4, 2, 36, 16, 48, 20, 34, 6, 1, 38, 18, 52, 8, 40};
-  for (int k = 0; k < 16; ++k) EXPECT_EQ(kCoefficientScan[k], first[k]) << k;
-  EXPECT_EQ(kCoefficientScan[63], 63);
-  EXPECT_EQ(kCoefficientScan[64], 63);
-  std::vector<bool> seen(64, false);
-  for (int k = 0; k < 64; ++k) seen[kCoefficientScan[k]] = true;
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 64);
+// The encoder's transforms write zigzag order; the row decoder places scan
+// position k at the element the stages read: 8 * rev3(u) + rev3(v).
+TEST(CoefficientOrder, RowDecoderPlacesZigzagPositionsWhereTheStagesReadThem) {
+  auto rev3 = [](int n) { return ((n & 1) << 2) | (n & 2) | ((n >> 2) & 1); };
+  for (int k = 0; k < 64; ++k) {
+    const int v = kZigzagScan[k] / 8, u = kZigzagScan[k] % 8;
+    EXPECT_EQ(kRowScanElement[k], 8 * rev3(u) + rev3(v)) << k;
+  }
 }
 
 TEST(PlaneStages, CallContract) {

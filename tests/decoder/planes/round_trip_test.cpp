@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "decoder/planes/coefficient_order.h"
 #include "decoder/planes/plane_stage_factories.h"
+#include "decoder/row_decoder.h"
 #include "support/block_patterns.h"
 #include "transform/forward_dct.h"
 
@@ -44,7 +44,7 @@ TEST(TransformRoundTrip, ReconstructsWithinTheMeasuredBound) {
 
     std::vector<int16_t> band(codes.size());
     for (size_t b = 0; b < kBlocks; ++b)
-      for (int k = 0; k < 64; ++k) band[64 * b + kCoefficientScan[k]] = zigzag[64 * b + k];
+      for (int k = 0; k < 64; ++k) band[64 * b + kRowScanElement[k]] = zigzag[64 * b + k];
     auto stage = choosePlaneStage({1270, p.streamDepth, p.codedDepth, 1, 3});
     ASSERT_TRUE(stage);
     PlaneStageConfig cfg;
