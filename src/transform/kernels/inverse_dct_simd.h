@@ -2,50 +2,25 @@
 // and SSE4.1 kernel files. Internal linkage; see simd_common.h.
 #pragma once
 
+#include "transform/kernels/inverse_dct_butterfly.h"
 #include "transform/kernels/inverse_dct_kernels.h"
 #include "transform/kernels/simd_common.h"
 
 namespace kelzi::simd {
 namespace {
 
-// One 32-bit butterfly over four lanes; see the scalar twin for the steps.
+// 32-bit lanes over a multiply policy; see the scalar twin for the passes.
 template <class Mul, bool kSecondPass>
-inline void inverseButterfly32(const __m128i i[8], __m128i o[8]) {
-  const __m128i c4 = Mul::constant(23170), k2 = Mul::constant(17734), k6 = Mul::constant(21407),
-                k1 = Mul::constant(16705), k3 = Mul::constant(19705), k5 = Mul::constant(29490),
-                k7 = Mul::constant(20995);
-  auto mulr = [](__m128i x, __m128i c, int s) {
-    const __m128i rounded = _mm_add_epi32(Mul::mul(x, c), _mm_set1_epi32(1 << (s - 1)));
-    return _mm_sra_epi32(rounded, _mm_cvtsi32_si128(s));
-  };
-  auto halfMul = [&](__m128i x, __m128i c) {
-    return kSecondPass ? mulr(_mm_srai_epi32(x, 1), c, 14) : mulr(x, c, 15);
-  };
-  const __m128i t23 = mulr(_mm_add_epi32(i[2], i[3]), c4, 15);
-  const __m128i t56 = mulr(_mm_add_epi32(i[5], i[6]), c4, 15);
-  const __m128i s46 = _mm_add_epi32(i[4], i[6]);
-  const __m128i t47 = mulr(_mm_add_epi32(_mm_add_epi32(i[5], i[7]), s46), c4, 15);
-  const __m128i e0 = _mm_add_epi32(i[0], i[1]), e1 = _mm_sub_epi32(i[0], i[1]);
-  const __m128i v = halfMul(_mm_add_epi32(i[2], t23), k2);
-  const __m128i u = mulr(_mm_sub_epi32(i[2], t23), k6, 14);
-  const __m128i p = _mm_add_epi32(i[4], t56), m = _mm_sub_epi32(i[4], t56);
-  const __m128i q = halfMul(_mm_add_epi32(s46, t47), k2);
-  const __m128i r = mulr(_mm_sub_epi32(s46, t47), k6, 14);
-  const __m128i h0 = halfMul(_mm_add_epi32(p, q), k1);
-  const __m128i h1 = halfMul(_mm_add_epi32(m, r), k3);
-  const __m128i h2 = mulr(_mm_sub_epi32(m, r), k5, 15);
-  const __m128i h3 = mulr(_mm_sub_epi32(p, q), k7, 13);
-  const __m128i g0 = _mm_add_epi32(e0, v), g1 = _mm_add_epi32(e1, u);
-  const __m128i g2 = _mm_sub_epi32(e1, u), g3 = _mm_sub_epi32(e0, v);
-  o[0] = _mm_add_epi32(g0, h0);
-  o[1] = _mm_add_epi32(g1, h1);
-  o[2] = _mm_add_epi32(g2, h2);
-  o[3] = _mm_add_epi32(g3, h3);
-  o[4] = _mm_sub_epi32(g3, h3);
-  o[5] = _mm_sub_epi32(g2, h2);
-  o[6] = _mm_sub_epi32(g1, h1);
-  o[7] = _mm_sub_epi32(g0, h0);
-}
+struct Vector32 {
+  using V = __m128i;
+  static V add(V a, V b) { return _mm_add_epi32(a, b); }
+  static V sub(V a, V b) { return _mm_sub_epi32(a, b); }
+  template <int S>
+  static V mul(V x, int16_t c) {
+    return _mm_srai_epi32(_mm_add_epi32(Mul::mul(x, Mul::constant(c)), _mm_set1_epi32(1 << (S - 1))), S);
+  }
+  static V halfMul(V x, int16_t c) { return kSecondPass ? mul<14>(_mm_srai_epi32(x, 1), c) : mul<15>(x, c); }
+};
 
 template <class Mul>
 inline void inverseDctHighBlock(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step) {
@@ -62,8 +37,8 @@ inline void inverseDctHighBlock(const int16_t* coeffs, uint16_t* out, const Inve
     a[1][k] = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(row, one), t1), 11);
   }
   __m128i o[2][8];
-  inverseButterfly32<Mul, false>(a[0], o[0]);
-  inverseButterfly32<Mul, false>(a[1], o[1]);
+  idct::butterfly<Vector32<Mul, false>>(a[0], o[0]);
+  idct::butterfly<Vector32<Mul, false>>(a[1], o[1]);
   const __m128i one32 = _mm_set1_epi32(1);
   __m128i p[8];  // p[x]: lanes are the word positions
   for (int x = 0; x < 8; ++x) {
@@ -77,8 +52,8 @@ inline void inverseDctHighBlock(const int16_t* coeffs, uint16_t* out, const Inve
     in2[1][j] = widenHi(p[j]);
   }
   __m128i z[2][8];
-  inverseButterfly32<Mul, true>(in2[0], z[0]);
-  inverseButterfly32<Mul, true>(in2[1], z[1]);
+  idct::butterfly<Vector32<Mul, true>>(in2[0], z[0]);
+  idct::butterfly<Vector32<Mul, true>>(in2[1], z[1]);
   const __m128i shift = _mm_cvtsi32_si128(step.shift), store = _mm_cvtsi32_si128(step.storeShift);
   const __m128i maxValue = _mm_set1_epi16(step.maxValue), zero = _mm_setzero_si128();
   for (int y = 0; y < 8; ++y) {
