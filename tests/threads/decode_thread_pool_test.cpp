@@ -44,16 +44,20 @@ TEST(DecodeThreadPool, ThreadCountIsCappedAndLowered) {
 }
 
 TEST(DecodeThreadPool, HundredsOfJobsEachRunOnce) {
-  // More jobs than the job semaphore can count, queued faster than they run.
+  // More jobs than the job semaphore can count, all queued while the first
+  // ones hold every thread.
   constexpr int kJobs = 600;
   for (uint32_t requested : {1u, 8u, 32u, 48u}) {
     SCOPED_TRACE(requested);
     DecodeThreadPool pool;
     uint32_t threads = pool.startThreads(requested);
     EXPECT_EQ(threads, std::min(requested, 32u));
+    Gate gate;
     std::vector<Counter> counters(kJobs);
+    for (uint32_t i = 0; i < threads; ++i) counters[i].gate = &gate;
     std::vector<DecodeJobHandle> handles;
     for (Counter& c : counters) handles.push_back(pool.queueJob(&countJob, &c));
+    gate.open();
     EXPECT_TRUE(pool.waitForJobs(handles));
     for (Counter& c : counters) {
       EXPECT_EQ(c.runs.load(), 1);
