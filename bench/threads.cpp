@@ -6,18 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "support/succeeding_worker.h"
 #include "threads/decode_thread_pool.h"
 #include "threads/job_list_manager.h"
 
 namespace kelzi {
 namespace {
-
-struct EmptyWorker final : JobWorker {
-  int32_t execute(JobRecord& record) override {
-    record.succeed();
-    return 0;
-  }
-};
 
 void BM_JobListRun(benchmark::State& state) {
   const auto threads = static_cast<uint32_t>(state.range(0));
@@ -25,7 +19,7 @@ void BM_JobListRun(benchmark::State& state) {
   JobListManager manager;
   manager.setThreadCount(threads);
   std::vector<JobRecord> records(jobs);
-  std::vector<EmptyWorker> workers(threads);
+  std::vector<test::SucceedingWorker> workers(threads);
   std::vector<JobRecord*> r;
   std::vector<JobWorker*> w;
   for (auto& x : records) r.push_back(&x);

@@ -3,17 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "support/succeeding_worker.h"
 #include "threads/job_list.h"
 
 namespace kelzi {
 namespace {
 
-struct NullWorker final : JobWorker {
-  int32_t execute(JobRecord& r) override {
-    r.succeed();
-    return 0;
-  }
-};
+using NullWorker = test::SucceedingWorker;
 
 TEST(JobRecord, FreshRecord) {
   JobRecord r;
