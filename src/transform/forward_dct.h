@@ -3,8 +3,9 @@
 // Blocks are 64 signed 16-bit values (128 bytes), back to back: samples in
 // row-major order on input (element 8*y + x), coefficients in zigzag scan order
 // on output (see transform/kernels/zigzag_scan.h), DC first. Samples are the
-// stream-depth code minus 2^(depth-1). Source and destination may be the same
-// buffer; no alignment is required.
+// stream-depth code minus 2^(depth-1); samples outside the picture are 0 after
+// centring. Source and destination may be the same buffer; no alignment is
+// required.
 #pragma once
 
 #include <cstdint>

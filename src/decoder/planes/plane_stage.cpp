@@ -13,6 +13,23 @@ BlockComponentTable makeBlockComponentTable(uint32_t blocksPerMacroblock) {
   return t;
 }
 
+PlaneStageConfig makeDecoderPlaneStageConfig(uint32_t frameLayout, uint32_t scaleDivisor, uint32_t profileFlag,
+                                             bool planarOutput, uint32_t codedWidth,
+                                             uint32_t blocksPerMacroblock) {
+  PlaneStageConfig c;
+  c.flagA = 1;
+  c.flagB = 1;
+  c.frameLayout = frameLayout;
+  c.scaleDivisor = scaleDivisor;
+  c.profileFlag = profileFlag;
+  c.planarOutput = planarOutput ? 1 : 0;
+  c.bandLines = 16;
+  c.codedWidth = codedWidth;
+  c.blocksPerMacroblock = blocksPerMacroblock;
+  c.modeFlags = {0, 0, 1, 0, 0};
+  return c;
+}
+
 int32_t PlaneProcessor::configure(const PlaneStageConfig& config) {
   if (config.blocksPerMacroblock == 0 || config.blocksPerMacroblock > kBlockComponentTableSize) {
     configured_ = false;

@@ -47,6 +47,12 @@ struct PlaneStageConfig {
   std::array<uint8_t, 5> modeFlags{};  // 0, 0, 1, 0, 0 in the decoder
 };
 
+// The record as the decoder fills it: flags 1 and 1, 16 band lines, mode flags
+// 0, 0, 1, 0, 0 (the 8-bit stage clamps coefficients to -1024..1023), no weights.
+PlaneStageConfig makeDecoderPlaneStageConfig(uint32_t frameLayout, uint32_t scaleDivisor, uint32_t profileFlag,
+                                             bool planarOutput, uint32_t codedWidth,
+                                             uint32_t blocksPerMacroblock);
+
 // Per-call options. planeColumnOffset is the byte offset of the macroblock's
 // column in a full-size 16-bit luma line of the plane buffer (planar output).
 struct PlaneStageOptions {

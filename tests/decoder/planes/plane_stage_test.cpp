@@ -14,15 +14,7 @@ namespace kelzi {
 namespace {
 
 PlaneStageConfig decoderConfig(uint32_t blocksPerMacroblock) {
-  PlaneStageConfig c;
-  c.flagA = c.flagB = 1;
-  c.scaleDivisor = 1;
-  c.profileFlag = 1;
-  c.bandLines = 16;
-  c.codedWidth = 64;
-  c.blocksPerMacroblock = blocksPerMacroblock;
-  c.modeFlags = {0, 0, 1, 0, 0};
-  return c;
+  return makeDecoderPlaneStageConfig(0, 1, 1, false, 64, blocksPerMacroblock);
 }
 
 using Maker = std::unique_ptr<PlaneProcessor> (*)();
