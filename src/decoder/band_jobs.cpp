@@ -1,0 +1,244 @@
+#include "decoder/band_jobs.h"
+
+#include "decoder/band_row.h"
+#include "decoder/planes/macroblock_colour_transform.h"
+#include "decoder/planes/plane_stage_factories.h"
+#include "raster/core/block_stage.h"
+#include "raster/core/converter_factory.h"
+#include "raster/core/converter_status.h"
+#include "raster/core/raster_writer.h"
+#include "resample/line_resampler.h"
+#include "resample/resampler_config.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+
+namespace {
+
+constexpr int32_t kRowOutsideData = -3;
+
+bool isFrameOrderLayout(uint32_t frameLayout) {
+  return frameLayout == 1 || frameLayout == 2 || frameLayout == 64;
+}
+
+uint32_t log2Scale(uint32_t scale) { return scale == 4 ? 2 : scale == 2 ? 1 : 0; }
+
+// A stage's status as the band job reports it: 0 stays 0, everything else fails
+// the row (a row must never count as written when a stage refused it).
+int32_t stageStatus(int32_t status) {
+  return status == 0 ? 0 : mapConverterStatus(status, ConverterSite::Decode);
+}
+
+}  // namespace
+
+std::unique_ptr<PlaneProcessor> createBandTransform(uint32_t outputDepth, uint32_t scale, uint32_t sourceDepth,
+                                                    uint32_t compressionId, uint32_t simdLevel) {
+  const uint32_t s = compressionId == 1260 ? 1 : scale;
+  const int level = static_cast<int>(simdLevel);
+  if (outputDepth == 8) return createPlaneProcessor(s);
+  if (outputDepth != 10 && outputDepth != 12) return nullptr;
+  if (scale == 1) {
+    if (outputDepth == 10 && sourceDepth == 10) return createPlaneStageA(false, 1, level);
+    if (outputDepth == 10 && sourceDepth == 8) return createPlaneStageD(level);
+    if (outputDepth == 12 && sourceDepth == 10) return createPlaneStageB(level);
+    if (outputDepth == 12 && sourceDepth == 8) return createPlaneStageC(level);
+    return nullptr;
+  }
+  if (sourceDepth == 10) return createPlaneStageA(false, s, level);
+  if (sourceDepth == 8) return createPlaneProcessor(s);
+  return nullptr;
+}
+
+BasicBandJob::BasicBandJob(const RasterDescription& outputDescription, const CompressionIdInfo& catalogueRow,
+                           const CompressionIdRecord& record, uint32_t colourField, bool alpha) {
+  componentType = outputDescription.componentType;
+  const uint32_t outputColourCode = outputDescription.sampling;
+  const uint32_t scaleWord = outputDescription.scale;
+  planarPath = catalogueRow.width != catalogueRow.rasterWidth && outputDescription.widthMode == 1;
+  simdLevel = static_cast<uint32_t>(kelzi::simdLevel(getCpuFeatureMask()));
+  chromaFormat = record.chromaSampling;
+  alphaPresent = alpha ? 1 : 0;
+  if (chromaFormat == 3) colourStage = createMacroblockColourTransform(static_cast<int>(simdLevel));
+  fieldMacroblockCapable = record.fieldsInOnePicture != 0;
+  fieldCoding = catalogueRow.pipelineFieldCount == 1 ? 0 : 1;
+  outputDepth = catalogueRow.bitDepthCode == 0x40000 ? 12 : catalogueRow.bitDepthCode == 2 ? 10 : 8;
+  sourceDepth = static_cast<uint16_t>(record.bitDepth);
+  blockKinds = makeBlockComponentTable(blocksPerMacroblock(chromaFormat));
+  factory = std::make_unique<ConverterFactory>();
+  factory->setBasicPath(false);
+  factory->setLevel3Flag(chromaFormat == 3);
+  decimation = scaleWord;
+  transform = createBandTransform(outputDepth, scaleWord, sourceDepth, catalogueRow.compressionId, simdLevel);
+  if (alpha) alphaTransform = createBandTransform(outputDepth, scaleWord, sourceDepth, catalogueRow.compressionId, simdLevel);
+  if (chromaFormat == 1) {
+    blockWriter.reset(factory->selectBlockWriter(componentType, scaleWord, outputColourCode, colourField, 256,
+                                                 simdLevel, alpha));
+  } else {
+    writer.reset(factory->createRasterWriter(componentType, scaleWord, planarPath, outputColourCode, colourField,
+                                             alpha, simdLevel));
+  }
+  if (planarPath) resampler.reset(factory->createLineResampler(scaleWord));
+  tables_ = rowCodeTables(record);
+  quantShift_ = quantShiftFor(record.compressionId, record.bitDepth, chromaFormat);
+}
+
+BasicBandJob::~BasicBandJob() = default;
+
+DecodeBandJob::DecodeBandJob(const RasterDescription& outputDescription, const CompressionIdInfo& catalogueRow,
+                             const CompressionIdRecord& record, uint32_t colourField, bool alpha)
+    : BasicBandJob(outputDescription, catalogueRow, record, colourField, alpha), coefficientScan(kRowScanElement) {}
+
+int32_t BasicBandJob::decodeCoefficients() {
+  BitReader reader;
+  if (!bandRowReader(*this, reader)) return kRowOutsideData;
+  if (colourFlags.size() < macroblocksPerRow) colourFlags.resize(macroblocksPerRow);
+  if (fieldFlags.size() < macroblocksPerRow) fieldFlags.resize(macroblocksPerRow);
+  RowDecodeSetup setup;
+  setup.tables = &tables_;
+  setup.chromaFormat = chromaFormat;
+  setup.quantShift = quantShift_;
+  setup.fieldMacroblocks = fieldMacroblockCapable && fieldCoding == 1;
+  setup.lumaScanWeights = lumaScanWeights;
+  setup.chromaScanWeights = chromaScanWeights;
+  setup.macroblocksPerRow = macroblocksPerRow;
+  return decodeMacroblockRow(setup, reader, coefficientBuffer, fieldFlags.data(), colourFlags.data());
+}
+
+int32_t BasicBandJob::run() {
+  if (coefficientBuffer == nullptr || sliceOffsets == nullptr || frameData == nullptr) return -7;
+  int32_t status = decodeCoefficients();
+  if (status != 0) return status;
+  // Alpha layers are not decoded yet; the decoder refuses to be configured for
+  // them, so alphaWanted is never set here.
+  if (alphaPresent && alphaWanted) return -37;
+  return resample ? writeResampled() : writeDirect();
+}
+
+int32_t BasicBandJob::writeDirect() {
+  const uint32_t blocks = blocksPerMacroblock(chromaFormat);
+  const uint32_t r = rowIndex;
+  uint64_t stride = rowBytes;
+  if (stride == 0) stride = (uint64_t{bytesPerPixel} * outputWidth) >> log2Scale(scale);
+  const uint32_t a = log2Scale(scale), c = scale == 4 ? 1 : 0;
+  const uint64_t scaledStride = stride * scale;
+  const bool frameOrder = isFrameOrderLayout(frameLayout);
+  uint64_t extraOffset = 0;
+  ConvertOptions options{};
+  if (componentType == kComponentSplit10) {
+    extraOffset = ((uint64_t{topOffset} >> (frameOrder ? 0 : 1)) * stride) / 4;
+    if (frameOrder) extraOffset += (stride - stride / 4) * extraOffsetUnits;
+    options.splitTenBit = 1;
+  }
+  uint64_t rowOffset;
+  const bool progressive = record == nullptr || record->frameCoded != 0;
+  if (progressive) {
+    rowOffset = frameOrder ? scaledStride * 16 * r : (scaledStride * 8 * r) >> (a + c);
+  } else {
+    rowOffset = frameOrder ? scaledStride * 32 * r : (scaledStride * 16 * r) >> (a + c);
+  }
+  // A band never starts outside the caller's raster.
+  if (destination + rowOffset + extraOffset >= destinationEnd) return -7;
+  uint8_t* bandDestination = destination + rowOffset + extraOffset;
+
+  int16_t* coefficients = coefficientBuffer;
+  if (chromaFormat == 3) {
+    if (!colourStage) return -8;
+    if (colourStage->yccToRgb(coefficients, coefficients, static_cast<uint16_t>(macroblocksPerRow),
+                              colourFlags.data()) < 0)
+      return -7;
+  }
+  if (!transform) return -8;
+  const int32_t transformStatus = transform->process(coefficients, coefficients,
+                                                     static_cast<uint16_t>(blocks * macroblocksPerRow),
+                                                     blockKinds.data(), &transformParams);
+  if (transformStatus != 0) return stageStatus(transformStatus);
+  if (fieldMacroblockCapable && fieldCoding == 1 && chromaFormat == 2)
+    restoreFieldMacroblocks(coefficients, fieldFlags.data(), macroblocksPerRow);
+
+  options.lastRowPartial = partialBand;
+  options.fieldMode = 0;
+  options.splitEven = 0;
+  const auto* samples = reinterpret_cast<const uint16_t*>(coefficients);
+  if (!writer) {
+    if (!blockWriter) return -8;
+    // Planar destinations of a 4:2:0 raster.
+    const uint64_t H = record ? record->codedLines : 0, F = chromaRowBytes;
+    uint8_t *cb = nullptr, *cr = nullptr, *alphaPlane = nullptr;
+    if (progressive) {
+      if (frameOrder) {
+        cb = destination + H * stride + 8 * r * F;
+        cr = cb + (H * F) / 2;
+        alphaPlane = destination + (16 * r + H) * stride + H * F;
+      } else {
+        const uint64_t h = (H >> (c + 1)) & ~uint64_t{1};
+        const uint64_t m = 8 >> (c + 1);
+        cb = destination + h * stride + m * r * F;
+        cr = cb + (h * F) / 2;
+        alphaPlane = destination + h * stride + m * r * stride + h * F;
+      }
+    }
+    if (cb >= destinationEnd || cr >= destinationEnd) return -7;
+    return stageStatus(blockWriter->writeBlocks(samples, reinterpret_cast<const uint16_t*>(alphaBuffer),
+                                                bandDestination, cb, cr, alphaPlane, outputWidth, &options));
+  }
+  if (outputWidth % 16 == 0 && topOffset % 8 == 0 && !alphaPresent) {
+    lastStatus = writer->writeMacroblocks(samples, bandDestination, 0, macroblocksPerRow, &options);
+  } else {
+    lastStatus = writer->writeMacroblocksOther(samples, reinterpret_cast<const uint16_t*>(alphaBuffer),
+                                               bandDestination, outputWidth, &options);
+  }
+  return stageStatus(lastStatus);
+}
+
+int32_t BasicBandJob::writeResampled() {
+  if (!transform || !resampler || !writer || lineBuffer == nullptr) return -8;
+  const uint32_t blocks = blocksPerMacroblock(chromaFormat);
+  const bool fieldMbs = fieldMacroblockCapable && fieldCoding == 1;
+  const uint32_t a = log2Scale(scale), c = scale == 4 ? 1 : 0;
+  for (uint32_t m = 0; m < macroblocksPerRow; ++m) {
+    PlaneStageOptions params = transformParams;
+    params.planeColumnOffset = fieldMbs ? 32 * m : (32 * m) >> a;
+    const int32_t s = transform->process(coefficientBuffer + size_t{m} * blocks * 64, lineBuffer,
+                                         static_cast<uint16_t>(blocks), blockKinds.data(), &params);
+    if (s != 0) return stageStatus(s);
+  }
+  if (fieldMbs) {
+    // The line buffer holds 16 luma lines of 16 samples per macroblock, then 16
+    // Cb and 16 Cr lines of 8: interleave each flagged macroblock's two fields.
+    const size_t lumaWidth = size_t{macroblocksPerRow} * 16, chromaWidth = size_t{macroblocksPerRow} * 8;
+    int16_t field[16][16];
+    for (uint32_t m = 0; m < macroblocksPerRow; ++m) {
+      if (!fieldFlags[m]) continue;
+      struct Plane {
+        int16_t* base;
+        size_t width, segment, start;
+      } planes[3] = {{lineBuffer, lumaWidth, 16, 16 * size_t{m}},
+                     {lineBuffer + 16 * lumaWidth, chromaWidth, 8, 8 * size_t{m}},
+                     {lineBuffer + 16 * lumaWidth + 16 * chromaWidth, chromaWidth, 8, 8 * size_t{m}}};
+      for (const Plane& p : planes) {
+        for (int line = 0; line < 16; ++line)
+          for (size_t x = 0; x < p.segment; ++x) field[line][x] = p.base[line * p.width + p.start + x];
+        for (int i = 0; i < 8; ++i)
+          for (size_t x = 0; x < p.segment; ++x) {
+            p.base[(2 * i) * p.width + p.start + x] = field[i][x];
+            p.base[(2 * i + 1) * p.width + p.start + x] = field[8 + i][x];
+          }
+      }
+    }
+  }
+  ResampleBand band;
+  int32_t lines = partialBand ? 16 - static_cast<int32_t>(padLines) : 16;
+  band.firstRow = 0;
+  band.rowCount = lines >> c;
+  uint64_t stride = rowBytes;
+  if (stride == 0) stride = (uint64_t{bytesPerPixel} * outputWidth) >> a;
+  const uint64_t scaledStride = stride * scale;
+  const bool frameOrder = isFrameOrderLayout(frameLayout);
+  const uint64_t rowOffset = frameOrder ? scaledStride * 16 * rowIndex : (scaledStride * 8 * rowIndex) >> (a + c);
+  if (destination + rowOffset >= destinationEnd) return -7;
+  band.auxBase = destination + rowOffset / 4;
+  band.destBase = destination + rowOffset;
+  return stageStatus(resampler->processLines(lineBuffer, nullptr, writer.get(), &band));
+}
+
+}  // namespace kelzi

@@ -1,0 +1,220 @@
+#include "decoder/band_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "api/decoder_frame_driver.h"
+#include "raster/core/raster_writer.h"
+#include "support/coded_rows.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+namespace {
+
+// A test writer: copies each macroblock's 16-bit samples, block by block, to
+// the band destination, or fails with a chosen status.
+class CaptureWriter final : public RasterWriter {
+ public:
+  int32_t writeMacroblocks(const uint16_t* mbs, uint8_t* raster, uint32_t, uint32_t count,
+                           const ConvertOptions* options) override {
+    if (status != 0) return status;
+    partial = options->lastRowPartial;
+    std::memcpy(raster, mbs, size_t{count} * 8 * 128);
+    ++calls;
+    return 0;
+  }
+  int32_t writeMacroblocksOther(const uint16_t*, const uint16_t*, uint8_t*, uint32_t, const ConvertOptions*) override {
+    ++otherCalls;
+    return status;
+  }
+  int32_t status = 0;
+  int calls = 0, otherCalls = 0;
+  uint8_t partial = 0;
+};
+
+void storeBe32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 24);
+  p[1] = uint8_t(v >> 16);
+  p[2] = uint8_t(v >> 8);
+  p[3] = uint8_t(v);
+}
+
+constexpr uint32_t kMbs = 3;
+
+// One 8-bit 4:2:2 band job over a hand-built field of two rows, each of kMbs
+// flat macroblocks; block b of macroblock m in row r is flat at level(r, m, b).
+struct BandFixture {
+  CompressionIdRecord record;
+  CompressionIdInfo info{};
+  RasterDescription description{};
+  std::vector<uint8_t> field;  // row table (2 entries) then the coded rows
+  std::vector<int16_t> samples;
+  std::vector<uint8_t> output;
+
+  static int level(int r, int m, int b) { return 16 + 40 * r + 20 * m + 3 * b; }
+
+  explicit BandFixture(uint32_t id, bool fieldBits = false)
+      : record(*findCompressionRecord(id)), info(*findCompressionIdInfo(id)),
+        samples(kMbs * 8 * 64), output(2 * kMbs * 8 * 128 * 2 + 64) {
+    description.sampling = 8;
+    description.scale = 1;
+    description.componentType = 1;
+    description.frameLayout = 64;
+    test::RecordCoder coder(record);
+    field.assign(8, 0);
+    static const int order[8] = {0, 1, 4, 6, 2, 3, 5, 7};
+    for (int r = 0; r < 2; ++r) {
+      storeBe32(&field[4 * r], uint32_t(field.size() - 8));
+      test::BitWriter w;
+      int pred[3] = {0, 0, 0};
+      for (uint32_t m = 0; m < kMbs; ++m) {
+        if (fieldBits) {
+          w.put(m == 1 ? 1 : 0, 1);  // only macroblock 1 is field-coded
+          w.put(1, 10);
+        } else {
+          w.put(1, 11);
+        }
+        w.put(0, 1);
+        for (int pos = 0; pos < 8; ++pos) {
+          const int b = order[pos];
+          const int p = b < 4 ? 0 : b < 6 ? 1 : 2;
+          const int dc = 8 * (level(r, m, b) - 128);  // flat block: DC = 8 x centred level
+          coder.putDc(w, dc - pred[p]);
+          pred[p] = dc;
+          coder.putEndOfBlock(w);
+        }
+      }
+      w.alignTo(4);
+      field.insert(field.end(), w.bytes().begin(), w.bytes().end());
+    }
+  }
+
+  void prepare(BasicBandJob& job, uint16_t row) {
+    ASSERT_TRUE(job.transform);
+    PlaneStageConfig config;
+    config.blocksPerMacroblock = 8;
+    ASSERT_EQ(job.transform->configure(config), 0);
+    fillScanWeights(record.lumaWeights, job.lumaScanWeights);
+    fillScanWeights(record.chromaWeights, job.chromaScanWeights);
+    job.coefficientBuffer = samples.data();
+    job.sliceOffsets = field.data();
+    job.frameData = field.data() + 8;
+    job.frameDataBytes = field.size() - 8;
+    job.destination = output.data();
+    job.destinationEnd = output.data() + output.size();
+    job.bytesPerPixel = 2;
+    job.record = &record;
+    job.frameLayout = 64;
+    job.outputWidth = 16 * kMbs;
+    job.rowCount = 2;
+    job.macroblocksPerRow = kMbs;
+    job.rowBytes = kMbs * 8 * 128 / 16;  // a band of 16 lines holds one row of captured blocks
+    job.rowIndex = row;
+    job.partialBand = row == 1;
+  }
+};
+
+TEST(BandJobs, BuildTheirStagesFromTheRecord) {
+  BandFixture f(1237);
+  BasicBandJob job(f.description, f.info, f.record, 0, false);
+  EXPECT_TRUE(job.transform);
+  EXPECT_FALSE(job.alphaTransform);
+  EXPECT_FALSE(job.colourStage);
+  EXPECT_FALSE(job.resampler);
+  EXPECT_EQ(job.outputDepth, 8);
+  EXPECT_EQ(job.sourceDepth, 8);
+  EXPECT_EQ(job.blockKinds[4], 2);
+  EXPECT_EQ(job.blockKinds[6], 3);
+  BandFixture f444(1256);
+  BasicBandJob job444(f444.description, f444.info, f444.record, 1, false);
+  EXPECT_TRUE(job444.colourStage);
+  EXPECT_EQ(job444.blockKinds[0], 4);
+  EXPECT_EQ(job444.blockKinds[11], 6);
+}
+
+TEST(BandJobs, FlatRowsComeBackExactInTheirBand) {
+  for (bool simd : {false, true}) {
+    BandFixture f(1237);
+    std::unique_ptr<BasicBandJob> job;
+    if (simd) {
+      job = std::make_unique<DecodeBandJob>(f.description, f.info, f.record, 0, false);
+    } else {
+      job = std::make_unique<BasicBandJob>(f.description, f.info, f.record, 0, false);
+    }
+    auto* writer = new CaptureWriter;
+    job->writer.reset(writer);
+    for (uint16_t r = 0; r < 2; ++r) {
+      f.prepare(*job, r);
+      ASSERT_EQ(job->run(), 0) << "row " << r;
+      EXPECT_EQ(writer->partial, r == 1 ? 1 : 0);
+    }
+    EXPECT_EQ(writer->calls, 2);
+    const auto* out = reinterpret_cast<const uint16_t*>(f.output.data());
+    for (int r = 0; r < 2; ++r)
+      for (uint32_t m = 0; m < kMbs; ++m)
+        for (int b = 0; b < 8; ++b)
+          for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(out[((r * kMbs + m) * 8 + b) * 64 + i], BandFixture::level(r, int(m), b) << 6)
+                << "simd " << simd << " row " << r << " mb " << m << " block " << b;
+  }
+}
+
+TEST(BandJobs, FieldCodedMacroblocksAreInterleaved) {
+  BandFixture f(1260, true);
+  BasicBandJob job(f.description, f.info, f.record, 0, false);
+  ASSERT_TRUE(job.fieldMacroblockCapable);
+  ASSERT_EQ(job.fieldCoding, 1u);
+  auto* writer = new CaptureWriter;
+  job.writer.reset(writer);
+  f.prepare(job, 0);
+  ASSERT_EQ(job.run(), 0);
+  const auto* out = reinterpret_cast<const uint16_t*>(f.output.data());
+  // Macroblock 1: frame lines alternate between the two stored fields (Y0 over Y2).
+  for (int line = 0; line < 8; ++line) {
+    const int src = line % 2 == 0 ? 0 : 2;
+    EXPECT_EQ(out[(1 * 8 + 0) * 64 + line * 8], BandFixture::level(0, 1, src) << 6) << line;
+  }
+  // Macroblocks 0 and 2 are left in frame order.
+  EXPECT_EQ(out[(0 * 8 + 0) * 64 + 8], BandFixture::level(0, 0, 0) << 6);
+  EXPECT_EQ(out[(2 * 8 + 2) * 64], BandFixture::level(0, 2, 2) << 6);
+}
+
+TEST(BandJobs, StageFailuresFailTheRow) {
+  struct Case {
+    int32_t writerStatus;
+    bool writer;
+    bool rowInside;
+    int32_t expected;
+  };
+  const Case cases[] = {{-2, true, true, -7}, {-1, true, true, -8}, {3, true, true, -37},
+                        {-5, true, true, -16}, {0, false, true, -8}, {0, true, false, -3}};
+  for (const Case& c : cases) {
+    BandFixture f(1237);
+    BasicBandJob job(f.description, f.info, f.record, 0, false);
+    if (c.writer) {
+      auto* writer = new CaptureWriter;
+      writer->status = c.writerStatus;
+      job.writer.reset(writer);
+    }
+    f.prepare(job, 0);
+    if (!c.rowInside) job.frameDataBytes = 0;
+    EXPECT_EQ(job.run(), c.expected) << c.writerStatus;
+  }
+}
+
+TEST(BandJobs, OddWidthsGoThroughTheOtherWritePath) {
+  BandFixture f(1237);
+  BasicBandJob job(f.description, f.info, f.record, 0, false);
+  auto* writer = new CaptureWriter;
+  job.writer.reset(writer);
+  f.prepare(job, 0);
+  job.outputWidth = 16 * kMbs - 3;
+  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(writer->otherCalls, 1);
+  EXPECT_EQ(writer->calls, 0);
+}
+
+}  // namespace
+}  // namespace kelzi
