@@ -172,6 +172,26 @@ KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t la
 KEL_API int32_t KEL_GetUserData(const uint8_t* frame, uint32_t frameBytes, uint32_t* label,
                                 uint8_t* data, uint32_t dataBytes);
 
+/* ---- Encoding ----------------------------------------------------------- */
+
+/* An encoder, owned by the caller between KEL_CreateEncoder and KEL_DeleteEncoder. */
+typedef struct KelEncoder KelEncoder;
+
+/* Makes and configures an encoder; on 0 the new handle is stored in *handle. */
+KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
+                                  const EncodeOperationParams* operation, KelEncoder** handle);
+/* Configures an encoder again for new records (every check of creation). A
+ * handle whose configuration failed encodes nothing (-8) until one succeeds. */
+KEL_API int32_t KEL_ConfigureEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
+                                     const EncodeOperationParams* operation, KelEncoder* handle);
+/* Encodes one raster into one compressed frame; *written (when not null)
+ * receives the bytes written: the compressed buffer size, or less with
+ * variable-size output. */
+KEL_API int32_t KEL_EncodeFrame(KelEncoder* handle, const uint8_t* input, uint8_t* output, uint32_t inputBytes,
+                                uint32_t outputBytes, uint32_t* written);
+/* Destroys an encoder; a null handle is ignored. */
+KEL_API void KEL_DeleteEncoder(KelEncoder* handle);
+
 #ifdef __cplusplus
 }
 #endif

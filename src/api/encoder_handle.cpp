@@ -1,0 +1,206 @@
+#include "api/encoder_handle.h"
+
+#include <algorithm>
+#include <new>
+
+#include "api/colour_field.h"
+#include "api/format_validation.h"
+#include "api/size_queries.h"
+#include "api/status_text.h"
+#include "encoder/raster_row_source.h"
+
+namespace kelzi {
+
+namespace {
+
+// Raster position of each scan position of the standard zigzag order.
+constexpr uint8_t kZigzagRaster[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                       12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                       35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                       58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+uint32_t reciprocal(uint32_t weight, unsigned shift) {
+  if (weight == 0) return 0;
+  return ((weight / 2 + 65536) / weight) << shift;
+}
+
+}  // namespace
+
+EncoderHandle::EncoderHandle() : frameEncoder(new (std::nothrow) FrameEncoder) {}
+
+EncoderHandle::~EncoderHandle() { frameEncoder.reset(); }
+
+int32_t EncoderHandle::loadCompressionParams(uint16_t id, bool withAlpha, bool lossless, bool variable) {
+  const int32_t status = CodecHandleBase::loadCompressionParams(id, withAlpha, lossless, variable);
+  if (status != 0) return status;
+  const unsigned shift = (record.bitDepth == 10 && record.chromaSampling != 3 && id != 1271) ? 3 : 5;
+  for (unsigned k = 0; k < 64; ++k) {
+    lumaQuantReciprocals[k] = reciprocal(record.lumaWeights[kZigzagRaster[k]], shift);
+    chromaQuantReciprocals[k] = reciprocal(record.chromaWeights[kZigzagRaster[k]], shift);
+  }
+  const CodewordTableView view{record.levelCodes, record.levelRunCodes, record.runCodes, record.dcCodes,
+                               record.bitDepth};
+  if (!buildEncoderCodeTables(view, codeTables)) return CodecCompressedValidationError;
+  return 0;
+}
+
+namespace {
+
+// The profile-workflow check: a new profile configured exactly like an old
+// 1080-line workflow is refused.
+int32_t workflowCheck(const CompressedParams& c, const UncompressedParams& u) {
+  if (c.colourTag != 1) return 0;
+  if (c.colourModel == 1 && c.compressionId == 1270) return 0;
+  const uint32_t id = c.compressionId;
+  if (id != 1270 && id != 1272 && id != 1273 && id != 1274) return 0;
+  if (c.alpha != 0 || c.bitDepth == 12 || c.headerCodeA != 0 || c.headerCodeB != 0 || c.variableSize != 0 ||
+      c.chromaRequest == 4 || c.width != 1920 || c.height != 1080 || u.componentType == 0x20000) {
+    return 0;
+  }
+  if (u.componentType == 8 && !(u.blackLevel == 4096 && u.whiteLevel == 60160 && u.chromaExcursion == 28672)) {
+    return 0;
+  }
+  return NewProfileInOldWorkflow;
+}
+
+bool resolutionIndependent(uint32_t id) { return id >= 1270 && id <= 1274; }
+
+}  // namespace
+
+int32_t EncoderHandle::configureFrom(const CompressedParams& c, const UncompressedParams& u,
+                                     const EncodeOperationParams& e) {
+  RasterDescription description;
+  CompressionIdInfo info{};
+  int32_t status = checkHandleRecords(ValidationMode::Encode, c, u, 1, false, description, info, workflowCheck);
+  if (status != 0) return status;
+  RasterDimensions raster{};
+  status = rasterSizeOf(c, u, 1, raster);
+  if (status != 0) return status;
+
+  // From here on the handle changes: it encodes again only once a whole
+  // configuration has succeeded.
+  configured_ = false;
+  const uint64_t inputBytes = uncompressedBufferBytes(raster.width, raster.height, u);
+  const uint64_t outputBytes = compressedBufferBytes(c);
+  requiredInputBytes = inputBytes;
+  requiredOutputBytes = outputBytes;
+  if (inputBytes == 0 || outputBytes == 0 || inputBytes > kMaxReportedBytes || outputBytes > kMaxReportedBytes) {
+    return InvalidValue;
+  }
+  if (u.componentType == 8) {
+    if (!(u.blackLevel + 1 < u.whiteLevel)) return InvalidValue;
+    if (c.colourModel == 1 && u.chromaExcursion < 2) return InvalidValue;
+    blackLevel = u.blackLevel;
+    whiteLevel = u.whiteLevel;
+    chromaExcursion = c.colourModel == 1 ? u.chromaExcursion : 28672;
+  } else {
+    blackLevel = 4096;
+    whiteLevel = 60160;
+    chromaExcursion = 28672;
+  }
+  ycbcrCoded = c.colourModel != 2;
+  colourField = frameColourField(c);
+  crcTrailer = c.crcEnabled != 0;
+  headerCodeA = c.headerCodeA;
+  headerCodeB = c.headerCodeB;
+  const bool ri = resolutionIndependent(c.compressionId);
+  variableSize = ri && c.variableSize != 0;
+  unpaddedOutput = variableSize;
+  alpha = ri && c.alpha != 0;
+  losslessAlpha = ri && c.losslessAlpha != 0;
+  alphaFlag3 = ri && c.alphaFlag3 != 0;
+  componentType = u.componentType;
+
+  status = CodecHandleBase::configure(info, description, 1, conversionParams.optionFlags[0],
+                                      conversionParams.rowBytes, conversionParams.planeRowBytes,
+                                      conversionParams.fieldGap);
+  if (status != 0) return status;
+  fullChromaLayout = formatInfo.layoutCode == 0x10000000 ? 1 : 0;
+
+  RowPitches pitches{};
+  status = resolveRowPitches(ValidationMode::Encode, u, formatInfo.chromaFormat, raster.width, pitches);
+  if (status != 0) return status;
+  rowBytesA = pitches.rowBytes;
+  rowBytesB = pitches.rowBytes2;
+  conversionParams.rowBytes = rowBytesA;
+  conversionParams.planeRowBytes = rowBytesB;
+  if (u.interfieldGap % 16 != 0) return CodecInitializationFailed;
+  fieldGap = u.interfieldGap;
+  conversionParams.fieldGap = fieldGap;
+
+  status = configureFrameEncoder();
+  if (status != 0) return status;
+  status = setThreadCount(std::min<uint32_t>(e.threadCount, 64));
+  if (status != 0) return status;
+  configured_ = true;
+  return 0;
+}
+
+int32_t EncoderHandle::configureFrameEncoder() {
+  if (!frameEncoder) return CodecNoInitialization;
+  FrameEncoderSetup s;
+  s.tables = &codeTables;
+  s.lumaReciprocals = lumaQuantReciprocals;
+  s.chromaReciprocals = chromaQuantReciprocals;
+  s.compressionId = record.compressionId;
+  s.headerVersion = record.headerVersion;
+  s.resolutionIndependent = record.fixedRaster == 0;
+  s.chromaFormat = record.chromaSampling;
+  // IDs 1272 to 1274 carry depth code 1 whatever depth the raster has.
+  s.sampleDepth = (record.compressionId >= 1272 && record.compressionId <= 1274) ? 8 : bitDepth;
+  s.fields = record.frameCoded ? 1 : 2;
+  s.interlaced = record.interlaced != 0;
+  s.fieldBitCoded = record.fieldsInOnePicture != 0 && record.interlaced == 1;
+  s.codedWidth = record.codedWidth;
+  s.codedLines = record.codedLines;
+  s.rowsPerField = macroblockRows;
+  s.mbPerRow = macroblockColumns;
+  s.frameBytes = record.frameBytes;
+  s.codingBitBudget = record.codingBitBudget;
+  s.crcTrailer = crcTrailer;
+  s.unpadded = unpaddedOutput;
+  s.alpha = alpha;
+  s.losslessAlpha = losslessAlpha;
+  s.alphaFlag3 = alphaFlag3;
+  s.extraValue1 = static_cast<uint16_t>(headerCodeA & 0x3FF);
+  s.extraValue2 = static_cast<uint16_t>(headerCodeB & 0x3FF);
+  s.colourCode = static_cast<uint8_t>(colourField);
+
+  RasterRowSourceSetup r;
+  r.conversionParams = conversionParams;
+  r.componentType = componentType;
+  r.inputColourCode = rasterDescription.sampling;
+  r.rangeMode = colourField;
+  r.codedDepth = record.bitDepth;
+  r.streamDepth = bitDepth;
+  r.chromaFormat = record.chromaSampling;
+  r.rgbCoded = !ycbcrCoded;
+  r.width = conversionWidth;
+  r.lines = linesPerField * formatInfo.fieldCount;
+  r.fields = s.fields;
+  r.rowsPerField = macroblockRows;
+  r.mbPerRow = macroblockColumns;
+  r.frameLayout = rasterDescription.frameLayout;
+  r.rowBytes = rowBytesA;
+  r.fieldGap = fieldGap;
+  r.resampled = conversionWidth != codedWidth;
+  return frameEncoder->configure(s, rasterRowSourceFactory(r));
+}
+
+int32_t EncoderHandle::setThreadCount(uint32_t requested) {
+  if (!frameEncoder) return CodecNoInitialization;
+  const int32_t status = frameEncoder->setThreadCount(requested);
+  if (status != 0) return status;
+  threadCount = frameEncoder->threadCount();
+  return 0;
+}
+
+int32_t EncoderHandle::encode(const uint8_t* input, uint8_t* output, uint64_t inputBytes, uint64_t outputBytes,
+                              uint32_t* written) {
+  if (inputBytes < requiredInputBytes || outputBytes < requiredOutputBytes) return InvalidValue;
+  if (!frameEncoder || !configured_) return CodecNoInitialization;
+  *written = 0;
+  return frameEncoder->encodeFrame(input, output, written);
+}
+
+}  // namespace kelzi

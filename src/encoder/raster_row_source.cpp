@@ -1,0 +1,94 @@
+#include "encoder/raster_row_source.h"
+
+#include <memory>
+#include <vector>
+
+#include "api/status_text.h"
+#include "raster/core/convert_options.h"
+#include "raster/core/converter_factory.h"
+#include "raster/core/converter_status.h"
+#include "raster/core/raster_reader.h"
+#include "threads/cpu_features.h"
+#include "transform/forward_dct.h"
+
+namespace kelzi {
+
+namespace {
+
+class RasterRowSource final : public MacroblockRowSource {
+ public:
+  explicit RasterRowSource(const RasterRowSourceSetup& s) : s_(s) {
+    const uint32_t simd = simdLevel(getCpuFeatureMask());
+    ConverterFactory factory;
+    factory.setBasicPath(false);
+    if (s.chromaFormat == 3) factory.setLevel3Flag(true);
+    if (s.chromaFormat != 1 && !s.resampled) {
+      reader_.reset(factory.createRasterReader(s.componentType, s.inputColourCode, s.rangeMode, false, simd));
+      if (reader_ && reader_->init(s.conversionParams) != 0) reader_.reset();
+    }
+    dct_ = createForwardDctForDepths(static_cast<int>(s.codedDepth), static_cast<int>(s.streamDepth),
+                                     static_cast<int>(simd));
+    if (dct_) {
+      DctSettings settings;
+      settings.blocksPerUnit = static_cast<int32_t>(blocksPerMacroblock(s.chromaFormat));
+      dct_->init(settings);
+      dct_->selectKernel(true);
+    }
+    samples_.assign(size_t{s.mbPerRow} * blocksPerMacroblock(s.chromaFormat) * 64, 0);
+    // Rows of the raster between two macroblock rows of one field.
+    const bool interleaved = s.frameLayout == 1 || s.frameLayout == 2 || s.frameLayout == 64;
+    rowStride_ = uint64_t{s.rowBytes} * (interleaved ? 16u * s.fields : 8u * s.fields);
+    otherPath_ = s.width % 16 != 0 || s.lines % 2 != 0;
+  }
+
+  int32_t transformRow(const uint8_t* input, unsigned field, unsigned row, int16_t* coefficients,
+                       uint8_t* colourFlags, uint8_t* fieldFlags) override {
+    if (!reader_ || !dct_) return CodecNoInitialization;
+    const uint8_t* source = input + fieldStart(field) + row * rowStride_;
+    ConvertOptions options{};
+    options.lastRowPartial = row + 1 == s_.rowsPerField ? 1 : 0;
+    int32_t status = otherPath_
+                         ? reader_->readMacroblocksOther(source, samples_.data(), nullptr, s_.width, &options)
+                         : reader_->readMacroblocks(source, samples_.data(), nullptr, s_.mbPerRow, &options);
+    if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
+    status = dct_->transformBlocks(samples_.data(), coefficients, static_cast<uint16_t>(s_.mbPerRow));
+    if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
+    for (unsigned m = 0; m < s_.mbPerRow; ++m) {
+      // 4:4:4 macroblocks are coded from their components as read (no
+      // per-macroblock colour transform is tried here).
+      colourFlags[m] = s_.chromaFormat == 3 ? 1 : 0;
+      fieldFlags[m] = 0;
+    }
+    return 0;
+  }
+
+ private:
+  // Byte offset of a field's first line in the raster.
+  uint64_t fieldStart(unsigned field) const {
+    if (s_.fields == 1) return 0;
+    const uint64_t half = uint64_t{s_.lines / 2} * s_.rowBytes + s_.fieldGap;
+    switch (s_.frameLayout) {
+      case 1:
+      case 2:
+      case 64: return uint64_t{field} * s_.rowBytes;
+      case 8:
+      case 256: return field == 0 ? half : 0;
+      default: return field == 0 ? 0 : half;
+    }
+  }
+
+  RasterRowSourceSetup s_;
+  std::unique_ptr<RasterReader> reader_;
+  std::unique_ptr<ForwardDctKernel> dct_;
+  std::vector<int16_t> samples_;
+  uint64_t rowStride_ = 0;
+  bool otherPath_ = false;
+};
+
+}  // namespace
+
+RowSourceFactory rasterRowSourceFactory(const RasterRowSourceSetup& setup) {
+  return [setup]() -> std::unique_ptr<MacroblockRowSource> { return std::make_unique<RasterRowSource>(setup); };
+}
+
+}  // namespace kelzi

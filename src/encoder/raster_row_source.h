@@ -1,0 +1,37 @@
+// Phase-1 input read from the caller's raster: a raster reader turns each
+// macroblock row into macroblock samples, and the forward 8x8 transform of the
+// coded depth pair turns them into coefficients.
+#pragma once
+
+#include <cstdint>
+
+#include "encoder/frame_encoder.h"
+#include "raster/core/raster_conversion_params.h"
+
+namespace kelzi {
+
+struct RasterRowSourceSetup {
+  RasterConversionParams conversionParams;
+  uint32_t componentType = 0;
+  uint32_t inputColourCode = 0;  // the raster's colour model word
+  uint32_t rangeMode = 0;        // the frame's colour code
+  uint32_t codedDepth = 8;       // 8 or 10
+  uint32_t streamDepth = 8;      // 8, 10 or 12
+  uint32_t chromaFormat = 2;
+  bool rgbCoded = false;
+  uint32_t width = 0;            // raster pixels per line
+  uint32_t lines = 0;            // raster lines of the whole frame
+  uint32_t fields = 1;
+  uint32_t rowsPerField = 0;
+  uint32_t mbPerRow = 0;
+  uint32_t frameLayout = 1;
+  uint32_t rowBytes = 0;
+  uint32_t fieldGap = 0;
+  bool resampled = false;        // the coded width differs from the raster's
+};
+
+// The factory of one source per worker; the sources it makes return -8 from
+// every row when the reader or the transform cannot be made.
+RowSourceFactory rasterRowSourceFactory(const RasterRowSourceSetup& setup);
+
+}  // namespace kelzi

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "api/lifetime.h"
+#include "api/status_text.h"
+#include "encoder/crc32.h"
+#include "kelzi.h"
+#include "support/coded_row_parser.h"
+#include "tables/compression_records.h"
+
+namespace kelzi {
+namespace {
+
+class EncoderExports : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(KEL_Initialize(), 0); }
+};
+
+enum class Picture { Natural, Noise, Flat };
+
+// A raster of `bytes` bytes with `pitch` bytes per line: gradients, a
+// texture, sharp edges and some noise (or pure noise, or one flat level).
+std::vector<uint8_t> makeRaster(size_t pitch, size_t lines, bool words, Picture kind, uint32_t seed = 1) {
+  std::vector<uint8_t> r(pitch * lines);
+  std::mt19937 rng(seed);
+  for (size_t y = 0; y < lines; ++y) {
+    for (size_t x = 0; x < pitch; x += words ? 2 : 1) {
+      double v;
+      if (kind == Picture::Flat) {
+        v = 0.45;
+      } else if (kind == Picture::Noise) {
+        v = (rng() % 1000) / 1000.0;
+      } else {
+        v = 0.3 + 0.3 * static_cast<double>(x) / static_cast<double>(pitch) +
+            0.15 * std::sin(static_cast<double>(x) * 0.21) * std::cos(static_cast<double>(y) * 0.13) +
+            (((x / 97) + (y / 61)) % 2 ? 0.12 : 0.0) + (rng() % 100) / 2500.0;
+      }
+      v = std::clamp(v, 0.0, 1.0);
+      if (words) {
+        const uint16_t w = static_cast<uint16_t>(v * 65535.0);
+        r[y * pitch + x] = static_cast<uint8_t>(w);
+        if (x + 1 < pitch) r[y * pitch + x + 1] = static_cast<uint8_t>(w >> 8);
+      } else {
+        r[y * pitch + x] = static_cast<uint8_t>(16 + v * 219.0);
+      }
+    }
+  }
+  return r;
+}
+
+struct Records {
+  CompressedParams c{};
+  UncompressedParams u{};
+  EncodeOperationParams e{};
+};
+
+Records fixedSetup(uint32_t id, uint32_t componentType, uint32_t threads = 4, uint32_t crc = 0) {
+  Records s;
+  KEL_MakeCompressedParamsHD(&s.c, id, crc);
+  KEL_MakeUncompressedParams(&s.u, componentType, 0, 1, 0x1, 64, 0, 0, 0, 0);
+  KEL_MakeEncodeOperationParams(&s.e, threads);
+  return s;
+}
+
+Records riSetup(uint32_t id, uint32_t width, uint32_t height, uint32_t componentType, uint32_t depth,
+              uint32_t variable = 0) {
+  Records s;
+  KEL_MakeCompressedParamsRI(&s.c, id, width, height, 1, 1, 1, depth, 0, 0, 0, variable, 0, 0, 0);
+  KEL_MakeUncompressedParams(&s.u, componentType, 0, 1, 0x1, 64, 0, 0, 0, 0);
+  KEL_MakeEncodeOperationParams(&s.e, 4);
+  return s;
+}
+
+uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+struct Encoded {
+  int32_t status = 0;
+  std::vector<uint8_t> frame;
+  uint32_t written = 0;
+};
+
+Encoded encode(const Records& s, Picture kind, uint32_t seed = 1) {
+  Encoded out;
+  KelEncoder* handle = nullptr;
+  out.status = KEL_CreateEncoder(&s.c, &s.u, &s.e, &handle);
+  if (out.status != 0) return out;
+  const uint32_t inBytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
+  const uint32_t pitch = KEL_GetRowBytes(s.c.width ? s.c.width : findCompressionRecord(s.c.compressionId)->codedWidth, &s.u);
+  const auto raster = makeRaster(pitch, inBytes / pitch, s.u.componentType != 1, kind, seed);
+  out.frame.assign(KEL_GetCompressedBufferSize(&s.c) + 64, 0xEE);
+  out.status = KEL_EncodeFrame(handle, raster.data(), out.frame.data(), inBytes,
+                               static_cast<uint32_t>(out.frame.size() - 64), &out.written);
+  KEL_DeleteEncoder(handle);
+  return out;
+}
+
+// Header, row table, row syntax, padding and trailer of a one-field frame.
+void checkFrame(const Records& s, const Encoded& e, double* meanScale = nullptr) {
+  const CompressionIdRecord* r = findCompressionRecord(s.c.compressionId);
+  const uint32_t size = KEL_GetCompressedBufferSize(&s.c);
+  const uint32_t width = r->fixedRaster ? r->codedWidth : s.c.width;
+  const uint32_t lines = r->fixedRaster ? r->codedLines : s.c.height;
+  const uint32_t rows = (lines + 15) / 16, perRow = (width + 15) / 16;
+  const uint8_t* f = e.frame.data();
+  const uint32_t h = be32(f);
+  const uint32_t length = s.c.variableSize ? e.written : size;
+  if (!s.c.variableSize) {
+    ASSERT_EQ(e.written, size);
+  } else {
+    ASSERT_LE(e.written, size);
+  }
+  EXPECT_EQ(e.frame[size], 0xEE);  // nothing past the frame
+  EXPECT_EQ(h, lines <= 1080 ? 640u : 368 + 4 * rows);
+  EXPECT_EQ(be32(f + 40), s.c.compressionId);
+  EXPECT_EQ((f[24] << 8) | f[25], lines);
+  EXPECT_EQ((f[26] << 8) | f[27], width);
+  EXPECT_EQ((f[364] << 8) | f[365], rows);
+  test::RawCodewords raw{r->levelCodes, r->levelRunCodes, r->runCodes, r->dcCodes, r->bitDepth};
+  const unsigned blocks = r->chromaSampling == 3 ? 12 : 8;
+  double scales = 0;
+  uint32_t end = 0;
+  for (uint32_t row = 0; row < rows; ++row) {
+    const uint32_t at = be32(f + 368 + 4 * row);
+    if (row == 0) {
+      EXPECT_EQ(at, 0u);
+    }
+    ASSERT_EQ(at % 4, 0u);
+    ASSERT_GE(at, end);
+    const uint32_t limit = row + 1 < rows ? be32(f + 368 + 4 * (row + 1)) : length - 4 - h;
+    const auto parsed = test::parseCodedRow(raw, f + h + at, limit - at, perRow, blocks, false);
+    ASSERT_EQ(parsed.error, "") << "row " << row;
+    ASSERT_TRUE(parsed.trailingZero);
+    for (const auto& mb : parsed.macroblocks) scales += mb.scaleField;
+    end = at + static_cast<uint32_t>((parsed.bitsUsed + 31) / 32 * 4);
+  }
+  if (s.c.variableSize) {
+    EXPECT_EQ(h + end + 4, e.written);
+  }
+  const uint32_t trailer = be32(f + length - 4);
+  EXPECT_EQ(trailer, s.c.crcEnabled ? computeCrc32(f, static_cast<int32_t>(length - 4)) : 0x600DC0DEu);
+  if (meanScale) *meanScale = scales / (rows * perRow);
+}
+
+TEST_F(EncoderExports, EveryOneFieldIdGivesAConsistentFrame) {
+  struct Case {
+    uint32_t id, componentType;
+    Picture kind;
+    uint32_t crc;
+  } cases[] = {{1235, 4, Picture::Natural, 0}, {1235, 4, Picture::Noise, 1}, {1237, 1, Picture::Natural, 1},
+               {1237, 1, Picture::Noise, 0},   {1238, 1, Picture::Noise, 0},   {1250, 4, Picture::Noise, 0},
+               {1251, 1, Picture::Noise, 0},   {1252, 1, Picture::Noise, 0},   {1253, 1, Picture::Noise, 0},
+               {1253, 1, Picture::Natural, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const Records s = fixedSetup(c.id, c.componentType, 4, c.crc);
+    const Encoded e = encode(s, c.kind);
+    ASSERT_EQ(e.status, 0);
+    checkFrame(s, e);
+  }
+}
+
+TEST_F(EncoderExports, Id1235HeaderBytes) {
+  const Records s = fixedSetup(1235, 4);
+  const Encoded e = encode(s, Picture::Natural);
+  ASSERT_EQ(e.status, 0);
+  const std::vector<uint8_t> head(e.frame.begin(), e.frame.begin() + 8);
+  EXPECT_EQ(head, (std::vector<uint8_t>{0x00, 0x00, 0x02, 0x80, 0x01, 0x01, 0x80, 0xA0}));
+  EXPECT_EQ(e.frame[33], 0x58);
+  EXPECT_EQ(e.frame[34], 0x88);
+  EXPECT_EQ(e.frame[44], 0x80);
+  EXPECT_EQ(e.frame[95], 0x01);
+  EXPECT_EQ(be32(e.frame.data() + 362), 0x01140044u);
+  EXPECT_EQ(be32(e.frame.data() + 917504 - 4), 0x600DC0DEu);
+}
+
+TEST_F(EncoderExports, FlatPictureUsesTheFinestIndexAndFewBits) {
+  const Records s = fixedSetup(1237, 1);
+  const Encoded e = encode(s, Picture::Flat);
+  ASSERT_EQ(e.status, 0);
+  double meanScale = 0;
+  checkFrame(s, e, &meanScale);
+  EXPECT_EQ(meanScale, 1.0);
+  // Rows of DC and end-of-block codes only: well under a tenth of the frame.
+  const uint32_t lastOffset = be32(e.frame.data() + 368 + 4 * 67);
+  EXPECT_LT(lastOffset, 606208u / 10);
+}
+
+TEST_F(EncoderExports, ResolutionIndependentSizes) {
+  struct Case {
+    uint32_t id, width, height, componentType, depth, variable;
+  } cases[] = {{1271, 1920, 1080, 4, 10, 0}, {1271, 1000, 130, 4, 10, 0}, {1272, 256, 120, 1, 8, 0},
+               {1273, 722, 487, 1, 8, 1},    {1274, 4096, 2160, 1, 8, 0},  {1271, 3840, 2160, 0x20000, 12, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " " << c.width << "x" << c.height);
+    const Records s = riSetup(c.id, c.width, c.height, c.componentType, c.depth, c.variable);
+    const Encoded e = encode(s, Picture::Natural);
+    ASSERT_EQ(e.status, 0);
+    checkFrame(s, e);
+  }
+}
+
+TEST_F(EncoderExports, SameBytesWithAnyThreadCount) {
+  std::vector<uint8_t> reference;
+  for (uint32_t threads : {1u, 4u, 15u, 0u}) {
+    Records s = fixedSetup(1235, 4, threads);
+    const Encoded e = encode(s, Picture::Natural, 5);
+    ASSERT_EQ(e.status, 0);
+    if (reference.empty()) {
+      reference = e.frame;
+    } else {
+      EXPECT_TRUE(e.frame == reference) << threads << " threads";
+    }
+  }
+}
+
+TEST_F(EncoderExports, ChecksInTheirOrder) {
+  Records s = fixedSetup(1235, 4);
+  KelEncoder* handle = nullptr;
+  setLibraryInitialisedForTest(false);
+  EXPECT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, &handle), InvalidState);
+  EXPECT_EQ(KEL_ConfigureEncoder(&s.c, &s.u, &s.e, handle), InvalidState);
+  setLibraryInitialisedForTest(true);
+  EXPECT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, nullptr), InvalidValue);
+  Records bad = s;
+  bad.e.size = 9;
+  EXPECT_EQ(KEL_CreateEncoder(&bad.c, &bad.u, &bad.e, &handle), IncompatibleRecordVersion);
+  bad = s;
+  bad.c.compressionId = 1254;
+  EXPECT_EQ(KEL_CreateEncoder(&bad.c, &bad.u, &bad.e, &handle), InvalidCompressionId);
+  for (auto [w, h] : {std::pair{255u, 120u}, {16385u, 120u}, {256u, 119u}, {256u, 16385u}}) {
+    Records ri = riSetup(1271, w, h, 4, 10);
+    EXPECT_EQ(KEL_CreateEncoder(&ri.c, &ri.u, &ri.e, &handle), InvalidValue) << w << "x" << h;
+  }
+  bad = s;
+  bad.u.interfieldGap = 8;
+  EXPECT_EQ(KEL_CreateEncoder(&bad.c, &bad.u, &bad.e, &handle), CodecInitializationFailed);
+  bad = s;
+  bad.u.componentType = 1024;
+  bad.u.colourLayout = 0x2;
+  bad.u.rowBytes = 5124;
+  EXPECT_EQ(KEL_CreateEncoder(&bad.c, &bad.u, &bad.e, &handle), CodecEncodeRowBytesUnaligned);
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(KEL_ConfigureEncoder(&s.c, &s.u, &s.e, nullptr), InvalidValue);
+}
+
+TEST_F(EncoderExports, FailedReconfigurationStopsEncodingUntilOneSucceeds) {
+  Records s = fixedSetup(1237, 1);
+  KelEncoder* handle = nullptr;
+  ASSERT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, &handle), 0);
+  const uint32_t inBytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
+  const auto raster = makeRaster(KEL_GetRowBytes(1920, &s.u), 1080, false, Picture::Natural);
+  std::vector<uint8_t> frame(KEL_GetCompressedBufferSize(&s.c));
+  uint32_t written = 0;
+  const uint32_t outBytes = static_cast<uint32_t>(frame.size());
+  EXPECT_EQ(KEL_EncodeFrame(handle, raster.data(), frame.data(), inBytes - 1, outBytes, &written), InvalidValue);
+  EXPECT_EQ(KEL_EncodeFrame(handle, raster.data(), frame.data(), inBytes, outBytes - 1, &written), InvalidValue);
+  EXPECT_EQ(KEL_EncodeFrame(handle, raster.data(), frame.data(), inBytes, outBytes, &written), 0);
+  EXPECT_EQ(written, outBytes);
+  Records bad = s;
+  bad.u.interfieldGap = 8;
+  EXPECT_EQ(KEL_ConfigureEncoder(&bad.c, &bad.u, &bad.e, handle), CodecInitializationFailed);
+  // (the failed configuration already stored the larger raster size it asked for)
+  std::vector<uint8_t> larger(inBytes + 64);
+  EXPECT_EQ(KEL_EncodeFrame(handle, larger.data(), frame.data(), inBytes + 64, outBytes, &written),
+            CodecNoInitialization);
+  ASSERT_EQ(KEL_ConfigureEncoder(&s.c, &s.u, &s.e, handle), 0);
+  EXPECT_EQ(KEL_EncodeFrame(handle, raster.data(), frame.data(), inBytes, outBytes, &written), 0);
+  KEL_DeleteEncoder(handle);
+  KEL_DeleteEncoder(nullptr);
+}
+
+}  // namespace
+}  // namespace kelzi
