@@ -8,16 +8,11 @@
 #include "api/size_queries.h"
 #include "api/status_text.h"
 #include "encoder/raster_row_source.h"
+#include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi {
 
 namespace {
-
-// Raster position of each scan position of the standard zigzag order.
-constexpr uint8_t kZigzagRaster[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                       12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                       35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                       58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 uint32_t reciprocal(uint32_t weight, unsigned shift) {
   if (weight == 0) return 0;
@@ -35,8 +30,8 @@ int32_t EncoderHandle::loadCompressionParams(uint16_t id, bool withAlpha, bool l
   if (status != 0) return status;
   const unsigned shift = (record.bitDepth == 10 && record.chromaSampling != 3 && id != 1271) ? 3 : 5;
   for (unsigned k = 0; k < 64; ++k) {
-    lumaQuantReciprocals[k] = reciprocal(record.lumaWeights[kZigzagRaster[k]], shift);
-    chromaQuantReciprocals[k] = reciprocal(record.chromaWeights[kZigzagRaster[k]], shift);
+    lumaQuantReciprocals[k] = reciprocal(record.lumaWeights[kZigzagScan[k]], shift);
+    chromaQuantReciprocals[k] = reciprocal(record.chromaWeights[kZigzagScan[k]], shift);
   }
   const CodewordTableView view{record.levelCodes, record.levelRunCodes, record.runCodes, record.dcCodes,
                                record.bitDepth};
