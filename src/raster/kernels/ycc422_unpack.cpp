@@ -1,19 +1,10 @@
 #include "raster/kernels/ycc422_unpack.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "threads/cpu_features.h"
 
 namespace kelzi {
-
-namespace {
-
-inline uint16_t loadWord(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-}  // namespace
 
 int32_t wordToCode(uint16_t word, const Ycc422Format& fmt) {
   const int32_t w = word & fmt.wordMask;
@@ -31,70 +22,74 @@ int32_t wordToCode(uint16_t word, const Ycc422Format& fmt) {
   return 0;
 }
 
-void unpackYcc8LineScalar(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
-                          const LineOutput& out) {
-  const int shift = fmt.bitDepth - 8;
+namespace {
+
+// The code of sample i of a pixel-pair run: bytes (c << (D - 8)) or words.
+struct ByteSamples {
+  static constexpr size_t kBytes = 1;
+  const uint8_t* src;
+  int shift;
+  int32_t operator()(size_t i) const { return src[i] << shift; }
+};
+
+struct WordSamples {
+  static constexpr size_t kBytes = 2;
+  const uint8_t* src;
+  const Ycc422Format* fmt;
+  int32_t operator()(size_t i) const {
+    return wordToCode(static_cast<uint16_t>(src[2 * i] | (src[2 * i + 1] << 8)), *fmt);
+  }
+};
+
+// Two-sample pixels: Y0 Cb Y1 Cr, or Cb Y0 Cr Y1.
+template <typename Samples>
+void pairLine(Samples s, size_t pairs, const Ycc422Format& fmt, const LineOutput& out) {
+  const SampleLimits& l = fmt.limits;
+  const size_t y = fmt.chromaFirst ? 1 : 0, c = fmt.chromaFirst ? 0 : 1;
+  for (size_t k = 0; k < pairs; ++k) {
+    const size_t p = 4 * k;
+    out.luma[2 * k] = limitLuma(s(p + y), l);
+    out.c1[k] = limitChroma(s(p + c), l);
+    out.luma[2 * k + 1] = limitLuma(s(p + y + 2), l);
+    out.c2[k] = limitChroma(s(p + c + 2), l);
+  }
+}
+
+// Three-sample pixel pairs Cb Y0 A0 Cr Y1 A1; alpha takes the luma limits.
+template <typename Samples>
+void alphaLine(Samples s, size_t pairs, const Ycc422Format& fmt, const LineOutput& out) {
   const SampleLimits& l = fmt.limits;
   for (size_t k = 0; k < pairs; ++k) {
-    const uint8_t* p = src + 4 * k;
-    int y0, y1, cb, cr;
-    if (fmt.chromaFirst) {
-      cb = p[0]; y0 = p[1]; cr = p[2]; y1 = p[3];
-    } else {
-      y0 = p[0]; cb = p[1]; y1 = p[2]; cr = p[3];
-    }
-    out.luma[2 * k] = limitLuma(y0 << shift, l);
-    out.luma[2 * k + 1] = limitLuma(y1 << shift, l);
-    out.c1[k] = limitChroma(cb << shift, l);
-    out.c2[k] = limitChroma(cr << shift, l);
+    const size_t p = 6 * k;
+    out.c1[k] = limitChroma(s(p), l);
+    out.luma[2 * k] = limitLuma(s(p + 1), l);
+    out.alpha[2 * k] = limitLuma(s(p + 2), l);
+    out.c2[k] = limitChroma(s(p + 3), l);
+    out.luma[2 * k + 1] = limitLuma(s(p + 4), l);
+    out.alpha[2 * k + 1] = limitLuma(s(p + 5), l);
   }
+}
+
+}  // namespace
+
+void unpackYcc8LineScalar(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
+                          const LineOutput& out) {
+  pairLine(ByteSamples{src, fmt.bitDepth - 8}, pairs, fmt, out);
 }
 
 void unpackYcc8AlphaLineScalar(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                                const LineOutput& out) {
-  const int shift = fmt.bitDepth - 8;
-  const SampleLimits& l = fmt.limits;
-  for (size_t k = 0; k < pairs; ++k) {
-    const uint8_t* p = src + 6 * k;
-    out.c1[k] = limitChroma(p[0] << shift, l);
-    out.luma[2 * k] = limitLuma(p[1] << shift, l);
-    out.alpha[2 * k] = limitLuma(p[2] << shift, l);
-    out.c2[k] = limitChroma(p[3] << shift, l);
-    out.luma[2 * k + 1] = limitLuma(p[4] << shift, l);
-    out.alpha[2 * k + 1] = limitLuma(p[5] << shift, l);
-  }
+  alphaLine(ByteSamples{src, fmt.bitDepth - 8}, pairs, fmt, out);
 }
 
 void unpackYcc16LineScalar(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                            const LineOutput& out) {
-  const SampleLimits& l = fmt.limits;
-  for (size_t k = 0; k < pairs; ++k) {
-    const uint8_t* p = src + 8 * k;
-    uint16_t y0, y1, cb, cr;
-    if (fmt.chromaFirst) {
-      cb = loadWord(p); y0 = loadWord(p + 2); cr = loadWord(p + 4); y1 = loadWord(p + 6);
-    } else {
-      y0 = loadWord(p); cb = loadWord(p + 2); y1 = loadWord(p + 4); cr = loadWord(p + 6);
-    }
-    out.luma[2 * k] = limitLuma(wordToCode(y0, fmt), l);
-    out.luma[2 * k + 1] = limitLuma(wordToCode(y1, fmt), l);
-    out.c1[k] = limitChroma(wordToCode(cb, fmt), l);
-    out.c2[k] = limitChroma(wordToCode(cr, fmt), l);
-  }
+  pairLine(WordSamples{src, &fmt}, pairs, fmt, out);
 }
 
 void unpackYcc16AlphaLineScalar(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                                 const LineOutput& out) {
-  const SampleLimits& l = fmt.limits;
-  for (size_t k = 0; k < pairs; ++k) {
-    const uint8_t* p = src + 12 * k;
-    out.c1[k] = limitChroma(wordToCode(loadWord(p), fmt), l);
-    out.luma[2 * k] = limitLuma(wordToCode(loadWord(p + 2), fmt), l);
-    out.alpha[2 * k] = limitLuma(wordToCode(loadWord(p + 4), fmt), l);
-    out.c2[k] = limitChroma(wordToCode(loadWord(p + 6), fmt), l);
-    out.luma[2 * k + 1] = limitLuma(wordToCode(loadWord(p + 8), fmt), l);
-    out.alpha[2 * k + 1] = limitLuma(wordToCode(loadWord(p + 10), fmt), l);
-  }
+  alphaLine(WordSamples{src, &fmt}, pairs, fmt, out);
 }
 
 Ycc422LineKernel selectYcc8LineKernel(uint32_t cpuMask) {
@@ -102,7 +97,8 @@ Ycc422LineKernel selectYcc8LineKernel(uint32_t cpuMask) {
 }
 
 Ycc422LineKernel selectYcc8AlphaLineKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSsse3) ? unpackYcc8AlphaLineSsse3 : unpackYcc8AlphaLineScalar;
+  if (cpuMask & kCpuSsse3) return unpackYcc8AlphaLineSsse3;
+  return (cpuMask & kCpuSse2) ? unpackYcc8AlphaLineSse2 : unpackYcc8AlphaLineScalar;
 }
 
 Ycc422LineKernel selectYcc16LineKernel(uint32_t cpuMask) {
@@ -110,7 +106,8 @@ Ycc422LineKernel selectYcc16LineKernel(uint32_t cpuMask) {
 }
 
 Ycc422LineKernel selectYcc16AlphaLineKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSsse3) ? unpackYcc16AlphaLineSsse3 : unpackYcc16AlphaLineScalar;
+  if (cpuMask & kCpuSsse3) return unpackYcc16AlphaLineSsse3;
+  return (cpuMask & kCpuSse2) ? unpackYcc16AlphaLineSse2 : unpackYcc16AlphaLineScalar;
 }
 
 }  // namespace kelzi

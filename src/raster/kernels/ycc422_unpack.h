@@ -44,6 +44,8 @@ void unpackYcc8LineSse2(const uint8_t* src, size_t pairs, const Ycc422Format& fm
 // odd pixel Cr. Alpha takes the luma limits.
 void unpackYcc8AlphaLineScalar(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                                const LineOutput& out);
+void unpackYcc8AlphaLineSse2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
+                             const LineOutput& out);
 void unpackYcc8AlphaLineSsse3(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                               const LineOutput& out);
 
@@ -56,6 +58,8 @@ void unpackYcc16LineSse2(const uint8_t* src, size_t pairs, const Ycc422Format& f
 // Three-word pixel pairs Cb Y0 A0 Cr Y1 A1. Alpha takes the luma limits.
 void unpackYcc16AlphaLineScalar(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                                 const LineOutput& out);
+void unpackYcc16AlphaLineSse2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
+                              const LineOutput& out);
 void unpackYcc16AlphaLineSsse3(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                                const LineOutput& out);
 

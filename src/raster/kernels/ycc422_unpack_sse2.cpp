@@ -1,7 +1,9 @@
-// SSE2 forms of the two-sample YCbCr 4:2:2 line kernels (8-bit bytes, 16-bit words).
+// SSE2 forms of the YCbCr 4:2:2 line kernels (8-bit bytes, 16-bit words; two-
+// and three-sample pixels).
 #include <emmintrin.h>
 
 #include "raster/kernels/simd_sample_limits.h"
+#include "raster/kernels/ycc422_alpha_simd.h"
 #include "raster/kernels/ycc422_unpack.h"
 
 namespace kelzi {
@@ -93,6 +95,18 @@ void unpackYcc16LineSse2(const uint8_t* src, size_t pairs, const Ycc422Format& f
     LineOutput rest{out.luma + 2 * k, out.c1 + k, out.c2 + k, nullptr};
     unpackYcc16LineScalar(src + 8 * k, pairs - k, fmt, rest);
   }
+}
+
+void unpackYcc8AlphaLineSse2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
+                             const LineOutput& out) {
+  alpha_simd::alphaLine(src, pairs, fmt, out, false, alpha_simd::WordInsertGather{},
+                        unpackYcc8AlphaLineScalar);
+}
+
+void unpackYcc16AlphaLineSse2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
+                              const LineOutput& out) {
+  alpha_simd::alphaLine(src, pairs, fmt, out, true, alpha_simd::WordInsertGather{},
+                        unpackYcc16AlphaLineScalar);
 }
 
 }  // namespace kelzi

@@ -38,9 +38,9 @@ SampleLimits readerLimits(const RasterConverter& c, bool keepUnsigned) {
 }
 
 size_t BandReader::defaultRowBytes() const {
-  const size_t perPair = traits_.pairBytes;
-  return traits_.pairs ? perPair * ((static_cast<size_t>(width) + 1) / 2)
-                       : static_cast<size_t>(width) * perPair;
+  // Pair-stored pixels take half a pair each (an odd width ends on a half pair).
+  const size_t w = width;
+  return traits_.pairs ? w * traits_.pairBytes / 2 : w * traits_.pairBytes;
 }
 
 size_t BandReader::linePitch() const {

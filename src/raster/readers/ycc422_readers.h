@@ -9,60 +9,58 @@
 
 namespace kelzi {
 
-// Two-byte pixels Y0 Cb Y1 Cr, or Cb Y0 Cr Y1 with colourLayout 2. Each code c
-// becomes c << (bitDepth - 8), limited by the luma or chroma bounds.
-class Ycc422Reader : public BandReader {
- public:
-  Ycc422Reader();
-
+// The shared class of the four readers: they differ in the sample width and in
+// whether the any-width read takes three-sample pixels with alpha.
+//  - Two-sample pixels Y0 Cb Y1 Cr, or Cb Y0 Cr Y1 with colourLayout 2.
+//  - Three-sample pixels (alpha variants, any-width read): pixel pairs
+//    Cb Y0 A0 Cr Y1 A1, whatever colourLayout says; alpha takes the luma bounds.
+//  - 8-bit codes c become c << (bitDepth - 8).
+//  - 16-bit words (classOption 1: 12 significant bits, mask 0xFFF0; 0: ten,
+//    0xFFC0): whole macroblocks use the truncating conversion, the partial last
+//    macroblock of the two-sample any-width read the rounding one, and the
+//    three-sample read the saturating one throughout.
+class YccInterleavedReader : public BandReader {
  protected:
+  YccInterleavedReader(uint8_t sampleBytes, bool alphaVariant);
+
   int32_t prepareCall(bool anyWidth, const SampleLimits& limits) override;
   void decodeLine(const uint8_t* line, size_t first, size_t pixels, bool partialColumns,
                   bool withAlpha, const LineOutput& out) override;
 
-  Ycc422Format format_;
-  Ycc422LineKernel pairKernel_;
-  Ycc422LineKernel alphaKernel_ = nullptr;  // set by the alpha variant
-  bool alphaPixels_ = false;                // this call reads three-byte pixels
-};
-
-// readMacroblocksOther reads three-byte pixels (chroma, luma, alpha; the chroma
-// of an even pixel is Cb, of an odd pixel Cr) into colour and alpha blocks.
-class Ycc422AlphaReader : public Ycc422Reader {
- public:
-  Ycc422AlphaReader();
-
- protected:
-  int32_t prepareCall(bool anyWidth, const SampleLimits& limits) override;
-};
-
-// Two-word pixels (Y0 Cb Y1 Cr, or Cb Y0 Cr Y1 with colourLayout 2) of
-// little-endian words; classOption 1 marks 12 significant bits (mask 0xFFF0),
-// 0 ten (0xFFC0). Whole macroblocks use the truncating conversion, the partial
-// last macroblock of the any-width read the rounding one.
-class Ycc16Reader : public BandReader {
- public:
-  explicit Ycc16Reader(uint8_t twelveBitInput);
-
- protected:
-  int32_t prepareCall(bool anyWidth, const SampleLimits& limits) override;
-  void decodeLine(const uint8_t* line, size_t first, size_t pixels, bool partialColumns,
-                  bool withAlpha, const LineOutput& out) override;
-
-  Ycc422Format format_;
+ private:
+  uint8_t sampleBytes_;
   Ycc422LineKernel pairKernel_;
   Ycc422LineKernel alphaKernel_ = nullptr;
-  bool alphaPixels_ = false;
+  Ycc422Format format_;
+  bool alphaPixels_ = false;  // this call reads three-sample pixels
 };
 
-// readMacroblocksOther reads three-word pixel pairs Cb Y0 A0 Cr Y1 A1 with the
-// saturating conversion, whole and partial macroblocks alike.
-class Ycc16AlphaReader : public Ycc16Reader {
+class Ycc422Reader : public YccInterleavedReader {
  public:
-  explicit Ycc16AlphaReader(uint8_t twelveBitInput);
+  Ycc422Reader() : YccInterleavedReader(1, false) {}
 
  protected:
-  int32_t prepareCall(bool anyWidth, const SampleLimits& limits) override;
+  explicit Ycc422Reader(bool alphaVariant) : YccInterleavedReader(1, alphaVariant) {}
+};
+
+class Ycc422AlphaReader : public Ycc422Reader {
+ public:
+  Ycc422AlphaReader() : Ycc422Reader(true) {}
+};
+
+class Ycc16Reader : public YccInterleavedReader {
+ public:
+  explicit Ycc16Reader(uint8_t twelveBitInput) : Ycc16Reader(twelveBitInput, false) {}
+
+ protected:
+  Ycc16Reader(uint8_t twelveBitInput, bool alphaVariant) : YccInterleavedReader(2, alphaVariant) {
+    classOption = twelveBitInput ? 1 : 0;
+  }
+};
+
+class Ycc16AlphaReader : public Ycc16Reader {
+ public:
+  explicit Ycc16AlphaReader(uint8_t twelveBitInput) : Ycc16Reader(twelveBitInput, true) {}
 };
 
 // Factories of the alpha variants. `simdLevel` is accepted for the callers'

@@ -56,9 +56,11 @@ TEST(ReaderKernels, YccLineKernelsMatchScalar) {
   };
   const Kernel kernels[] = {
       {"ycc8", unpackYcc8LineScalar, unpackYcc8LineSse2, 4, false, false, kCpuSse2},
-      {"ycc8 alpha", unpackYcc8AlphaLineScalar, unpackYcc8AlphaLineSsse3, 6, true, false, kCpuSsse3},
+      {"ycc8 alpha sse2", unpackYcc8AlphaLineScalar, unpackYcc8AlphaLineSse2, 6, true, false, kCpuSse2},
+      {"ycc8 alpha ssse3", unpackYcc8AlphaLineScalar, unpackYcc8AlphaLineSsse3, 6, true, false, kCpuSsse3},
       {"ycc16", unpackYcc16LineScalar, unpackYcc16LineSse2, 8, false, true, kCpuSse2},
-      {"ycc16 alpha", unpackYcc16AlphaLineScalar, unpackYcc16AlphaLineSsse3, 12, true, true, kCpuSsse3},
+      {"ycc16 alpha sse2", unpackYcc16AlphaLineScalar, unpackYcc16AlphaLineSse2, 12, true, true, kCpuSse2},
+      {"ycc16 alpha ssse3", unpackYcc16AlphaLineScalar, unpackYcc16AlphaLineSsse3, 12, true, true, kCpuSsse3},
   };
   initCpuFeatures();
   uint32_t seed = 1;

@@ -204,6 +204,30 @@ TEST(BandReaders, PartialWidthAndLastBandLeaveMidLevel) {
   for (int16_t v : band.alphas()) ASSERT_EQ(v, 0);
 }
 
+TEST(BandReaders, OddWidthReadsOnlyTheRastersBytes) {
+  // Width 17 at the default pitch: the last line ends in half a pixel pair (its
+  // luma and Cb); the missing Cr is taken as neutral, the phantom pixel as 0.
+  const size_t w = 17, h = 2;
+  for (uint8_t sampleBytes : {1, 2}) {
+    std::vector<uint8_t> raster(2 * sampleBytes * w * h);  // exactly the raster
+    for (size_t i = 0; i < raster.size(); i += sampleBytes) raster[i + sampleBytes - 1] = 200;
+    std::unique_ptr<RasterReader> r(sampleBytes == 1 ? static_cast<RasterReader*>(new Ycc422Reader())
+                                                     : new Ycc16Reader(0));
+    ASSERT_EQ(r->init(params(w, h, 8)), 0);
+    Band band(512, 2);
+    ConvertOptions last{};
+    last.lastRowPartial = 1;
+    ASSERT_EQ(r->readMacroblocksOther(raster.data(), band.mb.data(), nullptr, w, &last), 0);
+    EXPECT_TRUE(band.guardsIntact());
+    const int16_t v = 200 - 128;
+    EXPECT_EQ(at(band, 512, 1, 0, 1, 0), v);   // pixel 16, line 1
+    EXPECT_EQ(at(band, 512, 1, 0, 1, 1), 0);   // right of the raster
+    EXPECT_EQ(at(band, 512, 1, 32, 1, 0), v);  // Cb of the half pair
+    EXPECT_EQ(at(band, 512, 1, 48, 1, 0), 0);  // Cr: neutral
+    EXPECT_EQ(at(band, 512, 1, 0, 2, 0), 0);   // below the raster
+  }
+}
+
 TEST(BandReaders, FieldLayoutsAddressBothOperationsAlike) {
   auto p = params(1920, 1080, 8);
   p.frameLayout = 4;
@@ -371,7 +395,9 @@ TEST(BandReaders, PortableAndSimdKernelsGiveTheSameBands) {
     return all;
   };
   initCpuFeatures();
-  EXPECT_EQ(run(0), run(getCpuFeatureMask()));
+  const auto portable = run(0);
+  EXPECT_EQ(run(kCpuSse2), portable);
+  EXPECT_EQ(run(getCpuFeatureMask()), portable);
 }
 
 }  // namespace
