@@ -188,6 +188,8 @@ int32_t BandReader::readBand(const uint8_t* raster, int16_t* macroblocks,
     if (halfHeight && lowerRole) continue;
     if (pos[i] + 8u > unitBytes / 16) return kConvPathUnsupported;
   }
+  // Alpha macroblocks are 16 x 16: read with 4:2:2 and 4:4:4 macroblocks only.
+  if (alphaRead && form != 1) return kConvPathUnsupported;
   uint16_t alphaPos[4];
   for (int i = 0; i < 4; ++i)
     alphaPos[i] = blockLayout == 7 ? blockOffset[kBlockAlphaFirst + i] : kAlphaPositions[i];
