@@ -33,55 +33,56 @@ LineOutput advance(const LineOutput& out, size_t x) {
   return {out.luma + x, out.c1 + x, out.c2 + x, out.alpha ? out.alpha + x : nullptr};
 }
 
+// Eight pixels per step from `load` (four vectors of two pixels as scaled
+// 16-bit samples); the tail and three-sample pixels go to the scalar form.
+template <typename Load>
+void codedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                   const LineOutput& out, size_t pixelBytes, RgbCodedKernel scalar, Load load) {
+  if (fmt.samplesPerPixel != 4) {
+    scalar(src, pixels, fmt, out);
+    return;
+  }
+  const SimdLimits lim(fmt.limits);
+  size_t x = 0;
+  for (; x + 8 <= pixels; x += 8) {
+    __m128i px[4], ch[4];
+    load(src + pixelBytes * x, px);
+    splitChannels(px, ch);
+    storeChannels(ch, fmt, lim, out, x);
+  }
+  if (x < pixels) scalar(src + pixelBytes * x, pixels - x, fmt, advance(out, x));
+}
+
 }  // namespace
 
 void rgb8CodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
                        const LineOutput& out) {
-  if (fmt.samplesPerPixel != 4) {
-    rgb8CodedLineScalar(src, pixels, fmt, out);
-    return;
-  }
-  const SimdLimits lim(fmt.limits);
   const __m128i shift = _mm_cvtsi32_si128(fmt.bitDepth - 8);
   const __m128i zero = _mm_setzero_si128();
-  size_t x = 0;
-  for (; x + 8 <= pixels; x += 8) {
-    __m128i px[4], ch[4];
+  codedLineSse2(src, pixels, fmt, out, 4, rgb8CodedLineScalar, [&](const uint8_t* p, __m128i* px) {
     for (int i = 0; i < 2; ++i) {
-      const __m128i v = loadBytes(src + 4 * x + 16 * i);
+      const __m128i v = loadBytes(p + 16 * i);
       px[2 * i] = _mm_sll_epi16(_mm_unpacklo_epi8(v, zero), shift);
       px[2 * i + 1] = _mm_sll_epi16(_mm_unpackhi_epi8(v, zero), shift);
     }
-    splitChannels(px, ch);
-    storeChannels(ch, fmt, lim, out, x);
-  }
-  if (x < pixels) rgb8CodedLineScalar(src + 4 * x, pixels - x, fmt, advance(out, x));
+  });
 }
 
 void rgb16CodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
                         const LineOutput& out) {
-  if (fmt.samplesPerPixel != 4) {
-    rgb16CodedLineScalar(src, pixels, fmt, out);
-    return;
-  }
-  const SimdLimits lim(fmt.limits);
   const __m128i k255 = _mm_set1_epi16(255);
   const __m128i round = _mm_set1_epi32(1 << (23 - fmt.bitDepth));
   const __m128i count = _mm_cvtsi32_si128(24 - fmt.bitDepth);
-  size_t x = 0;
-  for (; x + 8 <= pixels; x += 8) {
-    __m128i px[4], ch[4];
+  codedLineSse2(src, pixels, fmt, out, 8, rgb16CodedLineScalar, [&](const uint8_t* p, __m128i* px) {
     for (int i = 0; i < 4; ++i) {
-      const __m128i v = loadBytes(src + 8 * x + 16 * i);
+      // (v * 255 + round) >> count from the exact 32-bit products.
+      const __m128i v = loadBytes(p + 16 * i);
       const __m128i lo = _mm_mullo_epi16(v, k255), hi = _mm_mulhi_epu16(v, k255);
       const __m128i p0 = _mm_srl_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), count);
       const __m128i p1 = _mm_srl_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), count);
       px[i] = _mm_packs_epi32(p0, p1);
     }
-    splitChannels(px, ch);
-    storeChannels(ch, fmt, lim, out, x);
-  }
-  if (x < pixels) rgb16CodedLineScalar(src + 8 * x, pixels - x, fmt, advance(out, x));
+  });
 }
 
 }  // namespace kelzi
