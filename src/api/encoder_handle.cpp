@@ -36,6 +36,7 @@ int32_t EncoderHandle::loadCompressionParams(uint16_t id, bool withAlpha, bool l
   const CodewordTableView view{record.levelCodes, record.levelRunCodes, record.runCodes, record.dcCodes,
                                record.bitDepth};
   if (!buildEncoderCodeTables(view, codeTables)) return CodecCompressedValidationError;
+  buildQuantiserTable(lumaQuantReciprocals, chromaQuantReciprocals, record.bitDepth, quantiserTable);
   return 0;
 }
 

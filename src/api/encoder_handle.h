@@ -38,6 +38,7 @@ class EncoderHandle final : public CodecHandleBase {
   alignas(16) uint32_t lumaQuantReciprocals[64] = {};
   alignas(16) uint32_t chromaQuantReciprocals[64] = {};
   EncoderCodeTables codeTables;
+  QuantiserTable quantiserTable{};  // built with the reciprocals; the coder quantises by 2^q
   uint32_t fullChromaLayout = 0;
   uint32_t threadCount = 1;
   bool ycbcrCoded = false;

@@ -57,3 +57,20 @@ bool buildEncoderCodeTables(const CodewordTableView& view, EncoderCodeTables& ou
 }
 
 }  // namespace kelzi
+
+namespace kelzi {
+
+void buildQuantiserTable(const uint32_t* luma, const uint32_t* chroma, uint32_t codedDepth, QuantiserTable& table) {
+  const unsigned shift = codedDepth >= 10 ? 0 : 10 - codedDepth;
+  for (unsigned k = 0; k < 16; ++k) {
+    const uint32_t q = kQuantiserScales[k];
+    for (unsigned i = 0; i < 64; ++i) {
+      const uint32_t l = ((luma[i] >> shift) + q / 2) / q;
+      const uint32_t c = ((chroma[i] >> shift) + q / 2) / q;
+      table[k][i] = static_cast<uint16_t>(l > 65535 ? 65535 : l);
+      table[k][64 + i] = static_cast<uint16_t>(c > 65535 ? 65535 : c);
+    }
+  }
+}
+
+}  // namespace kelzi

@@ -62,3 +62,18 @@ struct EncoderCodeTables {
 bool buildEncoderCodeTables(const CodewordTableView& view, EncoderCodeTables& out);
 
 }  // namespace kelzi
+
+namespace kelzi {
+
+// The 16 quantiser scales of the quantiser table, in index order.
+inline constexpr uint16_t kQuantiserScales[16] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64, 128};
+
+// One row per scale of 64 luma then 64 chroma entries (scan order): the
+// reciprocal weight shifted right by 10 - codedDepth, divided by the scale
+// and rounded half up, saturated to 16 bits (at scale 1 a weight of 32 with
+// the large reciprocal shift gives 65536, which does not fit).
+using QuantiserTable = std::array<std::array<uint16_t, 128>, 16>;
+void buildQuantiserTable(const uint32_t* lumaReciprocals, const uint32_t* chromaReciprocals, uint32_t codedDepth,
+                         QuantiserTable& table);
+
+}  // namespace kelzi
