@@ -97,54 +97,58 @@ Encoded encode(const Records& s, Picture kind, uint32_t seed = 1) {
   return out;
 }
 
-// Header, row table, row syntax, padding and trailer of a one-field frame.
+// Header, row table, row syntax, padding and trailer of every field.
 void checkFrame(const Records& s, const Encoded& e, double* meanScale = nullptr) {
   const CompressionIdRecord* r = findCompressionRecord(s.c.compressionId);
   const uint32_t size = KEL_GetCompressedBufferSize(&s.c);
   const uint32_t width = r->fixedRaster ? r->codedWidth : s.c.width;
   const uint32_t lines = r->fixedRaster ? r->codedLines : s.c.height;
-  const uint32_t rows = (lines + 15) / 16, perRow = (width + 15) / 16;
-  const uint8_t* f = e.frame.data();
-  const uint32_t h = be32(f);
-  const uint32_t length = s.c.variableSize ? e.written : size;
+  const uint32_t fields = r->frameCoded ? 1 : 2;
+  const uint32_t rows = (lines / fields + 15) / 16, perRow = (width + 15) / 16;
   if (!s.c.variableSize) {
     ASSERT_EQ(e.written, size);
   } else {
     ASSERT_LE(e.written, size);
   }
   EXPECT_EQ(e.frame[size], 0xEE);  // nothing past the frame
-  EXPECT_EQ(h, lines <= 1080 ? 640u : 368 + 4 * rows);
-  EXPECT_EQ(be32(f + 40), s.c.compressionId);
-  EXPECT_EQ((f[24] << 8) | f[25], lines);
-  EXPECT_EQ((f[26] << 8) | f[27], width);
-  EXPECT_EQ((f[364] << 8) | f[365], rows);
   test::RawCodewords raw{r->levelCodes, r->levelRunCodes, r->runCodes, r->dcCodes, r->bitDepth};
   const unsigned blocks = r->chromaSampling == 3 ? 12 : 8;
   double scales = 0;
-  uint32_t end = 0;
-  for (uint32_t row = 0; row < rows; ++row) {
-    const uint32_t at = be32(f + 368 + 4 * row);
-    if (row == 0) {
-      EXPECT_EQ(at, 0u);
+  for (uint32_t field = 0; field < fields; ++field) {
+    const uint8_t* f = e.frame.data() + field * (size / 2);
+    const uint32_t length = s.c.variableSize ? e.written : size / fields;
+    const uint32_t h = be32(f);
+    EXPECT_EQ(h, lines <= 1080 ? 640u : 368 + 4 * rows);
+    EXPECT_EQ(f[5] & 3, fields == 1 ? 1u : 2 + field);
+    EXPECT_EQ(be32(f + 40), s.c.compressionId);
+    EXPECT_EQ((f[24] << 8) | f[25], lines / fields);
+    EXPECT_EQ((f[26] << 8) | f[27], width);
+    EXPECT_EQ((f[364] << 8) | f[365], rows);
+    uint32_t end = 0;
+    for (uint32_t row = 0; row < rows; ++row) {
+      const uint32_t at = be32(f + 368 + 4 * row);
+      if (row == 0) {
+        EXPECT_EQ(at, 0u);
+      }
+      ASSERT_EQ(at % 4, 0u);
+      ASSERT_GE(at, end);
+      const uint32_t limit = row + 1 < rows ? be32(f + 368 + 4 * (row + 1)) : length - 4 - h;
+      const auto parsed = test::parseCodedRow(raw, f + h + at, limit - at, perRow, blocks, false);
+      ASSERT_EQ(parsed.error, "") << "field " << field << " row " << row;
+      ASSERT_TRUE(parsed.trailingZero);
+      for (const auto& mb : parsed.macroblocks) scales += mb.scaleField;
+      end = at + static_cast<uint32_t>((parsed.bitsUsed + 31) / 32 * 4);
     }
-    ASSERT_EQ(at % 4, 0u);
-    ASSERT_GE(at, end);
-    const uint32_t limit = row + 1 < rows ? be32(f + 368 + 4 * (row + 1)) : length - 4 - h;
-    const auto parsed = test::parseCodedRow(raw, f + h + at, limit - at, perRow, blocks, false);
-    ASSERT_EQ(parsed.error, "") << "row " << row;
-    ASSERT_TRUE(parsed.trailingZero);
-    for (const auto& mb : parsed.macroblocks) scales += mb.scaleField;
-    end = at + static_cast<uint32_t>((parsed.bitsUsed + 31) / 32 * 4);
+    if (s.c.variableSize) {
+      EXPECT_EQ(h + end + 4, e.written);
+    }
+    const uint32_t trailer = be32(f + length - 4);
+    EXPECT_EQ(trailer, s.c.crcEnabled ? computeCrc32(f, static_cast<int32_t>(length - 4)) : 0x600DC0DEu);
   }
-  if (s.c.variableSize) {
-    EXPECT_EQ(h + end + 4, e.written);
-  }
-  const uint32_t trailer = be32(f + length - 4);
-  EXPECT_EQ(trailer, s.c.crcEnabled ? computeCrc32(f, static_cast<int32_t>(length - 4)) : 0x600DC0DEu);
-  if (meanScale) *meanScale = scales / (rows * perRow);
+  if (meanScale) *meanScale = scales / (fields * rows * perRow);
 }
 
-TEST_F(EncoderExports, EveryOneFieldIdGivesAConsistentFrame) {
+TEST_F(EncoderExports, EveryCodedIdGivesAConsistentFrame) {
   struct Case {
     uint32_t id, componentType;
     Picture kind;
@@ -152,10 +156,14 @@ TEST_F(EncoderExports, EveryOneFieldIdGivesAConsistentFrame) {
   } cases[] = {{1235, 4, Picture::Natural, 0}, {1235, 4, Picture::Noise, 1}, {1237, 1, Picture::Natural, 1},
                {1237, 1, Picture::Noise, 0},   {1238, 1, Picture::Noise, 0},   {1250, 4, Picture::Noise, 0},
                {1251, 1, Picture::Noise, 0},   {1252, 1, Picture::Noise, 0},   {1253, 1, Picture::Noise, 0},
-               {1253, 1, Picture::Natural, 0}};
+               {1253, 1, Picture::Natural, 0}, {1241, 4, Picture::Noise, 1}, {1242, 1, Picture::Natural, 0},
+               {1243, 1, Picture::Noise, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    const Records s = fixedSetup(c.id, c.componentType, 4, c.crc);
+    Records s = fixedSetup(c.id, c.componentType, 4, c.crc);
+    if (!findCompressionRecord(c.id)->frameCoded) {
+      s.u.frameLayout = 1;  // both fields interleaved
+    }
     const Encoded e = encode(s, c.kind);
     ASSERT_EQ(e.status, 0);
     checkFrame(s, e);
