@@ -159,6 +159,8 @@ TEST(ReaderKernels, ForwardMatrixWorkedValues) {
   const Case cases[] = {
       {128, 128, 128, false, true, 8, 0, 0, 0},
       {5, 100, 20, false, true, 8, -63, -35, -33},
+      {50, 100, 200, false, true, 8, 124 - 128, 85 - 128, 183 - 128},
+      {50, 100, 200, false, false, 8, 118 - 128, 91 - 128, 181 - 128},
       {255, 255, 255, false, true, 10, 1020 - 512, 0, 0},
       {65535, 65535, 65535, true, true, 8, 255 - 128, 0, 0},
       {32768, 32768, 32768, true, false, 8, 0, 0, 0},

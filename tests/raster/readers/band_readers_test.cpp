@@ -261,6 +261,57 @@ TEST(BandReaders, FieldLayoutsAddressBothOperationsAlike) {
   EXPECT_EQ(at(a, 512, 0, 0, 1, 0), expect8(raster[2 * w * (h / 2)], 10, false));
 }
 
+TEST(BandReaders, SixBlockFormsPlaceChromaLinesAndUnits) {
+  // Luma = pixel x, Cb = 100 + line, Cr = 150 + line; block order 3 puts the
+  // six-block unit as Y0 Y1 Y2 Y3 Cr (32) Cb (40).
+  const size_t w = 64, h = 16;
+  std::vector<uint8_t> raster(2 * w * h);
+  for (size_t y = 0; y < h; ++y)
+    for (size_t x = 0; x < w; x += 2) {
+      uint8_t* p = &raster[2 * (w * y + x)];
+      p[0] = static_cast<uint8_t>(x); p[1] = static_cast<uint8_t>(100 + y);
+      p[2] = static_cast<uint8_t>(x + 1); p[3] = static_cast<uint8_t>(150 + y);
+    }
+  auto p = params(w, h, 8);
+  p.auxWords[0] = p.auxWords[2] = 255;
+  p.auxWords[1] = p.auxWords[3] = 0;
+  p.blockLayout = 3;
+  Ycc422Reader reader;
+  {  // 4:2:0 with alternating line pairs.
+    p.formatCode = 8;
+    ASSERT_EQ(reader.init(p), 0);
+    Band b(384, 4);
+    ASSERT_EQ(reader.readMacroblocks(raster.data(), b.mb.data(), nullptr, 4, nullptr), 0);
+    EXPECT_TRUE(b.guardsIntact());
+    const int crLines[8] = {0, 1, 4, 5, 8, 9, 12, 13}, cbLines[8] = {2, 3, 6, 7, 10, 11, 14, 15};
+    for (int r = 0; r < 8; ++r) {
+      EXPECT_EQ(at(b, 384, 1, 32, r, 3), 150 + crLines[r] - 128);
+      EXPECT_EQ(at(b, 384, 1, 40, r, 3), 100 + cbLines[r] - 128);
+      EXPECT_EQ(at(b, 384, 1, 24, r, 7), 16 + 15 - 128);  // luma lower right, pixel 31
+    }
+  }
+  for (uint8_t square : {0, 1}) {  // 4:1:1 units of 32 pixels
+    p.formatCode = 0x20;
+    ASSERT_EQ(reader.init(p), 0);
+    Band b(384, 2);
+    ConvertOptions o{};
+    o.squareMacroblock = square;
+    ASSERT_EQ(reader.readMacroblocks(raster.data(), b.mb.data(), nullptr, 2, &o), 0);
+    EXPECT_TRUE(b.guardsIntact());
+    for (int r = 0; r < 8; ++r) {
+      EXPECT_EQ(at(b, 384, 1, 0, r, 0), 32 - 128);  // unit 1 starts at pixel 32
+      if (square) {
+        EXPECT_EQ(at(b, 384, 1, 16, r, 0), 32 - 128);           // line r + 8, pixel 32
+        EXPECT_EQ(at(b, 384, 1, 32, r, 5), 150 + r + 8 - 128);  // chroma of line r + 8
+        EXPECT_EQ(at(b, 384, 1, 40, r, 1), 100 + r - 128);
+      } else {
+        EXPECT_EQ(at(b, 384, 1, 16, r, 0), 48 - 128);  // pixels 16-23 of the unit
+        EXPECT_EQ(at(b, 384, 1, 32, r, 5), 150 + r - 128);
+      }
+    }
+  }
+}
+
 TEST(BandReaders, StatusesComeBeforeAnyWrite) {
   std::vector<uint8_t> raster(2 * 16 * 16, 0);
   Band band(512, 1);
