@@ -126,7 +126,8 @@ int32_t EncoderHandle::configureFrom(const CompressedParams& c, const Uncompress
 
   status = configureFrameEncoder();
   if (status != 0) return status;
-  status = setThreadCount(std::min<uint32_t>(e.threadCount, 64));
+  const uint32_t requested = e.threadCount;
+  status = setThreadCount(requested > 64 ? 64 : requested);
   if (status != 0) return status;
   configured_ = true;
   return 0;

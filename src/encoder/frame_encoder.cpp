@@ -76,6 +76,7 @@ int32_t FrameEncoder::setThreadCount(uint32_t count) {
   for (uint32_t i = 0; i < n; ++i) {
     auto source = sourceFactory_();
     if (!source) return CodecNoInitialization;
+    if (const int32_t status = source->status(); status != 0) return status;
     sources.push_back(std::move(source));
   }
   const int32_t status = runner_->setThreadCount(n);

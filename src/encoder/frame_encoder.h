@@ -64,6 +64,9 @@ struct FrameEncoderSetup {
 class MacroblockRowSource {
  public:
   virtual ~MacroblockRowSource() = default;
+  // 0 when the source can read the raster, else the codec status that
+  // configuring the encoder reports.
+  virtual int32_t status() const { return 0; }
   // Fills the coefficients (blocks x 64 per macroblock, scan order) of
   // macroblock row `row` of field `field` from `input`, and one colour flag
   // (4:4:4: 1 = untransformed coefficients) and one field flag per macroblock.

@@ -22,12 +22,22 @@ class RasterRowSource final : public MacroblockRowSource {
     ConverterFactory factory;
     factory.setBasicPath(false);
     if (s.chromaFormat == 3) factory.setLevel3Flag(true);
-    if (s.chromaFormat != 1 && !s.resampled) {
-      reader_.reset(factory.createRasterReader(s.componentType, s.inputColourCode, s.rangeMode, false, simd));
-      if (reader_ && reader_->init(s.conversionParams) != 0) reader_.reset();
+    if (s.chromaFormat == 1 || s.resampled) {
+      // Planar 4:2:0 input and horizontally resampled lines are not read here.
+      status_ = CodecEncodeModeNotSupported;
+    } else {
+      int32_t made = 0;
+      reader_.reset(factory.createRasterReader(s.componentType, s.inputColourCode, s.rangeMode, false, simd, &made));
+      if (!reader_) {
+        status_ = mapConverterStatus(made != 0 ? made : kConvLayoutUnsupported, ConverterSite::Encode);
+      } else if (const int32_t init = reader_->init(s.conversionParams); init != 0) {
+        status_ = mapConverterStatus(init, ConverterSite::Encode);
+        reader_.reset();
+      }
     }
     dct_ = createForwardDctForDepths(static_cast<int>(s.codedDepth), static_cast<int>(s.streamDepth),
                                      static_cast<int>(simd));
+    if (!dct_ && status_ == 0) status_ = CodecEncodeModeNotSupported;
     if (dct_) {
       DctSettings settings;
       settings.blocksPerUnit = static_cast<int32_t>(blocksPerMacroblock(s.chromaFormat));
@@ -40,6 +50,8 @@ class RasterRowSource final : public MacroblockRowSource {
     rowStride_ = uint64_t{s.rowBytes} * (interleaved ? 16u * s.fields : 8u * s.fields);
     otherPath_ = s.width % 16 != 0 || s.lines % 2 != 0;
   }
+
+  int32_t status() const override { return status_; }
 
   int32_t transformRow(const uint8_t* input, unsigned field, unsigned row, int16_t* coefficients,
                        uint8_t* colourFlags, uint8_t* fieldFlags) override {
@@ -83,6 +95,7 @@ class RasterRowSource final : public MacroblockRowSource {
   std::vector<int16_t> samples_;
   uint64_t rowStride_ = 0;
   bool otherPath_ = false;
+  int32_t status_ = 0;
 };
 
 }  // namespace

@@ -170,6 +170,24 @@ TEST_F(EncoderExports, EveryCodedIdGivesAConsistentFrame) {
   }
 }
 
+TEST_F(EncoderExports, FourFourFourFrames) {
+  struct Case {
+    uint32_t id, componentType, colourLayout, colourModel;
+  } cases[] = {{1256, 16, 0x40, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " type " << c.componentType);
+    Records s = c.id == 1270 ? riSetup(1270, 1280, 720, c.componentType, 10) : fixedSetup(c.id, c.componentType);
+    s.c.colourTag = 1;
+    s.c.colourModel = c.colourModel;
+    KEL_MakeUncompressedParams(&s.u, c.componentType, 0, 2, c.colourLayout, 64, 0, 0, 0, 0);
+    const Encoded e = encode(s, Picture::Natural);
+    ASSERT_EQ(e.status, 0);
+    checkFrame(s, e);
+    EXPECT_EQ((e.frame[44] >> 5) & 3, 2);
+    EXPECT_EQ(e.frame[44] & 7, 1);  // RGB-coded
+  }
+}
+
 TEST_F(EncoderExports, Id1235HeaderBytes) {
   const Records s = fixedSetup(1235, 4);
   const Encoded e = encode(s, Picture::Natural);
