@@ -25,15 +25,6 @@ const uint8_t kRowScanElement[65] = {
     37, 17, 54, 10, 44, 24, 56, 28, 42, 14, 49, 21, 35, 7,  39, 19, 53, 9,  46, 26, 60, 58,
     30, 41, 13, 51, 23, 55, 11, 45, 25, 62, 57, 29, 43, 15, 47, 27, 61, 59, 31, 63, 63};
 
-unsigned blocksPerMacroblock(uint32_t chromaFormat) {
-  switch (chromaFormat) {
-    case 1: return 6;
-    case 2: return 8;
-    case 3: return 12;
-    default: return 0;
-  }
-}
-
 unsigned quantShiftFor(uint32_t compressionId, uint32_t codedDepth, uint32_t chromaFormat) {
   if (compressionId == 1271 || chromaFormat == 3) return 5;
   return codedDepth >= 13 ? 0 : 13 - codedDepth;

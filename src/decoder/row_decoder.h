@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "decoder/bit_reader.h"
+#include "tables/chroma_format.h"
 
 namespace kelzi {
 
@@ -40,9 +41,6 @@ struct AcEntry {
 // Scan position -> element of a coefficient block (element 8*rev3(u) + rev3(v)
 // for vertical frequency v, horizontal frequency u); 65 entries, the last 63.
 extern const uint8_t kRowScanElement[65];
-
-// Blocks per macroblock for a record chroma format (1, 2, 3); 0 for others.
-unsigned blocksPerMacroblock(uint32_t chromaFormat);
 
 // Dequantisation shift of a stream: 13 - codedDepth, but 5 for ID 1271 and 4:4:4.
 unsigned quantShiftFor(uint32_t compressionId, uint32_t codedDepth, uint32_t chromaFormat);

@@ -2,41 +2,31 @@
 
 namespace kelzi {
 
+namespace {
+
+void fill(MacroblockLayout& layout, const uint8_t* order, const uint8_t* predictor, bool allLuma) {
+  for (unsigned i = 0; i < layout.blocks; ++i) {
+    layout.codingOrder[i] = order ? order[i] : static_cast<uint8_t>(i);
+    layout.predictor[i] = predictor[i];
+    layout.lumaWeights[i] = allLuma || i < 4;
+  }
+}
+
+}  // namespace
+
 MacroblockLayout pictureMacroblockLayout(uint32_t chromaFormat) {
+  static const uint8_t order422[8] = {0, 1, 4, 6, 2, 3, 5, 7};
+  static const uint8_t predictor422[8] = {0, 0, 0, 0, 1, 1, 2, 2};
+  static const uint8_t order420[6] = {0, 1, 4, 5, 2, 3};
+  static const uint8_t predictor420[6] = {0, 0, 0, 0, 1, 2};
+  static const uint8_t predictor444[12] = {0, 0, 1, 1, 2, 2, 0, 0, 1, 1, 2, 2};
   MacroblockLayout layout;
   layout.blocks = blocksPerMacroblock(chromaFormat);
   switch (chromaFormat) {
-    case 2: {
-      static const uint8_t order[8] = {0, 1, 4, 6, 2, 3, 5, 7};
-      static const uint8_t predictor[8] = {0, 0, 0, 0, 1, 1, 2, 2};
-      for (unsigned i = 0; i < 8; ++i) {
-        layout.codingOrder[i] = order[i];
-        layout.predictor[i] = predictor[i];
-        layout.lumaWeights[i] = i < 4;
-      }
-      break;
-    }
-    case 1: {
-      static const uint8_t order[6] = {0, 1, 4, 5, 2, 3};
-      static const uint8_t predictor[6] = {0, 0, 0, 0, 1, 2};
-      for (unsigned i = 0; i < 6; ++i) {
-        layout.codingOrder[i] = order[i];
-        layout.predictor[i] = predictor[i];
-        layout.lumaWeights[i] = i < 4;
-      }
-      break;
-    }
-    case 3: {
-      static const uint8_t predictor[12] = {0, 0, 1, 1, 2, 2, 0, 0, 1, 1, 2, 2};
-      for (unsigned i = 0; i < 12; ++i) {
-        layout.codingOrder[i] = static_cast<uint8_t>(i);
-        layout.predictor[i] = predictor[i];
-        layout.lumaWeights[i] = true;
-      }
-      break;
-    }
-    default:
-      break;
+    case 2: fill(layout, order422, predictor422, false); break;
+    case 1: fill(layout, order420, predictor420, false); break;
+    case 3: fill(layout, nullptr, predictor444, true); break;
+    default: break;
   }
   return layout;
 }

@@ -11,22 +11,13 @@
 
 #include "encoder/code_tables.h"
 #include "encoder/coefficient_quantiser.h"
+#include "tables/chroma_format.h"
 
 namespace kelzi {
 
 constexpr unsigned kCoefficientsPerBlock = 64;
 constexpr unsigned kMaxBlocksPerMacroblock = 12;
 constexpr unsigned kAlphaBlocksPerMacroblock = 4;
-
-// 12, 8, 6 blocks for chroma formats 3, 2, 1; 0 for any other.
-inline unsigned blocksPerMacroblock(uint32_t chromaFormat) {
-  switch (chromaFormat) {
-    case 3: return 12;
-    case 2: return 8;
-    case 1: return 6;
-    default: return 0;
-  }
-}
 
 // Everything the coder, the bit counters and the measurement need to walk the
 // blocks of one kind of macroblock.
