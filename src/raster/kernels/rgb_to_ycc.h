@@ -16,17 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "raster/kernels/colour_matrices.h"
 #include "raster/kernels/reader_samples.h"
 
 namespace kelzi {
-
-struct ForwardMatrix {
-  int32_t kR, kG, kB;  // luma row
-  int32_t bB, bG, bR;  // Cb row (bG, bR subtracted)
-  int32_t rR, rG, rB;  // Cr row (rG, rB subtracted)
-};
-
-const ForwardMatrix& forwardMatrix(bool bt601);
 
 struct RgbToYccFormat {
   SampleLimits limits;
