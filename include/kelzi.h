@@ -192,6 +192,26 @@ KEL_API int32_t KEL_EncodeFrame(KelEncoder* handle, const uint8_t* input, uint8_
 /* Destroys an encoder; a null handle is ignored. */
 KEL_API void KEL_DeleteEncoder(KelEncoder* handle);
 
+/* ---- Decoding ----------------------------------------------------------- */
+
+/* A decoder, owned by the caller between KEL_CreateDecoder and KEL_DeleteDecoder. */
+typedef struct KelDecoder KelDecoder;
+
+/* Makes and configures a decoder; on 0 the new handle is stored in *handle. */
+KEL_API int32_t KEL_CreateDecoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
+                                  const DecodeOperationParams* operation, KelDecoder** handle);
+/* Configures a decoder again for new records (every check of creation). A
+ * handle whose configuration failed decodes nothing (-8) until one succeeds. */
+KEL_API int32_t KEL_ConfigureDecoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
+                                     const DecodeOperationParams* operation, KelDecoder* handle);
+/* Decodes one compressed frame into the raster at `output`. The frame is
+ * checked before use; a damaged frame returns an error and never makes the
+ * decoder read or write outside the two buffers. */
+KEL_API int32_t KEL_DecodeFrame(KelDecoder* handle, const uint8_t* compressedFrame, uint8_t* output,
+                                uint32_t compressedSize, uint32_t outputSize);
+/* Destroys a decoder; a null handle is ignored. */
+KEL_API void KEL_DeleteDecoder(KelDecoder* handle);
+
 #ifdef __cplusplus
 }
 #endif

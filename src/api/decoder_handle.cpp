@@ -1,0 +1,259 @@
+#include "api/decoder_handle.h"
+
+#include <algorithm>
+
+#include "api/colour_field.h"
+#include "api/format_validation.h"
+#include "api/size_queries.h"
+#include "api/status_text.h"
+#include "decoder/band_jobs.h"
+#include "raster/core/block_stage.h"
+#include "raster/core/raster_writer.h"
+#include "resample/line_resampler.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+
+namespace {
+
+bool resolutionIndependent(uint32_t id) { return id >= 1270 && id <= 1274; }
+
+uint32_t blocksFor(uint32_t chromaSampling) { return chromaSampling == 3 ? 12 : chromaSampling == 2 ? 8 : 6; }
+
+}  // namespace
+
+DecoderHandle::DecoderHandle() : contexts_(kMaxSliceContexts) { setOutputLayout(); }
+
+DecoderHandle::~DecoderHandle() {
+  // Threads first: none may still run a slice job when the contexts go.
+  pool_.destroy();
+}
+
+void DecoderHandle::releaseContext(SliceJobContext& context) { context.release(); }
+
+int32_t DecoderHandle::configureFrom(const CompressedParams& c, const UncompressedParams& u,
+                                     const DecodeOperationParams& op) {
+  RasterDescription description;
+  CompressionIdInfo info{};
+  const bool wantsAlpha = op.decodeAlpha != 0;
+  int32_t status = checkHandleRecords(ValidationMode::Decode, c, u, op.scale, wantsAlpha, description, info);
+  if (status != 0) return status;
+  RasterDimensions raster{};
+  status = rasterSizeOf(c, u, op.scale, raster);
+  if (status != 0) return status;
+
+  // From here on the handle changes: it decodes again only once a whole
+  // configuration has succeeded.
+  configured_ = false;
+  requiredOutputSize = uncompressedBufferBytes(raster.width, raster.height, u);
+  requiredInputSize = c.variableSize != 0 ? 0 : compressedBufferBytes(c);
+  variableInput = c.variableSize != 0;
+  if (u.componentType == 8) {
+    if (!(u.blackLevel + 1 < u.whiteLevel)) return InvalidValue;
+    if (description.sampling == kSamplingSubsampled && u.chromaExcursion < 2) return InvalidValue;
+  }
+  if (requiredOutputSize == 0 || requiredOutputSize > kMaxReportedBytes || requiredInputSize > kMaxReportedBytes)
+    return InvalidValue;
+  if (u.componentType == 8) {
+    blackLevel = u.blackLevel;
+    whiteLevel = u.whiteLevel;
+    chromaExcursion = description.sampling == kSamplingSubsampled ? u.chromaExcursion : 28672;
+  } else {
+    blackLevel = 4096;
+    whiteLevel = 60160;
+    chromaExcursion = 28672;
+  }
+  colourField = frameColourField(c);
+  verifyTrailer = op.verifyTrailer != 0;
+  const bool ri = resolutionIndependent(c.compressionId);
+  alpha = ri && c.alpha != 0;
+  losslessAlpha = ri && c.losslessAlpha != 0;
+  alphaFlag3 = ri && c.alphaFlag3 != 0;
+  decodeAlpha = ri && wantsAlpha;
+  // Reduced-size output and alpha layers need stages this build does not have.
+  if (op.scale != 1) return CodecDecodeModeNotSupported;
+  if (alpha && decodeAlpha) return CodecDecodeModeNotSupported;
+
+  status = configureFormat(&info, &description, 2);
+  if (status != 0) return status;
+
+  RowPitches pitches{};
+  status = resolveRowPitches(ValidationMode::Decode, u, formatInfo.chromaFormat, raster.width, pitches);
+  if (status != 0) return status;
+  pendingRowBytes = pitches.rowBytes;
+  pendingRowBytes2 = pitches.rowBytes2;
+  if (!setOutputLayout()) return CodecInitializationFailed;
+  if (u.interfieldGap != 0) {
+    if (u.interfieldGap % 16 != 0) return CodecInitializationFailed;
+    pendingInterfieldGap = u.interfieldGap;
+    if (!setOutputLayout()) return CodecInitializationFailed;
+  }
+
+  pool_.startThreads(std::min(op.threadCount, kMaxDecodeThreads));
+  setThreadCount(std::max<uint32_t>(1, pool_.threadCount()));
+  if (!buildStages()) return CodecInitializationFailed;
+  outputWidth = raster.width;
+  configured_ = true;
+  return 0;
+}
+
+int32_t DecoderHandle::configureFormat(const CompressionIdInfo* format, const RasterDescription* raster,
+                                       uint32_t mode) {
+  if (format == nullptr) return CodecOperationNotSupported;
+  if ((mode == 2 && raster == nullptr) || (mode != 2 && mode != 8)) return CodecOperationNotSupported;
+  const RasterDescription none{};
+  const int32_t status = CodecHandleBase::configure(*format, raster ? *raster : none, mode, appliedPassFlag,
+                                                    appliedRowBytes, appliedRowBytes2, appliedInterfieldGap);
+  if (status != 0) return status;
+  for (uint32_t i = 0; i < contextCount_; ++i) releaseContext(contexts_[i]);
+  contextCount_ = 0;
+  return buildStages() ? 0 : CodecInitializationFailed;
+}
+
+bool DecoderHandle::setOutputLayout() {
+  if (pendingRowBytes != appliedRowBytes || pendingRowBytes2 != appliedRowBytes2) {
+    conversionParams.rowBytes = pendingRowBytes;
+    conversionParams.planeRowBytes = pendingRowBytes2;
+    resampleSetup.rowBytes = static_cast<int32_t>(pendingRowBytes);
+    for (uint32_t i = 0; i < contextCount_; ++i) {
+      auto* job = static_cast<BasicBandJob*>(contexts_[i].bandJob.get());
+      if (job->writer) job->writer->setRowBytes(pendingRowBytes, pendingRowBytes2);
+      if (job->blockWriter) job->blockWriter->setRowBytes(pendingRowBytes, pendingRowBytes2);
+      if (conversionWidth != codedWidth) {
+        if (!job->resampler || job->resampler->configure(resampleSetup) != 0) return false;
+      }
+    }
+    appliedRowBytes = pendingRowBytes;
+    appliedRowBytes2 = pendingRowBytes2;
+  }
+  if (pendingInterfieldGap != appliedInterfieldGap) {
+    conversionParams.fieldGap = pendingInterfieldGap;
+    for (uint32_t i = 0; i < contextCount_; ++i) {
+      auto* job = static_cast<BasicBandJob*>(contexts_[i].bandJob.get());
+      // A block writer (4:2:0) takes no gap; a job with neither writer was
+      // refused when it was built.
+      if (job->writer) job->writer->setSecondFieldOffset(pendingInterfieldGap);
+    }
+    appliedInterfieldGap = pendingInterfieldGap;
+  }
+  if (pendingPassFlag != appliedPassFlag) {
+    conversionParams.optionFlags[0] = pendingPassFlag;
+    for (uint32_t i = 0; i < contextCount_; ++i) {
+      auto* job = static_cast<BasicBandJob*>(contexts_[i].bandJob.get());
+      if (!job->writer) return false;
+      if (job->writer->init(conversionParams) != 0) return false;
+    }
+    appliedPassFlag = pendingPassFlag;
+  }
+  const size_t samples = size_t{blocksFor(record.chromaSampling)} * 64 * macroblockColumns;
+  for (uint32_t i = 0; i < contextCount_; ++i) {
+    SliceJobContext& c = contexts_[i];
+    if (!reserveGuardedBuffer(c.rowSamples, samples, 2)) return false;
+    if (!reserveGuardedBuffer(c.rowSamples2, samples, 2)) return false;
+    if (alpha && !reserveGuardedBuffer(c.alphaSamples, size_t{256} * macroblockColumns, 2)) return false;
+  }
+  return true;
+}
+
+void DecoderHandle::setThreadCount(uint32_t count) {
+  const uint32_t lo = std::min(count, contextCount_), hi = std::max(count, contextCount_);
+  for (uint32_t i = lo; i < hi && i < contexts_.size(); ++i) releaseContext(contexts_[i]);
+  contextCount_ = lo;
+}
+
+bool DecoderHandle::buildStages() {
+  const uint32_t blocks = blocksFor(record.chromaSampling);
+  const size_t samples = size_t{blocks} * 64 * macroblockColumns;
+  const uint32_t workers = std::min<uint32_t>(std::max<uint32_t>(1, pool_.threadCount()), kMaxSliceContexts);
+  const uint32_t mask = getCpuFeatureMask();
+  const bool simdJob = (mask & (kCpuSse3 | kCpuSsse3 | kCpuSse41 | kCpuSse42)) != 0;
+  for (uint32_t i = contextCount_; i < workers; ++i) {
+    SliceJobContext& context = contexts_[i];
+    const bool alphaArgument = alpha && decodeAlpha;
+    std::shared_ptr<BasicBandJob> job;
+    if (simdJob) {
+      job = std::make_shared<DecodeBandJob>(rasterDescription, formatInfo, record, colourField, alphaArgument);
+    } else {
+      job = std::make_shared<BasicBandJob>(rasterDescription, formatInfo, record, colourField, alphaArgument);
+    }
+    context.bandJob = job;
+    if (!job->transform || (!job->writer && !job->blockWriter)) return false;
+    const PlaneStageConfig stage =
+        makeDecoderPlaneStageConfig(planeSetup.frameLayout, planeSetup.scale, planeSetup.frameCoded,
+                                    planeSetup.widthsDiffer != 0, static_cast<uint32_t>(planeSetup.codedWidth),
+                                    planeSetup.blocksPerMacroblock);
+    if (job->transform->configure(stage) != 0) return false;
+    if (alphaArgument && !losslessAlpha) {
+      if (!job->alphaTransform) return false;
+      PlaneStageConfig alphaStage = stage;
+      alphaStage.blocksPerMacroblock = 4;
+      if (job->alphaTransform->configure(alphaStage) != 0) return false;
+    }
+    // A writer that refuses the raster would fail every row: refuse it here.
+    if (job->writer) {
+      if (job->writer->init(conversionParams) != 0) return false;
+      job->writer->setRowBytes(appliedRowBytes, appliedRowBytes2);
+      job->writer->setSecondFieldOffset(appliedInterfieldGap);
+    } else {
+      if (job->blockWriter->init(conversionParams) != 0) return false;
+      job->blockWriter->setRowBytes(appliedRowBytes, appliedRowBytes2);
+    }
+    const size_t columns = (size_t{conversionWidth} + 15) / 16;
+    job->colourFlags.resize(std::max(columns, size_t{macroblockColumns}), 0);
+    job->fieldFlags.resize(std::max(columns, size_t{macroblockColumns}), 0);
+    if (conversionWidth != codedWidth) {
+      if (!job->resampler || job->resampler->configure(resampleSetup) != 0) return false;
+    }
+    context.status = 0;
+    if (!reserveGuardedBuffer(context.rowSamples, samples, 2)) return false;
+    if (!reserveGuardedBuffer(context.rowSamples2, samples, 2)) return false;
+    if (alpha && !reserveGuardedBuffer(context.alphaSamples, size_t{256} * macroblockColumns, 2)) return false;
+    contextCount_ = i + 1;
+  }
+  return true;
+}
+
+DecoderFrameSetup DecoderHandle::frameSetup() const {
+  DecoderFrameSetup s;
+  s.record = &record;
+  s.compressionId = record.compressionId;
+  s.fixedRaster = record.fixedRaster != 0;
+  s.frameBytes = record.frameBytes;
+  s.frameCoded = record.frameCoded != 0;
+  s.codedLines = record.codedLines;
+  s.codedWidth = record.codedWidth;
+  s.lumaWeights = record.lumaWeights;
+  s.chromaWeights = record.chromaWeights;
+  s.macroblockRows = macroblockRows;
+  s.macroblockColumns = macroblockColumns;
+  s.bytesPerPixel = static_cast<uint8_t>(CodecHandleBase::bytesPerPixel(
+      rasterDescription.componentType, rasterDescription.sampling, rasterDescription.pixelLayout));
+  s.componentType = rasterDescription.componentType;
+  s.frameLayout = rasterDescription.frameLayout;
+  s.scale = rasterDescription.scale;
+  s.outputWidth = conversionWidth;
+  s.outputLines = formatInfo.fieldCount * linesPerField;
+  s.rasterLinesPerField = linesPerField;
+  s.rowBytes = appliedRowBytes;
+  s.rowBytes2 = appliedRowBytes2;
+  s.interfieldGap = appliedInterfieldGap;
+  s.alpha = alpha;
+  s.losslessAlpha = losslessAlpha;
+  s.alphaFlag3 = alphaFlag3;
+  s.decodeAlpha = decodeAlpha;
+  s.verifyTrailer = verifyTrailer;
+  s.colourField = colourField;
+  return s;
+}
+
+int32_t DecoderHandle::decodeFrame(const uint8_t* frame, uint8_t* output, uint32_t compressedSize,
+                                   uint32_t outputSize) {
+  if (!configured_) return CodecNoInitialization;
+  if (frame == nullptr || output == nullptr) return InvalidValue;
+  const DecoderFrameSetup setup = frameSetup();
+  PoolSliceJobExecutor executor(pool_);
+  return decodeCompressedFrame(setup, std::span<SliceJobContext>(contexts_.data(), contextCount_), &executor, frame,
+                               compressedSize, output, outputSize);
+}
+
+}  // namespace kelzi

@@ -1,0 +1,70 @@
+// The decoder handle: a codec handle with its worker contexts (one band job and
+// row buffers per worker), the decode thread pool, the output pitches and the
+// buffer sizes every frame call is checked against.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "api/codec_handle_base.h"
+#include "api/decoder_frame_driver.h"
+#include "api/slice_job_context.h"
+#include "kelzi.h"
+#include "threads/decode_thread_pool.h"
+
+namespace kelzi {
+
+class DecoderHandle final : public CodecHandleBase {
+ public:
+  static constexpr uint32_t kMaxDecodeThreads = 48;
+  static constexpr uint32_t kMaxSliceContexts = 1024;
+
+  DecoderHandle();
+  ~DecoderHandle() override;
+
+  // The whole configuration of the export after its own checks (initialised
+  // flag, record sizes, accepted ID, picture size, handle pointer).
+  int32_t configureFrom(const CompressedParams& compressed, const UncompressedParams& uncompressed,
+                        const DecodeOperationParams& operation);
+
+  // Configures the format through the base and rebuilds every band job.
+  int32_t configureFormat(const CompressionIdInfo* format, const RasterDescription* raster, uint32_t mode);
+  // Pushes the pending pitches, gap and pass flag into the built stages and
+  // sizes the row buffers; false on failure.
+  bool setOutputLayout();
+  // Keeps at most `count` built contexts.
+  void setThreadCount(uint32_t count);
+  // Builds the contexts from the first unbuilt one up to the worker count;
+  // false when a needed stage is absent or a buffer cannot be had.
+  bool buildStages();
+
+  // Decodes one frame: -8 while the handle is not configured, else the frame
+  // driver's status.
+  int32_t decodeFrame(const uint8_t* frame, uint8_t* output, uint32_t compressedSize, uint32_t outputSize);
+
+  bool configured() const { return configured_; }
+  uint32_t contextCount() const { return contextCount_; }
+  const SliceJobContext& context(uint32_t i) const { return contexts_[i]; }
+  DecodeThreadPool& threadPool() { return pool_; }
+
+  uint32_t pendingRowBytes = 0, appliedRowBytes = 0;
+  uint32_t pendingRowBytes2 = 0, appliedRowBytes2 = 0;
+  uint32_t pendingInterfieldGap = 0, appliedInterfieldGap = 0;
+  uint8_t pendingPassFlag = 1, appliedPassFlag = 0;
+  bool verifyTrailer = false;
+  uint64_t requiredInputSize = 0;
+  uint64_t requiredOutputSize = 0;
+  bool variableInput = false;
+  uint32_t outputWidth = 0;  // of the raster, in pixels
+
+ private:
+  void releaseContext(SliceJobContext& context);
+  DecoderFrameSetup frameSetup() const;
+
+  std::vector<SliceJobContext> contexts_;
+  uint32_t contextCount_ = 0;
+  DecodeThreadPool pool_;
+  bool configured_ = false;
+};
+
+}  // namespace kelzi

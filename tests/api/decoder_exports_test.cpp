@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "api/lifetime.h"
+#include "decoder/band_jobs.h"
+#include "kelzi.h"
+#include "support/test_raster_writer.h"
+#include "tables/compression_records.h"
+
+namespace kelzi {
+namespace {
+
+// Decoding into 8-bit YCbCr 4:2:2 through the test writer (the library's
+// writers come with their own issue).
+class DecoderExports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(KEL_Initialize(), 0);
+    setRasterWriterMakerForTest(&test::YccTestWriter::make8);
+  }
+  void TearDown() override { setRasterWriterMakerForTest(nullptr); }
+};
+
+struct Records {
+  CompressedParams c{};
+  UncompressedParams u{};
+  DecodeOperationParams d{};
+  EncodeOperationParams e{};
+};
+
+Records setupFor(uint32_t id, uint32_t width = 0, uint32_t height = 0, uint32_t threads = 4) {
+  Records s;
+  const CompressionIdRecord* r = findCompressionRecord(id);
+  if (id >= 1270) {
+    KEL_MakeCompressedParamsRI(&s.c, id, width, height, 1, 1, 1, r->bitDepth, 0, 0, 0, 0, 0, 0, 0);
+  } else {
+    KEL_MakeCompressedParamsHD(&s.c, id, 0);
+  }
+  // Keep the coded width of the IDs stored narrower than their raster.
+  const uint32_t widthMode = r->fixedRaster && findCompressionIdInfo(id)->width != r->codedWidth ? 4 : 0;
+  // 10-bit IDs decode into 16-bit words with 10 significant bits, 8-bit IDs into bytes.
+  const uint32_t componentType = r->bitDepth == 10 ? 4 : 1;
+  setRasterWriterMakerForTest(componentType == 4 ? &test::YccTestWriter::make10in16 : &test::YccTestWriter::make8);
+  // Two-field IDs: a raster holding both fields line by line.
+  const uint32_t frameLayout = r->frameCoded ? 64 : 1;
+  KEL_MakeUncompressedParams(&s.u, componentType, 0, 1, 0x1, frameLayout, widthMode, 0, 0, 0);
+  KEL_MakeEncodeOperationParams(&s.e, 4);
+  KEL_MakeDecodeOperationParams(&s.d, 1, threads, 1, 0);
+  return s;
+}
+
+// A picture with smooth gradients, texture, edges and a little noise (or two
+// flat levels, one for luma and one for chroma) in the raster's sample form.
+std::vector<uint8_t> picture(const Records& s, uint32_t bytes, uint32_t pitch, bool flat, uint32_t seed = 3) {
+  std::vector<uint8_t> r(bytes);
+  std::mt19937 rng(seed);
+  const bool words = s.u.componentType == 4;
+  const size_t step = words ? 2 : 1;
+  for (size_t i = 0; i + step <= bytes; i += step) {
+    const size_t y = i / pitch, x = (i % pitch) / step;
+    double v = flat ? (x % 2 ? 0.5 : 0.3)
+                    : 0.35 + 0.25 * std::sin(double(x) * 0.05) * std::cos(double(y) * 0.07) +
+                          ((x / 64 + y / 48) % 2 ? 0.1 : 0.0) + (rng() % 100) / 4000.0;
+    v = std::clamp(v, 0.0, 1.0);
+    if (words) {
+      const uint16_t w = static_cast<uint16_t>(uint16_t(64 + v * 876.0) << 6);
+      r[i] = static_cast<uint8_t>(w);
+      r[i + 1] = static_cast<uint8_t>(w >> 8);
+    } else {
+      r[i] = static_cast<uint8_t>(16 + v * 219.0);
+    }
+  }
+  return r;
+}
+
+struct Coded {
+  std::vector<uint8_t> source, frame;
+  uint32_t rasterBytes = 0, pitch = 0;
+};
+
+Coded encode(const Records& s, bool flat) {
+  Coded out;
+  out.rasterBytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
+  KelEncoder* enc = nullptr;
+  EXPECT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, &enc), 0);
+  if (!enc) return out;
+  const CompressionIdRecord* r = findCompressionRecord(s.c.compressionId);
+  const uint32_t width = r->fixedRaster ? (s.u.widthMode == 4 ? r->codedWidth : findCompressionIdInfo(s.c.compressionId)->width)
+                                        : s.c.width;
+  out.pitch = KEL_GetRowBytes(width, &s.u);
+  out.source = picture(s, out.rasterBytes, out.pitch, flat);
+  out.frame.assign(KEL_GetCompressedBufferSize(&s.c), 0);
+  uint32_t written = 0;
+  EXPECT_EQ(KEL_EncodeFrame(enc, out.source.data(), out.frame.data(), out.rasterBytes,
+                            static_cast<uint32_t>(out.frame.size()), &written),
+            0);
+  out.frame.resize(written);
+  KEL_DeleteEncoder(enc);
+  return out;
+}
+
+// Decodes into a buffer with guard bytes on both sides; the guards must stay.
+int32_t decode(const Records& s, const std::vector<uint8_t>& frame, std::vector<uint8_t>& raster, uint32_t bytes) {
+  KelDecoder* dec = nullptr;
+  int32_t status = KEL_CreateDecoder(&s.c, &s.u, &s.d, &dec);
+  if (status != 0) return status;
+  std::vector<uint8_t> guarded(bytes + 64 + 16, 0xC3);
+  uint8_t* out = guarded.data() + 64;  // 16-byte aligned within the vector's block
+  out += (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16;
+  status = KEL_DecodeFrame(dec, frame.data(), out, static_cast<uint32_t>(frame.size()), bytes);
+  KEL_DeleteDecoder(dec);
+  for (uint8_t* p = guarded.data(); p < out; ++p) EXPECT_EQ(*p, 0xC3) << "wrote before the raster";
+  for (uint8_t* p = out + bytes; p < guarded.data() + guarded.size(); ++p) EXPECT_EQ(*p, 0xC3) << "wrote past it";
+  raster.assign(out, out + bytes);
+  return status;
+}
+
+// PSNR over the samples: bytes, or the 10 significant bits of 16-bit words.
+double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, bool words) {
+  double e = 0;
+  size_t n = 0;
+  const size_t step = words ? 2 : 1;
+  for (size_t i = 0; i + step <= a.size(); i += step, ++n) {
+    const double x = words ? ((a[i] | (a[i + 1] << 8)) >> 6) : a[i];
+    const double y = words ? ((b[i] | (b[i + 1] << 8)) >> 6) : b[i];
+    e += (x - y) * (x - y);
+  }
+  const double peak = words ? 1023.0 : 255.0;
+  if (e == 0) return 99;
+  return 10 * std::log10(peak * peak * double(n) / e);
+}
+
+struct RoundTripCase {
+  uint32_t id, width, height;
+  double floor;  // measured PSNR less a margin
+};
+
+TEST_F(DecoderExports, RoundTripsMeetTheirFloorAndFlatFieldsComeBackExact) {
+  // Floors: the PSNR measured on this picture, less 1 dB.
+  const std::vector<RoundTripCase> cases = {
+      {1235, 0, 0, 45.6},   {1237, 0, 0, 43.6},   {1238, 0, 0, 45.2},  {1250, 0, 0, 46.3},
+      {1251, 0, 0, 45.7},   {1252, 0, 0, 44.1},   {1253, 0, 0, 36.8},  {1241, 0, 0, 45.1},
+      {1242, 0, 0, 42.8},   {1243, 0, 0, 44.6},   {1244, 0, 0, 44.0},  {1258, 0, 0, 43.8},
+      {1259, 0, 0, 43.4},   {1271, 640, 360, 45.7}, {1272, 640, 360, 45.2}, {1273, 720, 480, 43.5},
+      {1274, 1000, 500, 36.0},
+  };
+
+  for (const RoundTripCase& c : cases) {
+    const Records s = setupFor(c.id, c.width, c.height);
+    for (bool flat : {false, true}) {
+      const Coded coded = encode(s, flat);
+      ASSERT_FALSE(coded.frame.empty()) << c.id;
+      std::vector<uint8_t> raster;
+      ASSERT_EQ(decode(s, coded.frame, raster, coded.rasterBytes), 0) << c.id;
+      const double p = psnr(coded.source, raster, s.u.componentType == 4);
+      if (flat) {
+        // Exact wherever an 8-line block row lies wholly inside the picture
+        // (blocks that reach below it are coded with the centred padding).
+        const CompressionIdRecord* r = findCompressionRecord(c.id);
+        const uint32_t fields = r->frameCoded ? 1 : 2;
+        const uint32_t lines = r->fixedRaster ? r->codedLines : c.height;
+        const size_t exactBytes = size_t{(lines / fields) / 8 * 8 * fields} * coded.pitch;
+        EXPECT_TRUE(std::equal(raster.begin(), raster.begin() + exactBytes, coded.source.begin()))
+            << c.id << " flat field";
+      } else {
+        EXPECT_GE(p, c.floor) << c.id;
+      }
+    }
+  }
+}
+
+TEST_F(DecoderExports, ThreadCountDoesNotChangeThePicture) {
+  for (uint32_t id : {1235u, 1241u}) {
+    Records s = setupFor(id);
+    const Coded coded = encode(s, false);
+    std::vector<uint8_t> reference;
+    for (uint32_t threads : {1u, 4u, 15u}) {
+      s.d.threadCount = threads;
+      std::vector<uint8_t> raster;
+      ASSERT_EQ(decode(s, coded.frame, raster, coded.rasterBytes), 0) << threads;
+      if (reference.empty()) {
+        reference = raster;
+      } else {
+        EXPECT_TRUE(raster == reference) << id << " with " << threads << " threads";
+      }
+    }
+  }
+}
+
+TEST_F(DecoderExports, CreationChecksInTheirOrder) {
+  const Records good = setupFor(1237);
+  KelDecoder* h = nullptr;
+  struct Case {
+    const char* name;
+    void (*change)(Records&);
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"valid", [](Records&) {}, 0},
+      {"compressed size word", [](Records& s) { s.c.size = 59; }, -1010},
+      {"operation size word", [](Records& s) { s.d.size = 8; }, -1010},
+      {"listed but not accepted", [](Records& s) { s.c.compressionId = 1254; }, -1001},
+      {"picture too narrow", [](Records& s) {
+         s.c.compressionId = 1272;
+         s.c.width = 255;
+         s.c.height = 720;
+       }, -1005},
+      {"reduced size not built yet", [](Records& s) {
+         s.u.frameLayout = 512;
+         s.d.scale = 2;
+       }, -16},
+      {"inter-field gap", [](Records& s) { s.u.interfieldGap = 8; }, -32},
+  };
+  for (const Case& c : cases) {
+    Records s = good;
+    c.change(s);
+    h = nullptr;
+    const int32_t status = KEL_CreateDecoder(&s.c, &s.u, &s.d, &h);
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_EQ(h != nullptr, status == 0) << c.name;
+    KEL_DeleteDecoder(h);
+  }
+  EXPECT_EQ(KEL_CreateDecoder(&good.c, &good.u, &good.d, nullptr), -1005);
+  KEL_DeleteDecoder(nullptr);
+}
+
+TEST_F(DecoderExports, AlphaRequestIsRefusedAtConfiguration) {
+  Records s = setupFor(1271, 640, 360);
+  s.c.alpha = 1;
+  s.d.decodeAlpha = 1;
+  s.u.colourLayout = 0x40000;  // 4:2:2 with alpha
+  KelDecoder* h = nullptr;
+  EXPECT_EQ(KEL_CreateDecoder(&s.c, &s.u, &s.d, &h), -16);
+  s.d.decodeAlpha = 0;
+  s.u.colourLayout = 0x1;
+  ASSERT_EQ(KEL_CreateDecoder(&s.c, &s.u, &s.d, &h), 0);
+  KEL_DeleteDecoder(h);
+}
+
+TEST_F(DecoderExports, FrameCallChecks) {
+  const Records s = setupFor(1237, 0, 0, 3);
+  const Coded coded = encode(s, false);
+  KelDecoder* h = nullptr;
+  ASSERT_EQ(KEL_CreateDecoder(&s.c, &s.u, &s.d, &h), 0);
+  std::vector<uint8_t> raster(coded.rasterBytes + 32);
+  uint8_t* out = raster.data() + (16 - reinterpret_cast<uintptr_t>(raster.data()) % 16) % 16;
+  const uint32_t in = static_cast<uint32_t>(coded.frame.size());
+  EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out, in, coded.rasterBytes), 0);
+  EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out, in - 1, coded.rasterBytes), -1005);
+  EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out, in, coded.rasterBytes - 1), -1005);
+  EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out + 1, in, coded.rasterBytes), -20);
+  EXPECT_EQ(KEL_DecodeFrame(nullptr, coded.frame.data(), out, in, coded.rasterBytes), -1005);
+  // A failed configuration leaves a handle that decodes nothing until the next
+  // one succeeds.
+  Records bad = s;
+  bad.u.interfieldGap = 8;
+  EXPECT_EQ(KEL_ConfigureDecoder(&bad.c, &bad.u, &bad.d, h), -32);
+  EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out, in, coded.rasterBytes + 16), -8);
+  ASSERT_EQ(KEL_ConfigureDecoder(&s.c, &s.u, &s.d, h), 0);
+  EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out, in, coded.rasterBytes), 0);
+  KEL_DeleteDecoder(h);
+}
+
+uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+void putBe32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 24);
+  p[1] = uint8_t(v >> 16);
+  p[2] = uint8_t(v >> 8);
+  p[3] = uint8_t(v);
+}
+
+// Damaged frames: each returns an error or a picture, never writes outside
+// the raster (guard bytes) and never reads outside the frame (exact-size
+// copies, checked under the address sanitizer).
+TEST_F(DecoderExports, DamagedFramesNeverEscapeTheirBuffers) {
+  for (uint32_t id : {1235u, 1241u, 1271u}) {
+    Records s = id == 1271 ? setupFor(id, 640, 360) : setupFor(id);
+    if (id == 1271) {
+      s.c.variableSize = 1;
+    }
+    s.d.verifyTrailer = 0;
+    const Coded coded = encode(s, false);
+    ASSERT_FALSE(coded.frame.empty());
+    const uint32_t header = be32(coded.frame.data());
+    const uint32_t fieldBytes = id == 1241 ? uint32_t(coded.frame.size() / 2) : uint32_t(coded.frame.size());
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> frames;
+    auto damaged = [&](const std::string& name, auto change) {
+      std::vector<uint8_t> f = coded.frame;
+      change(f);
+      frames.emplace_back(name, std::move(f));
+    };
+    for (uint32_t cut : {0u, 44u, 100u, 368u, header, header + 200, fieldBytes - 4, uint32_t(coded.frame.size() - 1)})
+      damaged("truncated at " + std::to_string(cut), [&](auto& f) { f.resize(std::min<size_t>(cut, f.size())); });
+    damaged("row offset past the field", [&](auto& f) { putBe32(&f[368 + 8], fieldBytes); });
+    damaged("row offset near the end", [&](auto& f) { putBe32(&f[368 + 8], fieldBytes - header - 8); });
+    damaged("row offsets descending", [&](auto& f) { putBe32(&f[368 + 4], 0x7FFFFFFC); });
+    damaged("header size", [&](auto& f) { putBe32(&f[0], 0xFFFFFFFF); });
+    damaged("field code 3", [&](auto& f) { f[5] = 3; });
+    damaged("variable size on a fixed frame", [&](auto& f) { f[5] |= 0xF0; });
+    damaged("all-zero rows", [&](auto& f) { std::fill(f.begin() + header, f.begin() + fieldBytes - 4, 0); });
+    damaged("all-one rows", [&](auto& f) { std::fill(f.begin() + header, f.begin() + fieldBytes - 4, 0xFF); });
+    std::mt19937 rng(id);
+    for (int i = 0; i < 12; ++i) {
+      damaged("bit flips " + std::to_string(i), [&](auto& f) {
+        for (int k = 0; k < 8; ++k) f[header + rng() % (f.size() - header)] ^= uint8_t(1u << (rng() % 8));
+      });
+    }
+    damaged("random bytes", [&](auto& f) {
+      for (size_t k = header; k < f.size(); ++k) f[k] = uint8_t(rng());
+    });
+    for (const auto& [name, frame] : frames) {
+      std::vector<uint8_t> exact(frame);  // the decoder sees exactly these bytes
+      std::vector<uint8_t> raster;
+      // Input shorter than required is refused by the size check unless the
+      // decoder takes variable-size input; feed those through that path too.
+      Records v = s;
+      if (exact.size() < coded.frame.size()) v.c.variableSize = 1;
+      const int32_t status = decode(v, exact, raster, coded.rasterBytes);
+      EXPECT_LE(status, 0) << id << " " << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelzi
