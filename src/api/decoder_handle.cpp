@@ -89,7 +89,8 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
     if (!setOutputLayout()) return CodecInitializationFailed;
   }
 
-  pool_.startThreads(std::min(op.threadCount, kMaxDecodeThreads));
+  const uint32_t requested = op.threadCount;
+  pool_.startThreads(std::min(requested, kMaxDecodeThreads));
   setThreadCount(std::max<uint32_t>(1, pool_.threadCount()));
   if (!buildStages()) return CodecInitializationFailed;
   outputWidth = raster.width;
