@@ -3,7 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include <cstring>
+
 #include "api/status_text.h"
+#include "decoder/planes/macroblock_colour_transform.h"
 #include "raster/core/convert_options.h"
 #include "raster/core/converter_factory.h"
 #include "raster/core/converter_status.h"
@@ -45,6 +48,12 @@ class RasterRowSource final : public MacroblockRowSource {
       dct_->selectKernel(true);
     }
     samples_.assign(size_t{s.mbPerRow} * blocksPerMacroblock(s.chromaFormat) * 64, 0);
+    // RGB-coded 4:4:4 frames (colour code bit 0 set) try the colour transform
+    // per macroblock; YCbCr frames code their components as read.
+    if (s.chromaFormat == 3 && (s.rangeMode & 1) != 0) {
+      colour_ = createMacroblockColourTransform(static_cast<int>(simd));
+      rgb_.assign(samples_.size(), 0);
+    }
     // Rows of the raster between two macroblock rows of one field.
     const bool interleaved = s.frameLayout == 1 || s.frameLayout == 2 || s.frameLayout == 64;
     rowStride_ = uint64_t{s.rowBytes} * (interleaved ? 16u * s.fields : 8u * s.fields);
@@ -63,13 +72,23 @@ class RasterRowSource final : public MacroblockRowSource {
                          ? reader_->readMacroblocksOther(source, samples_.data(), nullptr, s_.width, &options)
                          : reader_->readMacroblocks(source, samples_.data(), nullptr, s_.mbPerRow, &options);
     if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
-    status = dct_->transformBlocks(samples_.data(), coefficients, static_cast<uint16_t>(s_.mbPerRow));
+    const uint16_t count = static_cast<uint16_t>(s_.mbPerRow);
+    int16_t* transformed = colour_ ? rgb_.data() : coefficients;
+    status = dct_->transformBlocks(samples_.data(), transformed, count);
     if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
     for (unsigned m = 0; m < s_.mbPerRow; ++m) {
-      // 4:4:4 macroblocks are coded from their components as read (no
-      // per-macroblock colour transform is tried here).
-      colourFlags[m] = s_.chromaFormat == 3 ? 1 : 0;
+      colourFlags[m] = s_.chromaFormat == 3 ? 1 : 0;  // 1: coded from the components as read
       fieldFlags[m] = 0;
+    }
+    if (colour_) {
+      if (colour_->rgbToYcc(rgb_.data(), coefficients, count, colourFlags) < 0) return CodecNoInitialization;
+      // A macroblock whose transform had to be clamped is coded untransformed.
+      const size_t perMacroblock = size_t{12} * 64;
+      for (unsigned m = 0; m < s_.mbPerRow; ++m) {
+        if (colourFlags[m]) {
+          std::memcpy(coefficients + m * perMacroblock, rgb_.data() + m * perMacroblock, perMacroblock * 2);
+        }
+      }
     }
     return 0;
   }
@@ -92,7 +111,9 @@ class RasterRowSource final : public MacroblockRowSource {
   RasterRowSourceSetup s_;
   std::unique_ptr<RasterReader> reader_;
   std::unique_ptr<ForwardDctKernel> dct_;
+  std::unique_ptr<MacroblockColourTransform> colour_;
   std::vector<int16_t> samples_;
+  std::vector<int16_t> rgb_;
   uint64_t rowStride_ = 0;
   bool otherPath_ = false;
   int32_t status_ = 0;

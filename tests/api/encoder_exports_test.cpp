@@ -98,7 +98,7 @@ Encoded encode(const Records& s, Picture kind, uint32_t seed = 1) {
 }
 
 // Header, row table, row syntax, padding and trailer of every field.
-void checkFrame(const Records& s, const Encoded& e, double* meanScale = nullptr) {
+void checkFrame(const Records& s, const Encoded& e, double* meanScale = nullptr, size_t* finalBits = nullptr) {
   const CompressionIdRecord* r = findCompressionRecord(s.c.compressionId);
   const uint32_t size = KEL_GetCompressedBufferSize(&s.c);
   const uint32_t width = r->fixedRaster ? r->codedWidth : s.c.width;
@@ -136,7 +136,10 @@ void checkFrame(const Records& s, const Encoded& e, double* meanScale = nullptr)
       const auto parsed = test::parseCodedRow(raw, f + h + at, limit - at, perRow, blocks, false);
       ASSERT_EQ(parsed.error, "") << "field " << field << " row " << row;
       ASSERT_TRUE(parsed.trailingZero);
-      for (const auto& mb : parsed.macroblocks) scales += mb.scaleField;
+      for (const auto& mb : parsed.macroblocks) {
+        scales += mb.scaleField;
+        if (finalBits && mb.finalBit) ++*finalBits;
+      }
       end = at + static_cast<uint32_t>((parsed.bitsUsed + 31) / 32 * 4);
     }
     if (s.c.variableSize) {
@@ -182,7 +185,10 @@ TEST_F(EncoderExports, FourFourFourFrames) {
     KEL_MakeUncompressedParams(&s.u, c.componentType, 0, 2, c.colourLayout, 64, 0, 0, 0, 0);
     const Encoded e = encode(s, Picture::Natural);
     ASSERT_EQ(e.status, 0);
-    checkFrame(s, e);
+    size_t transformed = 0;
+    checkFrame(s, e, nullptr, &transformed);
+    // The colour transform serves most macroblocks of a natural RGB picture.
+    EXPECT_GT(transformed, 8160u / 2);
     EXPECT_EQ((e.frame[44] >> 5) & 3, 2);
     EXPECT_EQ(e.frame[44] & 7, 1);  // RGB-coded
   }
