@@ -181,6 +181,7 @@ int32_t EncoderHandle::configureFrameEncoder() {
   r.rowBytes = rowBytesA;
   r.fieldGap = fieldGap;
   r.resampled = conversionWidth != codedWidth;
+  r.alpha = alpha && !losslessAlpha;
   return frameEncoder->configure(s, rasterRowSourceFactory(r));
 }
 

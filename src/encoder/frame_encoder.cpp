@@ -25,9 +25,11 @@ int32_t FrameEncoder::configure(const FrameEncoderSetup& setup, RowSourceFactory
   if (blocksPerMacroblock(setup.chromaFormat) == 0 || setup.rowsPerField == 0 || setup.mbPerRow == 0) {
     return CodecEncodeModeNotSupported;
   }
-  // Not built here: the per-macroblock field order decision, the lossless
-  // alpha plane coder, and alpha planes (no reader delivers one yet).
-  if (setup.fieldBitCoded || setup.alpha) return CodecEncodeModeNotSupported;
+  // Not built here: the per-macroblock field order decision and the lossless
+  // alpha plane coder. Alpha planes come only with one-field frames.
+  if (setup.fieldBitCoded || (setup.alpha && (setup.losslessAlpha || setup.fields != 1))) {
+    return CodecEncodeModeNotSupported;
+  }
   if (!runner_) return CodecMemoryAllocationError;
   setup_ = setup;
   sourceFactory_ = std::move(sources);
@@ -39,15 +41,19 @@ int32_t FrameEncoder::configure(const FrameEncoderSetup& setup, RowSourceFactory
   const size_t mbs = size_t{setup.rowsPerField} * setup.mbPerRow * setup.fields;
   const size_t rows = size_t{setup.rowsPerField} * setup.fields;
   const size_t blocks = coding_.layout.blocks;
+  alpha_ = setup.alpha;
+  const size_t all = alpha_ ? 2 * mbs : mbs;
   try {
     coefficients_.assign(mbs * blocks * kCoefficientsPerBlock, 0);
-    histogram_.assign(mbs * kHistogramWords, 0);
-    bitCost_.assign(mbs * kBitCostWords, 0);
-    dcBits_.assign(mbs, 0);
-    quantIndex_.assign(mbs, 0);
-    macroblockBits_.assign(mbs, 0);
+    alphaCoefficients_.assign(alpha_ ? mbs * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock : 0, 0);
+    alphaLastNonzero_.assign(alpha_ ? mbs * kAlphaBlocksPerMacroblock : 0, 0);
+    histogram_.assign(all * kHistogramWords, 0);
+    bitCost_.assign(all * kBitCostWords, 0);
+    dcBits_.assign(all, 0);
+    quantIndex_.assign(all, 0);
+    macroblockBits_.assign(all, 0);
     lastNonzero_.assign(mbs * blocks, 0);
-    levelRanges_.assign(mbs * 2, 0);
+    levelRanges_.assign(all * 2, 0);
     colourFlags_.assign(mbs, 0);
     fieldFlags_.assign(mbs, 0);
     rowOffsets_.assign(rows, 0);
@@ -111,18 +117,28 @@ int32_t FrameEncoder::runTransformPhase(const uint8_t* input) {
   const uint32_t rowsPerField = setup_.rowsPerField;
   const uint32_t perRow = setup_.mbPerRow;
   const size_t blocks = coding_.layout.blocks;
+  const size_t mbs = quantIndex_.size() / (alpha_ ? 2 : 1);
+  const MacroblockLayout alphaLayout = alphaMacroblockLayout();
   return runner_->run(static_cast<uint32_t>(rowsTable_.size()), [&](uint32_t job, uint32_t worker) -> int32_t {
     MacroblockRowSource& source = *sources_[worker];
     for (uint32_t i = 0; i < rowsTable_[job]; ++i) {
       const uint32_t frameRow = jobFirstRow_[job] + i;
       const size_t mb = size_t{frameRow} * perRow;
       int16_t* coefficients = coefficients_.data() + mb * blocks * kCoefficientsPerBlock;
+      int16_t* alpha =
+          alpha_ ? alphaCoefficients_.data() + mb * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock : nullptr;
       const int32_t status = source.transformRow(input, frameRow / rowsPerField, frameRow % rowsPerField,
-                                                 coefficients, colourFlags_.data() + mb, fieldFlags_.data() + mb);
+                                                 coefficients, alpha, colourFlags_.data() + mb,
+                                                 fieldFlags_.data() + mb);
       if (status != 0) return status;
       estimateMacroblockRow(coding_, coding_.layout, model_, coefficients, perRow,
                             histogram_.data() + mb * kHistogramWords, dcBits_.data() + mb,
                             bitCost_.data() + mb * kBitCostWords);
+      if (alpha) {
+        const size_t am = mbs + mb;
+        estimateMacroblockRow(coding_, alphaLayout, model_, alpha, perRow, histogram_.data() + am * kHistogramWords,
+                              dcBits_.data() + am, bitCost_.data() + am * kBitCostWords);
+      }
     }
     return 0;
   });
@@ -157,10 +173,14 @@ int32_t FrameEncoder::runSelectionPhase() {
   const size_t blocks = coding_.layout.blocks;
   return runner_->run(jobsPerField * setup_.fields, [&](uint32_t job, uint32_t) -> int32_t {
     const uint32_t field = job / jobsPerField;
-    const SelectionArrays a = fieldArrays(coefficients_, bitCost_, quantIndex_, macroblockBits_, dcBits_,
-                                          lastNonzero_, levelRanges_, field * fieldMbs, fieldMbs, blocks);
+    SelectionArrays a = fieldArrays(coefficients_, bitCost_, quantIndex_, macroblockBits_, dcBits_, lastNonzero_,
+                                    levelRanges_, field * fieldMbs, fieldMbs, blocks);
+    if (alpha_) {
+      a.alphaCoefficients = alphaCoefficients_.data();
+      a.alphaLastNonzero = alphaLastNonzero_.data();
+    }
     QuantiserSearch search;
-    search.configure(rows, perRow, false);
+    search.configure(rows, perRow, alpha_);
     search.setTargetBits(jobBudget);
     return selectQuantisers(search, coding_, a, job % jobsPerField, jobsPerField);
   });
@@ -173,9 +193,14 @@ int32_t FrameEncoder::layoutFields(uint8_t* output) {
   const size_t blocks = coding_.layout.blocks;
   const uint32_t share = setup_.fields == 1 ? setup_.frameBytes : setup_.frameBytes / 2;
   for (uint32_t f = 0; f < setup_.fields; ++f) {
-    const SelectionArrays a = fieldArrays(coefficients_, bitCost_, quantIndex_, macroblockBits_, dcBits_,
-                                          lastNonzero_, levelRanges_, f * fieldMbs, fieldMbs, blocks);
+    SelectionArrays a = fieldArrays(coefficients_, bitCost_, quantIndex_, macroblockBits_, dcBits_, lastNonzero_,
+                                    levelRanges_, f * fieldMbs, fieldMbs, blocks);
+    if (alpha_) {
+      a.alphaCoefficients = alphaCoefficients_.data();
+      a.alphaLastNonzero = alphaLastNonzero_.data();
+    }
     FieldLayoutInput in;
+    in.alphaMacroblocks = alpha_;
     in.rows = rows;
     in.mbPerRow = perRow;
     in.quantIndex = a.quantIndex;
@@ -211,6 +236,12 @@ int32_t FrameEncoder::runCodingPhase(uint8_t* output) {
       in.lastNonzero = lastNonzero_.data() + mb * blocks;
       in.colourFlags = colourFlags_.data() + mb;
       in.fieldFlags = fieldFlags_.data() + mb;
+      if (alpha_) {
+        const size_t mbs = quantIndex_.size() / 2;
+        in.alphaCoefficients = alphaCoefficients_.data() + mb * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock;
+        in.alphaQuantIndex = quantIndex_.data() + mbs + mb;
+        in.alphaLastNonzero = alphaLastNonzero_.data() + mb * kAlphaBlocksPerMacroblock;
+      }
       uint8_t* base = output + size_t{field} * (setup_.frameBytes / 2) + headerBytes_;
       const int32_t s = codeMacroblockRow(coding_, in, base + rowOffsets_[frameRow], rowSizes_[frameRow]);
       if (s != 0 && status == 0) status = s;  // the other rows are still coded

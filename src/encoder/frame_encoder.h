@@ -68,11 +68,12 @@ class MacroblockRowSource {
   // configuring the encoder reports.
   virtual int32_t status() const { return 0; }
   // Fills the coefficients (blocks x 64 per macroblock, scan order) of
-  // macroblock row `row` of field `field` from `input`, and one colour flag
-  // (4:4:4: 1 = untransformed coefficients) and one field flag per macroblock.
-  // Returns 0 or a codec status.
+  // macroblock row `row` of field `field` from `input`, the alpha plane's
+  // (4 x 64 per macroblock) when alphaCoefficients is not null, and one
+  // colour flag (4:4:4: 1 = untransformed coefficients) and one field flag
+  // per macroblock. Returns 0 or a codec status.
   virtual int32_t transformRow(const uint8_t* input, unsigned field, unsigned row, int16_t* coefficients,
-                               uint8_t* colourFlags, uint8_t* fieldFlags) = 0;
+                               int16_t* alphaCoefficients, uint8_t* colourFlags, uint8_t* fieldFlags) = 0;
 };
 
 // Makes the source of one worker; null when it cannot be made.
@@ -131,9 +132,11 @@ class FrameEncoder {
   std::unique_ptr<PhaseRunner> runner_;
 
   // Per-frame arrays, all macroblocks of the frame in row-major order, field 0 first.
-  std::vector<int16_t> coefficients_;
+  bool alpha_ = false;  // a transform-coded alpha plane follows each picture row
+  // With alpha, the per-macroblock arrays hold the alpha macroblocks after the picture's.
+  std::vector<int16_t> coefficients_, alphaCoefficients_;
   std::vector<uint16_t> histogram_, bitCost_, dcBits_, quantIndex_, macroblockBits_;
-  std::vector<uint8_t> lastNonzero_, levelRanges_, colourFlags_, fieldFlags_;
+  std::vector<uint8_t> lastNonzero_, alphaLastNonzero_, levelRanges_, colourFlags_, fieldFlags_;
   std::vector<uint32_t> rowOffsets_, rowSizes_, codedBytes_;
   std::vector<unsigned> passes_;
 };

@@ -30,7 +30,8 @@ class RasterRowSource final : public MacroblockRowSource {
       status_ = CodecEncodeModeNotSupported;
     } else {
       int32_t made = 0;
-      reader_.reset(factory.createRasterReader(s.componentType, s.inputColourCode, s.rangeMode, false, simd, &made));
+      reader_.reset(
+          factory.createRasterReader(s.componentType, s.inputColourCode, s.rangeMode, s.alpha, simd, &made));
       if (!reader_) {
         status_ = mapConverterStatus(made != 0 ? made : kConvLayoutUnsupported, ConverterSite::Encode);
       } else if (const int32_t init = reader_->init(s.conversionParams); init != 0) {
@@ -40,7 +41,18 @@ class RasterRowSource final : public MacroblockRowSource {
     }
     dct_ = createForwardDctForDepths(static_cast<int>(s.codedDepth), static_cast<int>(s.streamDepth),
                                      static_cast<int>(simd));
-    if (!dct_ && status_ == 0) status_ = CodecEncodeModeNotSupported;
+    if (s.alpha) {
+      alphaDct_ = createForwardDctForDepths(static_cast<int>(s.codedDepth), static_cast<int>(s.streamDepth),
+                                            static_cast<int>(simd));
+      if (alphaDct_) {
+        DctSettings settings;
+        settings.blocksPerUnit = 4;
+        alphaDct_->init(settings);
+        alphaDct_->selectKernel(true);
+      }
+      alphaSamples_.assign(size_t{s.mbPerRow} * 256, 0);
+    }
+    if ((!dct_ || (s.alpha && !alphaDct_)) && status_ == 0) status_ = CodecEncodeModeNotSupported;
     if (dct_) {
       DctSettings settings;
       settings.blocksPerUnit = static_cast<int32_t>(blocksPerMacroblock(s.chromaFormat));
@@ -57,25 +69,31 @@ class RasterRowSource final : public MacroblockRowSource {
     // Rows of the raster between two macroblock rows of one field.
     const bool interleaved = s.frameLayout == 1 || s.frameLayout == 2 || s.frameLayout == 64;
     rowStride_ = uint64_t{s.rowBytes} * (interleaved ? 16u * s.fields : 8u * s.fields);
-    otherPath_ = s.width % 16 != 0 || s.lines % 2 != 0;
+    otherPath_ = s.width % 16 != 0 || s.lines % 2 != 0 || s.alpha;
   }
 
   int32_t status() const override { return status_; }
 
   int32_t transformRow(const uint8_t* input, unsigned field, unsigned row, int16_t* coefficients,
-                       uint8_t* colourFlags, uint8_t* fieldFlags) override {
+                       int16_t* alphaCoefficients, uint8_t* colourFlags, uint8_t* fieldFlags) override {
     if (!reader_ || !dct_) return CodecNoInitialization;
     const uint8_t* source = input + fieldStart(field) + row * rowStride_;
     ConvertOptions options{};
     options.lastRowPartial = row + 1 == s_.rowsPerField ? 1 : 0;
     int32_t status = otherPath_
-                         ? reader_->readMacroblocksOther(source, samples_.data(), nullptr, s_.width, &options)
+                         ? reader_->readMacroblocksOther(source, samples_.data(),
+                                                         s_.alpha ? alphaSamples_.data() : nullptr, s_.width, &options)
                          : reader_->readMacroblocks(source, samples_.data(), nullptr, s_.mbPerRow, &options);
     if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
     const uint16_t count = static_cast<uint16_t>(s_.mbPerRow);
     int16_t* transformed = colour_ ? rgb_.data() : coefficients;
     status = dct_->transformBlocks(samples_.data(), transformed, count);
     if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
+    if (alphaCoefficients) {
+      if (!alphaDct_) return CodecNoInitialization;
+      status = alphaDct_->transformBlocks(alphaSamples_.data(), alphaCoefficients, count);
+      if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
+    }
     for (unsigned m = 0; m < s_.mbPerRow; ++m) {
       colourFlags[m] = s_.chromaFormat == 3 ? 1 : 0;  // 1: coded from the components as read
       fieldFlags[m] = 0;
@@ -111,6 +129,8 @@ class RasterRowSource final : public MacroblockRowSource {
   RasterRowSourceSetup s_;
   std::unique_ptr<RasterReader> reader_;
   std::unique_ptr<ForwardDctKernel> dct_;
+  std::unique_ptr<ForwardDctKernel> alphaDct_;
+  std::vector<int16_t> alphaSamples_;
   std::unique_ptr<MacroblockColourTransform> colour_;
   std::vector<int16_t> samples_;
   std::vector<int16_t> rgb_;

@@ -28,6 +28,7 @@ struct RasterRowSourceSetup {
   uint32_t rowBytes = 0;
   uint32_t fieldGap = 0;
   bool resampled = false;        // the coded width differs from the raster's
+  bool alpha = false;            // the raster's alpha plane is coded by transform
 };
 
 // The factory of one source per worker; the sources it makes return -8 from

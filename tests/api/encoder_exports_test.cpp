@@ -133,7 +133,8 @@ void checkFrame(const Records& s, const Encoded& e, double* meanScale = nullptr,
       ASSERT_EQ(at % 4, 0u);
       ASSERT_GE(at, end);
       const uint32_t limit = row + 1 < rows ? be32(f + 368 + 4 * (row + 1)) : length - 4 - h;
-      const auto parsed = test::parseCodedRow(raw, f + h + at, limit - at, perRow, blocks, false);
+      const auto parsed =
+          test::parseCodedRow(raw, f + h + at, limit - at, perRow, blocks, false, s.c.alpha != 0);
       ASSERT_EQ(parsed.error, "") << "field " << field << " row " << row;
       ASSERT_TRUE(parsed.trailingZero);
       for (const auto& mb : parsed.macroblocks) {
@@ -230,6 +231,23 @@ TEST_F(EncoderExports, ResolutionIndependentSizes) {
     const Records s = riSetup(c.id, c.width, c.height, c.componentType, c.depth, c.variable);
     const Encoded e = encode(s, Picture::Natural);
     ASSERT_EQ(e.status, 0);
+    checkFrame(s, e);
+  }
+}
+
+TEST_F(EncoderExports, TransformCodedAlphaPlane) {
+  struct Case {
+    uint32_t id, componentType, depth;
+    Picture kind;
+  } cases[] = {{1271, 4, 10, Picture::Natural}, {1272, 1, 8, Picture::Noise}, {1273, 1, 8, Picture::Natural}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Records s = riSetup(c.id, 1280, 720, c.componentType, c.depth);
+    s.c.alpha = 1;
+    KEL_MakeUncompressedParams(&s.u, c.componentType, 0, 1, 0x40000, 64, 0, 0, 0, 0);
+    const Encoded e = encode(s, c.kind);
+    ASSERT_EQ(e.status, 0);
+    EXPECT_EQ(e.frame[7], 0xA1);
     checkFrame(s, e);
   }
 }

@@ -22,7 +22,7 @@ class SyntheticSource final : public MacroblockRowSource {
  public:
   SyntheticSource(Content content, unsigned blocks, unsigned perRow, int dcRange)
       : content_(content), blocks_(blocks), perRow_(perRow), dcRange_(dcRange) {}
-  int32_t transformRow(const uint8_t*, unsigned field, unsigned row, int16_t* c, uint8_t* colour,
+  int32_t transformRow(const uint8_t*, unsigned field, unsigned row, int16_t* c, int16_t*, uint8_t* colour,
                        uint8_t* fieldFlags) override {
     std::mt19937 rng(1000 * field + row);
     for (unsigned m = 0; m < perRow_; ++m) {
@@ -236,6 +236,13 @@ TEST(FrameEncoder, UnconfiguredAndRefusedModes) {
   Encoder e(1235, Content::Flat);
   FrameEncoderSetup bad = e.setup;
   bad.fields = 3;
+  EXPECT_EQ(e.encoder.configure(bad, [] { return nullptr; }), CodecEncodeModeNotSupported);
+  // Not built yet: the field order decision (field bit coded) and lossless alpha.
+  bad = e.setup;
+  bad.fieldBitCoded = true;
+  EXPECT_EQ(e.encoder.configure(bad, [] { return nullptr; }), CodecEncodeModeNotSupported);
+  bad = e.setup;
+  bad.alpha = bad.losslessAlpha = true;
   EXPECT_EQ(e.encoder.configure(bad, [] { return nullptr; }), CodecEncodeModeNotSupported);
   // A failed configuration leaves an encoder that refuses to encode.
   EXPECT_EQ(e.encoder.encodeFrame(&byte, &byte, &written), CodecNoInitialization);
