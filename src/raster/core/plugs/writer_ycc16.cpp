@@ -1,11 +1,17 @@
 // Plug of the 16-bit YCbCr writer family into the converter factories: one case per class.
 #include "raster/core/converter_plugs.h"
 #include "raster/core/raster_writer.h"
+#include "raster/writers/ycc16/ycc16_simd_writer.h"
 
 namespace kelzi {
 
 RasterWriter* makeYcc16FamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
+    case WriterClass::Ycc16SimdWriter:
+      return createYcc16SimdWriter(choice.simdLevel, choice.clampFlag, choice.bitDepth);
+    // The Planar, Alt and FromRgb classes exist (createYcc16SimdPlanarWriter,
+    // createYcc16SimdAltWriter, createYcc16SimdFromRgbWriter) but their own
+    // operations are not built yet: they are plugged when those land.
     default:
       return nullptr;  // not built
   }

@@ -1,11 +1,17 @@
 // Plug of the 8-bit YCbCr writer family into the converter factories: one case per class.
 #include "raster/core/converter_plugs.h"
 #include "raster/core/raster_writer.h"
+#include "raster/writers/ycc8/ycc8_simd_writer.h"
 
 namespace kelzi {
 
 RasterWriter* makeYcc8FamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
+    case WriterClass::Ycc8SimdWriter:
+      return createYcc8SimdWriter(choice.simdLevel, choice.clampFlag);
+    // The Planar, Alt and FromRgb classes exist (createYcc8SimdPlanarWriter,
+    // createYcc8SimdAltWriter, createYcc8SimdFromRgbWriter) but their own
+    // operations are not built yet: they are plugged when those land.
     default:
       return nullptr;  // not built
   }

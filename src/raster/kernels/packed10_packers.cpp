@@ -1,0 +1,107 @@
+#include "raster/kernels/packed10_packers.h"
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+namespace kelzi {
+
+namespace {
+
+inline uint32_t word3(const uint16_t* s) {
+  return uint32_t{s[0]} | (uint32_t{s[1]} << 10) | (uint32_t{s[2]} << 20);
+}
+
+inline void storeWordLe(uint32_t* destination, uint32_t value) {
+  std::memcpy(destination, &value, sizeof value);  // the target is little-endian
+}
+
+inline uint32_t loadWordLe(const uint32_t* source) {
+  uint32_t value;
+  std::memcpy(&value, source, sizeof value);
+  return value;
+}
+
+// 16 words of one 24-pixel group from 48 samples. Each 64-bit half of a
+// register carries three samples; the second is moved down by 6 and the third
+// by 12 bit positions within the half so that they land at bits 10 and 20 of
+// the half's low dword, and the two low dwords are gathered with a shuffle.
+inline void packGroupSse2(const uint16_t* s, uint32_t* d) {
+  const __m128i keep0 = _mm_set_epi32(0, 0xFFFF, 0, 0xFFFF);
+  const __m128i keep1 = _mm_set_epi32(0, static_cast<int32_t>(0xFFFF0000u), 0,
+                                      static_cast<int32_t>(0xFFFF0000u));
+  const __m128i keep2 = _mm_set_epi32(0xFFFF, 0, 0xFFFF, 0);
+  for (int j = 0; j < 8; ++j) {
+    const uint16_t* t = s + 6 * j;
+    const __m128i lowHalf = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t));
+    // Samples 2..5, moved down one sample: 3, 4, 5 in the low three slots.
+    const __m128i highHalf =
+        _mm_srli_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + 2)), 16);
+    const __m128i v = _mm_unpacklo_epi64(lowHalf, highHalf);
+    const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, keep0),
+                                                _mm_srli_epi64(_mm_and_si128(v, keep1), 6)),
+                                   _mm_srli_epi64(_mm_and_si128(v, keep2), 12));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 2 * j), _mm_shuffle_epi32(w, _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+}
+
+}  // namespace
+
+void packLine10Scalar(const uint16_t* source, uint32_t* destination, int32_t pixels) {
+  for (int32_t left = pixels; left > 0; left -= 24) {
+    for (int k = 0; k < 16; ++k) storeWordLe(destination + k, word3(source + 3 * k));
+    source += 48;
+    destination += 16;
+  }
+}
+
+void packLine10(const uint16_t* source, uint32_t* destination, int32_t pixels) {
+  for (int32_t left = pixels; left > 0; left -= 24) {
+    packGroupSse2(source, destination);
+    source += 48;
+    destination += 16;
+  }
+}
+
+void packWords10(const uint16_t* source, uint32_t* destination, uint32_t words) {
+  const uint32_t groups = words / 16;
+  packLine10(source, destination, static_cast<int32_t>(groups * 24));
+  for (uint32_t k = groups * 16; k < words; ++k) storeWordLe(destination + k, word3(source + 3 * k));
+}
+
+uint32_t packRun10Phased(const uint16_t* source, uint32_t* destination, uint32_t phase) {
+  uint16_t s[32];
+  for (int i = 0; i < 32; ++i) s[i] = source[i] & 0x3FF;
+  const uint16_t* p = s;
+  uint32_t left = 32;
+  if (phase == 10) {
+    storeWordLe(destination, loadWordLe(destination) | (uint32_t{p[0]} << 10) | (uint32_t{p[1]} << 20));
+    storeWordLe(destination + 1, word3(p + 2));
+    storeWordLe(destination + 2, word3(p + 5));
+    p += 8;
+    left -= 8;
+    destination += 3;
+  } else if (phase == 20) {
+    storeWordLe(destination, loadWordLe(destination) | (uint32_t{p[0]} << 20));
+    storeWordLe(destination + 1, word3(p + 1));
+    p += 4;
+    left -= 4;
+    destination += 2;
+  }
+  while (left >= 3) {
+    storeWordLe(destination++, word3(p));
+    p += 3;
+    left -= 3;
+  }
+  if (left == 2) {
+    storeWordLe(destination, loadWordLe(destination) | p[0] | (uint32_t{p[1]} << 10));
+    return 20;
+  }
+  if (left == 1) {
+    storeWordLe(destination, loadWordLe(destination) | p[0]);
+    return 10;
+  }
+  return 0;
+}
+
+}  // namespace kelzi

@@ -1,0 +1,151 @@
+#include "raster/writers/common/macroblock_row_walker.h"
+
+#include <algorithm>
+
+#include "raster/core/block_geometry.h"
+
+namespace kelzi {
+
+namespace {
+
+unsigned scaleShiftOf(uint32_t scale) { return scale == 2 ? 1 : scale == 4 ? 2 : 0; }
+
+}  // namespace
+
+uint32_t scaledLinePixels(const RasterConverter& c, uint32_t fullScalePixels) {
+  const uint32_t pixels = std::min<uint32_t>(fullScalePixels, c.width);
+  switch (c.scale) {
+    case 1: return pixels;
+    case 2: return (pixels >> 1) & ~1u;
+    case 4: return (pixels >> 2) & ~1u;
+    default: return 0;
+  }
+}
+
+int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uint8_t elementBytes,
+                             uint32_t linePixels, MacroblockRowPlan& plan) {
+  ConvertOptions o = options ? *options : ConvertOptions{};
+  o.splitTenBit = 0;
+  const int32_t status = w.computeBlockGeometry(&o, elementBytes);
+  if (status != kConvOk) return status;
+  if (w.scale != 1 && w.scale != 2 && w.scale != 4) return kConvLayoutUnsupported;
+  const unsigned shift = scaleShiftOf(w.scale);
+  const bool fieldMode = o.fieldMode != 0;
+  const bool sideBySide = o.splitEven != 0;
+
+  // Reduced blocks are read row after row; only frame pictures of the
+  // progressive layouts place those rows without decimation or a second field.
+  if (shift != 0 &&
+      (fieldMode || w.progressive != 1 || layoutGroupOf(w.frameLayout) != LayoutGroup::A)) {
+    return kConvLayoutUnsupported;
+  }
+  // Decimated reading (extra passes, sample steps) belongs to reduced layouts
+  // the walker does not serve.
+  if (w.extraPasses != 0 || w.sampleStep != 1) return kConvLayoutUnsupported;
+
+  const uint64_t pitch = w.rowStride;    // in raster elements
+  const uint64_t field = w.fieldOffset;  // in raster elements
+  const uint64_t spacing = w.lineSpacing;
+  const uint32_t divisor = std::max<uint32_t>(w.lineDivisor, 1);
+  const uint32_t step = std::max<uint32_t>(w.lineStep, 1);
+  const uint32_t parity = w.fieldParity;
+  // Field macroblocks with no second-field offset put the lower half half a
+  // multiplied pitch down: the odd lines with a line spacing of 2, but mid-line
+  // (straddling two rows, past the band's last row) with a spacing of 1.
+  if (fieldMode && field == 0 && spacing < 2) return kConvLayoutUnsupported;
+
+  uint32_t upper = w.upperLines;
+  uint32_t lower = w.lowerLines;
+  if (o.lastRowPartial != 0) {
+    const uint32_t pad = std::min<uint32_t>(w.padLines, 16);
+    if (pad <= 8) {
+      upper = 8;
+      lower = 8 - pad;
+      if (shift == 0 && fieldMode && sideBySide) {
+        const uint32_t n = 16 - pad;
+        lower = n / 2;
+        upper = n - n / 2;
+      }
+    } else {
+      upper = 16 - pad;
+      lower = 0;
+    }
+  }
+  upper >>= shift;
+  lower >>= shift;
+  const uint32_t halfLines = 8u >> shift;
+
+  plan.lineCount = 0;
+  plan.pixels = linePixels;
+  plan.macroblockPixels = 16u >> shift;
+  plan.rowSamples = 8u >> shift;
+  auto add = [&](uint64_t elements, uint32_t shiftMacroblocks, bool lowerHalf, uint32_t row) {
+    MacroblockRowPlan::Line& line = plan.lines[plan.lineCount++];
+    line.offset = elements * elementBytes;
+    line.shift = static_cast<uint16_t>(shiftMacroblocks * plan.macroblockPixels);
+    line.lower = lowerHalf ? 1 : 0;
+    line.blockRow = static_cast<uint8_t>(row);
+  };
+
+  if (!fieldMode) {
+    for (uint32_t y = w.startLine; y < upper && y < halfLines; y += step) {
+      add((y / divisor) * pitch * spacing + ((parity + y) & 1) * field, 0, false, y);
+    }
+    for (uint32_t y = w.startLine; y < lower && y < halfLines; y += step) {
+      const uint64_t fieldPart = ((parity + y) & 1) * field;
+      if (sideBySide) {
+        add((y / divisor) * pitch * spacing + fieldPart, 1, true, y);
+      } else {
+        add(((y + halfLines) / divisor) * pitch * spacing + fieldPart, 0, true, y);
+      }
+    }
+  } else {
+    const uint64_t upperField = w.upperFieldSelect ? field : 0;
+    for (uint32_t y = w.startLine; y < upper && y < halfLines; y += step) {
+      if (sideBySide) {
+        add(((y % 4) / divisor) * pitch * spacing + upperField, y / 4, false, y);
+      } else {
+        add((y / divisor) * pitch * spacing + upperField, 0, false, y);
+      }
+    }
+    const uint64_t lowerBase = field == 0 ? (pitch * spacing) / 2 : (w.lowerFieldSelect ? field : 0);
+    for (uint32_t y = 0; y < lower && y < halfLines; y += step) {
+      if (sideBySide) {
+        add((y % 4) * pitch * spacing + lowerBase, y / 4, true, y);
+      } else {
+        add(y * pitch * spacing + lowerBase, 0, true, y);
+      }
+    }
+  }
+  return kConvOk;
+}
+
+void gatherMacroblockSegment(const RasterConverter& c, const MacroblockRowPlan& plan,
+                             const MacroblockRowPlan::Line& line, const uint16_t* macroblock,
+                             const ColourStepCoefficients* colourStep, MacroblockSegment& s) {
+  const int e = line.lower ? 1 : 0;
+  const uint32_t n = plan.rowSamples;
+  const size_t row = size_t{line.blockRow} * n;
+  const uint16_t* left = macroblock + 8 * size_t{c.blockOffset[kBlockLumaUpperLeft + 2 * e]} + row;
+  const uint16_t* right = macroblock + 8 * size_t{c.blockOffset[kBlockLumaUpperRight + 2 * e]} + row;
+  const uint16_t* cb = macroblock + 8 * size_t{c.blockOffset[kBlockCbUpper + e]} + row;
+  const uint16_t* cr = macroblock + 8 * size_t{c.blockOffset[kBlockCrUpper + e]} + row;
+  std::copy(left, left + n, s.luma);
+  std::copy(right, right + n, s.luma + n);
+  std::copy(cb, cb + n, s.cb);
+  std::copy(cr, cr + n, s.cr);
+  if (colourStep == nullptr) return;
+  for (uint32_t i = 0; i < 2 * n; ++i) s.luma[i] >>= 4;
+  for (uint32_t i = 0; i < n; ++i) {
+    s.cb[i] >>= 4;
+    s.cr[i] >>= 4;
+  }
+  colourStepPairs(*colourStep, s.luma, s.cb, s.cr, n, 512, 1023);
+  for (uint32_t i = 0; i < 2 * n; ++i) s.luma[i] = static_cast<uint16_t>(s.luma[i] << 4);
+  for (uint32_t i = 0; i < n; ++i) {
+    s.cb[i] = static_cast<uint16_t>(s.cb[i] << 4);
+    s.cr[i] = static_cast<uint16_t>(s.cr[i] << 4);
+  }
+}
+
+}  // namespace kelzi

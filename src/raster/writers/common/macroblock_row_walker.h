@@ -1,0 +1,104 @@
+// The macroblock-row walker every macroblock writer shares: where each line of
+// a decoded macroblock row goes in the raster (frame layout, field, line
+// spacing, bottom trimming, side-by-side halves), how many pixels a line holds
+// (the exact raster width, never whole macroblocks past it), and the gathering
+// of one line of one macroblock into contiguous samples (with the optional
+// BT.601/BT.709 step). A writer family supplies only a sink that turns those
+// samples into its raster format.
+//
+// Use, in a writer's writeMacroblocks / writeMacroblocksOther:
+//   1. check initialised (-1) and the pointers (-2);
+//   2. elementsPerPixel = ...; prepareMacroblockRow(*this, options, elementBytes,
+//      linePixels, plan)  (computes the geometry, trims and places the lines);
+//   3. walkMacroblockRow(*this, plan, macroblocks, raster, colourStep, sink).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/core/convert_options.h"
+#include "raster/core/raster_writer.h"
+#include "raster/kernels/colour_step.h"
+
+namespace kelzi {
+
+// Macroblocks of a decoded row are 1024 bytes apart (eight 128-byte block slots
+// located by blockOffset). At scale 2 and 4 each slot holds a reduced 4x4 or
+// 2x2 block at its start, rows one after another.
+inline constexpr uint32_t kMacroblockSamples = 512;
+
+struct MacroblockRowPlan {
+  struct Line {
+    uint64_t offset = 0;   // bytes from the call's raster address to the line start
+    uint16_t shift = 0;    // pixels the line's macroblocks move right (side-by-side halves)
+    uint8_t lower = 0;     // 0: upper-half blocks (entries 0, 1, 4, 6); 1: lower (2, 3, 5, 7)
+    uint8_t blockRow = 0;  // row within the (reduced) block
+  };
+  Line lines[32];
+  uint32_t lineCount = 0;
+  uint32_t pixels = 0;            // pixels written per line (from the line's left edge)
+  uint32_t macroblockPixels = 16; // 16, 8 or 4 at scale 1, 2, 4
+  uint32_t rowSamples = 8;        // luma samples of one block row (half a macroblock line)
+};
+
+// Pixels of an output line for a call covering `fullScalePixels` pixels of the
+// full-size picture: at most the description's width, divided by the scale and
+// made even at scales 2 and 4 (the reduced raster's width); 0 for another scale.
+uint32_t scaledLinePixels(const RasterConverter& converter, uint32_t fullScalePixels);
+
+// Computes the block geometry (elementsPerPixel must be set), applies the bottom
+// trimming of `lastRowPartial` and lists the lines of the row with their
+// raster offsets. `options` may be null (all clear); the geometry sees a copy
+// with splitTenBit cleared. Returns 0, or kConvLayoutUnsupported for a
+// placement the walker cannot do safely: a scale other than 1, 2 and 4; scale 2
+// and 4 outside frame pictures of the progressive layouts (1, 2, 64); field
+// macroblocks whose lower half would start half a line in.
+int32_t prepareMacroblockRow(RasterWriter& writer, const ConvertOptions* options,
+                             uint8_t elementBytes, uint32_t linePixels, MacroblockRowPlan& plan);
+
+// One line of one macroblock, gathered: luma of the left then the right block
+// row, chroma of the half's Cb and Cr rows (always the whole macroblock line,
+// whatever `pixels` says).
+struct MacroblockSegment {
+  alignas(16) uint16_t luma[16];
+  alignas(16) uint16_t cb[8];
+  alignas(16) uint16_t cr[8];
+  uint32_t x = 0;        // first pixel of the segment within the line
+  uint32_t pixels = 0;   // pixels to write, 1 .. macroblockPixels
+  bool whole = false;    // pixels == macroblockPixels
+};
+
+// Gathers macroblock `mb` of `plan`'s line `line`; applies `colourStep` (10-bit
+// domain: value = sample >> 4, stored back << 4) when it is not null.
+void gatherMacroblockSegment(const RasterConverter& converter, const MacroblockRowPlan& plan,
+                             const MacroblockRowPlan::Line& line, const uint16_t* macroblock,
+                             const ColourStepCoefficients* colourStep, MacroblockSegment& segment);
+
+// Drives a sink over every planned line: sink.beginLine(lineStart), then
+// sink.segment(lineStart, segment) for every macroblock whose pixels start
+// inside the line, then sink.endLine(lineStart).
+template <class Sink>
+void walkMacroblockRow(const RasterConverter& converter, const MacroblockRowPlan& plan,
+                       const uint16_t* macroblocks, uint8_t* raster,
+                       const ColourStepCoefficients* colourStep, Sink& sink) {
+  MacroblockSegment segment;
+  for (uint32_t i = 0; i < plan.lineCount; ++i) {
+    const MacroblockRowPlan::Line& line = plan.lines[i];
+    uint8_t* lineStart = raster + line.offset;
+    sink.beginLine(lineStart);
+    for (uint32_t mb = 0;; ++mb) {
+      const uint64_t x = uint64_t{mb} * plan.macroblockPixels + line.shift;
+      if (x >= plan.pixels) break;
+      segment.x = static_cast<uint32_t>(x);
+      segment.pixels = static_cast<uint32_t>(
+          plan.pixels - x < plan.macroblockPixels ? plan.pixels - x : plan.macroblockPixels);
+      segment.whole = segment.pixels == plan.macroblockPixels;
+      gatherMacroblockSegment(converter, plan, line, macroblocks + size_t{mb} * kMacroblockSamples,
+                              colourStep, segment);
+      sink.segment(lineStart, segment);
+    }
+    sink.endLine(lineStart);
+  }
+}
+
+}  // namespace kelzi

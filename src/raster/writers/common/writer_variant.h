@@ -1,0 +1,35 @@
+// The variants every second-generation writer family comes in, chosen by its
+// factories from (simdLevel, clampFlag).
+#pragma once
+
+#include <cstdint>
+
+namespace kelzi {
+
+enum class WriterVariant : uint8_t {
+  ClampedSse2,   // clampFlag set, simdLevel 3
+  ClampedSse41,  // clampFlag set, simdLevel 4 (same results as ClampedSse2)
+  Unclamped,     // clampFlag clear, any simdLevel
+};
+
+// The usual rule: unclamped at any level; clamped only at levels 3 and 4.
+// False (no object) for clampFlag with any other level.
+constexpr bool chooseWriterVariant(uint32_t simdLevel, bool clampFlag, WriterVariant& variant) {
+  if (!clampFlag) {
+    variant = WriterVariant::Unclamped;
+    return true;
+  }
+  if (simdLevel == 3) {
+    variant = WriterVariant::ClampedSse2;
+    return true;
+  }
+  if (simdLevel == 4) {
+    variant = WriterVariant::ClampedSse41;
+    return true;
+  }
+  return false;
+}
+
+constexpr bool isClamped(WriterVariant v) { return v != WriterVariant::Unclamped; }
+
+}  // namespace kelzi

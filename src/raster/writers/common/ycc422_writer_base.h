@@ -1,0 +1,75 @@
+// What the second-generation YCbCr 4:2:2 writer families (8-bit, 16-bit, packed
+// 10-bit) share: the variant, the matrix helper that carries the colour-matrix
+// step's description, the family init and the front end of the macroblock
+// operations on the row walker.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/core/helper_converters.h"
+#include "raster/core/raster_writer.h"
+#include "raster/writers/common/macroblock_row_walker.h"
+#include "raster/writers/common/writer_variant.h"
+
+namespace kelzi {
+
+class Ycc422WriterBase : public RasterWriter {
+ public:
+  explicit Ycc422WriterBase(WriterVariant variant) : variant_(variant) {}
+
+  // Configures the writer and its matrix helper, then RasterWriter::init (line
+  // buffers). Returns the first non-zero status (the writer then stays
+  // uninitialised), else 0.
+  int32_t init(const RasterConversionParams& params) override;
+
+  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
+    return kConvOk;
+  }
+  // The planar-line and 8-bit-line paths of these families are not offered by
+  // this class (nothing is written).
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
+                      const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+
+  WriterVariant variant() const { return variant_; }
+  bool clamped() const { return isClamped(variant_); }
+
+  // Configured from the writer's own description by init; the colour step reads
+  // its outputColourCode.
+  RasterHelperConverter matrixHelper;
+
+ protected:
+  // The colour step of this writer's calls: null when colourConvert is clear.
+  const ColourStepCoefficients* colourStep() const {
+    return colourConvert ? &colourStepFor(matrixHelper.outputColourCode) : nullptr;
+  }
+
+  // Geometry, trimming, placement and the walk over every line with `sink`.
+  template <class Sink>
+  int32_t runMacroblockRow(const uint16_t* macroblocks, uint8_t* raster, uint32_t linePixels,
+                           const ConvertOptions* options, uint8_t elementBytes, Sink& sink) {
+    MacroblockRowPlan plan;
+    const int32_t status = prepareMacroblockRow(*this, options, elementBytes, linePixels, plan);
+    if (status != kConvOk) return status;
+    walkMacroblockRow(*this, plan, macroblocks, raster, colourStep(), sink);
+    return kConvOk;
+  }
+
+ private:
+  WriterVariant variant_;
+};
+
+// Checks every macroblock operation makes first: -1 before init, -2 for a null
+// macroblock buffer or raster, else 0.
+inline int32_t checkMacroblockCall(const RasterWriter& w, const void* macroblocks, const void* raster) {
+  if (!w.initialised) return kConvNotInitialised;
+  if (macroblocks == nullptr || raster == nullptr) return kConvNullBuffer;
+  return kConvOk;
+}
+
+}  // namespace kelzi

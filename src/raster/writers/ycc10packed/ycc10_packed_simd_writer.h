@@ -1,0 +1,74 @@
+// The packed 10-bit YCbCr 4:2:2 writer family (component type 1024): every
+// little-endian 32-bit word holds three 10-bit samples (bits 0-9, 10-19,
+// 20-29; bits 30-31 zero) in the order Cb Y Cr Y; six pixels fill four words
+// and a line of W pixels is padded to B = 16 * ceil(W / 6) bytes, its padding
+// slots zero. The clamped variants write codes 4..1019, the unclamped ones the
+// low 10 bits of sample >> 4.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "raster/core/helper_converters.h"
+#include "raster/writers/common/ycc422_writer_base.h"
+
+namespace kelzi {
+
+class Ycc10PackedSimdWriter : public Ycc422WriterBase {
+ public:
+  using Ycc422WriterBase::Ycc422WriterBase;
+
+  // Family init, plus the line of codes the macroblock path packs from.
+  int32_t init(const RasterConversionParams& params) override;
+
+  // A decoded macroblock row into packed lines: the row pitch is raised to at
+  // least B (the raised value is kept in rasterRowBytes), lines are placed by
+  // the block geometry, trimmed at the bottom and cut at the raster width, and
+  // each written line is exactly its padded length. Scale 2 and 4 read the
+  // reduced blocks of frame pictures of the progressive layouts. 0; -1, -2;
+  // 12 for the halved-chroma forms 8 and 32; 3 with side-by-side halves; -3
+  // for a placement not served.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
+                           uint32_t macroblockCount, const ConvertOptions* options) override;
+  // writeMacroblocks of (pixelCount + 15) / 16 macroblocks; alpha is ignored.
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                uint8_t* raster, uint32_t pixelCount,
+                                const ConvertOptions* options) override;
+
+ private:
+  std::vector<uint16_t> codeLine_;  // one line of codes in raster order, sized by init
+};
+
+// Fed by the 16-bit line resampler: own init (a third helper) and
+// writePlanarLines; the planar-line path is not offered yet.
+class Ycc10PackedSimdPlanarWriter : public Ycc10PackedSimdWriter {
+ public:
+  using Ycc10PackedSimdWriter::Ycc10PackedSimdWriter;
+  int32_t init(const RasterConversionParams& params) override;
+  RasterPlaneHelper planarHelper;
+};
+
+// RGB-coded macroblocks: its macroblock path is not offered yet.
+class Ycc10PackedSimdFromRgbWriter : public RasterWriter {
+ public:
+  explicit Ycc10PackedSimdFromRgbWriter(WriterVariant variant) : variant_(variant) {}
+  int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return initialised ? kConvNotOffered : kConvNotInitialised;
+  }
+  WriterVariant variant() const { return variant_; }
+
+ private:
+  WriterVariant variant_;
+};
+
+// Factories: clampFlag clear gives the unclamped variant at any simdLevel; set,
+// the clamped variant for simdLevel 3 or 4 and null otherwise.
+RasterWriter* createYcc10PackedSimdWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYcc10PackedSimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYcc10PackedSimdFromRgbWriter(uint32_t simdLevel, bool clampFlag);
+
+// Padded bytes of a packed line of `pixels` pixels: 16 * ceil(pixels / 6).
+constexpr uint64_t packed10LineBytes(uint64_t pixels) { return 16 * ((pixels + 5) / 6); }
+
+}  // namespace kelzi

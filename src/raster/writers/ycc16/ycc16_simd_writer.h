@@ -1,0 +1,80 @@
+// The 16-bit YCbCr 4:2:2 writer family: unsigned 16-bit words with 10
+// (component type 4) or 12 (0x20000) significant bits, left-justified, two
+// words per pixel (colour layout 1: Y Cb Y Cr; 2: Cb Y Cr Y). The clamped
+// variants limit words to 0x0100..0xFEC0 (10-bit) or 0x0100..0xFEF0 (12-bit).
+#pragma once
+
+#include <cstdint>
+
+#include "raster/core/helper_converters.h"
+#include "raster/writers/common/ycc422_writer_base.h"
+
+namespace kelzi {
+
+class Ycc16SimdWriter : public Ycc422WriterBase {
+ public:
+  Ycc16SimdWriter(WriterVariant variant, uint8_t bitDepthValue)
+      : Ycc422WriterBase(variant), wordBits(bitDepthValue) {}
+
+  // Full-size macroblock rows placed by the block geometry and cut at the
+  // raster width; every sample becomes sample * 4 (mod 2^16), clamped in the
+  // clamped variants. 0; -1, -2; 3 at scale 2 or 4 (full-size rasters only) or
+  // for a colour layout other than 1 and 2; -3 for a placement not served.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
+                           uint32_t macroblockCount, const ConvertOptions* options) override;
+  // The same for `pixelCount` pixels; the pixels past the last whole macroblock
+  // are rounded to the significant bits instead. 12 when the chroma format is
+  // not 4:2:2; alpha is not read.
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                uint8_t* raster, uint32_t pixelCount,
+                                const ConvertOptions* options) override;
+
+  const uint8_t wordBits;  // 10 or 12 significant bits
+
+ private:
+  int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint32_t pixels,
+                   const ConvertOptions* options, bool roundedTail);
+};
+
+// Fed by the 16-bit line resampler: its planar-line path is not offered yet.
+class Ycc16SimdPlanarWriter : public Ycc16SimdWriter {
+ public:
+  explicit Ycc16SimdPlanarWriter(WriterVariant variant) : Ycc16SimdWriter(variant, 10) {}
+  int32_t init(const RasterConversionParams& params) override;
+  RasterPlaneHelper planarHelper;
+};
+
+// Chosen for frames with alpha: its own exact-width path (Cb Y A Cr Y A) is
+// not offered yet.
+class Ycc16SimdAltWriter : public Ycc16SimdWriter {
+ public:
+  using Ycc16SimdWriter::Ycc16SimdWriter;
+  int32_t writeMacroblocksOther(const uint16_t*, const uint16_t*, uint8_t*, uint32_t,
+                                const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+};
+
+// RGB-coded macroblocks: its macroblock path is not offered yet.
+class Ycc16SimdFromRgbWriter : public RasterWriter {
+ public:
+  explicit Ycc16SimdFromRgbWriter(WriterVariant variant) : variant_(variant) {}
+  int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return initialised ? kConvNotOffered : kConvNotInitialised;
+  }
+  WriterVariant variant() const { return variant_; }
+
+ private:
+  WriterVariant variant_;
+};
+
+// Creators: clampFlag clear gives the unclamped variant at any simdLevel; set,
+// the clamped variant for simdLevel 3 or 4 and null otherwise. bitDepth is 10
+// or 12 (null for any other value).
+RasterWriter* createYcc16SimdWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth);
+RasterWriter* createYcc16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYcc16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYcc16SimdAltWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth);
+
+}  // namespace kelzi

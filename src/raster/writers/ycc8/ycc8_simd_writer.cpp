@@ -1,0 +1,79 @@
+#include "raster/writers/ycc8/ycc8_simd_writer.h"
+
+#include <algorithm>
+
+#include "raster/kernels/ycc422_kernels.h"
+
+namespace kelzi {
+
+namespace {
+
+// Two bytes per pixel at the segment's pixel position.
+struct Ycc8Sink {
+  bool clamp;
+  bool chromaFirst;
+  void beginLine(uint8_t*) {}
+  void segment(uint8_t* line, const MacroblockSegment& s) {
+    packYcc8Sse2(s.luma, s.cb, s.cr, line + 2 * size_t{s.x}, s.pixels, clamp, chromaFirst);
+  }
+  void endLine(uint8_t*) {}
+};
+
+}  // namespace
+
+int32_t Ycc8SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster,
+                                 uint32_t fullScalePixels, const ConvertOptions* options) {
+  if (colourLayout != 1 && colourLayout != 2) return kConvPathUnsupported;
+  elementsPerPixel = 2;
+  Ycc8Sink sink{clamped(), colourLayout == 2};
+  return runMacroblockRow(macroblocks, raster, scaledLinePixels(*this, fullScalePixels), options, 1,
+                          sink);
+}
+
+int32_t Ycc8SimdWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t,
+                                         uint32_t macroblockCount, const ConvertOptions* options) {
+  if (const int32_t s = checkMacroblockCall(*this, macroblocks, raster); s != kConvOk) return s;
+  // The halved-chroma forms would be widened in place across macroblock
+  // boundaries; they are refused rather than written wrongly.
+  if (formatCode == 8 || formatCode == 32) return kConvSamplingUnsupported;
+  const uint64_t pixels = std::min<uint64_t>(uint64_t{macroblockCount} * 16, width);
+  return writeRow(macroblocks, raster, static_cast<uint32_t>(pixels), options);
+}
+
+int32_t Ycc8SimdWriter::writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t*,
+                                              uint8_t* raster, uint32_t pixelCount,
+                                              const ConvertOptions* options) {
+  if (const int32_t s = checkMacroblockCall(*this, macroblocks, raster); s != kConvOk) return s;
+  if (formatCode != 1) return kConvSamplingUnsupported;
+  return writeRow(macroblocks, raster, pixelCount, options);
+}
+
+int32_t Ycc8SimdPlanarWriter::init(const RasterConversionParams& params) {
+  initialised = 0;
+  int32_t status = configure(params);
+  if (status == kConvOk) status = planarHelper.configure(params);
+  if (status == kConvOk) initialised = 1;
+  return status;
+}
+
+RasterWriter* createYcc8SimdWriter(uint32_t simdLevel, bool clampFlag) {
+  if (!clampFlag) return new Ycc8SimdWriter(WriterVariant::Unclamped);
+  return new Ycc8SimdWriter(simdLevel == 4 ? WriterVariant::ClampedSse41 : WriterVariant::ClampedSse2);
+}
+
+RasterWriter* createYcc8SimdPlanarWriter(uint32_t simdLevel, bool clampFlag) {
+  WriterVariant v;
+  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc8SimdPlanarWriter(v) : nullptr;
+}
+
+RasterWriter* createYcc8SimdAltWriter(uint32_t simdLevel, bool clampFlag) {
+  WriterVariant v;
+  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc8SimdAltWriter(v) : nullptr;
+}
+
+RasterWriter* createYcc8SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag) {
+  WriterVariant v;
+  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc8SimdFromRgbWriter(v) : nullptr;
+}
+
+}  // namespace kelzi

@@ -1,0 +1,80 @@
+// The 8-bit YCbCr 4:2:2 writer family (component type 1, two bytes per pixel:
+// colour layout 1 = Y Cb Y Cr, 2 = Cb Y Cr Y). The clamped variants limit
+// written samples to 1..254, the unclamped ones saturate to 0..255.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/core/helper_converters.h"
+#include "raster/writers/common/ycc422_writer_base.h"
+
+namespace kelzi {
+
+// The plain writer: decoded 4:2:2 macroblock rows into the raster.
+class Ycc8SimdWriter : public Ycc422WriterBase {
+ public:
+  using Ycc422WriterBase::Ycc422WriterBase;
+
+  // Whole macroblock rows, placed by the block geometry (frame layout, field,
+  // line spacing), trimmed at the picture's bottom and cut at the raster width.
+  // Scale 2 and 4 read the reduced blocks of frame pictures of the progressive
+  // layouts. 0; -1, -2; 3 for a colour layout other than 1 and 2; 12 for the
+  // halved-chroma macroblock forms 8 and 32; -3 for a placement not served.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
+                           uint32_t macroblockCount, const ConvertOptions* options) override;
+  // The same for `pixelCount` pixels per line (the macroblock buffer holds
+  // ceil(pixelCount / 16) macroblocks); alpha is not read. 12 when the chroma
+  // format is not 4:2:2.
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                uint8_t* raster, uint32_t pixelCount,
+                                const ConvertOptions* options) override;
+
+ private:
+  int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint32_t fullScalePixels,
+                   const ConvertOptions* options);
+};
+
+// Fed by the line resampler: own init (writer and planar helper configured, no
+// line buffers) and writePlanarLines; the planar-line path is not offered yet.
+class Ycc8SimdPlanarWriter : public Ycc8SimdWriter {
+ public:
+  using Ycc8SimdWriter::Ycc8SimdWriter;
+  int32_t init(const RasterConversionParams& params) override;
+  RasterPlaneHelper planarHelper;
+};
+
+// Chosen for frames with alpha: its own exact-width path (three bytes per
+// pixel) is not offered yet.
+class Ycc8SimdAltWriter : public Ycc8SimdWriter {
+ public:
+  using Ycc8SimdWriter::Ycc8SimdWriter;
+  int32_t writeMacroblocksOther(const uint16_t*, const uint16_t*, uint8_t*, uint32_t,
+                                const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+};
+
+// RGB-coded macroblocks: its macroblock path is not offered yet.
+class Ycc8SimdFromRgbWriter : public RasterWriter {
+ public:
+  explicit Ycc8SimdFromRgbWriter(WriterVariant variant) : variant_(variant) {}
+  int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return initialised ? kConvNotOffered : kConvNotInitialised;
+  }
+  WriterVariant variant() const { return variant_; }
+
+ private:
+  WriterVariant variant_;
+};
+
+// Factories (the caller owns the object). createYcc8SimdWriter gives the
+// clamped writer at any simdLevel; the others give a clamped object only for
+// simdLevel 3 and 4 (null otherwise); clampFlag clear gives the unclamped
+// variant at any level.
+RasterWriter* createYcc8SimdWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYcc8SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYcc8SimdAltWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYcc8SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag);
+
+}  // namespace kelzi
