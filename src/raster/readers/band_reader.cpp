@@ -40,7 +40,7 @@ SampleLimits readerLimits(const RasterConverter& c, bool keepUnsigned) {
 size_t BandReader::defaultRowBytes() const {
   // Pair-stored pixels take half a pair each (an odd width ends on a half pair).
   const size_t w = width;
-  return traits_.pairs ? w * traits_.pairBytes / 2 : w * traits_.pairBytes;
+  return traits_.pairs ? w * traits_.groupBytes / 2 : w * traits_.groupBytes;
 }
 
 size_t BandReader::linePitch() const {
@@ -116,10 +116,10 @@ void BandReader::decodeRow(const uint8_t* line, size_t readable, size_t wholePix
   // Odd width: the raster holds the first half of the last pair only.
   alignas(16) uint8_t pair[16];
   const size_t lone = readable - 1;
-  const size_t pairStart = (lone / 2) * traits_.pairBytes;
+  const size_t pairStart = (lone / 2) * traits_.groupBytes;
   for (size_t i = 0; i < sizeof(pair); ++i)
     pair[i] = (traits_.neutralWordBytes == 2 && i % 2 == 0) ? 0x00 : 0x80;
-  std::memcpy(pair, line + pairStart, traits_.pairBytes / 2);
+  std::memcpy(pair, line + pairStart, traits_.groupBytes / 2);
   int16_t y[2], cb[1], cr[1], a[2];
   // Decode as if the pair were the line's first, then keep pixel `lone`.
   decodeLine(pair, 0, 2, lone >= wholePixels, withAlpha,

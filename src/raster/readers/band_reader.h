@@ -49,11 +49,12 @@ class BandReader : public RasterReader {
   struct Traits {
     Shape shape = Shape::kYcc422;
     uint8_t samplesPerPixel = 2;  // stored in elementsPerPixel by the reads
-    // Pixels are stored in pairs (4:2:2 interleave) of pairBytes bytes; a lone
-    // last pixel of an odd width is read from the bytes the raster holds, the
-    // missing half of its pair taken as neutral (0x80 bytes or 0x8000 words).
+    // Bytes of one pixel pair (pairs) or of one pixel (otherwise). Pair-stored
+    // pixels (4:2:2 interleave): a lone last pixel of an odd width is read from
+    // the bytes the raster holds, the missing half of its pair taken as neutral
+    // (0x80 bytes or 0x8000 words).
     bool pairs = true;
-    uint8_t pairBytes = 4;
+    uint8_t groupBytes = 4;
     uint8_t neutralWordBytes = 1;
     uint8_t pitchAlign = 1;  // the pitch and second-field start are rounded down to this
     bool alphaInAnyWidth = false;  // the any-width read fills the alpha blocks

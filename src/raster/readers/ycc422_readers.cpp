@@ -12,7 +12,7 @@ BandReader::Traits interleavedTraits(uint8_t sampleBytes, bool alphaVariant) {
   BandReader::Traits t;
   t.samplesPerPixel = 2;
   t.pairs = true;
-  t.pairBytes = static_cast<uint8_t>(4 * sampleBytes);
+  t.groupBytes = static_cast<uint8_t>(4 * sampleBytes);
   t.neutralWordBytes = sampleBytes;
   t.pitchAlign = sampleBytes;
   t.alphaInAnyWidth = alphaVariant;
@@ -38,13 +38,13 @@ int32_t YccInterleavedReader::prepareCall(bool anyWidth, const SampleLimits& lim
   format_.wordMask = classOption ? 0xFFF0 : 0xFFC0;
   format_.wordForm = alphaPixels_ ? WordForm::kSaturating : WordForm::kTruncating;
   traits_.samplesPerPixel = alphaPixels_ ? 3 : 2;
-  traits_.pairBytes = static_cast<uint8_t>((alphaPixels_ ? 6 : 4) * sampleBytes_);
+  traits_.groupBytes = static_cast<uint8_t>((alphaPixels_ ? 6 : 4) * sampleBytes_);
   return kConvOk;
 }
 
 void YccInterleavedReader::decodeLine(const uint8_t* line, size_t first, size_t pixels,
                                       bool partialColumns, bool, const LineOutput& out) {
-  const uint8_t* start = line + first / 2 * traits_.pairBytes;
+  const uint8_t* start = line + first / 2 * traits_.groupBytes;
   if (alphaPixels_) {
     alphaKernel_(start, pixels / 2, format_, out);
   } else if (partialColumns && sampleBytes_ == 2) {

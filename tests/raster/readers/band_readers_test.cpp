@@ -408,9 +408,20 @@ TEST(BandReaders, RgbReadersAgreeAcrossSampleWidths) {
       const auto ra = read(c8, raster8, 768), rb = read(c8a, raster8, 768);
       EXPECT_EQ(ra->colour(), rb->colour()) << depth;
       EXPECT_EQ(ra->alphas(), rb->alphas()) << depth;
-      // First coded component is R: pixel 0, line 0.
-      const uint8_t r0 = layout == 4 ? raster8[1] : raster8[2];
-      EXPECT_EQ(ra->mb[0], (r0 << (depth - 8)) - (1 << (depth - 1)));
+      // Coded components R, G, B at the 4:4:4 positions (R 0/8/48/56, G 16/24/64/72,
+      // B 32/40/80/88), alpha at 0/8/16/24 of the alpha macroblock.
+      auto stored = [&](size_t line, size_t x, int channel) {  // channel 0 R, 1 G, 2 B, 3 A
+        const int bgra[4] = {2, 1, 0, 3}, argb[4] = {1, 2, 3, 0};
+        const uint8_t v = raster8[4 * (w * line + x) + (layout == 4 ? argb : bgra)[channel]];
+        return (v << (depth - 8)) - (1 << (depth - 1));
+      };
+      EXPECT_EQ(at(*ra, 768, 0, 0, 0, 0), stored(0, 0, 0));
+      EXPECT_EQ(at(*ra, 768, 0, 16, 1, 2), stored(1, 2, 1));
+      EXPECT_EQ(at(*ra, 768, 1, 40, 3, 7), stored(3, 31, 2));
+      EXPECT_EQ(at(*ra, 768, 0, 56, 4, 1), stored(12, 9, 0));  // lower right of R, line 12
+      EXPECT_EQ(ra->alpha[256 + 8 * 16 + 8 * 4 + 1], stored(12, 17, 3));  // alpha lower left, line 12
+      EXPECT_EQ(at(*ra, 768, 2, 0, 0, 4), 0);  // right of the width (pixel 36)
+      EXPECT_EQ(at(*ra, 768, 0, 48, 5, 0), 0);  // below the last line (13 lines)
     }
 }
 

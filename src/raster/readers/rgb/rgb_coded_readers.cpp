@@ -11,7 +11,7 @@ BandReader::Traits codedTraits(uint8_t sampleBytes) {
   t.shape = BandReader::Shape::k444;
   t.samplesPerPixel = 4;
   t.pairs = false;
-  t.pairBytes = static_cast<uint8_t>(4 * sampleBytes);
+  t.groupBytes = static_cast<uint8_t>(4 * sampleBytes);
   t.pitchAlign = sampleBytes;
   return t;
 }
@@ -72,7 +72,7 @@ int32_t RgbCodedReader::prepareCall(bool, const SampleLimits& limits) {
   format_.componentSample[2] = b;
   format_.alphaSample = a;
   traits_.samplesPerPixel = samples;
-  traits_.pairBytes = static_cast<uint8_t>(samples * sampleBytes_);
+  traits_.groupBytes = static_cast<uint8_t>(samples * sampleBytes_);
   return kConvOk;
 }
 

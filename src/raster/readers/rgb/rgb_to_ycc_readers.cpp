@@ -10,7 +10,7 @@ BandReader::Traits matrixTraits(uint8_t sampleBytes) {
   BandReader::Traits t;
   t.samplesPerPixel = 4;
   t.pairs = false;
-  t.pairBytes = static_cast<uint8_t>(4 * sampleBytes);  // bytes per pixel
+  t.groupBytes = static_cast<uint8_t>(4 * sampleBytes);  // bytes per pixel
   t.pitchAlign = sampleBytes;
   return t;
 }
