@@ -97,4 +97,24 @@ int32_t LineResampler::processLines(const void*, void*, RasterWriter*, const Res
   return kConvOk;
 }
 
+int32_t LineResampler::upsampleLine(int16_t*, int16_t*, int32_t, const PolyphaseTable*, int32_t) { return 0; }
+int32_t LineResampler::upsampleLine8(uint8_t*, uint8_t*, int32_t, const PolyphaseTable*, int32_t) { return 0; }
+int32_t LineResampler::downsampleLine(int16_t*, int16_t*, int32_t, const PolyphaseTable*, int32_t) { return 0; }
+int32_t LineResampler::downsampleLine8(uint8_t*, uint8_t*, int32_t, const PolyphaseTable*, int32_t) { return 0; }
+int32_t LineResampler::resampleLine8(const uint8_t*, uint8_t*, int32_t, const PolyphaseTable*, int32_t) {
+  return 0;
+}
+int32_t LineResampler::downsampleLine8x4(const uint8_t*, uint8_t*, int32_t, const PolyphaseTable*, int32_t) {
+  return 0;
+}
+int32_t LineResampler::upsampleLine8x4(const uint8_t*, uint8_t*, int32_t, const PolyphaseTable*, int32_t) {
+  return 0;
+}
+int32_t LineResampler::downsampleLine8x2(const uint8_t*, uint8_t*, int32_t, const PolyphaseTable*, int32_t) {
+  return 0;
+}
+int32_t LineResampler::upsampleLine8x2(const uint8_t*, uint8_t*, int32_t, const PolyphaseTable*, int32_t) {
+  return 0;
+}
+
 }  // namespace kelzi

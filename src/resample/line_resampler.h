@@ -42,6 +42,34 @@ class LineResampler {
   virtual int32_t processLines(const void* source, void* destination, RasterWriter* writer,
                                const ResampleBand* band);
 
+  // Line kernels. Each takes (source line, destination line, component number
+  // (1 luma at inWidth; any other value a chroma line at inWidth / 2), table,
+  // table selector) and returns a status the line drivers do not examine. The
+  // 16-bit classes provide them; here (and in the 8-bit classes) they are stubs
+  // that touch nothing and return 0. Only upsampleLine and downsampleLine are
+  // called by the system (from processLines of the 16-bit classes).
+  virtual int32_t upsampleLine(int16_t* source, int16_t* destination, int32_t component,
+                               const PolyphaseTable* table, int32_t selector);
+  virtual int32_t upsampleLine8(uint8_t* source, uint8_t* destination, int32_t component,
+                                const PolyphaseTable* table, int32_t selector);
+  virtual int32_t downsampleLine(int16_t* source, int16_t* destination, int32_t component,
+                                 const PolyphaseTable* table, int32_t selector);
+  virtual int32_t downsampleLine8(uint8_t* source, uint8_t* destination, int32_t component,
+                                  const PolyphaseTable* table, int32_t selector);
+  virtual int32_t resampleLine8(const uint8_t* source, uint8_t* destination, int32_t component,
+                                const PolyphaseTable* table, int32_t selector);
+  virtual int32_t downsampleLine8x4(const uint8_t* source, uint8_t* destination, int32_t component,
+                                    const PolyphaseTable* table, int32_t selector);
+  virtual int32_t upsampleLine8x4(const uint8_t* source, uint8_t* destination, int32_t component,
+                                  const PolyphaseTable* table, int32_t selector);
+  virtual int32_t downsampleLine8x2(const uint8_t* source, uint8_t* destination, int32_t component,
+                                    const PolyphaseTable* table, int32_t selector);
+  virtual int32_t upsampleLine8x2(const uint8_t* source, uint8_t* destination, int32_t component,
+                                  const PolyphaseTable* table, int32_t selector);
+
+  // Samples of a line of the given component: inWidth, or inWidth / 2 for chroma.
+  int32_t lineSamples(int32_t component) const { return component == 1 ? inWidth : inWidth / 2; }
+
   uint8_t ready = 1;       // 0 when a work buffer could not be allocated
   uint8_t configured = 0;  // 1 after a successful configure
 
