@@ -20,29 +20,33 @@ constexpr uint32_t kLineGroup = 64;  // luma samples converted per step of the l
 using PairsFn = void (*)(const ColourStepCoefficients&, uint16_t*, uint16_t*, uint16_t*, uint32_t,
                          int32_t, int32_t);
 
-// Shared body of the two 16-bit line forms.
-void rematrixLine16(const RasterConverter& c, const uint16_t* lumaIn, const uint16_t* cbIn,
-                    const uint16_t* crIn, uint16_t* lumaOut, uint16_t* cbOut, uint16_t* crOut,
-                    PairsFn pairsFn) {
+// Shared body of the line forms: 16-bit lines (values in bits 0 to 11) and
+// 8-bit lines, converted in steps of kLineGroup luma samples, never past the
+// line's width.
+template <typename Sample>
+void rematrixLine(const RasterConverter& c, const Sample* lumaIn, const Sample* cbIn,
+                  const Sample* crIn, Sample* lumaOut, Sample* cbOut, Sample* crOut, PairsFn pairsFn,
+                  uint16_t valueMask, int32_t offset, int32_t maxValue) {
   const ColourStepCoefficients& k = colourStepFor(c.outputColourCode);
   const uint32_t width = c.width;
   alignas(16) uint16_t y[kLineGroup];
   alignas(16) uint16_t cb[kLineGroup / 2];
   alignas(16) uint16_t cr[kLineGroup / 2];
+  auto store = [](uint16_t v) { return static_cast<Sample>(v); };
   for (uint32_t x = 0; x < width; x += kLineGroup) {
     const uint32_t n = std::min(kLineGroup, width - x);
     const uint32_t pairs = n / 2;
-    for (uint32_t i = 0; i < n; ++i) y[i] = lumaIn[x + i] & 0x0FFF;
+    for (uint32_t i = 0; i < n; ++i) y[i] = lumaIn[x + i] & valueMask;
     for (uint32_t i = 0; i < pairs; ++i) {
-      cb[i] = cbIn[x / 2 + i] & 0x0FFF;
-      cr[i] = crIn[x / 2 + i] & 0x0FFF;
+      cb[i] = cbIn[x / 2 + i] & valueMask;
+      cr[i] = crIn[x / 2 + i] & valueMask;
     }
-    pairsFn(k, y, cb, cr, pairs, 512, 1023);
+    pairsFn(k, y, cb, cr, pairs, offset, maxValue);
     // An odd last luma sample has no chroma of its own: it is only limited.
-    if (n & 1) y[n - 1] = std::min<uint16_t>(y[n - 1], 1023);
-    std::copy(y, y + n, lumaOut + x);
-    std::copy(cb, cb + pairs, cbOut + x / 2);
-    std::copy(cr, cr + pairs, crOut + x / 2);
+    if (n & 1) y[n - 1] = static_cast<uint16_t>(std::min<int32_t>(y[n - 1], maxValue));
+    std::transform(y, y + n, lumaOut + x, store);
+    std::transform(cb, cb + pairs, cbOut + x / 2, store);
+    std::transform(cr, cr + pairs, crOut + x / 2, store);
   }
 }
 
@@ -101,38 +105,21 @@ void rematrixPlanarLines16(const RasterConverter& c, const uint16_t* lumaIn, con
                            const uint16_t* crIn, uint16_t* lumaOut, uint16_t* cbOut,
                            uint16_t* crOut) {
   if (!lumaIn || !cbIn || !crIn || !lumaOut || !cbOut || !crOut) return;
-  rematrixLine16(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, colourStepPairsSse2);
+  rematrixLine(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, colourStepPairsSse2, 0x0FFF, 512, 1023);
 }
 
 int32_t rematrixPlanarLines16Scalar(const RasterConverter& c, const uint16_t* lumaIn,
                                     const uint16_t* cbIn, const uint16_t* crIn, uint16_t* lumaOut,
                                     uint16_t* cbOut, uint16_t* crOut) {
   if (!lumaIn || !cbIn || !crIn || !lumaOut || !cbOut || !crOut) return 1;
-  rematrixLine16(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, colourStepPairsScalar);
+  rematrixLine(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, colourStepPairsScalar, 0x0FFF, 512, 1023);
   return 0;
 }
 
 void rematrixPlanarLines8(const RasterConverter& c, const uint8_t* lumaIn, const uint8_t* cbIn,
                           const uint8_t* crIn, uint8_t* lumaOut, uint8_t* cbOut, uint8_t* crOut) {
   if (!lumaIn || !cbIn || !crIn || !lumaOut || !cbOut || !crOut) return;
-  const ColourStepCoefficients& k = colourStepFor(c.outputColourCode);
-  const uint32_t width = c.width;
-  alignas(16) uint16_t y[kLineGroup];
-  alignas(16) uint16_t cb[kLineGroup / 2];
-  alignas(16) uint16_t cr[kLineGroup / 2];
-  for (uint32_t x = 0; x < width; x += kLineGroup) {
-    const uint32_t n = std::min(kLineGroup, width - x);
-    const uint32_t pairs = n / 2;
-    std::copy(lumaIn + x, lumaIn + x + n, y);
-    std::copy(cbIn + x / 2, cbIn + x / 2 + pairs, cb);
-    std::copy(crIn + x / 2, crIn + x / 2 + pairs, cr);
-    colourStepPairs(k, y, cb, cr, pairs, 128, 255);
-    for (uint32_t i = 0; i < n; ++i) lumaOut[x + i] = static_cast<uint8_t>(y[i]);
-    for (uint32_t i = 0; i < pairs; ++i) {
-      cbOut[x / 2 + i] = static_cast<uint8_t>(cb[i]);
-      crOut[x / 2 + i] = static_cast<uint8_t>(cr[i]);
-    }
-  }
+  rematrixLine(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, colourStepPairsSse2, 0x00FF, 128, 255);
 }
 
 }  // namespace kelzi

@@ -84,6 +84,26 @@ inline __m128i clampU16(__m128i v, __m128i lo, __m128i hi) {
   return _mm_xor_si128(s, flip);
 }
 
+// Eight pixels a step of 16-bit output elements: converted luma and chroma
+// interleaved in pixel-pair order; returns the pixels done.
+template <typename Convert>
+uint32_t interleaveWordsSse2(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr,
+                             uint16_t* out, uint32_t pixels, bool chromaFirst, Convert convert) {
+  uint32_t p = 0;
+  for (; p + 8 <= pixels; p += 8) {
+    const __m128i y = convert(load8(luma + p));
+    const __m128i cbcr = _mm_unpacklo_epi16(convert(load4(cb + p / 2)), convert(load4(cr + p / 2)));
+    if (chromaFirst) {
+      store16(out + 2 * p, _mm_unpacklo_epi16(cbcr, y));
+      store16(out + 2 * p + 8, _mm_unpackhi_epi16(cbcr, y));
+    } else {
+      store16(out + 2 * p, _mm_unpacklo_epi16(y, cbcr));
+      store16(out + 2 * p + 8, _mm_unpackhi_epi16(y, cbcr));
+    }
+  }
+  return p;
+}
+
 }  // namespace
 
 void packYcc8Scalar(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint8_t* out,
@@ -140,19 +160,9 @@ void packYcc16Sse2(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr,
                    uint32_t pixels, Ycc16WordRule rule, bool chromaFirst) {
   const __m128i lo = _mm_set1_epi16(static_cast<int16_t>(rule.clamp ? 0x0100 : 0));
   const __m128i hi = _mm_set1_epi16(static_cast<int16_t>(rule.clamp ? upperWord(rule.bitDepth) : 0xFFFF));
-  auto convert = [&](__m128i x) { return clampU16(_mm_slli_epi16(x, 2), lo, hi); };
-  uint32_t p = 0;
-  for (; p + 8 <= pixels; p += 8) {
-    const __m128i y = convert(load8(luma + p));
-    const __m128i cbcr = _mm_unpacklo_epi16(convert(load4(cb + p / 2)), convert(load4(cr + p / 2)));
-    if (chromaFirst) {
-      store16(out + 4 * p, _mm_unpacklo_epi16(cbcr, y));
-      store16(out + 4 * p + 16, _mm_unpackhi_epi16(cbcr, y));
-    } else {
-      store16(out + 4 * p, _mm_unpacklo_epi16(y, cbcr));
-      store16(out + 4 * p + 16, _mm_unpackhi_epi16(y, cbcr));
-    }
-  }
+  // The raster words are little-endian, as the target's.
+  const uint32_t p = interleaveWordsSse2(luma, cb, cr, reinterpret_cast<uint16_t*>(out), pixels, chromaFirst,
+                                         [&](__m128i x) { return clampU16(_mm_slli_epi16(x, 2), lo, hi); });
   packYcc16Scalar(luma + p, cb + p / 2, cr + p / 2, out + 4 * p, pixels - p, rule, chromaFirst);
 }
 
@@ -168,17 +178,10 @@ void packedCodes10Sse2(const uint16_t* luma, const uint16_t* cb, const uint16_t*
   const __m128i lo = _mm_set1_epi16(clamp ? 4 : 0);
   // After >> 4 every value is below 4096, so signed limits work; the unclamped
   // mask is the low 10 bits.
-  auto convert = [&](__m128i x) {
+  const uint32_t p = interleaveWordsSse2(luma, cb, cr, out, pixels, true, [&](__m128i x) {
     const __m128i v = _mm_srli_epi16(x, 4);
     return clamp ? _mm_max_epi16(_mm_min_epi16(v, hi), lo) : _mm_and_si128(v, hi);
-  };
-  uint32_t p = 0;
-  for (; p + 8 <= pixels; p += 8) {
-    const __m128i y = convert(load8(luma + p));
-    const __m128i cbcr = _mm_unpacklo_epi16(convert(load4(cb + p / 2)), convert(load4(cr + p / 2)));
-    store16(out + 2 * p, _mm_unpacklo_epi16(cbcr, y));
-    store16(out + 2 * p + 8, _mm_unpackhi_epi16(cbcr, y));
-  }
+  });
   packedCodes10Scalar(luma + p, cb + p / 2, cr + p / 2, out + 2 * p, pixels - p, clamp);
 }
 

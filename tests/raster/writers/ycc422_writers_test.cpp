@@ -383,3 +383,72 @@ TEST(Ycc422Writers, ConverterFactoryBuildsThePlainClasses) {
 
 }  // namespace
 }  // namespace kelzi
+
+namespace kelzi {
+namespace {
+
+// Field macroblocks and side-by-side halves, which the decoder's band jobs do
+// not use: every line of one macroblock (luma value 8 * (line index + 1), the
+// lower half's lines counted from 8) lands where the block geometry puts it.
+TEST(Ycc422Writers, FieldMacroblocksAndSideBySideHalves) {
+  struct Placed {
+    uint32_t row, x;  // raster row (pitch units, F = 16 rows) and first pixel
+  };
+  struct Case {
+    uint32_t frameLayout, progressive;
+    bool fieldMode, sideBySide;
+    int32_t status;
+    Placed upper[8], lower[8];
+  } cases[] = {
+      {1, 1, true, false, 0, {{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}, {12, 0}, {14, 0}},
+       {{1, 0}, {3, 0}, {5, 0}, {7, 0}, {9, 0}, {11, 0}, {13, 0}, {15, 0}}},
+      {4, 1, true, false, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}},
+       {{16, 0}, {17, 0}, {18, 0}, {19, 0}, {20, 0}, {21, 0}, {22, 0}, {23, 0}}},
+      {8, 1, true, false, 0, {{16, 0}, {17, 0}, {18, 0}, {19, 0}, {20, 0}, {21, 0}, {22, 0}, {23, 0}},
+       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}},
+      {1, 1, false, true, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}},
+       {{0, 16}, {1, 16}, {2, 16}, {3, 16}, {4, 16}, {5, 16}, {6, 16}, {7, 16}}},
+      {1, 1, true, true, 0, {{0, 0}, {2, 0}, {4, 0}, {6, 0}, {0, 16}, {2, 16}, {4, 16}, {6, 16}},
+       {{1, 0}, {3, 0}, {5, 0}, {7, 0}, {1, 16}, {3, 16}, {5, 16}, {7, 16}}},
+      // One field of a frame with field macroblocks: the lower half would start mid-row.
+      {16, 1, true, false, kConvLayoutUnsupported, {}, {}},
+      {32, 0, true, false, kConvLayoutUnsupported, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frameLayout << " " << c.fieldMode << " " << c.sideBySide);
+    WriterSetup s;
+    s.format = Format::Ycc8;
+    s.frameLayout = c.frameLayout;
+    s.progressive = c.progressive;
+    s.width = 32;
+    s.height = 32;
+    s.rowBytes = 64;
+    MacroblockRow row(1, 1);
+    for (uint32_t line = 0; line < 16; ++line) {
+      for (uint32_t x = 0; x < 16; ++x) row.luma(x, line) = static_cast<uint16_t>(8 * (line + 1) * 64);
+      for (uint32_t i = 0; i < 8; ++i) row.cb(i, line) = row.cr(i, line) = 128 * 64;
+    }
+    auto w = test::makeWriter(s);
+    ASSERT_EQ(w->init(test::paramsOf(s)), 0);
+    GuardedRaster raster(64 * 40);
+    ConvertOptions o{};
+    o.fieldMode = c.fieldMode;
+    o.splitEven = c.sideBySide;
+    ASSERT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 1, &o), c.status);
+    std::vector<uint8_t> expected(raster.size(), GuardedRaster::kUntouched);
+    if (c.status == 0) {
+      for (uint32_t line = 0; line < 16; ++line) {
+        const Placed& p = line < 8 ? c.upper[line] : c.lower[line - 8];
+        for (uint32_t x = 0; x < 16; ++x) {
+          expected[p.row * 64 + 2 * (p.x + x)] = static_cast<uint8_t>(8 * (line + 1));
+          expected[p.row * 64 + 2 * (p.x + x) + 1] = 128;
+        }
+      }
+    }
+    EXPECT_EQ(raster.bytes(), expected);
+    EXPECT_TRUE(raster.guardsIntact());
+  }
+}
+
+}  // namespace
+}  // namespace kelzi

@@ -77,6 +77,11 @@ int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uin
 
   plan.lineCount = 0;
   plan.pixels = linePixels;
+  // Side-by-side halves put the last macroblock's second half one macroblock
+  // width past the row's macroblocks, still inside the raster's width.
+  if (sideBySide) {
+    plan.pixels = std::min(linePixels + (16u >> shift), scaledLinePixels(w, w.width));
+  }
   plan.macroblockPixels = 16u >> shift;
   plan.rowSamples = 8u >> shift;
   auto add = [&](uint64_t elements, uint32_t shiftMacroblocks, bool lowerHalf, uint32_t row) {

@@ -32,4 +32,13 @@ constexpr bool chooseWriterVariant(uint32_t simdLevel, bool clampFlag, WriterVar
 
 constexpr bool isClamped(WriterVariant v) { return v != WriterVariant::Unclamped; }
 
+// A new Writer(variant, args...) by the usual rule, or null when it gives no
+// object (nothing is allocated then).
+template <class Writer, class... Args>
+Writer* makeVariantWriter(uint32_t simdLevel, bool clampFlag, Args... args) {
+  WriterVariant variant = WriterVariant::Unclamped;
+  if (!chooseWriterVariant(simdLevel, clampFlag, variant)) return nullptr;
+  return new Writer(variant, args...);
+}
+
 }  // namespace kelzi

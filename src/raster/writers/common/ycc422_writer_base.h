@@ -64,6 +64,22 @@ class Ycc422WriterBase : public RasterWriter {
   WriterVariant variant_;
 };
 
+// Base of the classes for RGB-coded (4:4:4) macroblocks whose conversion is
+// not built yet: RasterWriter defaults, and writeMacroblocks answers "not
+// offered" once initialised (-1 before), so nothing counts as written.
+class RgbCodedWriterBase : public RasterWriter {
+ public:
+  explicit RgbCodedWriterBase(WriterVariant variant) : variant_(variant) {}
+  int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return initialised ? kConvNotOffered : kConvNotInitialised;
+  }
+  WriterVariant variant() const { return variant_; }
+
+ private:
+  WriterVariant variant_;
+};
+
 // Checks every macroblock operation makes first: -1 before init, -2 for a null
 // macroblock buffer or raster, else 0.
 inline int32_t checkMacroblockCall(const RasterWriter& w, const void* macroblocks, const void* raster) {

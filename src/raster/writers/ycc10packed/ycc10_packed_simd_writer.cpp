@@ -71,18 +71,15 @@ int32_t Ycc10PackedSimdPlanarWriter::init(const RasterConversionParams& params) 
 }
 
 RasterWriter* createYcc10PackedSimdWriter(uint32_t simdLevel, bool clampFlag) {
-  WriterVariant v;
-  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc10PackedSimdWriter(v) : nullptr;
+  return makeVariantWriter<Ycc10PackedSimdWriter>(simdLevel, clampFlag);
 }
 
 RasterWriter* createYcc10PackedSimdPlanarWriter(uint32_t simdLevel, bool clampFlag) {
-  WriterVariant v;
-  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc10PackedSimdPlanarWriter(v) : nullptr;
+  return makeVariantWriter<Ycc10PackedSimdPlanarWriter>(simdLevel, clampFlag);
 }
 
 RasterWriter* createYcc10PackedSimdFromRgbWriter(uint32_t simdLevel, bool clampFlag) {
-  WriterVariant v;
-  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc10PackedSimdFromRgbWriter(v) : nullptr;
+  return makeVariantWriter<Ycc10PackedSimdFromRgbWriter>(simdLevel, clampFlag);
 }
 
 }  // namespace kelzi

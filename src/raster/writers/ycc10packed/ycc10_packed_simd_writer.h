@@ -49,17 +49,9 @@ class Ycc10PackedSimdPlanarWriter : public Ycc10PackedSimdWriter {
 };
 
 // RGB-coded macroblocks: its macroblock path is not offered yet.
-class Ycc10PackedSimdFromRgbWriter : public RasterWriter {
+class Ycc10PackedSimdFromRgbWriter : public RgbCodedWriterBase {
  public:
-  explicit Ycc10PackedSimdFromRgbWriter(WriterVariant variant) : variant_(variant) {}
-  int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return initialised ? kConvNotOffered : kConvNotInitialised;
-  }
-  WriterVariant variant() const { return variant_; }
-
- private:
-  WriterVariant variant_;
+  using RgbCodedWriterBase::RgbCodedWriterBase;
 };
 
 // Factories: clampFlag clear gives the unclamped variant at any simdLevel; set,

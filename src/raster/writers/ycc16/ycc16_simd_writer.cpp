@@ -66,25 +66,21 @@ bool validDepth(uint32_t bitDepth) { return bitDepth == 10 || bitDepth == 12; }
 }  // namespace
 
 RasterWriter* createYcc16SimdWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth) {
-  WriterVariant v;
-  if (!validDepth(bitDepth) || !chooseWriterVariant(simdLevel, clampFlag, v)) return nullptr;
-  return new Ycc16SimdWriter(v, static_cast<uint8_t>(bitDepth));
+  if (!validDepth(bitDepth)) return nullptr;
+  return makeVariantWriter<Ycc16SimdWriter>(simdLevel, clampFlag, static_cast<uint8_t>(bitDepth));
 }
 
 RasterWriter* createYcc16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag) {
-  WriterVariant v;
-  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc16SimdPlanarWriter(v) : nullptr;
+  return makeVariantWriter<Ycc16SimdPlanarWriter>(simdLevel, clampFlag);
 }
 
 RasterWriter* createYcc16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag) {
-  WriterVariant v;
-  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc16SimdFromRgbWriter(v) : nullptr;
+  return makeVariantWriter<Ycc16SimdFromRgbWriter>(simdLevel, clampFlag);
 }
 
 RasterWriter* createYcc16SimdAltWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth) {
-  WriterVariant v;
-  if (!validDepth(bitDepth) || !chooseWriterVariant(simdLevel, clampFlag, v)) return nullptr;
-  return new Ycc16SimdAltWriter(v, static_cast<uint8_t>(bitDepth));
+  if (!validDepth(bitDepth)) return nullptr;
+  return makeVariantWriter<Ycc16SimdAltWriter>(simdLevel, clampFlag, static_cast<uint8_t>(bitDepth));
 }
 
 }  // namespace kelzi

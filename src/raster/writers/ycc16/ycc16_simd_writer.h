@@ -56,17 +56,9 @@ class Ycc16SimdAltWriter : public Ycc16SimdWriter {
 };
 
 // RGB-coded macroblocks: its macroblock path is not offered yet.
-class Ycc16SimdFromRgbWriter : public RasterWriter {
+class Ycc16SimdFromRgbWriter : public RgbCodedWriterBase {
  public:
-  explicit Ycc16SimdFromRgbWriter(WriterVariant variant) : variant_(variant) {}
-  int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return initialised ? kConvNotOffered : kConvNotInitialised;
-  }
-  WriterVariant variant() const { return variant_; }
-
- private:
-  WriterVariant variant_;
+  using RgbCodedWriterBase::RgbCodedWriterBase;
 };
 
 // Creators: clampFlag clear gives the unclamped variant at any simdLevel; set,

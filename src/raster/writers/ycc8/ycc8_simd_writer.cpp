@@ -62,18 +62,15 @@ RasterWriter* createYcc8SimdWriter(uint32_t simdLevel, bool clampFlag) {
 }
 
 RasterWriter* createYcc8SimdPlanarWriter(uint32_t simdLevel, bool clampFlag) {
-  WriterVariant v;
-  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc8SimdPlanarWriter(v) : nullptr;
+  return makeVariantWriter<Ycc8SimdPlanarWriter>(simdLevel, clampFlag);
 }
 
 RasterWriter* createYcc8SimdAltWriter(uint32_t simdLevel, bool clampFlag) {
-  WriterVariant v;
-  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc8SimdAltWriter(v) : nullptr;
+  return makeVariantWriter<Ycc8SimdAltWriter>(simdLevel, clampFlag);
 }
 
 RasterWriter* createYcc8SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag) {
-  WriterVariant v;
-  return chooseWriterVariant(simdLevel, clampFlag, v) ? new Ycc8SimdFromRgbWriter(v) : nullptr;
+  return makeVariantWriter<Ycc8SimdFromRgbWriter>(simdLevel, clampFlag);
 }
 
 }  // namespace kelzi

@@ -55,17 +55,9 @@ class Ycc8SimdAltWriter : public Ycc8SimdWriter {
 };
 
 // RGB-coded macroblocks: its macroblock path is not offered yet.
-class Ycc8SimdFromRgbWriter : public RasterWriter {
+class Ycc8SimdFromRgbWriter : public RgbCodedWriterBase {
  public:
-  explicit Ycc8SimdFromRgbWriter(WriterVariant variant) : variant_(variant) {}
-  int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return initialised ? kConvNotOffered : kConvNotInitialised;
-  }
-  WriterVariant variant() const { return variant_; }
-
- private:
-  WriterVariant variant_;
+  using RgbCodedWriterBase::RgbCodedWriterBase;
 };
 
 // Factories (the caller owns the object). createYcc8SimdWriter gives the
