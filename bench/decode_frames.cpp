@@ -1,17 +1,14 @@
 // Frames per second of KEL_DecodeFrame on 1920x1080 frames (1235, 1237, 1253)
 // and 3840x2160 frames (1271), at one thread and at all threads. Frames are
-// encoded once from a synthetic picture. Decoding goes through the library's
-// writer for 8-bit or 10-in-16 YCbCr 4:2:2 when it has one, else through the
-// test writer.
+// encoded once from a synthetic picture and decoded into interleaved YCbCr
+// 4:2:2 (8-bit samples, or 16-bit words for the 10-bit IDs).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <thread>
 #include <vector>
 
-#include "decoder/band_jobs.h"
 #include "kelzi.h"
-#include "support/test_raster_writer.h"
 #include "tables/compression_records.h"
 
 namespace {
@@ -62,13 +59,7 @@ KelDecoder* makeDecoder(const Prepared& p, uint32_t threads) {
   DecodeOperationParams d{};
   KEL_MakeDecodeOperationParams(&d, 1, threads, 0, 0);
   KelDecoder* h = nullptr;
-  if (KEL_CreateDecoder(&p.c, &p.u, &d, &h) == 0) return h;
-  kelzi::setRasterWriterMakerForTest(p.u.componentType == 4 ? &kelzi::test::YccTestWriter::make10in16
-                                                            : &kelzi::test::YccTestWriter::make8);
-  h = nullptr;
-  KEL_CreateDecoder(&p.c, &p.u, &d, &h);
-  kelzi::setRasterWriterMakerForTest(nullptr);
-  return h;
+  return KEL_CreateDecoder(&p.c, &p.u, &d, &h) == 0 ? h : nullptr;
 }
 
 void decodeFrames(benchmark::State& state, uint32_t id, uint32_t width, uint32_t height) {

@@ -1,7 +1,5 @@
 #include "decoder/band_jobs.h"
 
-#include <atomic>
-
 #include "decoder/band_row.h"
 #include "decoder/planes/macroblock_colour_transform.h"
 #include "decoder/planes/plane_stage_factories.h"
@@ -31,11 +29,7 @@ int32_t stageStatus(int32_t status) {
   return status == 0 ? 0 : mapConverterStatus(status, ConverterSite::Decode);
 }
 
-std::atomic<RasterWriterMaker> writerMakerForTest{nullptr};
-
 }  // namespace
-
-void setRasterWriterMakerForTest(RasterWriterMaker maker) { writerMakerForTest.store(maker); }
 
 std::unique_ptr<PlaneProcessor> createBandTransform(uint32_t outputDepth, uint32_t scale, uint32_t sourceDepth,
                                                     uint32_t compressionId, uint32_t simdLevel) {
@@ -79,8 +73,6 @@ BasicBandJob::BasicBandJob(const RasterDescription& outputDescription, const Com
   if (chromaFormat == 1) {
     blockWriter.reset(factory->selectBlockWriter(componentType, scaleWord, outputColourCode, colourField, 256,
                                                  simdLevel, alpha));
-  } else if (RasterWriterMaker maker = writerMakerForTest.load()) {
-    writer.reset(maker());
   } else {
     writer.reset(factory->createRasterWriter(componentType, scaleWord, planarPath, outputColourCode, colourField,
                                              alpha, simdLevel));

@@ -83,11 +83,6 @@ class DecodeBandJob final : public BasicBandJob {
   const uint8_t* coefficientScan = nullptr;
 };
 
-// Test hook: while set, every band job built for a 4:2:2 or 4:4:4 stream takes
-// its raster writer from `maker` instead of the converter factory.
-using RasterWriterMaker = RasterWriter* (*)();
-void setRasterWriterMakerForTest(RasterWriterMaker maker);
-
 // The inverse-transform stage for an output depth, scale and coded depth, or
 // null when none serves the combination.
 std::unique_ptr<PlaneProcessor> createBandTransform(uint32_t outputDepth, uint32_t scale, uint32_t sourceDepth,

@@ -6,23 +6,18 @@
 #include <vector>
 
 #include "api/lifetime.h"
-#include "decoder/band_jobs.h"
 #include "kelzi.h"
-#include "support/test_raster_writer.h"
+#include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
 namespace {
 
-// Decoding into 8-bit YCbCr 4:2:2 through the test writer (the library's
-// writers come with their own issue).
+// Decoding into interleaved YCbCr 4:2:2 rasters: 8-bit samples, or 16-bit
+// words with 10 significant bits for the 10-bit IDs.
 class DecoderExports : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(KEL_Initialize(), 0);
-    setRasterWriterMakerForTest(&test::YccTestWriter::make8);
-  }
-  void TearDown() override { setRasterWriterMakerForTest(nullptr); }
+  void SetUp() override { ASSERT_EQ(KEL_Initialize(), 0); }
 };
 
 struct Records {
@@ -44,7 +39,6 @@ Records setupFor(uint32_t id, uint32_t width = 0, uint32_t height = 0, uint32_t 
   const uint32_t widthMode = r->fixedRaster && findCompressionIdInfo(id)->width != r->codedWidth ? 4 : 0;
   // 10-bit IDs decode into 16-bit words with 10 significant bits, 8-bit IDs into bytes.
   const uint32_t componentType = r->bitDepth == 10 ? 4 : 1;
-  setRasterWriterMakerForTest(componentType == 4 ? &test::YccTestWriter::make10in16 : &test::YccTestWriter::make8);
   // Two-field IDs: a raster holding both fields line by line.
   const uint32_t frameLayout = r->frameCoded ? 64 : 1;
   KEL_MakeUncompressedParams(&s.u, componentType, 0, 1, 0x1, frameLayout, widthMode, 0, 0, 0);

@@ -9,9 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "decoder/band_jobs.h"
 #include "kelzi.h"
-#include "support/test_raster_writer.h"
 
 namespace {
 
@@ -27,8 +25,6 @@ std::vector<Decoder> decoders;
 void makeDecoders() {
   KEL_Initialize();
   for (const auto& f : kFormats) {
-    kelzi::setRasterWriterMakerForTest(f[0] == 1271 ? &kelzi::test::YccTestWriter::make10in16
-                                                    : &kelzi::test::YccTestWriter::make8);
     CompressedParams c{};
     KEL_MakeCompressedParamsRI(&c, f[0], f[1], f[2], 1, 1, 1, f[0] == 1271 ? 10 : 8, 0, 0, 0, 1, 0, 0, 0);
     UncompressedParams u{};
@@ -40,7 +36,6 @@ void makeDecoders() {
     dec.outputBytes = KEL_GetUncompressedBufferSize(&c, &u, 1);
     decoders.push_back(dec);
   }
-  kelzi::setRasterWriterMakerForTest(nullptr);
 }
 
 }  // namespace
