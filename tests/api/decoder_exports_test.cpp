@@ -259,6 +259,53 @@ TEST_F(DecoderExports, FrameCallChecks) {
   KEL_DeleteDecoder(h);
 }
 
+// Both fields of a two-field frame, each flat at its own level, placed by the
+// decoder's frame layout: one field only (16, 32), field after field (4), or
+// line by line (1).
+TEST_F(DecoderExports, FieldsArePlacedByTheFrameLayout) {
+  Records s = setupFor(1241);  // 10-bit words, layout 1
+  const uint32_t width = 1920, fieldLines = 540, pitch = KEL_GetRowBytes(width, &s.u);
+  const uint16_t levels[2] = {300 << 6, 700 << 6};  // first field, second field
+  std::vector<uint8_t> source(size_t{pitch} * 2 * fieldLines);
+  for (size_t y = 0; y < 2 * fieldLines; ++y)
+    for (size_t i = 0; i < pitch; i += 2) {
+      source[y * pitch + i] = uint8_t(levels[y % 2]);
+      source[y * pitch + i + 1] = uint8_t(levels[y % 2] >> 8);
+    }
+  KelEncoder* enc = nullptr;
+  ASSERT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, &enc), 0);
+  std::vector<uint8_t> frame(KEL_GetCompressedBufferSize(&s.c));
+  uint32_t written = 0;
+  ASSERT_EQ(KEL_EncodeFrame(enc, source.data(), frame.data(), uint32_t(source.size()), uint32_t(frame.size()), &written), 0);
+  KEL_DeleteEncoder(enc);
+  struct Case {
+    uint32_t frameLayout;
+    uint32_t lines;
+    int (*fieldOfLine)(uint32_t line);
+  };
+  const Case cases[] = {
+      {1, 1080, [](uint32_t y) { return int(y % 2); }},
+      {4, 1080, [](uint32_t y) { return y < 540 ? 0 : 1; }},
+      {16, 540, [](uint32_t) { return 0; }},
+      {32, 540, [](uint32_t) { return 1; }},
+  };
+  for (const Case& c : cases) {
+    Records d = s;
+    d.u.frameLayout = c.frameLayout;
+    const uint32_t bytes = KEL_GetUncompressedBufferSize(&d.c, &d.u, 1);
+    ASSERT_EQ(bytes, size_t{pitch} * c.lines) << c.frameLayout;
+    std::vector<uint8_t> raster;
+    ASSERT_EQ(decode(d, frame, raster, bytes), 0) << c.frameLayout;
+    for (uint32_t y = 0; y < c.lines; ++y) {
+      // The last 4 lines of a field share blocks with the centred padding.
+      if ((c.lines == 1080 && c.frameLayout == 1 ? y / 2 : y % 540) >= 536) continue;
+      const uint16_t expected = levels[c.fieldOfLine(y)];
+      const uint16_t luma = uint16_t(raster[size_t{y} * pitch] | (raster[size_t{y} * pitch + 1] << 8));
+      ASSERT_EQ(luma, expected) << "layout " << c.frameLayout << " line " << y;
+    }
+  }
+}
+
 uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 void putBe32(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v >> 24);
