@@ -1,6 +1,7 @@
 #include "encoder/bit_cost_estimator.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kelzi {
 
@@ -60,18 +61,27 @@ void BitCostModel::estimate(const uint16_t* h, uint32_t zeroLevelBits, unsigned 
 
 uint32_t measureMacroblock(const MacroblockCoding& coding, const MacroblockLayout& layout,
                            const int16_t* coefficients, DcPredictors& predictors, uint16_t* histogram) {
-  uint32_t counts[kHistogramThresholds] = {};
+  // A magnitude m >= 1 exceeds T[0] = 0 and the thresholds 2^j (j = 0..12)
+  // below it: 1 + min(13, bit width of m - 1) of them. Count the magnitudes
+  // by that number, then sum from the top.
+  uint32_t exceeded[kHistogramThresholds + 1] = {};  // [0]: magnitudes of 0, not counted
   for (unsigned b = 0; b < layout.blocks; ++b) {
     const int16_t* c = coefficients + b * kCoefficientsPerBlock;
     const int16_t* w = layout.lumaWeights[b] ? coding.lumaWeights : coding.chromaWeights;
+    uint16_t magnitude[64];
+    coding.magnitudes(c, w, magnitude);
     for (unsigned p = 1; p < 64; ++p) {
-      const uint32_t m = weightedMagnitude(c[p], w[p]);
-      if (m == 0) continue;
-      // m > T[t] for t = 0 .. the highest threshold below m.
-      for (unsigned t = 0; t < kHistogramThresholds && m > kThreshold[t]; ++t) ++counts[t];
+      const uint32_t m = magnitude[p];
+      const unsigned nonzero = m != 0 ? 1 : 0;
+      const unsigned width = static_cast<unsigned>(std::bit_width(m - nonzero));
+      ++exceeded[nonzero * (1 + std::min(width, kHistogramThresholds - 1))];
     }
   }
-  for (unsigned t = 0; t < kHistogramThresholds; ++t) histogram[t] = saturate16(counts[t]);
+  uint32_t running = 0;
+  for (unsigned t = kHistogramThresholds; t-- > 0;) {
+    running += exceeded[t + 1];
+    histogram[t] = saturate16(running);
+  }
   histogram[14] = histogram[15] = 0;
   return macroblockDcBits(coding, layout, coefficients, predictors);
 }

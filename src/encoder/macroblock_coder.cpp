@@ -52,9 +52,11 @@ void codeMacroblockBlocks(BigEndianBitWriter& writer, const MacroblockCoding& co
     const uint32_t dc = t.dcEntry(d);
     writer.put(dc >> 8, dc & 0xFF);
     const unsigned bound = lastNonzero[b] > 63 ? 63 : lastNonzero[b];
+    uint16_t magnitude[64];
+    coding.magnitudes(c, w, magnitude);
     unsigned run = 0;
     for (unsigned p = 1; p <= bound; ++p) {
-      const uint32_t level = quantisedLevel(weightedMagnitude(c[p], w[p]), q, t.maxLevel);
+      const uint32_t level = quantisedLevel(magnitude[p], q, t.maxLevel);
       if (level == 0) {
         ++run;
         continue;
@@ -76,27 +78,36 @@ void countMacroblockBits(const MacroblockCoding& coding, const MacroblockLayout&
   for (unsigned b = 0; b < layout.blocks; ++b) {
     const int16_t* c = coefficients + b * kCoefficientsPerBlock;
     const int16_t* w = layout.lumaWeights[b] ? coding.lumaWeights : coding.chromaWeights;
+    // The positions whose level at lo is nonzero; the coarser levels are
+    // nonzero only among them. A level's run is the gap to the previous
+    // nonzero level of the same index.
+    uint8_t position[64];
     uint32_t magnitude[64];
-    unsigned last = 0;
+    uint16_t all[64];
+    coding.magnitudes(c, w, all);
+    unsigned n = 0;
     const unsigned bound = lastNonzeroIn ? (lastNonzeroIn[b] > 63 ? 63 : lastNonzeroIn[b]) : 63;
     for (unsigned p = 1; p <= bound; ++p) {
-      magnitude[p] = weightedMagnitude(c[p], w[p]);
-      if ((magnitude[p] >> lo) != 0) last = p;
-    }
-    if (lastNonzeroOut) lastNonzeroOut[b] = static_cast<uint8_t>(last);
-    unsigned run[3] = {0, 0, 0};
-    for (unsigned p = 1; p <= last; ++p) {
-      for (unsigned i = 0; i < count; ++i) {
-        const uint32_t level = quantisedLevel(magnitude[p], lo + i, t.maxLevel);
-        if (level == 0) {
-          ++run[i];
-        } else if (run[i] == 0) {
-          bits[i] += t.levelBits[levelBitsIndex(level)];
-        } else {
-          bits[i] += t.runBits[run[i]] + t.levelBits[128 + levelBitsIndex(level)];
-          run[i] = 0;
-        }
+      const uint32_t m = all[p];
+      if ((m >> lo) != 0) {
+        position[n] = static_cast<uint8_t>(p);
+        magnitude[n] = m;
+        ++n;
       }
+    }
+    if (lastNonzeroOut) lastNonzeroOut[b] = n ? position[n - 1] : 0;
+    for (unsigned i = 0; i < count; ++i) {
+      unsigned previous = 0;
+      uint32_t sum = 0;
+      for (unsigned j = 0; j < n; ++j) {
+        const uint32_t level = quantisedLevel(magnitude[j], lo + i, t.maxLevel);
+        if (level == 0) continue;
+        const unsigned run = position[j] - previous - 1;
+        sum += run == 0 ? t.levelBits[levelBitsIndex(level)]
+                        : t.runBits[run] + t.levelBits[128 + levelBitsIndex(level)];
+        previous = position[j];
+      }
+      bits[i] += sum;
     }
   }
 }

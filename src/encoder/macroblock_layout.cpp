@@ -1,5 +1,7 @@
 #include "encoder/macroblock_layout.h"
 
+#include "threads/cpu_features.h"
+
 namespace kelzi {
 
 namespace {
@@ -55,6 +57,7 @@ void setupMacroblockCoding(MacroblockCoding& coding, const EncoderCodeTables& ta
   coding.fieldBitCoded = fieldBitCoded;
   // The 10-bit scale field of a field-coded header cannot hold 2^10.
   coding.maxQuantIndex = fieldBitCoded ? kMaxQuantIndex - 1 : kMaxQuantIndex;
+  coding.magnitudes = selectWeightedMagnitudes(getCpuFeatureMask());
 }
 
 }  // namespace kelzi

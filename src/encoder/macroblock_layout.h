@@ -11,6 +11,7 @@
 
 #include "encoder/code_tables.h"
 #include "encoder/coefficient_quantiser.h"
+#include "encoder/kernels/weighted_magnitudes.h"
 #include "tables/chroma_format.h"
 
 namespace kelzi {
@@ -44,6 +45,7 @@ struct MacroblockCoding {
   uint32_t chromaFormat = 2;
   bool fieldBitCoded = false;      // the macroblock header carries a field bit
   unsigned maxQuantIndex = kMaxQuantIndex;  // 9 where the field bit is coded
+  WeightedMagnitudesFn magnitudes = weightedMagnitudesScalar;
 
   const int16_t* weightsOf(unsigned bufferBlock) const {
     return layout.lumaWeights[bufferBlock] ? lumaWeights : chromaWeights;

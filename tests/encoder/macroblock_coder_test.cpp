@@ -232,3 +232,43 @@ TEST(MacroblockCoder, FlatMacroblockCostsDcAndEndOfBlockOnly) {
 
 }  // namespace
 }  // namespace kelzi
+
+namespace kelzi {
+namespace {
+
+// The histogram counts, per threshold 0, 1, 2, 4, ..., 4096, the AC
+// magnitudes above it.
+TEST(BitCostMeasurement, HistogramMatchesItsDefinition) {
+  Fixture f(10, 2, false);
+  std::mt19937 rng(21);
+  const uint32_t thresholds[14] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
+  for (int trial = 0; trial < 30; ++trial) {
+    const auto c = randomMacroblocks(rng, 1, 8, 4096);
+    uint16_t histogram[16];
+    DcPredictors p;
+    measureMacroblock(f.coding, f.coding.layout, c.data(), p, histogram);
+    for (unsigned t = 0; t < 14; ++t) {
+      unsigned expected = 0;
+      for (unsigned b = 0; b < 8; ++b) {
+        for (unsigned k = 1; k < 64; ++k) {
+          if (weightedMagnitude(c[b * 64 + k], f.coding.weightsOf(b)[k]) > thresholds[t]) ++expected;
+        }
+      }
+      ASSERT_EQ(histogram[t], expected) << "threshold " << t;
+    }
+    EXPECT_EQ(histogram[14], 0);
+    EXPECT_EQ(histogram[15], 0);
+  }
+  // A single coefficient of weighted magnitude 3 counts for thresholds 0, 1 and 2.
+  std::vector<int16_t> one(8 * 64, 0);
+  for (unsigned k = 0; k < 64; ++k) f.luma[k] = 16384 * 4;  // factor 16384: m = |c|
+  setupMacroblockCoding(f.coding, f.tables, f.luma, f.chroma, 2, false);
+  one[5] = 3;
+  uint16_t histogram[16];
+  DcPredictors p;
+  measureMacroblock(f.coding, f.coding.layout, one.data(), p, histogram);
+  EXPECT_EQ(std::vector<uint16_t>(histogram, histogram + 5), (std::vector<uint16_t>{1, 1, 1, 0, 0}));
+}
+
+}  // namespace
+}  // namespace kelzi
