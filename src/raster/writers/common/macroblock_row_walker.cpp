@@ -23,9 +23,9 @@ uint32_t scaledLinePixels(const RasterConverter& c, uint32_t fullScalePixels) {
 }
 
 int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uint8_t elementBytes,
-                             uint32_t linePixels, MacroblockRowPlan& plan) {
+                             uint32_t linePixels, MacroblockRowPlan& plan, uint8_t splitTenBit) {
   ConvertOptions o = options ? *options : ConvertOptions{};
-  o.splitTenBit = 0;
+  o.splitTenBit = splitTenBit;
   const int32_t status = w.computeBlockGeometry(&o, elementBytes);
   if (status != kConvOk) return status;
   if (w.scale != 1 && w.scale != 2 && w.scale != 4) return kConvLayoutUnsupported;

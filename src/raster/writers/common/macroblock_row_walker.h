@@ -49,12 +49,14 @@ uint32_t scaledLinePixels(const RasterConverter& converter, uint32_t fullScalePi
 // Computes the block geometry (elementsPerPixel must be set), applies the bottom
 // trimming of `lastRowPartial` and lists the lines of the row with their
 // raster offsets. `options` may be null (all clear); the geometry sees a copy
-// with splitTenBit cleared. Returns 0, or kConvLayoutUnsupported for a
+// with splitTenBit set to `splitTenBit` (1 only for the split 10-bit raster,
+// whose field offset covers 1.25 pitches). Returns 0, or kConvLayoutUnsupported for a
 // placement the walker cannot do safely: a scale other than 1, 2 and 4; scale 2
 // and 4 outside frame pictures of the progressive layouts (1, 2, 64); field
 // macroblocks whose lower half would start half a line in.
 int32_t prepareMacroblockRow(RasterWriter& writer, const ConvertOptions* options,
-                             uint8_t elementBytes, uint32_t linePixels, MacroblockRowPlan& plan);
+                             uint8_t elementBytes, uint32_t linePixels, MacroblockRowPlan& plan,
+                             uint8_t splitTenBit = 0);
 
 // One line of one macroblock, gathered: luma of the left then the right block
 // row, chroma of the half's Cb and Cr rows (always the whole macroblock line,
