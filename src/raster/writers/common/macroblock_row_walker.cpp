@@ -125,27 +125,22 @@ int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uin
   return kConvOk;
 }
 
-void gatherMacroblockSegment(const RasterConverter& c, const MacroblockRowPlan& plan,
-                             const MacroblockRowPlan::Line& line, const uint16_t* macroblock,
-                             const ColourStepCoefficients* colourStep, MacroblockSegment& s) {
+SegmentSources segmentSources(const RasterConverter& c, const MacroblockRowPlan& plan,
+                              const MacroblockRowPlan::Line& line) {
   const int e = line.lower ? 1 : 0;
-  const uint32_t n = plan.rowSamples;
-  const size_t row = size_t{line.blockRow} * n;
-  const uint16_t* left = macroblock + 8 * size_t{c.blockOffset[kBlockLumaUpperLeft + 2 * e]} + row;
-  const uint16_t* right = macroblock + 8 * size_t{c.blockOffset[kBlockLumaUpperRight + 2 * e]} + row;
-  const uint16_t* cb = macroblock + 8 * size_t{c.blockOffset[kBlockCbUpper + e]} + row;
-  const uint16_t* cr = macroblock + 8 * size_t{c.blockOffset[kBlockCrUpper + e]} + row;
-  std::copy(left, left + n, s.luma);
-  std::copy(right, right + n, s.luma + n);
-  std::copy(cb, cb + n, s.cb);
-  std::copy(cr, cr + n, s.cr);
-  if (colourStep == nullptr) return;
+  const size_t row = size_t{line.blockRow} * plan.rowSamples;
+  auto start = [&](int entry) { return 8 * size_t{c.blockOffset[entry]} + row; };
+  return {start(kBlockLumaUpperLeft + 2 * e), start(kBlockLumaUpperRight + 2 * e), start(kBlockCbUpper + e),
+          start(kBlockCrUpper + e)};
+}
+
+void colourStepSegment(const ColourStepCoefficients& colourStep, uint32_t n, MacroblockSegment& s) {
   for (uint32_t i = 0; i < 2 * n; ++i) s.luma[i] >>= 4;
   for (uint32_t i = 0; i < n; ++i) {
     s.cb[i] >>= 4;
     s.cr[i] >>= 4;
   }
-  colourStepPairs(*colourStep, s.luma, s.cb, s.cr, n, 512, 1023);
+  colourStepPairs(colourStep, s.luma, s.cb, s.cr, n, 512, 1023);
   for (uint32_t i = 0; i < 2 * n; ++i) s.luma[i] = static_cast<uint16_t>(s.luma[i] << 4);
   for (uint32_t i = 0; i < n; ++i) {
     s.cb[i] = static_cast<uint16_t>(s.cb[i] << 4);

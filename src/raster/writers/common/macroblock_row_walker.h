@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "raster/core/convert_options.h"
 #include "raster/core/raster_writer.h"
@@ -70,11 +71,39 @@ struct MacroblockSegment {
   bool whole = false;    // pixels == macroblockPixels
 };
 
-// Gathers macroblock `mb` of `plan`'s line `line`; applies `colourStep` (10-bit
-// domain: value = sample >> 4, stored back << 4) when it is not null.
-void gatherMacroblockSegment(const RasterConverter& converter, const MacroblockRowPlan& plan,
-                             const MacroblockRowPlan::Line& line, const uint16_t* macroblock,
-                             const ColourStepCoefficients* colourStep, MacroblockSegment& segment);
+// Where one planned line's four block rows start inside a macroblock (in
+// samples): left luma, right luma, Cb, Cr.
+struct SegmentSources {
+  size_t left, right, cb, cr;
+};
+SegmentSources segmentSources(const RasterConverter& converter, const MacroblockRowPlan& plan,
+                              const MacroblockRowPlan::Line& line);
+
+// Applies the colour step to a gathered segment (10-bit domain: value =
+// sample >> 4, stored back << 4).
+void colourStepSegment(const ColourStepCoefficients& colourStep, uint32_t rowSamples,
+                       MacroblockSegment& segment);
+
+// Gathers one macroblock's line (the macroblock's first sample at `macroblock`)
+// and applies `colourStep` when it is not null.
+inline void gatherMacroblockSegment(const SegmentSources& at, uint32_t rowSamples,
+                                    const uint16_t* macroblock,
+                                    const ColourStepCoefficients* colourStep,
+                                    MacroblockSegment& segment) {
+  if (rowSamples == 8) {  // full size: fixed-length copies the compiler inlines
+    std::memcpy(segment.luma, macroblock + at.left, 16);
+    std::memcpy(segment.luma + 8, macroblock + at.right, 16);
+    std::memcpy(segment.cb, macroblock + at.cb, 16);
+    std::memcpy(segment.cr, macroblock + at.cr, 16);
+  } else {
+    const size_t bytes = size_t{rowSamples} * sizeof(uint16_t);
+    std::memcpy(segment.luma, macroblock + at.left, bytes);
+    std::memcpy(segment.luma + rowSamples, macroblock + at.right, bytes);
+    std::memcpy(segment.cb, macroblock + at.cb, bytes);
+    std::memcpy(segment.cr, macroblock + at.cr, bytes);
+  }
+  if (colourStep != nullptr) colourStepSegment(*colourStep, rowSamples, segment);
+}
 
 // Drives a sink over every planned line: sink.beginLine(lineStart), then
 // sink.segment(lineStart, segment) for every macroblock whose pixels start
@@ -87,6 +116,7 @@ void walkMacroblockRow(const RasterConverter& converter, const MacroblockRowPlan
   for (uint32_t i = 0; i < plan.lineCount; ++i) {
     const MacroblockRowPlan::Line& line = plan.lines[i];
     uint8_t* lineStart = raster + line.offset;
+    const SegmentSources at = segmentSources(converter, plan, line);
     sink.beginLine(lineStart);
     for (uint32_t mb = 0;; ++mb) {
       const uint64_t x = uint64_t{mb} * plan.macroblockPixels + line.shift;
@@ -95,7 +125,7 @@ void walkMacroblockRow(const RasterConverter& converter, const MacroblockRowPlan
       segment.pixels = static_cast<uint32_t>(
           plan.pixels - x < plan.macroblockPixels ? plan.pixels - x : plan.macroblockPixels);
       segment.whole = segment.pixels == plan.macroblockPixels;
-      gatherMacroblockSegment(converter, plan, line, macroblocks + size_t{mb} * kMacroblockSamples,
+      gatherMacroblockSegment(at, plan.rowSamples, macroblocks + size_t{mb} * kMacroblockSamples,
                               colourStep, segment);
       sink.segment(lineStart, segment);
     }
