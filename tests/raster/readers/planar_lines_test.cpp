@@ -1,0 +1,236 @@
+// Planar-line path of the interleaved YCbCr readers: sample conversion of both
+// plane forms, line addressing by frame layout, 4:2:0 averaging, line-count
+// remainders, statuses and the bounds of the plane buffer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "raster/readers/ycc422_readers.h"
+
+namespace kelzi {
+namespace {
+
+RasterConversionParams planarParams(uint16_t width, uint16_t height, uint8_t depth, uint32_t sampleSize) {
+  RasterConversionParams p;
+  p.formatCode = 1;
+  p.frameLayout = 64;
+  p.progressive = 1;
+  p.blockLayout = 7;
+  p.bitDepth = depth;
+  p.width = width;
+  p.height = height;
+  p.sampleSizeCode = sampleSize;
+  const int s = depth - 8;
+  p.auxWords[0] = static_cast<uint16_t>(235 << s);
+  p.auxWords[1] = static_cast<uint16_t>(16 << s);
+  p.auxWords[2] = static_cast<uint16_t>(240 << s);
+  p.auxWords[3] = static_cast<uint16_t>(16 << s);
+  p.blackLevel = kDefaultBlackLevel;
+  p.whiteLevel = kDefaultWhiteLevel;
+  p.chromaExcursion = kDefaultChromaExcursion;
+  return p;
+}
+
+// An 8-bit Y0 Cb Y1 Cr raster whose samples name their line: luma 20 + 2 * line
+// (+1 on odd pixels), Cb 30 + line, Cr 130 + line.
+std::vector<uint8_t> namedRaster(size_t width, size_t lines) {
+  std::vector<uint8_t> r(width * 2 * lines);
+  for (size_t y = 0; y < lines; ++y)
+    for (size_t k = 0; k < width / 2; ++k) {
+      uint8_t* p = &r[y * width * 2 + 4 * k];
+      p[0] = uint8_t(20 + 2 * y);
+      p[1] = uint8_t(30 + y);
+      p[2] = uint8_t(21 + 2 * y);
+      p[3] = uint8_t(130 + y);
+    }
+  return r;
+}
+
+// Plane buffer with guard bytes after the three planes.
+struct Planes {
+  Planes(size_t bytes) : data(bytes + 64, 0xA7), bytes(bytes) {}
+  bool guardsIntact() const {
+    for (size_t i = bytes; i < data.size(); ++i)
+      if (data[i] != 0xA7) return false;
+    return true;
+  }
+  std::vector<uint8_t> data;
+  size_t bytes;
+};
+
+TEST(PlanarLines, SixteenBitPlanesHoldTheMacroblockSamples) {
+  struct Case {
+    const char* name;
+    bool words;       // 16-bit raster
+    uint8_t depth;
+    uint16_t lumaIn;  // the luma sample or word of every pixel
+    bool keepUnsigned;
+    int expected;
+  };
+  const Case cases[] = {
+      {"8-bit raster at depth 10", false, 10, 100, false, 400 - 512},
+      {"kept unsigned", false, 10, 100, true, 400},
+      {"limited to the bounds", false, 10, 250, false, 940 - 512},
+      {"8-bit at depth 8", false, 8, 100, false, 100 - 128},
+      {"16-bit words at depth 10", true, 10, 0x3AC0, false, 235 - 512},
+      {"low bits ignored", true, 10, 0x3AFF, false, 235 - 512},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint16_t w = 32, h = 8;
+    std::vector<uint8_t> raster(size_t(w) * 2 * h * (c.words ? 2 : 1));
+    for (size_t i = 0; i < raster.size() / (c.words ? 2 : 1); ++i) {
+      const bool luma = i % 2 == 0;
+      const uint16_t v = luma ? c.lumaIn : (c.words ? 0x8000 : 128);
+      if (c.words) std::memcpy(&raster[2 * i], &v, 2);
+      else raster[i] = uint8_t(v);
+    }
+    std::unique_ptr<RasterReader> reader(c.words ? static_cast<RasterReader*>(new Ycc16Reader(0))
+                                                 : new Ycc422Reader());
+    ASSERT_EQ(reader->init(planarParams(w, h, c.depth, 2)), 0);
+    Planes planes(size_t(w) * 2 * h * 2);
+    ConvertOptions o{};
+    o.keepUnsigned = c.keepUnsigned;
+    ASSERT_EQ(reader->readPlanarLines(raster.data(), planes.data.data(), 0, h, &o), 0);
+    const auto* s = reinterpret_cast<const int16_t*>(planes.data.data());
+    for (size_t i = 0; i < size_t(w) * h; ++i) ASSERT_EQ(s[i], c.expected) << i;
+    const int neutral = c.keepUnsigned ? (128 << (c.depth - 8)) : 0;
+    for (size_t i = size_t(w) * h; i < size_t(w) * h * 2; ++i) ASSERT_EQ(s[i], neutral) << i;
+    EXPECT_TRUE(planes.guardsIntact());
+  }
+}
+
+TEST(PlanarLines, LinesAreAddressedByFrameLayout) {
+  struct Case {
+    uint32_t frameLayout, progressive;
+    std::vector<int> rasterLine;  // raster line of plane rows 0..3
+  };
+  const Case cases[] = {{64, 1, {0, 1, 2, 3}}, {1, 0, {0, 2, 4, 6}}, {4, 1, {0, 4, 1, 5}},
+                        {8, 1, {4, 0, 5, 1}},  {128, 0, {0, 1, 2, 3}}, {1, 2, {0, 1, 2, 3}}};
+  const uint16_t w = 16, h = 8;
+  const auto raster = namedRaster(w, h);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frameLayout << "/" << c.progressive);
+    RasterConversionParams p = planarParams(w, h, 8, 2);
+    p.frameLayout = c.frameLayout;
+    p.progressive = c.progressive;
+    p.auxWords[0] = p.auxWords[2] = 255;
+    p.auxWords[1] = p.auxWords[3] = 0;
+    Ycc422Reader reader;
+    ASSERT_EQ(reader.init(p), 0);
+    std::vector<int16_t> planes(size_t(w) * 2 * h);
+    ASSERT_EQ(reader.readPlanarLines(raster.data(), planes.data(), 0, 4, nullptr), 0);
+    for (int row = 0; row < 4; ++row) {
+      const int line = c.rasterLine[size_t(row)];
+      EXPECT_EQ(planes[size_t(row) * w], 20 + 2 * line - 128);
+      EXPECT_EQ(planes[size_t(w) * h + size_t(row) * (w / 2)], 30 + line - 128);
+      EXPECT_EQ(planes[size_t(w) * h + size_t(w / 2) * h + size_t(row) * (w / 2)], 130 + line - 128);
+    }
+  }
+}
+
+TEST(PlanarLines, EightBitPlanesGroupsAveragingAndRemainders) {
+  const uint16_t w = 16, h = 16;
+  const auto raster = namedRaster(w, h);
+  struct Case {
+    const char* name;
+    uint32_t formatCode, frameLayout;
+    bool halfHeight;
+    uint32_t endLine;
+    int32_t status;
+    std::vector<int> lumaLines;  // raster lines of the luma rows written
+    std::vector<int> cbRows;     // Cb bytes of the chroma rows written
+  };
+  const Case cases[] = {
+      {"4:2:2", 1, 64, false, 4, 0, {0, 1, 2, 3}, {30, 31, 32, 33}},
+      {"4:2:0 frame layout averages neighbours", 256, 64, false, 4, 0, {0, 1, 2, 3}, {31, 33}},
+      {"4:2:0 field layout averages every second line", 256, 1, false, 4, 0, {0, 1, 2, 3}, {31, 32}},
+      {"half height keeps even lines", 256, 64, true, 8, 0, {0, 2, 4, 6}, {31, 35}},
+      {"two-line remainder", 1, 64, false, 14, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+       {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43}},
+      {"odd count writes the groups first", 1, 64, false, 13, -5, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+       {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RasterConversionParams p = planarParams(w, h, 8, 1);
+    p.formatCode = c.formatCode;
+    p.frameLayout = c.frameLayout;
+    p.optionFlags[kOptionHalfHeightPlanes] = c.halfHeight;
+    Ycc422Reader reader;
+    ASSERT_EQ(reader.init(p), 0);
+    const size_t lines = c.halfHeight ? h / 2 : h, v = c.formatCode == 1 ? 1 : 2;
+    Planes planes(size_t(w) * lines + 2 * size_t(w / 2) * (lines / v));
+    std::fill(planes.data.begin(), planes.data.begin() + long(planes.bytes), 0);
+    ConvertOptions o{};
+    o.keepUnsigned = 1;
+    EXPECT_EQ(reader.readPlanarLines(raster.data(), planes.data.data(), 0, c.endLine, &o), c.status);
+    for (size_t row = 0; row < c.lumaLines.size(); ++row)
+      EXPECT_EQ(planes.data[row * w], 20 + 2 * c.lumaLines[row]) << row;
+    EXPECT_EQ(planes.data[c.lumaLines.size() * w], 0);  // nothing past the rows written
+    const uint8_t* cb = planes.data.data() + size_t(w) * lines;
+    for (size_t row = 0; row < c.cbRows.size(); ++row) EXPECT_EQ(cb[row * (w / 2)], c.cbRows[row]) << row;
+    EXPECT_TRUE(planes.guardsIntact());
+  }
+}
+
+TEST(PlanarLines, EightBitPlanesFromWordsAndTheLevelShift) {
+  // 16-bit words: 10-bit codes reduced to 8 bits; codes below the shift are 0.
+  const uint16_t w = 16, h = 4;
+  std::vector<uint16_t> raster(size_t(w) * 2 * h);
+  for (size_t i = 0; i < raster.size(); i += 4) {
+    raster[i] = 200 << 8;      // luma code 200
+    raster[i + 1] = 100 << 8;  // Cb 100
+    raster[i + 2] = 200 << 8;
+    raster[i + 3] = 240 << 8;  // Cr 240
+  }
+  Ycc16Reader reader(0);
+  ASSERT_EQ(reader.init(planarParams(w, h, 8, 1)), 0);
+  std::vector<uint8_t> planes(size_t(w) * 2 * h);
+  ASSERT_EQ(reader.readPlanarLines(reinterpret_cast<const uint8_t*>(raster.data()), planes.data(), 0, 4, nullptr), 0);
+  EXPECT_EQ(planes[0], 200 - 128);
+  EXPECT_EQ(planes[size_t(w) * h], 0);              // Cb 100 - 128 < 0
+  EXPECT_EQ(planes[size_t(w) * h + w / 2 * h], 240 - 128);
+}
+
+TEST(PlanarLines, Statuses) {
+  const uint16_t w = 16, h = 16;
+  const auto raster = namedRaster(w, h);
+  std::vector<int16_t> planes(size_t(w) * 2 * h);
+  Ycc422Reader fresh;
+  EXPECT_EQ(fresh.readPlanarLines(raster.data(), planes.data(), 0, 16, nullptr), kConvNotInitialised);
+  struct Case {
+    const char* name;
+    uint32_t frameLayout, sampleSize, formatCode;
+    uint16_t width;
+    uint32_t endLine;
+    bool nullPlanes;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"null planes", 64, 2, 1, w, 16, true, kConvNullBuffer},
+      {"one-field layout", 16, 2, 1, w, 16, false, kConvLayoutUnsupported},
+      {"four-byte samples", 64, 3, 1, w, 16, false, kConvSampleSizeUnsupported},
+      {"16-bit planes need 4:2:2", 64, 2, 256, w, 16, false, kConvSamplingUnsupported},
+      {"8-bit planes, unknown chroma", 64, 1, 8, w, 16, false, kConvSamplingUnsupported},
+      {"odd width", 64, 2, 1, 15, 16, false, kConvOddSize},
+      {"lines past the planes", 64, 2, 1, w, 17, false, kConvLayoutUnsupported},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RasterConversionParams p = planarParams(c.width, h, 8, c.sampleSize);
+    p.frameLayout = c.frameLayout;
+    p.formatCode = c.formatCode;
+    Ycc422Reader reader;
+    ASSERT_EQ(reader.init(p), 0);
+    std::vector<int16_t> before = planes;
+    EXPECT_EQ(reader.readPlanarLines(raster.data(), c.nullPlanes ? nullptr : planes.data(), 0, c.endLine,
+                                     nullptr),
+              c.status);
+    EXPECT_EQ(planes, before);  // refused before anything is written
+  }
+}
+
+}  // namespace
+}  // namespace kelzi
