@@ -3,6 +3,7 @@
 #include "api/lifetime.h"
 #include "api/status_text.h"
 #include "kelzi.h"
+#include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
 
 using kelzi::DecoderHandle;
@@ -11,8 +12,6 @@ namespace {
 
 DecoderHandle* handleOf(KelDecoder* handle) { return reinterpret_cast<DecoderHandle*>(handle); }
 
-bool resolutionIndependent(uint32_t id) { return id >= 1270 && id <= 1274; }
-
 bool recordSizesMatch(const CompressedParams* c, const UncompressedParams* u, const DecodeOperationParams* o) {
   return c->size == sizeof(CompressedParams) && u->size == sizeof(UncompressedParams) &&
          o->size == sizeof(DecodeOperationParams);
@@ -20,7 +19,7 @@ bool recordSizesMatch(const CompressedParams* c, const UncompressedParams* u, co
 
 int32_t checkPictureSize(const CompressedParams* c) {
   if (!kelzi::isAcceptedCompressionId(c->compressionId)) return kelzi::InvalidCompressionId;
-  if (resolutionIndependent(c->compressionId) &&
+  if (kelzi::isResolutionIndependentId(c->compressionId) &&
       (c->width < 256 || c->width > 16384 || c->height < 120 || c->height > 16384)) {
     return kelzi::InvalidValue;
   }

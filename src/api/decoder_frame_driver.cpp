@@ -8,15 +8,12 @@
 
 #include "api/status_text.h"
 #include "encoder/crc32.h"
+#include "encoder/picture_header.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
 
 namespace {
-
-uint32_t loadBe32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
 
 // The JPEG zigzag index of each raster position of an 8x8 block.
 constexpr uint8_t kZigzagScanIndex[64] = {
@@ -36,10 +33,7 @@ bool isKnownCompressionId(uint32_t compressionId) {
   return findCompressionRecord(compressionId) != nullptr;
 }
 
-uint32_t expectedHeaderSize(uint32_t codedFrameHeight) {
-  if (codedFrameHeight <= 1080) return 640;
-  return kHeaderRowTableOffset + 4 * ((codedFrameHeight + 15) / 16);
-}
+uint32_t expectedHeaderSize(uint32_t codedFrameHeight) { return pictureHeaderBytes(codedFrameHeight, 0); }
 
 void fillScanWeights(const uint32_t* rasterWeights, int16_t* scanWeights) {
   for (int p = 0; p < 64; ++p)
@@ -49,19 +43,19 @@ void fillScanWeights(const uint32_t* rasterWeights, int16_t* scanWeights) {
 
 int32_t PictureHeaderReader::read(const uint8_t* field, size_t available, uint32_t codedFrameHeight) {
   rowTable = nullptr;
-  if (available < kHeaderRowTableOffset) return CodecErrorInBitStream;
-  headerSize = loadBe32(field);
+  if (available < kRowTableOffset) return CodecErrorInBitStream;
+  headerSize = loadBigEndian32(field);
   if (headerSize != expectedHeaderSize(codedFrameHeight)) return CodecErrorInBitStream;
   if (headerSize > available) return CodecErrorInBitStream;
   crcTrailer = (field[6] & 0x10) != 0;
   alphaBits = field[7] & 7;
-  compressionId = loadBe32(field + 40);
+  compressionId = loadBigEndian32(field + 40);
   if (!isKnownCompressionId(compressionId)) return CodecNonHdFormat;
   colourCode = field[44] & 7;
   if (colourCode == 5) return CodecErrorInBitStream;
   rgbCoded = (colourCode & 1) != 0;
-  if (loadBe32(field + 356) != 2) return CodecErrorInBitStream;
-  rowTable = field + kHeaderRowTableOffset;
+  if (loadBigEndian32(field + 356) != 2) return CodecErrorInBitStream;
+  rowTable = field + kRowTableOffset;
   return CodecSuccess;
 }
 
@@ -110,7 +104,7 @@ int32_t decodeCompressedFrame(const DecoderFrameSetup& setup, std::span<SliceJob
     return CodecOutputBufferUnaligned;
   // Everything below reads the frame: it must at least hold one header start.
   if (compressedSize < 45) return CodecErrorInBitStream;
-  if (loadBe32(frame + 40) != setup.compressionId) return CodecNoInitialization;
+  if (loadBigEndian32(frame + 40) != setup.compressionId) return CodecNoInitialization;
   if (setup.bytesPerPixel == 0) return CodecDecodeModeNotSupported;
 
   const uint8_t fieldCode = frame[5] & 15;
@@ -194,16 +188,16 @@ int32_t decodeCompressedFrame(const DecoderFrameSetup& setup, std::span<SliceJob
     // The row table and the trailer must lie inside the field, and every row
     // must start inside the field's coded data.
     if (fieldSize < uint64_t{header.headerSize} + 4) return CodecErrorInBitStream;
-    if (kHeaderRowTableOffset + 4ull * setup.macroblockRows > header.headerSize) return CodecErrorInBitStream;
+    if (kRowTableOffset + 4ull * setup.macroblockRows > header.headerSize) return CodecErrorInBitStream;
     const size_t dataBytes = fieldSize - header.headerSize - 4;
     for (uint32_t r = 0; r < setup.macroblockRows; ++r) {
-      if ((loadBe32(header.rowTable + 4 * r) & ~3u) >= dataBytes) return CodecErrorInBitStream;
+      if ((loadBigEndian32(header.rowTable + 4 * r) & ~3u) >= dataBytes) return CodecErrorInBitStream;
     }
 
     if (setup.verifyTrailer) {
-      const uint32_t trailer = loadBe32(field + fieldSize - 4);
+      const uint32_t trailer = loadBigEndian32(field + fieldSize - 4);
       const uint32_t expected =
-          header.crcTrailer ? computeCrc32(field, static_cast<int32_t>(fieldSize - 4)) : kEndOfFieldMarker;
+          header.crcTrailer ? computeCrc32(field, static_cast<int32_t>(fieldSize - 4)) : kFieldEndWord;
       if (trailer != expected) return CodecCrcNotOk;
     }
 

@@ -8,12 +8,10 @@
 #include <span>
 
 #include "api/slice_job_context.h"
+#include "encoder/picture_header.h"
 #include "threads/decode_thread_pool.h"
 
 namespace kelzi {
-
-constexpr uint32_t kEndOfFieldMarker = 0x600DC0DE;
-constexpr uint32_t kHeaderRowTableOffset = 368;
 
 // What the picture header of one field says, as the driver uses it.
 struct PictureHeaderReader {

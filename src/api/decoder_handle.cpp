@@ -16,8 +16,6 @@ namespace kelzi {
 
 namespace {
 
-bool resolutionIndependent(uint32_t id) { return id >= 1270 && id <= 1274; }
-
 uint32_t blocksFor(uint32_t chromaSampling) { return chromaSampling == 3 ? 12 : chromaSampling == 2 ? 8 : 6; }
 
 }  // namespace
@@ -65,7 +63,7 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   }
   colourField = frameColourField(c);
   verifyTrailer = op.verifyTrailer != 0;
-  const bool ri = resolutionIndependent(c.compressionId);
+  const bool ri = isResolutionIndependentId(c.compressionId);
   alpha = ri && c.alpha != 0;
   losslessAlpha = ri && c.losslessAlpha != 0;
   alphaFlag3 = ri && c.alphaFlag3 != 0;

@@ -2,22 +2,16 @@
 
 #include <cstring>
 
+#include "encoder/picture_header.h"
+
 namespace kelzi {
 
-namespace {
-
-uint32_t loadBe32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-}  // namespace
-
 bool bandRowReader(const BandJob& job, BitReader& reader) {
-  const size_t start = loadBe32(job.sliceOffsets + 4 * size_t{job.rowIndex}) & ~3u;
+  const size_t start = loadBigEndian32(job.sliceOffsets + 4 * size_t{job.rowIndex}) & ~3u;
   if (start >= job.frameDataBytes) return false;
   size_t end = job.frameDataBytes;
   if (uint32_t{job.rowIndex} + 1 < job.rowCount) {
-    const size_t next = loadBe32(job.sliceOffsets + 4 * (size_t{job.rowIndex} + 1)) & ~3u;
+    const size_t next = loadBigEndian32(job.sliceOffsets + 4 * (size_t{job.rowIndex} + 1)) & ~3u;
     if (next >= start && next < end) end = next;
   }
   reader = BitReader(job.frameData + start, end - start);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "encoder/picture_header.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -306,13 +308,6 @@ TEST_F(DecoderExports, FieldsArePlacedByTheFrameLayout) {
   }
 }
 
-uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-void putBe32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
 
 // Damaged frames: each returns an error or a picture, never writes outside
 // the raster (guard bytes) and never reads outside the frame (exact-size
@@ -326,7 +321,7 @@ TEST_F(DecoderExports, DamagedFramesNeverEscapeTheirBuffers) {
     s.d.verifyTrailer = 0;
     const Coded coded = encode(s, false);
     ASSERT_FALSE(coded.frame.empty());
-    const uint32_t header = be32(coded.frame.data());
+    const uint32_t header = loadBigEndian32(coded.frame.data());
     const uint32_t fieldBytes = id == 1241 ? uint32_t(coded.frame.size() / 2) : uint32_t(coded.frame.size());
     std::vector<std::pair<std::string, std::vector<uint8_t>>> frames;
     auto damaged = [&](const std::string& name, auto change) {
@@ -336,10 +331,10 @@ TEST_F(DecoderExports, DamagedFramesNeverEscapeTheirBuffers) {
     };
     for (uint32_t cut : {0u, 44u, 100u, 368u, header, header + 200, fieldBytes - 4, uint32_t(coded.frame.size() - 1)})
       damaged("truncated at " + std::to_string(cut), [&](auto& f) { f.resize(std::min<size_t>(cut, f.size())); });
-    damaged("row offset past the field", [&](auto& f) { putBe32(&f[368 + 8], fieldBytes); });
-    damaged("row offset near the end", [&](auto& f) { putBe32(&f[368 + 8], fieldBytes - header - 8); });
-    damaged("row offsets descending", [&](auto& f) { putBe32(&f[368 + 4], 0x7FFFFFFC); });
-    damaged("header size", [&](auto& f) { putBe32(&f[0], 0xFFFFFFFF); });
+    damaged("row offset past the field", [&](auto& f) { storeBigEndian32(&f[368 + 8], fieldBytes); });
+    damaged("row offset near the end", [&](auto& f) { storeBigEndian32(&f[368 + 8], fieldBytes - header - 8); });
+    damaged("row offsets descending", [&](auto& f) { storeBigEndian32(&f[368 + 4], 0x7FFFFFFC); });
+    damaged("header size", [&](auto& f) { storeBigEndian32(&f[0], 0xFFFFFFFF); });
     damaged("field code 3", [&](auto& f) { f[5] = 3; });
     damaged("variable size on a fixed frame", [&](auto& f) { f[5] |= 0xF0; });
     damaged("all-zero rows", [&](auto& f) { std::fill(f.begin() + header, f.begin() + fieldBytes - 4, 0); });

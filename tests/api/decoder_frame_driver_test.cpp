@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "encoder/picture_header.h"
+
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -11,13 +13,6 @@
 
 namespace kelzi {
 namespace {
-
-void storeBe32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
 
 // What one run saw.
 struct RunRecord {
@@ -68,13 +63,13 @@ std::vector<uint8_t> makeFrame(uint32_t id, unsigned fields, uint32_t rows, uint
   const uint32_t fieldBytes = fields == 1 ? kFrameBytes : kFrameBytes / 2;
   for (unsigned i = 0; i < fields; ++i) {
     uint8_t* h = f.data() + i * fieldBytes;
-    storeBe32(h, expectedHeaderSize(lines));
+    storeBigEndian32(h, expectedHeaderSize(lines));
     h[5] = fields == 1 ? 1 : uint8_t(2 + i);
     h[6] = 0x80;
-    storeBe32(h + 40, id);
-    storeBe32(h + 356, 2);
-    for (uint32_t r = 0; r < rows; ++r) storeBe32(h + 368 + 4 * r, 16 * r);
-    storeBe32(h + fieldBytes - 4, kEndOfFieldMarker);
+    storeBigEndian32(h + 40, id);
+    storeBigEndian32(h + 356, 2);
+    for (uint32_t r = 0; r < rows; ++r) storeBigEndian32(h + 368 + 4 * r, 16 * r);
+    storeBigEndian32(h + fieldBytes - 4, kFieldEndWord);
   }
   return f;
 }
@@ -84,7 +79,7 @@ void setCrcTrailers(std::vector<uint8_t>& f, unsigned fields) {
   for (unsigned i = 0; i < fields; ++i) {
     uint8_t* h = f.data() + i * fieldBytes;
     h[6] |= 0x10;
-    storeBe32(h + fieldBytes - 4, computeCrc32(h, int32_t(fieldBytes - 4)));
+    storeBigEndian32(h + fieldBytes - 4, computeCrc32(h, int32_t(fieldBytes - 4)));
   }
 }
 
@@ -164,21 +159,21 @@ TEST(FrameDriver, FrameChecksRefuseBeforeAnyRow) {
   const std::vector<CheckCase> cases = {
       {"valid", 1235, 1, [](auto&, auto&) {}, 0},
       {"valid two fields", 1241, 2, [](auto&, auto&) {}, 0},
-      {"other compression ID", 1235, 1, [](auto& f, auto&) { storeBe32(&f[40], 1237); }, -8},
+      {"other compression ID", 1235, 1, [](auto& f, auto&) { storeBigEndian32(&f[40], 1237); }, -8},
       {"no bytes per pixel", 1235, 1, [](auto&, auto& h) { h.setup.bytesPerPixel = 0; }, -16},
       {"field code 0", 1235, 1, [](auto& f, auto&) { f[5] = 0; }, -4},
       {"field code 4", 1235, 1, [](auto& f, auto&) { f[5] = 4; }, -4},
       {"field code 2 in a frame-coded ID", 1235, 1, [](auto& f, auto&) { f[5] = 2; }, -4},
       {"field code 1 in a two-field ID", 1241, 2, [](auto& f, auto&) { f[5] = 1; }, -4},
-      {"header size", 1235, 1, [](auto& f, auto&) { storeBe32(&f[0], 644); }, -3},
-      {"unknown ID in the second header", 1241, 2, [](auto& f, auto&) { storeBe32(&f[4096 + 40], 1254); }, -3},
+      {"header size", 1235, 1, [](auto& f, auto&) { storeBigEndian32(&f[0], 644); }, -3},
+      {"unknown ID in the second header", 1241, 2, [](auto& f, auto&) { storeBigEndian32(&f[4096 + 40], 1254); }, -3},
       {"colour code 5", 1235, 1, [](auto& f, auto&) { f[44] = 5; }, -3},
-      {"word 356", 1235, 1, [](auto& f, auto&) { storeBe32(&f[356], 3); }, -3},
+      {"word 356", 1235, 1, [](auto& f, auto&) { storeBigEndian32(&f[356], 3); }, -3},
       {"alpha bit", 1235, 1, [](auto& f, auto&) { f[7] |= 1; }, -3},
       {"RGB bit below 1270 is followed", 1235, 1, [](auto& f, auto&) { f[44] = 1; }, 0},
       {"RGB bit against a 1270 decoder", 1270, 1, [](auto& f, auto&) { f[44] = 1; }, -44},
-      {"row offset past the data", 1235, 1, [](auto& f, auto&) { storeBe32(&f[368 + 4 * 67], 8192 - 640 - 4); }, -3},
-      {"row offset at the last data byte", 1235, 1, [](auto& f, auto&) { storeBe32(&f[368 + 4 * 67], 8192 - 640 - 5); }, 0},
+      {"row offset past the data", 1235, 1, [](auto& f, auto&) { storeBigEndian32(&f[368 + 4 * 67], 8192 - 640 - 4); }, -3},
+      {"row offset at the last data byte", 1235, 1, [](auto& f, auto&) { storeBigEndian32(&f[368 + 4 * 67], 8192 - 640 - 5); }, 0},
       {"row table larger than the header", 1235, 1, [](auto&, auto& h) { h.setup.macroblockRows = 69; }, -3},
       {"variable size on two fields", 1241, 2, [](auto& f, auto&) { f[5] |= 0x10; }, -3},
       {"end word", 1235, 1, [](auto& f, auto&) { f[8191] ^= 1; }, -28},
@@ -230,8 +225,8 @@ TEST(FrameDriver, VariableSizeFieldTakesTheCallersSize) {
   std::vector<uint8_t> frame = makeFrame(1271, 1, 68);
   frame[5] |= 0x10;
   frame.resize(2000);
-  storeBe32(&frame[1996], kEndOfFieldMarker);
-  for (uint32_t r = 0; r < 68; ++r) storeBe32(&frame[368 + 4 * r], 4 * r);
+  storeBigEndian32(&frame[1996], kFieldEndWord);
+  for (uint32_t r = 0; r < 68; ++r) storeBigEndian32(&frame[368 + 4 * r], 4 * r);
   h.install(frame);
   EXPECT_EQ(h.decode(frame), 0);
   // too short for the header and its trailer

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "encoder/picture_header.h"
+
 #include <cstring>
 #include <vector>
 
@@ -34,13 +36,6 @@ class CaptureWriter final : public RasterWriter {
   uint8_t partial = 0;
 };
 
-void storeBe32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
-
 constexpr uint32_t kMbs = 3;
 
 // One 8-bit 4:2:2 band job over a hand-built field of two rows, each of kMbs
@@ -66,7 +61,7 @@ struct BandFixture {
     field.assign(8, 0);
     static const int order[8] = {0, 1, 4, 6, 2, 3, 5, 7};
     for (int r = 0; r < 2; ++r) {
-      storeBe32(&field[4 * r], uint32_t(field.size() - 8));
+      storeBigEndian32(&field[4 * r], uint32_t(field.size() - 8));
       test::BitWriter w;
       int pred[3] = {0, 0, 0};
       for (uint32_t m = 0; m < kMbs; ++m) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "encoder/picture_header.h"
+
 #include <vector>
 
 namespace kelzi {
@@ -12,20 +14,13 @@ class NoJob final : public BandJob {
   int32_t run() override { return 0; }
 };
 
-void storeBe32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
-
 TEST(BandRow, ReaderSpansTheRowOnly) {
   // Offsets 0, 8 (low bits set, ignored), 4 (before its predecessor), 40 (past the data).
   uint8_t table[16];
-  storeBe32(table, 0);
-  storeBe32(table + 4, 8 | 3);
-  storeBe32(table + 8, 4);
-  storeBe32(table + 12, 40);
+  storeBigEndian32(table, 0);
+  storeBigEndian32(table + 4, 8 | 3);
+  storeBigEndian32(table + 8, 4);
+  storeBigEndian32(table + 12, 40);
   std::vector<uint8_t> data(32, 0xAB);
   NoJob job;
   job.sliceOffsets = table;
