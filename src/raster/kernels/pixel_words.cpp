@@ -1,0 +1,36 @@
+#include "raster/kernels/pixel_words.h"
+
+#include <cstring>
+
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+
+bool pixelWordOrderOf(uint32_t colourLayout, PixelWordOrder& order) {
+  switch (colourLayout) {
+    case 4: order = {4, 1, 2, 3, 0}; return true;
+    case 8: order = {4, 2, 1, 0, 3}; return true;
+    case 64: order = {3, 0, 1, 2, 3}; return true;
+    case 128: order = {3, 2, 1, 0, 3}; return true;
+    case 2048: order = {4, 0, 1, 2, 3}; return true;
+    case 4096: order = {4, 3, 2, 1, 0}; return true;
+    default: return false;
+  }
+}
+
+void storePixelWordsScalar(const PixelWordOrder& order, const PixelChannels& in, uint8_t* dst, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    uint16_t pixel[4];
+    pixel[order.red] = in.red[i];
+    pixel[order.green] = in.green[i];
+    pixel[order.blue] = in.blue[i];
+    if (order.words == 4) pixel[order.alpha] = in.alpha ? in.alpha[i] : in.alphaWord;
+    std::memcpy(dst + i * 2 * order.words, pixel, 2 * size_t{order.words});
+  }
+}
+
+PixelStoreKernel selectPixelStoreKernel(uint32_t cpuMask) {
+  return (cpuMask & kCpuSse2) ? storePixelWordsSse2 : storePixelWordsScalar;
+}
+
+}  // namespace kelzi

@@ -1,0 +1,39 @@
+#include "raster/kernels/range_scale.h"
+
+#include <algorithm>
+
+#include "raster/core/raster_converter.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+
+RangeScaleRule rangeScaleRuleOf(const RasterConverter& converter, uint8_t inputShift, bool clamp) {
+  RangeScaleRule rule;
+  rule.black14 = converter.blackQuarter;
+  rule.scale14 = converter.lumaScale;
+  rule.rounding = converter.lumaRound;
+  rule.shift = static_cast<uint32_t>(converter.lumaShift);
+  rule.inputShift = inputShift;
+  rule.clamp = clamp;
+  if (clamp) {
+    rule.low = converter.rangeConstants.lumaMin[0];
+    rule.high = converter.rangeConstants.lumaMax[0];
+  }
+  return rule;
+}
+
+void rangeScaleWordsScalar(const uint16_t* src, int16_t* dst, size_t n, const RangeScaleRule& rule) {
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t x = std::min<int32_t>(src[i] >> rule.inputShift, 32767);
+    const int64_t product = int64_t{x - rule.black14} * rule.scale14 + rule.rounding;
+    int64_t out = std::clamp<int64_t>(product >> rule.shift, -32768, 32767);
+    if (rule.clamp) out = std::clamp<int64_t>(out, rule.low, rule.high);
+    dst[i] = static_cast<int16_t>(out);
+  }
+}
+
+RangeScaleKernel selectRangeScaleKernel(uint32_t cpuMask) {
+  return (cpuMask & kCpuSse2) ? rangeScaleWordsSse2 : rangeScaleWordsScalar;
+}
+
+}  // namespace kelzi
