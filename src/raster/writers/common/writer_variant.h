@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 namespace kelzi {
 
@@ -33,12 +34,12 @@ constexpr bool chooseWriterVariant(uint32_t simdLevel, bool clampFlag, WriterVar
 constexpr bool isClamped(WriterVariant v) { return v != WriterVariant::Unclamped; }
 
 // A new Writer(variant, args...) by the usual rule, or null when it gives no
-// object (nothing is allocated then).
+// object (nothing is allocated then) or memory runs out.
 template <class Writer, class... Args>
 Writer* makeVariantWriter(uint32_t simdLevel, bool clampFlag, Args... args) {
   WriterVariant variant = WriterVariant::Unclamped;
   if (!chooseWriterVariant(simdLevel, clampFlag, variant)) return nullptr;
-  return new Writer(variant, args...);
+  return new (std::nothrow) Writer(variant, args...);
 }
 
 }  // namespace kelzi
