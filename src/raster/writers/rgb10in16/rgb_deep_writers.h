@@ -1,0 +1,74 @@
+// Writers of RGB-coded 4:4:4 streams into RGB(A) rasters of 16-bit words that
+// carry a bitDepth-bit code (10 or 12) at the top of each word.
+//
+// Word of a colour sample s (14-bit scale): code = min((s + 8) / 16, 1023) at 10
+// bits, min((s + 2) / 4, 4095) at 12, shifted to the top of the word; the
+// clamped variants limit the word to [0x0100, 0xFEC0] (10) or [0x0100, 0xFEF0]
+// (12). Samples above the 14-bit scale give the top code, never a wrapped one.
+// Alpha words follow the same rule without the limit; without decoded alpha
+// they are 0xFFFF. Colour layouts: 4 A,R,G,B; 8 B,G,R,A; 64 R,G,B; 128 B,G,R;
+// 2048 R,G,B,A; 4096 A,B,G,R.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/core/raster_writer.h"
+#include "raster/writers/common/writer_variant.h"
+
+namespace kelzi {
+
+class RgbDeepSimdFromRgbWriter : public RasterWriter {
+ public:
+  RgbDeepSimdFromRgbWriter(WriterVariant variant, uint32_t bitDepthValue)
+      : variant_(variant), bitDepthBits(bitDepthValue) {}
+
+  // Whole macroblocks, at most the raster width per line; alpha 0xFFFF.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
+                           uint32_t macroblockCount, const ConvertOptions* options) override;
+  // Exactly pixelCount pixels per line (at most the raster width). Alpha comes
+  // from alphaMacroblocks when the description carries an alpha plane
+  // (optionFlag3) and the buffer is given; otherwise it is 0xFFFF.
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                uint8_t* raster, uint32_t pixelCount,
+                                const ConvertOptions* options) override;
+  // Not served by this class: 3.
+  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override;
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override;
+  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
+                      const ConvertOptions*) override;
+
+  WriterVariant variant() const { return variant_; }
+  uint32_t bitDepthOfWords() const { return bitDepthBits; }
+
+ protected:
+  // The shared body: status, then the lines of the row.
+  int32_t writeRow(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks, uint8_t* raster,
+                   uint64_t pixels, const ConvertOptions* options);
+
+ private:
+  WriterVariant variant_;
+  uint32_t bitDepthBits;  // 10 or 12, fixed at creation
+};
+
+// The alpha-plane class: only writeMacroblocksOther writes (writeMacroblocks
+// returns 3); its alpha words always come from the decoded alpha blocks, which
+// must be given (-2 otherwise). Colour words and layouts as the base class.
+class RgbDeepSimdFromRgbAltWriter : public RgbDeepSimdFromRgbWriter {
+ public:
+  using RgbDeepSimdFromRgbWriter::RgbDeepSimdFromRgbWriter;
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
+                           uint32_t macroblockCount, const ConvertOptions* options) override;
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                uint8_t* raster, uint32_t pixelCount,
+                                const ConvertOptions* options) override;
+};
+
+// Factories: clampFlag clear gives the unclamped variant at any simdLevel; set,
+// the level-3 or level-4 variant for simdLevel 3 or 4 and null for any other
+// level. bitDepth must be 10 or 12 (null otherwise). Null when memory runs out.
+RgbDeepSimdFromRgbWriter* createRgbDeepSimdFromRgbWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth);
+RgbDeepSimdFromRgbAltWriter* createRgbDeepSimdFromRgbAltWriter(uint32_t simdLevel, bool clampFlag,
+                                                               uint32_t bitDepth);
+
+}  // namespace kelzi

@@ -1,0 +1,49 @@
+// Writers of decoded YCbCr 4:2:2 macroblocks into range-scaled signed 16-bit
+// RGB(A) rasters (componentType 8): the configured black level becomes 0 and
+// the white level 16384. Colour layouts 8 B,G,R,A; 4 A,R,G,B; 64 R,G,B;
+// 128 B,G,R; alpha 16384.
+//
+// Colour: the BT.601 or BT.709 inverse matrix (Q14, chroma scaled by 219/224)
+// to a 16-bit value X, then saturate16(((X >> 2) - black14) * scale14 +
+// rounding) >> shift); the clamped variants limit the result to the scaled
+// images of the legal codes 64 and 16319.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/writers/common/ycc422_writer_base.h"
+
+namespace kelzi {
+
+class RgbScaled16SimdWriter : public Ycc422WriterBase {
+ public:
+  using Ycc422WriterBase::Ycc422WriterBase;
+
+  // Whole macroblocks of one macroblock row, at most the raster width per line.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
+                           uint32_t macroblockCount, const ConvertOptions* options) override;
+  // Exactly pixelCount pixels per line (at most the raster width); the alpha
+  // blocks are not read.
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                uint8_t* raster, uint32_t pixelCount,
+                                const ConvertOptions* options) override;
+
+ private:
+  int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels, const ConvertOptions* options);
+};
+
+// The class the decoder feeds through the line resampler; its macroblock
+// operations are those of RgbScaled16SimdWriter.
+class RgbScaled16SimdPlanarWriter : public RgbScaled16SimdWriter {
+ public:
+  using RgbScaled16SimdWriter::RgbScaled16SimdWriter;
+};
+
+// clampFlag set gives a clamped object at any simdLevel (the macroblock path
+// needs only SSE2), clear the unclamped one.
+RgbScaled16SimdWriter* createRgbScaled16SimdWriter(uint32_t simdLevel, bool clampFlag);
+// clampFlag clear: unclamped at any simdLevel; set: level 3 or 4 for simdLevel 3
+// or 4, null for any other level.
+RgbScaled16SimdPlanarWriter* createRgbScaled16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
+
+}  // namespace kelzi

@@ -1,0 +1,467 @@
+// Writers of RGB-coded 4:4:4 macroblocks into deep (10/12-bit top-of-word) and
+// range-scaled signed 16-bit RGB(A) rasters: exact bytes against a per-pixel
+// model written from the conversion rules, for every class, variant, colour
+// layout, width class and path; the vector and scalar kernels give the same
+// raster; guard bytes and the bytes after each line stay untouched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "raster/core/converter_factory.h"
+#include "raster/core/converter_status.h"
+#include "raster/writers/rgb10in16/rgb_deep_writers.h"
+#include "raster/writers/rgb_scaled16/rgb_scaled16_from_rgb_writer.h"
+#include "support/macroblock_rows.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+namespace {
+
+using test::GuardedRaster;
+
+// `count` RGB-coded macroblocks of block layout 7 (upper half red left, red
+// right, green left, green right, blue left, blue right, then the lower half),
+// samples addressed by picture position.
+class RgbCodedRow {
+ public:
+  explicit RgbCodedRow(uint32_t count, uint32_t = 1) : count_(count), samples_(size_t{count} * 768, 0) {}
+  const uint16_t* data() const { return samples_.data(); }
+  // Sample of component c (0 red, 1 green, 2 blue) of pixel x on line `line`.
+  uint16_t& sample(uint32_t c, uint32_t x, uint32_t line) {
+    const uint32_t mb = x / 16, xi = x % 16;
+    const uint32_t block = (line < 8 ? 0 : 6) + 2 * c + (xi >= 8 ? 1 : 0);
+    return samples_[size_t{mb} * 768 + block * 64 + (line % 8) * 8 + xi % 8];
+  }
+  void fillRandom(uint32_t seed) {
+    std::mt19937 rng(seed);
+    for (uint16_t& s : samples_) s = static_cast<uint16_t>(rng());
+  }
+
+ private:
+  uint32_t count_;
+  std::vector<uint16_t> samples_;
+};
+
+// The description a decoder gives its writer: block layout 7, one frame picture.
+RasterConversionParams writerParams(uint32_t formatCode, uint32_t width, uint32_t height, uint32_t colourLayout,
+                                    uint32_t frameLayout, uint32_t scale, uint32_t rowBytes) {
+  RasterConversionParams p;
+  p.formatCode = formatCode;
+  p.frameLayout = frameLayout;
+  p.colourLayout = colourLayout;
+  p.scale = scale;
+  p.width = static_cast<uint16_t>(width);
+  p.height = static_cast<uint16_t>(height);
+  p.mbColumns = static_cast<uint16_t>((width + 15) / 16);
+  p.mbRows = static_cast<uint16_t>((height + 15) / 16);
+  p.padLines = static_cast<uint16_t>(16 * p.mbRows - height);
+  p.blockLayout = 7;
+  p.outputColourCode = kColourRgb;
+  p.rowBytes = rowBytes;
+  p.rasterRowBytes = rowBytes;
+  return p;
+}
+
+enum class Kind { Deep10, Deep12, DeepAlt10, DeepAlt12, Scaled };
+
+bool isDeep(Kind k) { return k != Kind::Scaled; }
+bool isAlt(Kind k) { return k == Kind::DeepAlt10 || k == Kind::DeepAlt12; }
+uint32_t depthOf(Kind k) { return k == Kind::Deep12 || k == Kind::DeepAlt12 ? 12 : 10; }
+
+struct Variant {
+  uint32_t simdLevel;
+  bool clamp;
+};
+constexpr Variant kVariants[] = {{0, false}, {3, true}, {4, true}};
+
+std::unique_ptr<RasterWriter> make(Kind k, Variant v) {
+  switch (k) {
+    case Kind::Deep10:
+    case Kind::Deep12: return std::unique_ptr<RasterWriter>(createRgbDeepSimdFromRgbWriter(v.simdLevel, v.clamp, depthOf(k)));
+    case Kind::DeepAlt10:
+    case Kind::DeepAlt12:
+      return std::unique_ptr<RasterWriter>(createRgbDeepSimdFromRgbAltWriter(v.simdLevel, v.clamp, depthOf(k)));
+    case Kind::Scaled: return std::unique_ptr<RasterWriter>(createRgbScaled16SimdFromRgbWriter(v.simdLevel, v.clamp));
+  }
+  return nullptr;
+}
+
+// Words of one pixel by colour layout: positions of red, green, blue, alpha.
+struct Order {
+  uint32_t words;
+  int red, green, blue, alpha;
+};
+Order orderOf(uint32_t layout) {
+  switch (layout) {
+    case 4: return {4, 1, 2, 3, 0};
+    case 8: return {4, 2, 1, 0, 3};
+    case 64: return {3, 0, 1, 2, -1};
+    case 128: return {3, 2, 1, 0, -1};
+    case 2048: return {4, 0, 1, 2, 3};
+    default: return {4, 3, 2, 1, 0};  // 4096
+  }
+}
+
+// The deep word: the 14-bit sample rounded to a bitDepth code at the top of
+// the word; samples above the 14-bit scale are white.
+uint16_t deepWord(uint16_t s, uint32_t depth, bool clamp) {
+  const uint32_t v = std::min<uint32_t>(s, 16383);
+  const uint32_t code = depth == 10 ? std::min<uint32_t>((v + 8) / 16, 1023) : std::min<uint32_t>((v + 2) / 4, 4095);
+  uint32_t word = code << (16 - depth);
+  if (clamp) word = std::clamp<uint32_t>(word, 0x0100, depth == 10 ? 0xFEC0 : 0xFEF0);
+  return static_cast<uint16_t>(word);
+}
+
+struct Levels {
+  uint16_t black, white;
+};
+
+// Range scaling as the levels define it: the input held to the legal codes
+// [64, 16319] in the clamped variants, the difference in full precision.
+int16_t scaledWord(uint16_t s, Levels l, bool clamp) {
+  const uint32_t range = uint32_t{l.white} - l.black;
+  uint32_t k = 0;
+  while ((uint32_t{1} << k) < range) ++k;
+  const int64_t scale = ((int64_t{1} << (k + 14)) + range / 2) / range;
+  const int64_t black14 = (l.black + 2) >> 2;
+  const int64_t rounding = k >= 3 ? int64_t{1} << (k - 3) : 0;
+  const int64_t x = clamp ? std::clamp<int64_t>(s, 64, 16319) : s;
+  const int64_t q = ((x - black14) * scale + rounding) >> (k - 2);
+  return static_cast<int16_t>(std::clamp<int64_t>(q, -32768, 32767));
+}
+
+// Alpha samples of a row of four-block alpha groups (blocks upper-left,
+// upper-right, lower-left, lower-right), addressed by picture position.
+struct AlphaRow {
+  explicit AlphaRow(uint32_t count) : samples(size_t{count} * 256, 0) {}
+  uint16_t& at(uint32_t x, uint32_t line) {
+    const uint32_t mb = x / 16, xi = x % 16;
+    const uint32_t block = (line < 8 ? 0 : 2) + (xi >= 8 ? 1 : 0);
+    return samples[size_t{mb} * 256 + block * 64 + (line % 8) * 8 + xi % 8];
+  }
+  std::vector<uint16_t> samples;
+};
+
+RasterConversionParams params(uint32_t width, uint32_t layout, uint32_t rowBytes, Levels l, bool alphaPlane) {
+  RasterConversionParams p = writerParams(2, width, 16, layout, 1, 1, rowBytes);
+  p.blackLevel = l.black;
+  p.whiteLevel = l.white;
+  p.chromaExcursion = kDefaultChromaExcursion;
+  p.optionFlag3 = alphaPlane ? 1 : 0;
+  return p;
+}
+
+struct WriteResult {
+  std::vector<uint8_t> raster;
+  bool guards;
+  int32_t status;
+};
+
+WriteResult runWriter(RasterWriter& w, const RgbCodedRow& row, const AlphaRow& alpha, uint32_t width, size_t bytes,
+              bool other) {
+  GuardedRaster raster(bytes);
+  const ConvertOptions options{};
+  const int32_t status = other ? w.writeMacroblocksOther(row.data(), alpha.samples.data(), raster.data(), width, &options)
+                               : w.writeMacroblocks(row.data(), raster.data(), 0, (width + 15) / 16, &options);
+  return {raster.bytes(), raster.guardsIntact(), status};
+}
+
+TEST(RgbCodedDeepWriters, ExactBytesForEveryClassVariantLayoutAndWidth) {
+  const uint32_t widths[] = {7, 9, 16, 28, 37, 48};
+  const Levels levelSets[] = {{4096, 60160}, {0, 65535}, {1000, 50000}};
+  for (Kind kind : {Kind::Deep10, Kind::Deep12, Kind::DeepAlt10, Kind::DeepAlt12, Kind::Scaled}) {
+    for (Variant variant : kVariants) {
+      for (uint32_t layout : {4u, 8u, 64u, 128u, 2048u, 4096u}) {
+        for (uint32_t width : widths) {
+          for (bool other : {false, true}) {
+            for (bool alphaPlane : {false, true}) {
+              if (isAlt(kind) && (!other || !alphaPlane)) continue;  // the Alt class writes only with alpha
+              if (!other && alphaPlane) continue;                     // writeMacroblocks carries no alpha
+              const Levels levels = levelSets[(width + layout) % 3];
+              const Order order = orderOf(layout);
+              const uint32_t count = (width + 15) / 16;
+              const uint32_t rowBytes = width * 2 * order.words + 24;  // bytes past each line must stay
+              RgbCodedRow row(count, 1);
+              row.fillRandom(width * 31 + layout);
+              AlphaRow alpha(count);
+              for (uint32_t line = 0; line < 16; ++line) {
+                for (uint32_t x = 0; x < 16 * count; ++x) alpha.at(x, line) = static_cast<uint16_t>(x * 977 + line * 4099);
+              }
+              auto w = make(kind, variant);
+              ASSERT_NE(w, nullptr);
+              ASSERT_EQ(w->init(params(width, layout, rowBytes, levels, alphaPlane)), kConvOk);
+
+              std::vector<uint8_t> expected(size_t{rowBytes} * 16, GuardedRaster::kUntouched);
+              for (uint32_t line = 0; line < 16; ++line) {
+                for (uint32_t x = 0; x < width; ++x) {
+                  uint16_t words[4];
+                  for (int c = 0; c < 3; ++c) {
+                    const uint16_t s = row.sample(c, x, line);
+                    const uint16_t word = isDeep(kind) ? deepWord(s, depthOf(kind), variant.clamp)
+                                                       : static_cast<uint16_t>(scaledWord(s, levels, variant.clamp));
+                    words[c == 0 ? order.red : c == 1 ? order.green : order.blue] = word;
+                  }
+                  if (order.alpha >= 0) {
+                    const uint16_t a = alpha.at(x, line);
+                    words[order.alpha] = !alphaPlane ? (isDeep(kind) ? 0xFFFF : 16384)
+                                                     : (isDeep(kind) ? deepWord(a, depthOf(kind), false) : a);
+                  }
+                  std::memcpy(&expected[size_t{line} * rowBytes + size_t{x} * 2 * order.words], words, 2 * order.words);
+                }
+              }
+              const WriteResult simd = runWriter(*w, row, alpha, width, expected.size(), other);
+              setCpuFeatureOverride(0);
+              const WriteResult scalar = runWriter(*w, row, alpha, width, expected.size(), other);
+              clearCpuFeatureOverride();
+              const std::string what = "kind " + std::to_string(int(kind)) + " level " + std::to_string(variant.simdLevel) +
+                                       " layout " + std::to_string(layout) + " width " + std::to_string(width) +
+                                       (other ? " other" : " whole") + (alphaPlane ? " alpha" : "");
+              ASSERT_EQ(simd.status, kConvOk) << what;
+              ASSERT_TRUE(simd.guards && scalar.guards) << what;
+              ASSERT_EQ(simd.raster, expected) << what;
+              ASSERT_EQ(scalar.raster, expected) << what;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Uniform macroblocks: every sample of the given component values.
+RgbCodedRow uniform(uint32_t count, uint16_t r, uint16_t g, uint16_t b) {
+  RgbCodedRow row(count, 1);
+  for (uint32_t line = 0; line < 16; ++line) {
+    for (uint32_t x = 0; x < 16 * count; ++x) {
+      row.sample(0, x, line) = r;
+      row.sample(1, x, line) = g;
+      row.sample(2, x, line) = b;
+    }
+  }
+  return row;
+}
+
+std::vector<uint16_t> firstPixel(Kind kind, Variant v, uint32_t layout, const RgbCodedRow& row, uint16_t alphaSample,
+                                 bool alphaPlane, uint32_t width = 16) {
+  auto w = make(kind, v);
+  const Order order = orderOf(layout);
+  EXPECT_EQ(w->init(params(width, layout, 0, {4096, 60160}, alphaPlane)), kConvOk);
+  AlphaRow alpha((width + 15) / 16);
+  for (auto& a : alpha.samples) a = alphaSample;
+  std::vector<uint16_t> raster(size_t{width} * order.words * 16, 0x5A5A);
+  const ConvertOptions options{};
+  const int32_t status = isAlt(kind) || alphaPlane
+                             ? w->writeMacroblocksOther(row.data(), alpha.samples.data(),
+                                                        reinterpret_cast<uint8_t*>(raster.data()), width, &options)
+                             : w->writeMacroblocks(row.data(), reinterpret_cast<uint8_t*>(raster.data()), 0,
+                                                   (width + 15) / 16, &options);
+  EXPECT_EQ(status, kConvOk);
+  const size_t last = size_t{width - 1} * order.words;  // the line's last pixel (a tail pixel for width 20)
+  return std::vector<uint16_t>(raster.begin() + last, raster.begin() + last + order.words);
+}
+
+TEST(RgbCodedDeepWriters, WorkedWords) {
+  struct Case {
+    Kind kind;
+    Variant variant;
+    uint32_t layout;
+    uint16_t r, g, b, alpha;
+    bool alphaPlane;
+    std::vector<uint16_t> words;
+  };
+  const Case cases[] = {
+      {Kind::Deep10, {0, false}, 4, 16383, 0, 0x1235, 0, false, {0xFFFF, 0xFFC0, 0x0000, 0x48C0}},
+      {Kind::Deep10, {3, true}, 4, 16383, 0, 50, 0, false, {0xFFFF, 0xFEC0, 0x0100, 0x0100}},
+      {Kind::Deep12, {4, true}, 8, 16383, 8191, 0x1235, 0, false, {0x48D0, 0x8000, 0xFEF0, 0xFFFF}},
+      {Kind::Deep12, {0, false}, 64, 16383, 2, 0, 0, false, {0xFFF0, 0x0010, 0x0000}},
+      // Near-white samples above the 14-bit scale stay white.
+      {Kind::Deep12, {0, false}, 128, 16384, 40000, 65535, 0, false, {0xFFF0, 0xFFF0, 0xFFF0}},
+      {Kind::Deep10, {0, false}, 8, 0, 0, 0, 16383, true, {0, 0, 0, 0xFFC0}},
+      {Kind::DeepAlt12, {3, true}, 8, 0, 0, 0, 16383, true, {0x0100, 0x0100, 0x0100, 0xFFF0}},
+      {Kind::DeepAlt10, {0, false}, 4, 0x1235, 0, 0, 0, true, {0, 0x48C0, 0, 0}},
+      {Kind::Scaled, {0, false}, 4, 1024, 15040, 8000, 0, false, {16384, 0, 16384, 8155}},
+      {Kind::Scaled, {3, true}, 8, 0, 63, 16383, 0, false, {17879, static_cast<uint16_t>(-1122), static_cast<uint16_t>(-1122), 16384}},
+      {Kind::Scaled, {0, false}, 2048, 0, 40000, 65535, 40000, true, {static_cast<uint16_t>(-1197), 32767, 32767, 40000}},
+      {Kind::Scaled, {4, true}, 4096, 1024, 2000, 3000, 0, false, {16384, 2310, 1141, 0}},
+  };
+  for (const Case& c : cases) {
+    const RgbCodedRow row = uniform(2, c.r, c.g, c.b);
+    for (uint32_t width : {16u, 20u}) {  // a whole group and a tail pixel
+      EXPECT_EQ(firstPixel(c.kind, c.variant, c.layout, row, c.alpha, c.alphaPlane, width), c.words)
+          << "kind " << int(c.kind) << " layout " << c.layout << " width " << width;
+    }
+  }
+}
+
+TEST(RgbCodedDeepWriters, LinesOfTheRowByFrameLayoutAndPartialCut) {
+  // Every macroblock line m carries the sample 64 * (m + 1); the deep 10-bit word
+  // of a raster line tells which macroblock line landed there.
+  RgbCodedRow row(1, 1);
+  for (uint32_t line = 0; line < 16; ++line) {
+    for (uint32_t x = 0; x < 16; ++x) {
+      for (int c = 0; c < 3; ++c) row.sample(c, x, line) = static_cast<uint16_t>(64 * (line + 1));
+    }
+  }
+  // Raster rows receiving macroblock lines 0..15 (-1: not written); F = first
+  // row of the second field (height 32 -> 16 rows per field).
+  constexpr int F = 16;
+  struct Case {
+    uint32_t frameLayout, progressive, pad;
+    bool lastRow;
+    std::vector<int> rowOfLine;
+  };
+  const std::vector<int> identity = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const Case cases[] = {
+      {1, 1, 0, false, identity},
+      {64, 0, 0, false, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}},
+      {4, 1, 0, false, {0, F, 1, F + 1, 2, F + 2, 3, F + 3, 4, F + 4, 5, F + 5, 6, F + 6, 7, F + 7}},
+      {128, 0, 0, false, identity},
+      {8, 1, 0, false, {F, 0, F + 1, 1, F + 2, 2, F + 3, 3, F + 4, 4, F + 5, 5, F + 6, 6, F + 7, 7}},
+      {16, 1, 0, false, {0, -1, 1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1}},
+      {1024, 1, 0, false, {-1, 0, -1, 1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7}},
+      {512, 0, 0, false, identity},
+      {1, 1, 3, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, -1, -1, -1}},
+      {1, 1, 9, true, {0, 1, 2, 3, 4, 5, 6, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+      {1, 1, 15, true, {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+      {1, 1, 3, false, identity},  // the cut applies to the last row only
+  };
+  for (const Case& c : cases) {
+    for (bool other : {false, true}) {
+      auto w = make(Kind::Deep10, {0, false});
+      RasterConversionParams p = params(16, 64, 0, {4096, 60160}, false);
+      p.frameLayout = c.frameLayout;
+      p.progressive = c.progressive;
+      p.height = 32;
+      p.padLines = static_cast<uint16_t>(c.pad);
+      ASSERT_EQ(w->init(p), kConvOk);
+      const size_t rowBytes = 16 * 6;
+      GuardedRaster raster(rowBytes * 32);
+      ConvertOptions options{};
+      options.lastRowPartial = c.lastRow ? 1 : 0;
+      const AlphaRow alpha(1);
+      const int32_t status = other ? w->writeMacroblocksOther(row.data(), alpha.samples.data(), raster.data(), 16, &options)
+                                   : w->writeMacroblocks(row.data(), raster.data(), 0, 1, &options);
+      ASSERT_EQ(status, kConvOk);
+      ASSERT_TRUE(raster.guardsIntact());
+      const std::vector<uint8_t> bytes = raster.bytes();
+      std::vector<int> expectedLineOfRow(32, -1);
+      for (int m = 0; m < 16; ++m) {
+        if (c.rowOfLine[m] >= 0) expectedLineOfRow[c.rowOfLine[m]] = m;
+      }
+      for (int r = 0; r < 32; ++r) {
+        uint16_t word;
+        std::memcpy(&word, &bytes[r * rowBytes], 2);
+        const int expected = expectedLineOfRow[r];
+        if (expected < 0) {
+          EXPECT_EQ(bytes[r * rowBytes], GuardedRaster::kUntouched) << "layout " << c.frameLayout << " row " << r;
+        } else {
+          EXPECT_EQ(word, deepWord(static_cast<uint16_t>(64 * (expected + 1)), 10, false))
+              << "layout " << c.frameLayout << " row " << r;
+        }
+      }
+    }
+  }
+}
+
+TEST(RgbCodedDeepWriters, RefusalsWriteNothing) {
+  const RgbCodedRow row = uniform(1, 1000, 2000, 3000);
+  const AlphaRow alpha(1);
+  for (Kind kind : {Kind::Deep10, Kind::DeepAlt12, Kind::Scaled}) {
+    auto w = make(kind, {4, true});
+    GuardedRaster raster(16 * 8 * 16);
+    const ConvertOptions options{};
+    auto other = [&](const uint16_t* mbs, const uint16_t* a, uint8_t* dst) {
+      return w->writeMacroblocksOther(mbs, a, dst, 16, &options);
+    };
+    // Before init: -1, even with null pointers.
+    EXPECT_EQ(other(nullptr, nullptr, nullptr), kConvNotInitialised);
+    EXPECT_EQ(w->writeMacroblocks(nullptr, nullptr, 0, 1, &options), isAlt(kind) ? kConvPathUnsupported : kConvNotInitialised);
+    ASSERT_EQ(w->init(params(16, 8, 0, {4096, 60160}, false)), kConvOk);
+    EXPECT_EQ(other(nullptr, alpha.samples.data(), raster.data()), kConvNullBuffer);
+    EXPECT_EQ(other(row.data(), alpha.samples.data(), nullptr), kConvNullBuffer);
+    if (isAlt(kind)) {
+      EXPECT_EQ(other(row.data(), nullptr, raster.data()), kConvNullBuffer);
+      EXPECT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 1, &options), kConvPathUnsupported);
+    }
+    // Layouts without a word form here, reduced scales, blocks not in the 4:4:4 order.
+    for (uint32_t layout : {1u, 2u, 16u, 0x400u}) {
+      ASSERT_EQ(w->init(params(16, layout, 0, {4096, 60160}, false)), kConvOk);
+      EXPECT_EQ(other(row.data(), alpha.samples.data(), raster.data()), kConvPathUnsupported) << layout << " kind " << int(kind);
+    }
+    RasterConversionParams p = params(16, 8, 0, {4096, 60160}, false);
+    p.scale = 2;
+    ASSERT_EQ(w->init(p), kConvOk);
+    EXPECT_EQ(other(row.data(), alpha.samples.data(), raster.data()), kConvPathUnsupported);
+    p.scale = 1;
+    p.blockLayout = 4;
+    ASSERT_EQ(w->init(p), kConvOk);
+    EXPECT_EQ(other(row.data(), alpha.samples.data(), raster.data()), kConvPathUnsupported);
+    // Nothing to write is done: width 0 or no macroblock.
+    p.blockLayout = 7;
+    ASSERT_EQ(w->init(p), kConvOk);
+    EXPECT_EQ(w->writeMacroblocksOther(row.data(), alpha.samples.data(), raster.data(), 0, &options), kConvOk);
+    if (!isAlt(kind)) {
+      EXPECT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 0, &options), kConvOk);
+    }
+    EXPECT_TRUE(raster.guardsIntact());
+    EXPECT_EQ(raster.bytes(), std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched));
+  }
+  // The deep classes serve no line path.
+  auto deep = make(Kind::Deep12, {0, false});
+  EXPECT_EQ(deep->writeReserved(nullptr, nullptr, nullptr, 0, nullptr), kConvPathUnsupported);
+  EXPECT_EQ(deep->writePlanarLines(nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), kConvPathUnsupported);
+  EXPECT_EQ(deep->writeLines8(nullptr, nullptr, nullptr, 0, 0, nullptr), kConvPathUnsupported);
+  auto scaled = make(Kind::Scaled, {0, false});
+  EXPECT_EQ(scaled->writeReserved(nullptr, nullptr, nullptr, 0, nullptr), kConvOk);
+}
+
+TEST(RgbCodedDeepWriters, FactoriesChooseTheVariant) {
+  struct Case {
+    uint32_t simdLevel;
+    bool clamp;
+    bool made;
+    WriterVariant variant;
+  };
+  const Case cases[] = {{0, false, true, WriterVariant::Unclamped},  {4, false, true, WriterVariant::Unclamped},
+                        {3, true, true, WriterVariant::ClampedSse2}, {4, true, true, WriterVariant::ClampedSse41},
+                        {0, true, false, WriterVariant::Unclamped},  {5, true, false, WriterVariant::Unclamped}};
+  for (const Case& c : cases) {
+    std::unique_ptr<RgbDeepSimdFromRgbWriter> deep(createRgbDeepSimdFromRgbWriter(c.simdLevel, c.clamp, 12));
+    std::unique_ptr<RgbDeepSimdFromRgbAltWriter> alt(createRgbDeepSimdFromRgbAltWriter(c.simdLevel, c.clamp, 10));
+    std::unique_ptr<RgbScaled16SimdFromRgbWriter> scaled(createRgbScaled16SimdFromRgbWriter(c.simdLevel, c.clamp));
+    ASSERT_EQ(deep != nullptr, c.made);
+    ASSERT_EQ(alt != nullptr, c.made);
+    ASSERT_EQ(scaled != nullptr, c.made);
+    if (!c.made) continue;
+    EXPECT_EQ(deep->variant(), c.variant);
+    EXPECT_EQ(deep->bitDepthOfWords(), 12u);
+    EXPECT_EQ(alt->variant(), c.variant);
+    EXPECT_EQ(alt->bitDepthOfWords(), 10u);
+    EXPECT_EQ(scaled->variant(), c.variant);
+  }
+  EXPECT_EQ(createRgbDeepSimdFromRgbWriter(3, true, 8), nullptr);
+
+  // Through the converter factory (RGB-coded macroblocks: the level-3 flag).
+  ConverterFactory f;
+  f.setBasicPath(false);
+  f.setLevel3Flag(true);
+  std::unique_ptr<RasterWriter> w(f.createRasterWriter(kComponent12In16, 1, false, kColourRgb, 0, false, 4));
+  auto* d = dynamic_cast<RgbDeepSimdFromRgbWriter*>(w.get());
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->bitDepthOfWords(), 12u);
+  EXPECT_EQ(d->variant(), WriterVariant::ClampedSse41);
+  w.reset(f.createRasterWriter(kComponent10In16, 1, false, kColourRgb, 2, true, 3));
+  ASSERT_NE(dynamic_cast<RgbDeepSimdFromRgbAltWriter*>(w.get()), nullptr);
+  w.reset(f.createRasterWriter(kComponentScaled16, 1, false, kColourRgb, 7, false, 0));
+  auto* s = dynamic_cast<RgbScaled16SimdFromRgbWriter*>(w.get());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->variant(), WriterVariant::Unclamped);
+}
+
+}  // namespace
+}  // namespace kelzi
