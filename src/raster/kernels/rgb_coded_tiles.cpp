@@ -6,29 +6,28 @@ namespace kelzi {
 
 namespace {
 
+void gatherPair(const uint16_t* base, uint16_t left, uint16_t right, uint32_t tileWidth,
+                uint16_t* out) {
+  const uint16_t* l = base + 8 * size_t{left};
+  const uint16_t* r = base + 8 * size_t{right};
+  for (uint32_t x = 0; x < tileWidth; ++x) {
+    out[x] = l[x];
+    out[tileWidth + x] = r[x];
+  }
+}
+
 // Tile rows of `tileWidth` samples: row j of a block starts at sample j * tileWidth.
-template <int tileWidth>
 void writeTileRows(const TileRowsFormat& f, const TileBlockOffsets& o, uint8_t* dst,
-                   const uint16_t* src, const uint16_t* alphaSrc) {
+                   const uint16_t* src, const uint16_t* alphaSrc, uint32_t tileWidth) {
   PixelOrder order;
   if (!pixelOrderOf(f.colourLayout, order)) return;
   const bool alpha = f.hasAlpha && alphaSrc != nullptr && channelsOf(order) == 4;
   const BytePackFormat pack{order, ByteNarrowing::CodedSample, f.clamp};
-  auto gather = [](const uint16_t* base, uint16_t left, uint16_t right, int row, uint16_t* out) {
-    const uint16_t* l = base + 8 * size_t{left} + row * tileWidth;
-    const uint16_t* r = base + 8 * size_t{right} + row * tileWidth;
-    for (int x = 0; x < tileWidth; ++x) {
-      out[x] = l[x];
-      out[tileWidth + x] = r[x];
-    }
-  };
-  const int rows = f.secondRow ? 2 : 1;
-  for (int j = 0; j < rows; ++j) {
+  const uint32_t rows = f.secondRow ? 2 : 1;
+  for (uint32_t j = 0; j < rows; ++j) {
     alignas(16) uint16_t red[8], green[8], blue[8], alphaValues[8];
-    gather(src, o.redLeft, o.redRight, j, red);
-    gather(src, o.greenLeft, o.greenRight, j, green);
-    gather(src, o.blueLeft, o.blueRight, j, blue);
-    if (alpha) gather(alphaSrc, o.alphaLeft, o.alphaRight, j, alphaValues);
+    gatherRgbCodedRow(o, src + j * tileWidth, tileWidth, red, green, blue);
+    if (alpha) gatherPair(alphaSrc + j * tileWidth, o.alphaLeft, o.alphaRight, tileWidth, alphaValues);
     f.pack(red, green, blue, alpha ? alphaValues : nullptr, 2 * tileWidth, pack,
            dst + size_t{f.rowStride} * j);
   }
@@ -36,14 +35,21 @@ void writeTileRows(const TileRowsFormat& f, const TileBlockOffsets& o, uint8_t* 
 
 }  // namespace
 
+void gatherRgbCodedRow(const TileBlockOffsets& o, const uint16_t* src, uint32_t tileWidth,
+                       uint16_t* red, uint16_t* green, uint16_t* blue) {
+  gatherPair(src, o.redLeft, o.redRight, tileWidth, red);
+  gatherPair(src, o.greenLeft, o.greenRight, tileWidth, green);
+  gatherPair(src, o.blueLeft, o.blueRight, tileWidth, blue);
+}
+
 void interleaveHalfScaleRows(const TileRowsFormat& format, const TileBlockOffsets& offsets,
                              uint8_t* dst, const uint16_t* src, const uint16_t* alphaSrc) {
-  writeTileRows<4>(format, offsets, dst, src, alphaSrc);
+  writeTileRows(format, offsets, dst, src, alphaSrc, 4);
 }
 
 void interleaveBlockPixels(const TileRowsFormat& format, const TileBlockOffsets& offsets,
                            uint8_t* dst, const uint16_t* src, const uint16_t* alphaSrc) {
-  writeTileRows<2>(format, offsets, dst, src, alphaSrc);
+  writeTileRows(format, offsets, dst, src, alphaSrc, 2);
 }
 
 }  // namespace kelzi

@@ -36,6 +36,13 @@ struct TileRowsFormat {
   BytePackKernel pack = packBytesScalar;
 };
 
+// Row 0 of one macroblock half at any scale: samples 0 .. tileWidth - 1 of the
+// left and then the right block of each component (tileWidth 8 at full scale,
+// 4 at half, 2 at quarter scale; point `src` at the wanted block row), into
+// 2 * tileWidth values per channel.
+void gatherRgbCodedRow(const TileBlockOffsets& offsets, const uint16_t* src, uint32_t tileWidth,
+                       uint16_t* red, uint16_t* green, uint16_t* blue);
+
 void interleaveHalfScaleRows(const TileRowsFormat& format, const TileBlockOffsets& offsets,
                              uint8_t* dst, const uint16_t* src, const uint16_t* alphaSrc);
 void interleaveBlockPixels(const TileRowsFormat& format, const TileBlockOffsets& offsets,

@@ -1,0 +1,138 @@
+// What the RGB(A) writer families share on the macroblock path: the variant's
+// kernels, the two sources of RGB pixels (YCbCr 4:2:2 macroblocks through the
+// inverse matrix, RGB-coded 4:4:4 macroblocks as they are) and the pixel sinks
+// (8-bit bytes, 16-bit words). Lines are placed by the macroblock-row walker,
+// so every line holds exactly the raster's pixels.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/core/raster_writer.h"
+#include "raster/kernels/rgb_coded_tiles.h"
+#include "raster/kernels/rgb_pixel_pack.h"
+#include "raster/kernels/ycc_to_rgb.h"
+#include "raster/writers/common/macroblock_row_walker.h"
+#include "raster/writers/common/writer_variant.h"
+
+namespace kelzi {
+
+// Decoded RGB-coded 4:4:4 macroblocks: twelve 128-byte blocks.
+inline constexpr uint32_t kRgbCodedMacroblockSamples = 768;
+
+// The variant of an RGB(A) writer. Clamped writers exist at every SIMD level:
+// level 4 takes the unsigned-minimum form where the processor has SSE4.1, every
+// other level the saturating SSE2 form (the results are the same).
+constexpr WriterVariant rgbWriterVariant(uint32_t simdLevel, bool clampFlag) {
+  if (!clampFlag) return WriterVariant::Unclamped;
+  return simdLevel == 4 ? WriterVariant::ClampedSse41 : WriterVariant::ClampedSse2;
+}
+
+// Kernels bound when the writer is built (SSE2 forms, or the scalar twins on a
+// processor without SSE2).
+struct RgbWriterKernels {
+  explicit RgbWriterKernels(WriterVariant variant);
+  bool clamp;
+  MacroblockLineToRgbKernel matrix;
+  BytePackKernel bytes;
+  WordPackKernel words;
+};
+
+// Sinks: `pixels` pixels of channel values to the raster at dst.
+struct BytePixels {
+  BytePackKernel kernel;
+  BytePackFormat format;
+  uint32_t pixelBytes() const { return channelsOf(format.order); }
+  void operator()(const uint16_t* r, const uint16_t* g, const uint16_t* b, uint32_t pixels,
+                  uint8_t* dst) const {
+    kernel(r, g, b, nullptr, pixels, format, dst);
+  }
+};
+
+struct WordPixels {
+  WordPackKernel kernel;
+  WordPackFormat format;
+  uint32_t pixelBytes() const { return 2 * channelsOf(format.order); }
+  void operator()(const uint16_t* r, const uint16_t* g, const uint16_t* b, uint32_t pixels,
+                  uint8_t* dst) const {
+    kernel(r, g, b, pixels, format, dst);
+  }
+};
+
+// -1 before init, -2 for a null macroblock buffer or raster, else 0.
+inline int32_t checkRgbMacroblockCall(const RasterWriter& w, const void* macroblocks,
+                                      const void* raster) {
+  if (!w.initialised) return kConvNotInitialised;
+  if (macroblocks == nullptr || raster == nullptr) return kConvNullBuffer;
+  return kConvOk;
+}
+
+// Pixels of an output line for `count` macroblocks of a row: the picture's
+// width at the writer's scale, never whole macroblocks past it.
+inline uint32_t rgbLinePixels(const RasterConverter& c, uint32_t count) {
+  const uint64_t full = std::min<uint64_t>(uint64_t{count} * 16, c.width);
+  const unsigned shift = c.scale == 2 ? 1 : c.scale == 4 ? 2 : 0;
+  return static_cast<uint32_t>(full >> shift);
+}
+
+// YCbCr 4:2:2 macroblocks (full scale) through the inverse matrix to `sink`.
+template <class Sink>
+int32_t writeYccMacroblocksAsRgb(RasterWriter& w, const RgbWriterKernels& kernels,
+                                 const uint16_t* macroblocks, uint8_t* raster, uint32_t count,
+                                 const ConvertOptions* options, uint8_t elementBytes,
+                                 const Sink& sink) {
+  MacroblockRowPlan plan;
+  const int32_t status =
+      prepareMacroblockRow(w, options, elementBytes, rgbLinePixels(w, count), plan);
+  if (status != kConvOk) return status;
+  const InverseMatrix& matrix = inverseMatrix(w.codedColourFlag != 0);
+  struct Segments {
+    const RgbWriterKernels& kernels;
+    const InverseMatrix& matrix;
+    const Sink& sink;
+    void beginLine(uint8_t*) {}
+    void endLine(uint8_t*) {}
+    void segment(uint8_t* line, const MacroblockSegment& s) {
+      RgbGroup rgb;
+      kernels.matrix(matrix, s.luma, s.luma + 8, s.cb, s.cr, rgb);
+      sink(rgb.red, rgb.green, rgb.blue, s.pixels, line + size_t{s.x} * sink.pixelBytes());
+    }
+  } segments{kernels, matrix, sink};
+  walkMacroblockRow(w, plan, macroblocks, raster, nullptr, segments);
+  return kConvOk;
+}
+
+// RGB-coded 4:4:4 macroblocks (full, half or quarter scale; at reduced scale a
+// block holds its 4x4 or 2x2 tile at its start) to `sink`.
+template <class Sink>
+int32_t writeRgbCodedMacroblocks(RasterWriter& w, const uint16_t* macroblocks, uint8_t* raster,
+                                 uint32_t count, const ConvertOptions* options,
+                                 uint8_t elementBytes, const Sink& sink) {
+  MacroblockRowPlan plan;
+  const int32_t status =
+      prepareMacroblockRow(w, options, elementBytes, rgbLinePixels(w, count), plan);
+  if (status != kConvOk) return status;
+  const uint16_t* e = w.blockOffset + kBlock444First;
+  // Entries 8-19: per component upper-left, upper-right, lower-left, lower-right.
+  const TileBlockOffsets halves[2] = {{e[0], e[1], e[4], e[5], e[8], e[9], 0, 0},
+                                      {e[2], e[3], e[6], e[7], e[10], e[11], 0, 0}};
+  const uint32_t mbPixels = plan.macroblockPixels;
+  for (uint32_t i = 0; i < plan.lineCount; ++i) {
+    const MacroblockRowPlan::Line& line = plan.lines[i];
+    uint8_t* lineStart = raster + line.offset;
+    const size_t row = size_t{line.blockRow} * plan.rowSamples;
+    for (uint32_t mb = 0; mb < count; ++mb) {
+      const uint64_t x = uint64_t{mb} * mbPixels + line.shift;
+      if (x >= plan.pixels) break;
+      const uint32_t pixels = static_cast<uint32_t>(std::min<uint64_t>(plan.pixels - x, mbPixels));
+      alignas(16) uint16_t r[16], g[16], b[16];
+      gatherRgbCodedRow(halves[line.lower], macroblocks + size_t{mb} * kRgbCodedMacroblockSamples + row,
+                        plan.rowSamples, r, g, b);
+      sink(r, g, b, pixels, lineStart + x * sink.pixelBytes());
+    }
+  }
+  return kConvOk;
+}
+
+}  // namespace kelzi

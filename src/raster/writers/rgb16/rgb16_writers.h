@@ -1,0 +1,89 @@
+// The 16-bit RGB(A) writer family: decoded macroblocks to rasters of 16-bit
+// little-endian words, colour layouts 4 (A R G B) and 8 (B G R A), and for
+// RGB-coded streams also 64 (R G B) and 128 (B G R).
+//
+// Rgb16SimdWriter and Rgb16SimdPlanarWriter serve YCbCr-coded 4:2:2 streams
+// through the BT.601 / BT.709 inverse matrix, spreading 256 per 8-bit code to
+// 257 (v + v / 256); Rgb16SimdFromRgbWriter serves RGB-coded 4:4:4 streams
+// (x 257 / 64, with the 10-bit input limit). Variants: unclamped, and clamped
+// to 0x0100..0xFEFF by saturating SSE2 code or SSE4.1 minimum and maximum (the
+// same results); alpha is 65535 and never limited. Full scale only. Every line
+// holds exactly the raster's width. An operation a class does not serve writes
+// nothing and returns 3 (case not served) or -8 (operation not offered).
+#pragma once
+
+#include <cstdint>
+
+#include "raster/core/raster_writer.h"
+#include "raster/writers/common/rgb_macroblock_rows.h"
+
+namespace kelzi {
+
+class Rgb16SimdWriter : public RasterWriter {
+ public:
+  explicit Rgb16SimdWriter(WriterVariant variant);
+
+  // One row of 4:2:2 macroblocks; 3 for a scale other than 1 or a colour
+  // layout other than 4 and 8; -3 for a geometry the walker refuses.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
+                           uint32_t macroblockCount, const ConvertOptions* options) override;
+  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
+    return kConvOk;
+  }
+  // The planar-line and 8-bit line paths are not built: nothing is written.
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
+                      const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+
+  WriterVariant variant() const { return variant_; }
+
+ private:
+  WriterVariant variant_;
+  RgbWriterKernels kernels_;
+};
+
+// The writer of resampled lines; converts macroblocks exactly as Rgb16SimdWriter.
+class Rgb16SimdPlanarWriter : public Rgb16SimdWriter {
+ public:
+  using Rgb16SimdWriter::Rgb16SimdWriter;
+};
+
+class Rgb16SimdFromRgbWriter : public RasterWriter {
+ public:
+  explicit Rgb16SimdFromRgbWriter(WriterVariant variant);
+
+  // One row of RGB-coded 4:4:4 macroblocks; 3 for a scale other than 1 or a
+  // colour layout other than 4, 8, 64 and 128; -3 for a geometry the walker
+  // refuses.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
+                           uint32_t macroblockCount, const ConvertOptions* options) override;
+  // No planar-line or 8-bit line path for RGB-coded streams.
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
+                      const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+
+  WriterVariant variant() const { return variant_; }
+
+ private:
+  WriterVariant variant_;
+  RgbWriterKernels kernels_;
+};
+
+// Factories: unclamped when clampFlag is clear (any simdLevel); clamped
+// otherwise, with the SSE4.1 limit at simdLevel 4 and the SSE2 one at every
+// other level. The writer is returned uninitialised; the caller owns it.
+RasterWriter* createRgb16SimdWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createRgb16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createRgb16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag);
+
+}  // namespace kelzi

@@ -1,0 +1,97 @@
+// The 8-bit RGB(A) writer family: decoded macroblocks to rasters of 8-bit red,
+// green, blue (and alpha) bytes, colour layouts 4 (A R G B), 8 (B G R A),
+// 64 (R G B) and 128 (B G R).
+//
+// Rgb8SimdWriter and Rgb8SimdPlanarWriter serve YCbCr-coded 4:2:2 streams
+// through the BT.601 / BT.709 inverse matrix (full scale); Rgb8SimdFromRgbWriter
+// serves RGB-coded 4:4:4 streams at full, half and quarter scale;
+// Rgb8SimdFromRgbAltWriter the RGB-coded streams with an alpha plane. Each comes
+// clamped (colour bytes 1..254) or unclamped (0..255); alpha is 255 and never
+// limited. Every line holds exactly the raster's width. An operation a class
+// does not serve writes nothing and returns 3 (case not served) or -8
+// (operation not offered), never 0.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/core/raster_writer.h"
+#include "raster/writers/common/rgb_macroblock_rows.h"
+
+namespace kelzi {
+
+class Rgb8SimdWriter : public RasterWriter {
+ public:
+  explicit Rgb8SimdWriter(bool clampFlag);
+
+  // One row of 4:2:2 macroblocks; 3 for a scale other than 1 or a colour
+  // layout other than 4, 8, 64 and 128; -3 for a geometry the walker refuses.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
+                           uint32_t macroblockCount, const ConvertOptions* options) override;
+  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
+    return kConvOk;
+  }
+  // The planar-line and 8-bit line paths are not built: nothing is written.
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
+                      const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+
+  bool clamped() const { return kernels_.clamp; }
+
+ private:
+  RgbWriterKernels kernels_;
+};
+
+// The writer of resampled lines; converts macroblocks exactly as Rgb8SimdWriter.
+class Rgb8SimdPlanarWriter : public Rgb8SimdWriter {
+ public:
+  using Rgb8SimdWriter::Rgb8SimdWriter;
+};
+
+class Rgb8SimdFromRgbWriter : public RasterWriter {
+ public:
+  explicit Rgb8SimdFromRgbWriter(bool clampFlag);
+
+  // One row of RGB-coded 4:4:4 macroblocks at scale 1, 2 or 4; 3 for another
+  // scale or a colour layout other than 4, 8, 64 and 128; -3 for a geometry
+  // the walker refuses.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
+                           uint32_t macroblockCount, const ConvertOptions* options) override;
+  // No planar-line or 8-bit line path for RGB-coded streams.
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
+                      const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+
+  bool clamped() const { return kernels_.clamp; }
+
+ protected:
+  RgbWriterKernels kernels_;
+};
+
+// Writes only through the exact-width operation with the alpha plane.
+class Rgb8SimdFromRgbAltWriter : public Rgb8SimdFromRgbWriter {
+ public:
+  using Rgb8SimdFromRgbWriter::Rgb8SimdFromRgbWriter;
+  int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvPathUnsupported;
+  }
+};
+
+// Factories: the clamped variant when clampFlag is set, else the unclamped one.
+// The writer is returned uninitialised; the caller owns it.
+RasterWriter* createRgb8SimdWriter(bool clampFlag);
+RasterWriter* createRgb8SimdPlanarWriter(bool clampFlag);
+RasterWriter* createRgb8SimdFromRgbWriter(bool clampFlag);
+RasterWriter* createRgb8SimdFromRgbAltWriter(bool clampFlag);
+
+}  // namespace kelzi
