@@ -4,11 +4,17 @@
 // (independent of the kernels).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "raster/core/raster_conversion_params.h"
+#include "raster/core/raster_writer.h"
+#include "support/macroblock_rows.h"
+#include "threads/cpu_features.h"
 
 namespace kelzi::test {
 
@@ -43,6 +49,19 @@ class RgbCodedRow {
   uint32_t n_;
   std::vector<uint16_t> samples_;
 };
+
+// A writer from `make()`, initialised with `params`. With `scalar` it is built on
+// a processor without SIMD, so that it binds the scalar kernels.
+template <class Make>
+std::unique_ptr<RasterWriter> buildWriter(Make make, const RasterConversionParams& params,
+                                          bool scalar) {
+  initCpuFeatures();
+  if (scalar) setCpuFeatureOverride(0);
+  std::unique_ptr<RasterWriter> w(make());
+  if (scalar) clearCpuFeatureOverride();
+  EXPECT_EQ(kConvOk, w->init(params));
+  return w;
+}
 
 // The description a decoder gives its writer: block layout 7, frame pictures.
 inline RasterConversionParams writerParams(uint32_t formatCode, uint32_t width, uint32_t height,
@@ -93,6 +112,28 @@ inline Rgb16 referenceYccToRgb(bool bt601, const uint16_t* y, const uint16_t* cb
     return static_cast<uint32_t>(v < 0 ? 0 : (v > 65535 ? 65535 : v));
   };
   return {finish(luma + tr), finish(luma - tg), finish(luma + tb)};
+}
+
+// The expected raster of one 4:2:2 macroblock row written to consecutive rows
+// of `pitch` bytes: `place(Rgb16, uint8_t* pixel)` stores one pixel of
+// `pixelBytes` bytes; every other byte keeps GuardedRaster::kUntouched.
+template <class Place>
+std::vector<uint8_t> expectedYccImage(MacroblockRow& row, bool bt601, uint32_t width, uint32_t lines,
+                                      uint32_t pitch, size_t bytes, uint32_t pixelBytes, Place place) {
+  std::vector<uint8_t> image(bytes, GuardedRaster::kUntouched);
+  for (uint32_t line = 0; line < lines; ++line)
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint32_t mb = x / 16;
+      uint16_t y[16], cb[8], cr[8];
+      for (uint32_t i = 0; i < 16; ++i) y[i] = row.luma(mb * 16 + i, line);
+      for (uint32_t j = 0; j < 8; ++j) {
+        cb[j] = row.cb(mb * 8 + j, line);
+        cr[j] = row.cr(mb * 8 + j, line);
+      }
+      place(referenceYccToRgb(bt601, y, cb, cr, static_cast<int>(x % 16)),
+            &image[size_t{line} * pitch + size_t{x} * pixelBytes]);
+    }
+  return image;
 }
 
 }  // namespace kelzi::test

@@ -10,4 +10,15 @@ RgbWriterKernels::RgbWriterKernels(WriterVariant variant)
       bytes(selectBytePackKernel(getCpuFeatureMask())),
       words(selectWordPackKernel(getCpuFeatureMask(), variant == WriterVariant::ClampedSse41)) {}
 
+int32_t RgbMacroblockWriter::beginMacroblockCall(const void* macroblocks, const void* raster,
+                                                 bool scaleServed, bool threeChannels,
+                                                 PixelOrder& order) {
+  if (!initialised) return kConvNotInitialised;
+  if (macroblocks == nullptr || raster == nullptr) return kConvNullBuffer;
+  if (!pixelOrderOf(colourLayout, order) || !scaleServed) return kConvPathUnsupported;
+  if (!threeChannels && channelsOf(order) != 4) return kConvPathUnsupported;
+  elementsPerPixel = static_cast<uint8_t>(channelsOf(order));
+  return kConvOk;
+}
+
 }  // namespace kelzi

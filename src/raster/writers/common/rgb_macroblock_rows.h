@@ -39,6 +39,40 @@ struct RgbWriterKernels {
   WordPackKernel words;
 };
 
+// Base of the RGB(A) writer classes: the variant and its kernels, fixed when
+// the writer is built, and the operations these families do not build (the
+// planar-line and 8-bit line paths answer -8 and write nothing).
+class RgbMacroblockWriter : public RasterWriter {
+ public:
+  explicit RgbMacroblockWriter(WriterVariant variant) : variant_(variant), kernels_(variant) {}
+
+  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
+    return kConvOk;
+  }
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
+                      const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+
+  WriterVariant variant() const { return variant_; }
+  bool clamped() const { return kernels_.clamp; }
+
+ protected:
+  // The checks every macroblock operation makes first: -1 before init, -2 for
+  // a null buffer, 3 for a colour layout other than 4, 8, 64 and 128 (or a
+  // three-channel one without `threeChannels`) or a scale the class does not
+  // serve. On success sets `order` and elementsPerPixel.
+  int32_t beginMacroblockCall(const void* macroblocks, const void* raster, bool scaleServed,
+                              bool threeChannels, PixelOrder& order);
+
+  WriterVariant variant_;
+  RgbWriterKernels kernels_;
+};
+
 // Sinks: `pixels` pixels of channel values to the raster at dst.
 struct BytePixels {
   BytePackKernel kernel;
@@ -59,14 +93,6 @@ struct WordPixels {
     kernel(r, g, b, pixels, format, dst);
   }
 };
-
-// -1 before init, -2 for a null macroblock buffer or raster, else 0.
-inline int32_t checkRgbMacroblockCall(const RasterWriter& w, const void* macroblocks,
-                                      const void* raster) {
-  if (!w.initialised) return kConvNotInitialised;
-  if (macroblocks == nullptr || raster == nullptr) return kConvNullBuffer;
-  return kConvOk;
-}
 
 // Pixels of an output line for `count` macroblocks of a row: the picture's
 // width at the writer's scale, never whole macroblocks past it.

@@ -2,32 +2,21 @@
 
 namespace kelzi {
 
-Rgb16SimdWriter::Rgb16SimdWriter(WriterVariant variant) : variant_(variant), kernels_(variant) {}
-
 int32_t Rgb16SimdWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t,
                                           uint32_t count, const ConvertOptions* options) {
-  const int32_t status = checkRgbMacroblockCall(*this, macroblocks, raster);
-  if (status != kConvOk) return status;
   PixelOrder order;
-  if (!pixelOrderOf(colourLayout, order) || channelsOf(order) != 4 || scale != 1) {
-    return kConvPathUnsupported;
-  }
-  elementsPerPixel = 4;
+  const int32_t status = beginMacroblockCall(macroblocks, raster, scale == 1, false, order);
+  if (status != kConvOk) return status;
   const WordPixels sink{kernels_.words, {order, WordWidening::Rounded, kernels_.clamp}};
   return writeYccMacroblocksAsRgb(*this, kernels_, macroblocks, raster, count, options, 2, sink);
 }
 
-Rgb16SimdFromRgbWriter::Rgb16SimdFromRgbWriter(WriterVariant variant)
-    : variant_(variant), kernels_(variant) {}
-
 int32_t Rgb16SimdFromRgbWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster,
                                                  uint32_t, uint32_t count,
                                                  const ConvertOptions* options) {
-  const int32_t status = checkRgbMacroblockCall(*this, macroblocks, raster);
-  if (status != kConvOk) return status;
   PixelOrder order;
-  if (!pixelOrderOf(colourLayout, order) || scale != 1) return kConvPathUnsupported;
-  elementsPerPixel = static_cast<uint8_t>(channelsOf(order));
+  const int32_t status = beginMacroblockCall(macroblocks, raster, scale == 1, true, order);
+  if (status != kConvOk) return status;
   const WordWidening widening =
       bitDepth == 10 ? WordWidening::CodedSample10 : WordWidening::CodedSample;
   const WordPixels sink{kernels_.words, {order, widening, kernels_.clamp}};

@@ -19,32 +19,14 @@
 
 namespace kelzi {
 
-class Rgb16SimdWriter : public RasterWriter {
+class Rgb16SimdWriter : public RgbMacroblockWriter {
  public:
-  explicit Rgb16SimdWriter(WriterVariant variant);
+  using RgbMacroblockWriter::RgbMacroblockWriter;
 
   // One row of 4:2:2 macroblocks; 3 for a scale other than 1 or a colour
   // layout other than 4 and 8; -3 for a geometry the walker refuses.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
-  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
-    return kConvOk;
-  }
-  // The planar-line and 8-bit line paths are not built: nothing is written.
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
-  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
-                      const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
-
-  WriterVariant variant() const { return variant_; }
-
- private:
-  WriterVariant variant_;
-  RgbWriterKernels kernels_;
 };
 
 // The writer of resampled lines; converts macroblocks exactly as Rgb16SimdWriter.
@@ -53,30 +35,15 @@ class Rgb16SimdPlanarWriter : public Rgb16SimdWriter {
   using Rgb16SimdWriter::Rgb16SimdWriter;
 };
 
-class Rgb16SimdFromRgbWriter : public RasterWriter {
+class Rgb16SimdFromRgbWriter : public RgbMacroblockWriter {
  public:
-  explicit Rgb16SimdFromRgbWriter(WriterVariant variant);
+  using RgbMacroblockWriter::RgbMacroblockWriter;
 
   // One row of RGB-coded 4:4:4 macroblocks; 3 for a scale other than 1 or a
   // colour layout other than 4, 8, 64 and 128; -3 for a geometry the walker
   // refuses.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
-  // No planar-line or 8-bit line path for RGB-coded streams.
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
-  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
-                      const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
-
-  WriterVariant variant() const { return variant_; }
-
- private:
-  WriterVariant variant_;
-  RgbWriterKernels kernels_;
 };
 
 // Factories: unclamped when clampFlag is clear (any simdLevel); clamped

@@ -10,30 +10,27 @@ WriterVariant variantOf(bool clampFlag) {
 
 }  // namespace
 
-Rgb8SimdWriter::Rgb8SimdWriter(bool clampFlag) : kernels_(variantOf(clampFlag)) {}
+Rgb8SimdWriter::Rgb8SimdWriter(bool clampFlag) : RgbMacroblockWriter(variantOf(clampFlag)) {}
 
 int32_t Rgb8SimdWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t,
                                          uint32_t count, const ConvertOptions* options) {
-  const int32_t status = checkRgbMacroblockCall(*this, macroblocks, raster);
-  if (status != kConvOk) return status;
   PixelOrder order;
-  if (!pixelOrderOf(colourLayout, order) || scale != 1) return kConvPathUnsupported;
-  elementsPerPixel = static_cast<uint8_t>(channelsOf(order));
+  const int32_t status = beginMacroblockCall(macroblocks, raster, scale == 1, true, order);
+  if (status != kConvOk) return status;
   const BytePixels sink{kernels_.bytes, {order, ByteNarrowing::Rounded, kernels_.clamp}};
   return writeYccMacroblocksAsRgb(*this, kernels_, macroblocks, raster, count, options, 1, sink);
 }
 
-Rgb8SimdFromRgbWriter::Rgb8SimdFromRgbWriter(bool clampFlag) : kernels_(variantOf(clampFlag)) {}
+Rgb8SimdFromRgbWriter::Rgb8SimdFromRgbWriter(bool clampFlag)
+    : RgbMacroblockWriter(variantOf(clampFlag)) {}
 
 int32_t Rgb8SimdFromRgbWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster,
                                                 uint32_t, uint32_t count,
                                                 const ConvertOptions* options) {
-  const int32_t status = checkRgbMacroblockCall(*this, macroblocks, raster);
-  if (status != kConvOk) return status;
   PixelOrder order;
-  if (!pixelOrderOf(colourLayout, order)) return kConvPathUnsupported;
-  if (scale != 1 && scale != 2 && scale != 4) return kConvPathUnsupported;
-  elementsPerPixel = static_cast<uint8_t>(channelsOf(order));
+  const bool scaleServed = scale == 1 || scale == 2 || scale == 4;
+  const int32_t status = beginMacroblockCall(macroblocks, raster, scaleServed, true, order);
+  if (status != kConvOk) return status;
   const BytePixels sink{kernels_.bytes, {order, ByteNarrowing::CodedSample, kernels_.clamp}};
   return writeRgbCodedMacroblocks(*this, macroblocks, raster, count, options, 1, sink);
 }

@@ -19,7 +19,7 @@
 
 namespace kelzi {
 
-class Rgb8SimdWriter : public RasterWriter {
+class Rgb8SimdWriter : public RgbMacroblockWriter {
  public:
   explicit Rgb8SimdWriter(bool clampFlag);
 
@@ -27,23 +27,6 @@ class Rgb8SimdWriter : public RasterWriter {
   // layout other than 4, 8, 64 and 128; -3 for a geometry the walker refuses.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
-  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
-    return kConvOk;
-  }
-  // The planar-line and 8-bit line paths are not built: nothing is written.
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
-  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
-                      const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
-
-  bool clamped() const { return kernels_.clamp; }
-
- private:
-  RgbWriterKernels kernels_;
 };
 
 // The writer of resampled lines; converts macroblocks exactly as Rgb8SimdWriter.
@@ -52,7 +35,7 @@ class Rgb8SimdPlanarWriter : public Rgb8SimdWriter {
   using Rgb8SimdWriter::Rgb8SimdWriter;
 };
 
-class Rgb8SimdFromRgbWriter : public RasterWriter {
+class Rgb8SimdFromRgbWriter : public RgbMacroblockWriter {
  public:
   explicit Rgb8SimdFromRgbWriter(bool clampFlag);
 
@@ -61,20 +44,6 @@ class Rgb8SimdFromRgbWriter : public RasterWriter {
   // the walker refuses.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
-  // No planar-line or 8-bit line path for RGB-coded streams.
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
-  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
-                      const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
-
-  bool clamped() const { return kernels_.clamp; }
-
- protected:
-  RgbWriterKernels kernels_;
 };
 
 // Writes only through the exact-width operation with the alpha plane.

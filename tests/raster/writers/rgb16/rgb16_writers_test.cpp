@@ -13,7 +13,6 @@
 #include "raster/writers/rgb16/rgb16_writers.h"
 #include "support/macroblock_rows.h"
 #include "support/rgb_writer_rows.h"
-#include "threads/cpu_features.h"
 
 namespace kelzi {
 namespace {
@@ -29,17 +28,12 @@ constexpr WriterVariant kVariants[] = {WriterVariant::Unclamped, WriterVariant::
 
 std::unique_ptr<RasterWriter> makeWriter(Kind kind, WriterVariant v, const RasterConversionParams& p,
                                          bool scalar = false) {
-  initCpuFeatures();
-  if (scalar) setCpuFeatureOverride(0);
-  std::unique_ptr<RasterWriter> w;
-  if (kind == Kind::Ycc) {
-    w.reset(new Rgb16SimdWriter(v));
-  } else {
-    w.reset(new Rgb16SimdFromRgbWriter(v));
-  }
-  if (scalar) clearCpuFeatureOverride();
-  EXPECT_EQ(kConvOk, w->init(p));
-  return w;
+  return test::buildWriter(
+      [&]() -> RasterWriter* {
+        if (kind == Kind::Ycc) return new Rgb16SimdWriter(v);
+        return new Rgb16SimdFromRgbWriter(v);
+      },
+      p, scalar);
 }
 
 uint32_t channels(uint32_t layout) { return layout == 4 || layout == 8 ? 4 : 3; }
@@ -68,18 +62,11 @@ uint16_t sampleWord(uint16_t x, int depth, bool clamp) {
 
 std::vector<uint8_t> expectedYcc(MacroblockRow& row, uint32_t layout, bool clamp, bool bt601,
                                  uint32_t width, uint32_t lines, uint32_t pitch, size_t bytes) {
-  std::vector<uint8_t> image(bytes, GuardedRaster::kUntouched);
-  for (uint32_t line = 0; line < lines; ++line)
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t mb = x / 16;
-      uint16_t y[16], cb[8], cr[8];
-      for (uint32_t i = 0; i < 16; ++i) y[i] = row.luma(mb * 16 + i, line);
-      for (uint32_t j = 0; j < 8; ++j) cb[j] = row.cb(mb * 8 + j, line), cr[j] = row.cr(mb * 8 + j, line);
-      const test::Rgb16 v = test::referenceYccToRgb(bt601, y, cb, cr, static_cast<int>(x % 16));
-      placeWords(layout, matrixWord(v.r, clamp), matrixWord(v.g, clamp), matrixWord(v.b, clamp),
-                 &image[size_t{line} * pitch + x * 8]);
-    }
-  return image;
+  return test::expectedYccImage(row, bt601, width, lines, pitch, bytes, 8,
+                                [&](const test::Rgb16& v, uint8_t* out) {
+                                  placeWords(layout, matrixWord(v.r, clamp), matrixWord(v.g, clamp),
+                                             matrixWord(v.b, clamp), out);
+                                });
 }
 
 struct RowCase {

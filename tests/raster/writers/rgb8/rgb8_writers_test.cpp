@@ -12,7 +12,6 @@
 #include "raster/writers/rgb8/rgb8_writers.h"
 #include "support/macroblock_rows.h"
 #include "support/rgb_writer_rows.h"
-#include "threads/cpu_features.h"
 
 namespace kelzi {
 namespace {
@@ -23,17 +22,11 @@ using test::RgbCodedRow;
 
 enum class Kind { Ycc, FromRgb };
 
-// Builds and initialises a writer; `scalar` builds it on a processor without
-// SIMD, so that it binds the scalar kernels.
 std::unique_ptr<RasterWriter> makeWriter(Kind kind, bool clamp, const RasterConversionParams& p,
                                          bool scalar = false) {
-  initCpuFeatures();
-  if (scalar) setCpuFeatureOverride(0);
-  std::unique_ptr<RasterWriter> w(kind == Kind::Ycc ? createRgb8SimdWriter(clamp)
-                                                    : createRgb8SimdFromRgbWriter(clamp));
-  if (scalar) clearCpuFeatureOverride();
-  EXPECT_EQ(kConvOk, w->init(p));
-  return w;
+  return test::buildWriter(
+      [&] { return kind == Kind::Ycc ? createRgb8SimdWriter(clamp) : createRgb8SimdFromRgbWriter(clamp); },
+      p, scalar);
 }
 
 uint32_t bytesPerPixel(uint32_t layout) { return layout == 4 || layout == 8 ? 4 : 3; }
@@ -58,25 +51,13 @@ uint8_t sampleByte(uint16_t s, bool clamp) {
   return static_cast<uint8_t>(clamp ? std::clamp<uint32_t>(v, 1, 254) : v);
 }
 
-// The expected raster of one macroblock row written to consecutive rows.
 std::vector<uint8_t> expectedYcc(MacroblockRow& row, uint32_t layout, bool clamp, bool bt601,
                                  uint32_t width, uint32_t lines, uint32_t pitch, size_t bytes) {
-  std::vector<uint8_t> image(bytes, GuardedRaster::kUntouched);
-  const uint32_t bpp = bytesPerPixel(layout);
-  for (uint32_t line = 0; line < lines; ++line)
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t mb = x / 16;
-      uint16_t y[16], cb[8], cr[8];
-      for (uint32_t i = 0; i < 16; ++i) y[i] = row.luma(mb * 16 + i, line);
-      for (uint32_t j = 0; j < 8; ++j) {
-        cb[j] = row.cb(mb * 8 + j, line);
-        cr[j] = row.cr(mb * 8 + j, line);
-      }
-      const test::Rgb16 v = test::referenceYccToRgb(bt601, y, cb, cr, static_cast<int>(x % 16));
-      placeBytes(layout, roundedByte(v.r, clamp), roundedByte(v.g, clamp), roundedByte(v.b, clamp),
-                 &image[size_t{line} * pitch + x * bpp]);
-    }
-  return image;
+  return test::expectedYccImage(row, bt601, width, lines, pitch, bytes, bytesPerPixel(layout),
+                                [&](const test::Rgb16& v, uint8_t* out) {
+                                  placeBytes(layout, roundedByte(v.r, clamp), roundedByte(v.g, clamp),
+                                             roundedByte(v.b, clamp), out);
+                                });
 }
 
 struct RowCase {
