@@ -56,13 +56,23 @@ KEL_API int32_t KEL_CreateDecoder(const CompressedParams* compressed, const Unco
 KEL_API int32_t KEL_ConfigureDecoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                      const DecodeOperationParams* operation, KelDecoder* handle) {
   try {
-    if (!kelzi::isLibraryInitialised()) return kelzi::InvalidState;
-    if (!compressed || !uncompressed || !operation) return kelzi::InvalidValue;
-    if (!recordSizesMatch(compressed, uncompressed, operation)) return kelzi::IncompatibleRecordVersion;
-    if (const int32_t status = checkPictureSize(compressed); status != 0) return status;
-    if (!handle) return kelzi::InvalidValue;
-    return handleOf(handle)->configureFrom(*compressed, *uncompressed, *operation);
+    int32_t status = 0;
+    if (!kelzi::isLibraryInitialised()) {
+      status = kelzi::InvalidState;
+    } else if (!compressed || !uncompressed || !operation) {
+      status = kelzi::InvalidValue;
+    } else if (!recordSizesMatch(compressed, uncompressed, operation)) {
+      status = kelzi::IncompatibleRecordVersion;
+    } else {
+      status = checkPictureSize(compressed);
+    }
+    if (!handle) return status != 0 ? status : kelzi::InvalidValue;
+    if (status == 0) return handleOf(handle)->configureFrom(*compressed, *uncompressed, *operation);
+    // A handle whose configuration failed decodes nothing until one succeeds.
+    handleOf(handle)->markUnconfigured();
+    return status;
   } catch (...) {
+    if (handle) handleOf(handle)->markUnconfigured();
     return kelzi::UnexpectedError;
   }
 }

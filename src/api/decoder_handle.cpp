@@ -31,6 +31,8 @@ void DecoderHandle::releaseContext(SliceJobContext& context) { context.release()
 
 int32_t DecoderHandle::configureFrom(const CompressedParams& c, const UncompressedParams& u,
                                      const DecodeOperationParams& op) {
+  // A handle whose configuration fails decodes nothing until one succeeds.
+  configured_ = false;
   RasterDescription description;
   CompressionIdInfo info{};
   const bool wantsAlpha = op.decodeAlpha != 0;
@@ -40,9 +42,6 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   status = rasterSizeOf(c, u, op.scale, raster);
   if (status != 0) return status;
 
-  // From here on the handle changes: it decodes again only once a whole
-  // configuration has succeeded.
-  configured_ = false;
   requiredOutputSize = uncompressedBufferBytes(raster.width, raster.height, u);
   requiredInputSize = c.variableSize != 0 ? 0 : compressedBufferBytes(c);
   variableInput = c.variableSize != 0;

@@ -43,6 +43,8 @@ class DecoderHandle final : public CodecHandleBase {
   int32_t decodeFrame(const uint8_t* frame, uint8_t* output, uint32_t compressedSize, uint32_t outputSize);
 
   bool configured() const { return configured_; }
+  // Marks the handle unusable until a configuration succeeds (a failed one).
+  void markUnconfigured() { configured_ = false; }
   uint32_t contextCount() const { return contextCount_; }
   const SliceJobContext& context(uint32_t i) const { return contexts_[i]; }
   DecodeThreadPool& threadPool() { return pool_; }

@@ -7,10 +7,12 @@
 #include <random>
 #include <vector>
 
+#include "api/decoder_handle.h"
 #include "api/lifetime.h"
 #include "kelzi.h"
 #include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
+#include "threads/cpu_features.h"
 
 namespace kelzi {
 namespace {
@@ -169,8 +171,10 @@ TEST_F(DecoderExports, RoundTripsMeetTheirFloorAndFlatFieldsComeBackExact) {
   }
 }
 
-TEST_F(DecoderExports, ThreadCountDoesNotChangeThePicture) {
-  for (uint32_t id : {1235u, 1241u}) {
+// The thread count and the processor's features (portable band job and
+// kernels, or the SIMD ones) change nothing in the picture.
+TEST_F(DecoderExports, ThreadCountAndProcessorDoNotChangeThePicture) {
+  for (uint32_t id : {1237u, 1241u}) {
     Records s = setupFor(id);
     const Coded coded = encode(s, false);
     std::vector<uint8_t> reference;
@@ -184,6 +188,30 @@ TEST_F(DecoderExports, ThreadCountDoesNotChangeThePicture) {
         EXPECT_TRUE(raster == reference) << id << " with " << threads << " threads";
       }
     }
+    if (id != 1237) continue;  // the portable writers serve 8-bit rasters only
+    setCpuFeatureOverride(kCpuMmx | kCpuSse | kCpuSse2);
+    std::vector<uint8_t> portable;
+    const int32_t status = decode(s, coded.frame, portable, coded.rasterBytes);
+    clearCpuFeatureOverride();
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(portable == reference) << id << " on a processor without SSE3";
+  }
+}
+
+TEST_F(DecoderExports, OneContextPerPoolThread) {
+  const std::pair<uint32_t, uint32_t> cases[] = {{0, 1}, {1, 1}, {5, 5}, {100, 32}};
+  for (const auto& [requested, contexts] : cases) {
+    Records s = setupFor(1237, 0, 0, requested);
+    KelDecoder* h = nullptr;
+    ASSERT_EQ(KEL_CreateDecoder(&s.c, &s.u, &s.d, &h), 0);
+    auto* handle = reinterpret_cast<DecoderHandle*>(h);
+    EXPECT_EQ(handle->contextCount(), contexts) << requested;
+    for (uint32_t i = 0; i < contexts; ++i) EXPECT_TRUE(handle->context(i).bandJob) << i;
+    // Fewer threads on reconfiguration keep fewer contexts.
+    s.d.threadCount = 2;
+    ASSERT_EQ(KEL_ConfigureDecoder(&s.c, &s.u, &s.d, h), 0);
+    EXPECT_EQ(handle->contextCount(), 2u);
+    KEL_DeleteDecoder(h);
   }
 }
 
@@ -258,6 +286,10 @@ TEST_F(DecoderExports, FrameCallChecks) {
   EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out, in, coded.rasterBytes + 16), -8);
   ASSERT_EQ(KEL_ConfigureDecoder(&s.c, &s.u, &s.d, h), 0);
   EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out, in, coded.rasterBytes), 0);
+  bad = s;
+  bad.c.size = 61;  // refused before the records are read
+  EXPECT_EQ(KEL_ConfigureDecoder(&bad.c, &bad.u, &bad.d, h), -1010);
+  EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out, in, coded.rasterBytes), -8);
   KEL_DeleteDecoder(h);
 }
 
