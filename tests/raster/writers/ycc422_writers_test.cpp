@@ -180,14 +180,17 @@ TEST(Ycc422Writers, ColourStepAppliesOnEveryPath) {
 }
 
 // One decoded row written by the three families: for samples below 0x4000 the
-// unclamped 8-bit value is min(255, (packed code + 2) >> 2) and the 16-bit
-// word's top ten bits are the packed code.
+// 8-bit value is min(255, (packed code + 2) >> 2) unclamped and
+// clamp((packed code + 2) >> 2, 1, 254) clamped, and the 16-bit word's top ten
+// bits are the packed code (unclamped).
 TEST(Ycc422Writers, FamiliesAgreeOnTheSameRow) {
   MacroblockRow row(3, 1);
   row.fillRandom(99, 0x4000);
-  auto write = [&](Format f) {
+  for (uint32_t line = 0; line < 16; ++line) row.luma(3, line) = 0x3FFF;  // codes 1023 and 1019
+  auto write = [&](Format f, bool clamp) {
     WriterSetup s;
     s.format = f;
+    s.clamp = clamp;
     s.width = 48;
     s.height = 16;
     auto w = test::makeWriter(s);
@@ -196,20 +199,24 @@ TEST(Ycc422Writers, FamiliesAgreeOnTheSameRow) {
     EXPECT_EQ(test::runWriter(*w, s, Path::Rows, row, raster), 0);
     return raster.bytes();
   };
-  const auto bytes8 = write(Format::Ycc8);
-  const auto bytes16 = write(Format::Ycc16Ten);
-  const auto packed = write(Format::Packed10);
-  for (uint32_t line = 0; line < 16; ++line) {
-    for (uint32_t i = 0; i < 96; ++i) {  // sample slots of the line in Cb Y Cr Y order
-      const size_t word = line * 128 + 4 * (i / 3);
-      const uint32_t w = packed[word] | (packed[word + 1] << 8) | (packed[word + 2] << 16) |
-                         (uint32_t{packed[word + 3]} << 24);
-      const uint32_t code = (w >> (10 * (i % 3))) & 0x3FF;
-      // The same slot in the colour-layout-1 rasters: Y Cb Y Cr.
-      const uint32_t slot = i % 2 == 0 ? i + 1 : i - 1;
-      ASSERT_EQ(bytes8[line * 96 + slot], std::min(255u, (code + 2) >> 2)) << line << " " << i;
-      const size_t at16 = line * 192 + 2 * slot;
-      ASSERT_EQ(((bytes16[at16] | (bytes16[at16 + 1] << 8)) >> 6), code) << line << " " << i;
+  for (bool clamp : {false, true}) {
+    const auto bytes8 = write(Format::Ycc8, clamp);
+    const auto bytes16 = write(Format::Ycc16Ten, false);
+    const auto packed = write(Format::Packed10, clamp);
+    for (uint32_t line = 0; line < 16; ++line) {
+      for (uint32_t i = 0; i < 96; ++i) {  // sample slots of the line in Cb Y Cr Y order
+        const size_t word = line * 128 + 4 * (i / 3);
+        const uint32_t w = packed[word] | (packed[word + 1] << 8) | (packed[word + 2] << 16) |
+                           (uint32_t{packed[word + 3]} << 24);
+        const uint32_t code = (w >> (10 * (i % 3))) & 0x3FF;
+        // The same slot in the colour-layout-1 rasters: Y Cb Y Cr.
+        const uint32_t slot = i % 2 == 0 ? i + 1 : i - 1;
+        const uint32_t eight = clamp ? std::clamp((code + 2) >> 2, 1u, 254u) : std::min(255u, (code + 2) >> 2);
+        ASSERT_EQ(bytes8[line * 96 + slot], eight) << line << " " << i;
+        if (clamp) continue;
+        const size_t at16 = line * 192 + 2 * slot;
+        ASSERT_EQ(((bytes16[at16] | (bytes16[at16 + 1] << 8)) >> 6), code) << line << " " << i;
+      }
     }
   }
 }
