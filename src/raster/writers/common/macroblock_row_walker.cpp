@@ -84,6 +84,7 @@ int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uin
   }
   plan.macroblockPixels = 16u >> shift;
   plan.rowSamples = 8u >> shift;
+  plan.macroblocks = (linePixels + plan.macroblockPixels - 1) / plan.macroblockPixels;
   auto add = [&](uint64_t elements, uint32_t shiftMacroblocks, bool lowerHalf, uint32_t row) {
     MacroblockRowPlan::Line& line = plan.lines[plan.lineCount++];
     line.offset = elements * elementBytes;

@@ -40,6 +40,7 @@ struct MacroblockRowPlan {
   uint32_t pixels = 0;            // pixels written per line (from the line's left edge)
   uint32_t macroblockPixels = 16; // 16, 8 or 4 at scale 1, 2, 4
   uint32_t rowSamples = 8;        // luma samples of one block row (half a macroblock line)
+  uint32_t macroblocks = 0;       // macroblocks read per line: those holding the call's pixels
 };
 
 // Pixels of an output line for a call covering `fullScalePixels` pixels of the
@@ -106,8 +107,9 @@ inline void gatherMacroblockSegment(const SegmentSources& at, uint32_t rowSample
 }
 
 // Drives a sink over every planned line: sink.beginLine(lineStart), then
-// sink.segment(lineStart, segment) for every macroblock whose pixels start
-// inside the line, then sink.endLine(lineStart).
+// sink.segment(lineStart, segment) for every macroblock of the call
+// (plan.macroblocks) whose pixels start inside the line, then
+// sink.endLine(lineStart).
 template <class Sink>
 void walkMacroblockRow(const RasterConverter& converter, const MacroblockRowPlan& plan,
                        const uint16_t* macroblocks, uint8_t* raster,
@@ -118,7 +120,7 @@ void walkMacroblockRow(const RasterConverter& converter, const MacroblockRowPlan
     uint8_t* lineStart = raster + line.offset;
     const SegmentSources at = segmentSources(converter, plan, line);
     sink.beginLine(lineStart);
-    for (uint32_t mb = 0;; ++mb) {
+    for (uint32_t mb = 0; mb < plan.macroblocks; ++mb) {
       const uint64_t x = uint64_t{mb} * plan.macroblockPixels + line.shift;
       if (x >= plan.pixels) break;
       segment.x = static_cast<uint32_t>(x);
