@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/decoder_frame_driver.h"
+#include "decoder/planes/macroblock_colour_transform.h"
 #include "raster/core/raster_writer.h"
 #include "support/coded_rows.h"
 #include "threads/cpu_features.h"
@@ -23,7 +24,7 @@ class CaptureWriter final : public RasterWriter {
                            const ConvertOptions* options) override {
     if (status != 0) return status;
     partial = options->lastRowPartial;
-    std::memcpy(raster, mbs, size_t{count} * 8 * 128);
+    std::memcpy(raster, mbs, size_t{count} * blocks * 128);
     ++calls;
     return 0;
   }
@@ -32,6 +33,7 @@ class CaptureWriter final : public RasterWriter {
     return status;
   }
   int32_t status = 0;
+  uint32_t blocks = 8;
   int calls = 0, otherCalls = 0;
   uint8_t partial = 0;
 };
@@ -174,6 +176,79 @@ TEST(BandJobs, FieldCodedMacroblocksAreInterleaved) {
   // Macroblocks 0 and 2 are left in frame order.
   EXPECT_EQ(out[(0 * 8 + 0) * 64 + 8], BandFixture::level(0, 0, 0) << 6);
   EXPECT_EQ(out[(2 * 8 + 2) * 64], BandFixture::level(0, 2, 2) << 6);
+}
+
+// 4:4:4: a macroblock coded untransformed (its R, G, B blocks as they are) and
+// one coded in the colour-difference form (flag bit 1) both come back as the
+// same flat R, G and B levels.
+TEST(BandJobs, ColourTransformedMacroblocksComeBackAsRgb) {
+  const CompressionIdRecord record = *findCompressionRecord(1256);
+  const CompressionIdInfo info = *findCompressionIdInfo(1256);
+  RasterDescription description{};
+  description.sampling = 2;
+  description.scale = 1;
+  description.componentType = 16;
+  description.frameLayout = 64;
+  BasicBandJob job(description, info, record, 1, false);
+  ASSERT_TRUE(job.transform);
+  ASSERT_TRUE(job.colourStage);
+  auto* writer = new CaptureWriter;
+  writer->blocks = 12;
+  job.writer.reset(writer);
+  PlaneStageConfig config;
+  config.blocksPerMacroblock = 12;
+  ASSERT_EQ(job.transform->configure(config), 0);
+
+  const int levels[3] = {700, 400, 200};  // R, G, B on the 10-bit scale
+  // DC coefficients of flat R, G, B blocks (A: 0, 1, 6, 7; B: 2, 3, 8, 9; C: 4, 5, 10, 11).
+  std::vector<int16_t> rgb(12 * 64, 0), ycc(12 * 64, 0);
+  for (int b = 0; b < 12; ++b) rgb[b * 64] = int16_t(8 * (levels[(b % 6) / 2] - 512));
+  uint8_t clamped = 0;
+  ASSERT_EQ(createMacroblockColourTransform(0)->rgbToYcc(rgb.data(), ycc.data(), 1, &clamped), 1);
+  ASSERT_EQ(clamped, 0);
+
+  test::RecordCoder coder(record);
+  test::BitWriter w;
+  int pred[3] = {0, 0, 0};
+  for (int m = 0; m < 2; ++m) {
+    w.put(1, 11);
+    w.put(m == 1 ? 1 : 0, 1);  // macroblock 1 is in the colour-difference form
+    const std::vector<int16_t>& blocks = m == 1 ? ycc : rgb;
+    for (int b = 0; b < 12; ++b) {
+      const int p = (b % 6) / 2;
+      coder.putDc(w, blocks[b * 64] - pred[p]);
+      pred[p] = blocks[b * 64];
+      coder.putEndOfBlock(w);
+    }
+  }
+  w.alignTo(4);
+  std::vector<uint8_t> field(4, 0);
+  field.insert(field.end(), w.bytes().begin(), w.bytes().end());
+  std::vector<int16_t> samples(2 * 12 * 64);
+  std::vector<uint8_t> output(2 * 12 * 128);
+  fillScanWeights(record.lumaWeights, job.lumaScanWeights);
+  fillScanWeights(record.chromaWeights, job.chromaScanWeights);
+  job.coefficientBuffer = samples.data();
+  job.sliceOffsets = field.data();
+  job.frameData = field.data() + 4;
+  job.frameDataBytes = field.size() - 4;
+  job.destination = output.data();
+  job.destinationEnd = output.data() + output.size();
+  job.bytesPerPixel = 6;
+  job.record = &record;
+  job.frameLayout = 64;
+  job.outputWidth = 32;
+  job.rowCount = 1;
+  job.macroblocksPerRow = 2;
+  job.rowBytes = 16;
+  ASSERT_EQ(job.run(), 0);
+  const auto* out = reinterpret_cast<const uint16_t*>(output.data());
+  for (int m = 0; m < 2; ++m)
+    for (int b = 0; b < 12; ++b)
+      for (int i = 0; i < 64; i += 9) {
+        const int expected = levels[(b % 6) / 2] << 4;  // 10-bit level on the 14-bit scale
+        EXPECT_NEAR(out[(m * 12 + b) * 64 + i], expected, 16) << "macroblock " << m << " block " << b;
+      }
 }
 
 TEST(BandJobs, StageFailuresFailTheRow) {
