@@ -62,6 +62,11 @@ class RgbMacroblockWriter : public RasterWriter {
   bool clamped() const { return kernels_.clamp; }
 
  protected:
+  // Whether an exact-width call may write: the alpha plane of the stream can
+  // reach the raster only through the classes that read it, so a writer told to
+  // take alpha from it (optionFlag3) refuses rather than write opaque pixels.
+  bool servesWithoutAlphaPlane() const { return optionFlag3 == 0; }
+
   // The checks every macroblock operation makes first: -1 before init, -2 for
   // a null buffer, 3 for a colour layout other than 4, 8, 64 and 128 (or a
   // three-channel one without `threeChannels`) or a scale the class does not
@@ -94,10 +99,11 @@ struct WordPixels {
   }
 };
 
-// Pixels of an output line for `count` macroblocks of a row: the picture's
-// width at the writer's scale, never whole macroblocks past it.
-inline uint32_t rgbLinePixels(const RasterConverter& c, uint32_t count) {
-  const uint64_t full = std::min<uint64_t>(uint64_t{count} * 16, c.width);
+// Pixels of an output line for a call covering `fullScalePixels` pixels of the
+// full-size picture (16 per macroblock, or the exact width): at most the
+// picture's width, at the writer's scale.
+inline uint32_t rgbLinePixels(const RasterConverter& c, uint64_t fullScalePixels) {
+  const uint64_t full = std::min<uint64_t>(fullScalePixels, c.width);
   const unsigned shift = c.scale == 2 ? 1 : c.scale == 4 ? 2 : 0;
   return static_cast<uint32_t>(full >> shift);
 }
@@ -105,12 +111,13 @@ inline uint32_t rgbLinePixels(const RasterConverter& c, uint32_t count) {
 // YCbCr 4:2:2 macroblocks (full scale) through the inverse matrix to `sink`.
 template <class Sink>
 int32_t writeYccMacroblocksAsRgb(RasterWriter& w, const RgbWriterKernels& kernels,
-                                 const uint16_t* macroblocks, uint8_t* raster, uint32_t count,
-                                 const ConvertOptions* options, uint8_t elementBytes,
+                                 const uint16_t* macroblocks, uint8_t* raster,
+                                 uint64_t fullScalePixels, const ConvertOptions* options,
+                                 uint8_t elementBytes,
                                  const Sink& sink) {
   MacroblockRowPlan plan;
   const int32_t status =
-      prepareMacroblockRow(w, options, elementBytes, rgbLinePixels(w, count), plan);
+      prepareMacroblockRow(w, options, elementBytes, rgbLinePixels(w, fullScalePixels), plan);
   if (status != kConvOk) return status;
   const InverseMatrix& matrix = inverseMatrix(w.codedColourFlag != 0);
   struct Segments {
@@ -133,11 +140,11 @@ int32_t writeYccMacroblocksAsRgb(RasterWriter& w, const RgbWriterKernels& kernel
 // block holds its 4x4 or 2x2 tile at its start) to `sink`.
 template <class Sink>
 int32_t writeRgbCodedMacroblocks(RasterWriter& w, const uint16_t* macroblocks, uint8_t* raster,
-                                 uint32_t count, const ConvertOptions* options,
+                                 uint64_t fullScalePixels, const ConvertOptions* options,
                                  uint8_t elementBytes, const Sink& sink) {
   MacroblockRowPlan plan;
   const int32_t status =
-      prepareMacroblockRow(w, options, elementBytes, rgbLinePixels(w, count), plan);
+      prepareMacroblockRow(w, options, elementBytes, rgbLinePixels(w, fullScalePixels), plan);
   if (status != kConvOk) return status;
   const uint16_t* e = w.blockOffset + kBlock444First;
   // Entries 8-19: per component upper-left, upper-right, lower-left, lower-right.
@@ -148,7 +155,7 @@ int32_t writeRgbCodedMacroblocks(RasterWriter& w, const uint16_t* macroblocks, u
     const MacroblockRowPlan::Line& line = plan.lines[i];
     uint8_t* lineStart = raster + line.offset;
     const size_t row = size_t{line.blockRow} * plan.rowSamples;
-    for (uint32_t mb = 0; mb < count; ++mb) {
+    for (uint32_t mb = 0;; ++mb) {
       const uint64_t x = uint64_t{mb} * mbPixels + line.shift;
       if (x >= plan.pixels) break;
       const uint32_t pixels = static_cast<uint32_t>(std::min<uint64_t>(plan.pixels - x, mbPixels));

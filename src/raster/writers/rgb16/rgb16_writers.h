@@ -27,6 +27,15 @@ class Rgb16SimdWriter : public RgbMacroblockWriter {
   // layout other than 4 and 8; -3 for a geometry the walker refuses.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
+  // The same for the first pixelCount pixels of each line (alpha stays 65535;
+  // 3 when the description asks for the stream's alpha plane).
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                uint8_t* raster, uint32_t pixelCount,
+                                const ConvertOptions* options) override;
+
+ private:
+  int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
+                   const ConvertOptions* options, bool exactWidth);
 };
 
 // The writer of resampled lines; converts macroblocks exactly as Rgb16SimdWriter.
@@ -44,6 +53,15 @@ class Rgb16SimdFromRgbWriter : public RgbMacroblockWriter {
   // refuses.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
+  // The same for the first pixelCount pixels of each line (alpha stays 65535;
+  // 3 when the description asks for the stream's alpha plane).
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                uint8_t* raster, uint32_t pixelCount,
+                                const ConvertOptions* options) override;
+
+ private:
+  int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
+                   const ConvertOptions* options, bool exactWidth);
 };
 
 // Factories: unclamped when clampFlag is clear (any simdLevel); clamped

@@ -5,7 +5,9 @@
 // Rgb8SimdWriter and Rgb8SimdPlanarWriter serve YCbCr-coded 4:2:2 streams
 // through the BT.601 / BT.709 inverse matrix (full scale); Rgb8SimdFromRgbWriter
 // serves RGB-coded 4:4:4 streams at full, half and quarter scale;
-// Rgb8SimdFromRgbAltWriter the RGB-coded streams with an alpha plane. Each comes
+// Rgb8SimdFromRgbAltWriter the RGB-coded streams with an alpha plane (the
+// RGB-coded classes' exact-width operations, with the alpha plane, are not built
+// here and answer -8). Each comes
 // clamped (colour bytes 1..254) or unclamped (0..255); alpha is 255 and never
 // limited. Every line holds exactly the raster's width. An operation a class
 // does not serve writes nothing and returns 3 (case not served) or -8
@@ -27,6 +29,15 @@ class Rgb8SimdWriter : public RgbMacroblockWriter {
   // layout other than 4, 8, 64 and 128; -3 for a geometry the walker refuses.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
+  // The same for the first pixelCount pixels of each line (alpha stays 255; 3
+  // when the description asks for the stream's alpha plane).
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                uint8_t* raster, uint32_t pixelCount,
+                                const ConvertOptions* options) override;
+
+ private:
+  int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
+                   const ConvertOptions* options, bool exactWidth);
 };
 
 // The writer of resampled lines; converts macroblocks exactly as Rgb8SimdWriter.

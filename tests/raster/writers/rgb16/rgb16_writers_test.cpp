@@ -91,7 +91,10 @@ TEST(Rgb16Writers, YccMacroblocksExactWords) {
           GuardedRaster raster(size_t{pitch} * lines, 1);
           ConvertOptions o{};
           o.lastRowPartial = c.pad != 0;
-          ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, count, &o));
+          // Whole macroblocks and the exact-width call write the same words.
+          const int32_t status = scalar ? w->writeMacroblocksOther(row.data(), nullptr, raster.data(), c.width, &o)
+                                        : w->writeMacroblocks(row.data(), raster.data(), 0, count, &o);
+          ASSERT_EQ(kConvOk, status);
           ASSERT_TRUE(raster.guardsIntact());
           ASSERT_EQ(expectedYcc(row, layout, isClamped(v), p.codedColourFlag != 0, c.width, lines, pitch,
                                 raster.size()),
@@ -220,7 +223,9 @@ TEST(Rgb16Writers, RgbCodedMacroblocksExactWords) {
             GuardedRaster raster(size_t{pitch} * lines, 1);
             ConvertOptions o{};
             o.lastRowPartial = c.pad != 0;
-            ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, count, &o));
+            const int32_t status = scalar ? w->writeMacroblocksOther(row.data(), nullptr, raster.data(), c.width, &o)
+                                          : w->writeMacroblocks(row.data(), raster.data(), 0, count, &o);
+            ASSERT_EQ(kConvOk, status);
             ASSERT_TRUE(raster.guardsIntact());
             std::vector<uint8_t> want(raster.size(), GuardedRaster::kUntouched);
             for (uint32_t line = 0; line < lines; ++line)
@@ -249,13 +254,15 @@ TEST(Rgb16Writers, WhatAClassDoesNotServe) {
       {"ycc quarter scale", Kind::Ycc, 4, 4, false, kConvPathUnsupported},
       {"ycc three channels", Kind::Ycc, 64, 1, false, kConvPathUnsupported},
       {"ycc layout 2", Kind::Ycc, 2, 1, false, kConvPathUnsupported},
-      {"ycc exact-width op", Kind::Ycc, 8, 1, true, kConvNotOffered},
+      {"ycc exact width, alpha plane", Kind::Ycc, 8, 1, true, kConvPathUnsupported},
       {"rgb half scale", Kind::FromRgb, 8, 2, false, kConvPathUnsupported},
       {"rgb layout 2048", Kind::FromRgb, 2048, 1, false, kConvPathUnsupported},
-      {"rgb exact-width op", Kind::FromRgb, 8, 1, true, kConvNotOffered},
+      {"rgb exact width, alpha plane", Kind::FromRgb, 8, 1, true, kConvPathUnsupported},
   };
   for (const Case& c : cases) {
-    auto w = makeWriter(c.kind, WriterVariant::ClampedSse2, test::writerParams(1, 32, 16, c.layout, 1, c.scale, 0));
+    RasterConversionParams p = test::writerParams(1, 32, 16, c.layout, 1, c.scale, 0);
+    p.optionFlag3 = c.otherPath;  // the exact-width calls are asked for the alpha plane
+    auto w = makeWriter(c.kind, WriterVariant::ClampedSse2, p);
     GuardedRaster raster(32 * 8 * 16);
     ConvertOptions o{};
     const uint16_t* mbs = c.kind == Kind::FromRgb ? rgb.data() : ycc.data();
@@ -273,7 +280,7 @@ TEST(Rgb16Writers, WhatAClassDoesNotServe) {
     EXPECT_EQ(kConvNullBuffer, w->writeMacroblocks(ycc.data(), nullptr, 0, 1, nullptr));
     EXPECT_EQ(kConvNotOffered, w->writePlanarLines(px, px, px, px, 0, 1, nullptr));
     EXPECT_EQ(kConvNotOffered, w->writeLines8(px, px, px, 0, 1, nullptr));
-    EXPECT_EQ(kConvNotOffered, w->writeMacroblocksOther(nullptr, nullptr, nullptr, 0, nullptr));
+    EXPECT_EQ(kConvNullBuffer, w->writeMacroblocksOther(ycc.data(), nullptr, nullptr, 16, nullptr));
     EXPECT_EQ(kConvOk, w->writeReserved(nullptr, nullptr, nullptr, 0, nullptr));
   }
 }

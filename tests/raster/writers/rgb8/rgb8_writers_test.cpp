@@ -84,7 +84,10 @@ TEST(Rgb8Writers, YccMacroblocksExactBytes) {
           GuardedRaster raster(size_t{pitch} * lines, 1);
           ConvertOptions o{};
           o.lastRowPartial = c.pad != 0;
-          ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, count, &o));
+          // Whole macroblocks and the exact-width call write the same bytes.
+          const int32_t status = scalar ? w->writeMacroblocksOther(row.data(), nullptr, raster.data(), c.width, &o)
+                                        : w->writeMacroblocks(row.data(), raster.data(), 0, count, &o);
+          ASSERT_EQ(kConvOk, status);
           ASSERT_TRUE(raster.guardsIntact()) << c.width << " pad " << c.pad;
           ASSERT_EQ(expectedYcc(row, layout, clamp, p.codedColourFlag != 0, c.width, lines, pitch,
                                 raster.size()),
@@ -265,12 +268,17 @@ TEST(Rgb8Writers, WhatAClassDoesNotServe) {
     EXPECT_EQ(kConvOk, w->init(test::writerParams(1, 32, 16, layout, 1, scale, 0)));
     return w;
   };
+  auto alphaPlane = [](RasterWriter* w) {
+    w->optionFlag3 = 1;
+    return w;
+  };
   const Case cases[] = {
       {"ycc half scale", build(createRgb8SimdWriter(true), 8, 2), 8, 2, false, kConvPathUnsupported},
       {"ycc quarter scale", build(createRgb8SimdWriter(false), 4, 4), 4, 4, false, kConvPathUnsupported},
       {"ycc layout 2048", build(createRgb8SimdWriter(true), 2048, 1), 2048, 1, false, kConvPathUnsupported},
-      {"ycc exact-width op", build(createRgb8SimdWriter(true), 8, 1), 8, 1, true, kConvNotOffered},
-      {"planar exact-width op", build(createRgb8SimdPlanarWriter(true), 8, 1), 8, 1, true, kConvNotOffered},
+      {"ycc exact width, alpha plane", alphaPlane(build(createRgb8SimdWriter(true), 8, 1)), 8, 1, true,
+       kConvPathUnsupported},
+      {"rgb exact-width op", build(createRgb8SimdFromRgbWriter(true), 8, 1), 8, 1, true, kConvNotOffered},
       {"rgb scale 3", build(createRgb8SimdFromRgbWriter(true), 8, 3), 8, 3, false, kConvPathUnsupported},
       {"rgb layout 2048", build(createRgb8SimdFromRgbWriter(true), 2048, 1), 2048, 1, false, kConvPathUnsupported},
       {"alt macroblocks", build(createRgb8SimdFromRgbAltWriter(true), 8, 1), 8, 1, false, kConvPathUnsupported},
