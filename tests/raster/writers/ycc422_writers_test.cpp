@@ -459,3 +459,42 @@ TEST(Ycc422Writers, FieldMacroblocksAndSideBySideHalves) {
 
 }  // namespace
 }  // namespace kelzi
+
+namespace kelzi {
+namespace {
+
+// The packed line of one 16-pixel macroblock of flat samples: Y 0x2000 and
+// chroma 0x1000 give codes 512 and 256 in alternating words, word 10 holds Cr7
+// and Y15 only, word 11 (padding pixels 16 and 17) is zero; a pitch of 64
+// leaves bytes 48 to 63 of the line alone.
+TEST(Ycc422Writers, PackedLineOfOneMacroblock) {
+  WriterSetup s;
+  s.format = Format::Packed10;
+  s.width = 16;
+  s.height = 16;
+  s.rowBytes = 64;
+  MacroblockRow row(1, 1);
+  for (uint32_t line = 0; line < 16; ++line) {
+    for (uint32_t x = 0; x < 16; ++x) row.luma(x, line) = 0x2000;
+    for (uint32_t i = 0; i < 8; ++i) row.cb(i, line) = row.cr(i, line) = 0x1000;
+  }
+  auto w = test::makeWriter(s);
+  ASSERT_EQ(w->init(test::paramsOf(s)), 0);
+  GuardedRaster raster(64 * 16);
+  ASSERT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 1, nullptr), 0);
+  const std::vector<uint8_t> bytes = raster.bytes();
+  auto word = [&](uint32_t line, uint32_t k) {
+    const size_t at = line * 64 + 4 * k;
+    return uint32_t{bytes[at]} | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t{bytes[at + 3]} << 24);
+  };
+  const uint32_t a = 256 | (512 << 10) | (256 << 20), b = 512 | (256 << 10) | (512 << 20);
+  for (uint32_t line = 0; line < 16; ++line) {
+    for (uint32_t k = 0; k < 10; ++k) EXPECT_EQ(word(line, k), k % 2 == 0 ? a : b) << line << " " << k;
+    EXPECT_EQ(word(line, 10), 256u | (512u << 10));
+    EXPECT_EQ(word(line, 11), 0u);
+    for (uint32_t i = 48; i < 64; ++i) EXPECT_EQ(bytes[line * 64 + i], GuardedRaster::kUntouched);
+  }
+}
+
+}  // namespace
+}  // namespace kelzi
