@@ -9,25 +9,26 @@
 
 #include <cstdint>
 
-#include "raster/writers/common/ycc422_writer_base.h"
+#include "raster/kernels/code_words.h"
+#include "raster/kernels/ycc_to_rgb.h"
+#include "raster/writers/common/ycc422_rgb_word_writer.h"
 
 namespace kelzi {
 
-class Rgb10in16SimdWriter : public Ycc422WriterBase {
+// The 10-in-16 word of each colour value, limited in the clamped variants.
+struct TenBitWords {
+  TopCodeKernel code;
+  ClampWordsKernel clamp;
+  bool clamped;
+  void operator()(const RgbGroup& rgb, uint16_t (&words)[3][16]) const;
+};
+
+class Rgb10in16SimdWriter : public Ycc422RgbWordWriter<Rgb10in16SimdWriter> {
  public:
-  using Ycc422WriterBase::Ycc422WriterBase;
-
-  // Whole macroblocks of one macroblock row, at most the raster width per line.
-  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
-                           uint32_t macroblockCount, const ConvertOptions* options) override;
-  // Exactly pixelCount pixels per line (at most the raster width); the alpha
-  // blocks are not read (alpha stays 0xFFFF).
-  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
-                                uint8_t* raster, uint32_t pixelCount,
-                                const ConvertOptions* options) override;
-
- private:
-  int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels, const ConvertOptions* options);
+  using Ycc422RgbWordWriter::Ycc422RgbWordWriter;
+  static bool servesLayout(uint32_t colourLayout) { return colourLayout == 4 || colourLayout == 8; }
+  static constexpr uint16_t kOpaqueAlpha = 0xFFFF;
+  TenBitWords wordRule(uint32_t cpuMask) const;
 };
 
 // The class the decoder feeds through the line resampler; its macroblock

@@ -1,14 +1,5 @@
 #include "raster/writers/rgb10in16/rgb_deep_writers.h"
 
-#include <algorithm>
-
-#include "raster/kernels/code_words.h"
-#include "raster/kernels/pixel_words.h"
-#include "raster/writers/common/macroblock_row_walker.h"
-#include "raster/writers/common/rgb_coded_rows.h"
-#include "raster/writers/common/ycc422_writer_base.h"
-#include "threads/cpu_features.h"
-
 namespace kelzi {
 
 namespace {
@@ -17,54 +8,13 @@ bool isDeepBitDepth(uint32_t bitDepth) { return bitDepth == 10 || bitDepth == 12
 
 }  // namespace
 
-int32_t RgbDeepSimdFromRgbWriter::writeRow(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
-                                           uint8_t* raster, uint64_t pixels, const ConvertOptions* options) {
-  PixelWordOrder order;
-  // Layouts without a deep word form, reduced scales and blocks not in the
-  // 4:4:4 order are refused before anything is written.
-  if (!pixelWordOrderOf(colourLayout, order) || scale != 1 || blockLayout != 7) return kConvPathUnsupported;
-  elementsPerPixel = order.words;
-  MacroblockRowPlan plan;
-  const uint32_t linePixels = static_cast<uint32_t>(std::min<uint64_t>(pixels, width));
-  const int32_t status = prepareMacroblockRow(*this, options, 2, linePixels, plan);
-  if (status != kConvOk) return status;
-
-  const uint32_t mask = getCpuFeatureMask();
-  const TopCodeKernel code = selectTopCodeKernel(mask);
-  const ClampWordsKernel clamp = selectClampWordsKernel(mask, variant_ == WriterVariant::ClampedSse41);
-  const TopCodeRule rule = deepCodeRule(bitDepthBits);
-  const bool clamped = isClamped(variant_);
-  const uint16_t high = bitDepthBits == 12 ? 0xFEF0 : 0xFEC0;
-
-  RgbCodedRowJob row;
-  row.macroblocks = macroblocks;
-  row.alphaBlocks = alphaMacroblocks;
-  row.raster = raster;
-  row.order = order;
-  row.alphaWord = 0xFFFF;
-  auto colour = [&](const uint16_t* src, uint16_t* dst, size_t n) {
-    code(src, dst, n, rule);
-    if (clamped) clamp(dst, n, 0x0100, high);
-  };
-  auto alpha = [&](const uint16_t* src, uint16_t* dst, size_t n) { code(src, dst, n, rule); };
-  writeRgbCodedRow(*this, plan, row, selectPixelStoreKernel(mask), colour, alpha);
-  return kConvOk;
+DeepColourWords RgbDeepSimdFromRgbWriter::colourRule(uint32_t cpuMask) const {
+  return {selectTopCodeKernel(cpuMask), selectClampWordsKernel(cpuMask, variant() == WriterVariant::ClampedSse41),
+          deepCodeRule(bitDepthBits), isClamped(variant()), static_cast<uint16_t>(bitDepthBits == 12 ? 0xFEF0 : 0xFEC0)};
 }
 
-int32_t RgbDeepSimdFromRgbWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t,
-                                                   uint32_t macroblockCount, const ConvertOptions* options) {
-  if (const int32_t check = checkMacroblockCall(*this, macroblocks, raster); check != kConvOk) return check;
-  return writeRow(macroblocks, nullptr, raster, uint64_t{macroblockCount} * 16, options);
-}
-
-int32_t RgbDeepSimdFromRgbWriter::writeMacroblocksOther(const uint16_t* macroblocks,
-                                                        const uint16_t* alphaMacroblocks, uint8_t* raster,
-                                                        uint32_t pixelCount, const ConvertOptions* options) {
-  if (const int32_t check = checkMacroblockCall(*this, macroblocks, raster); check != kConvOk) return check;
-  // Decoded alpha only when the description says the frame has it and the
-  // band job hands over the buffer; anything else is opaque.
-  const uint16_t* alpha = optionFlag3 != 0 ? alphaMacroblocks : nullptr;
-  return writeRow(macroblocks, alpha, raster, pixelCount, options);
+DeepAlphaWords RgbDeepSimdFromRgbWriter::alphaRule(uint32_t cpuMask) const {
+  return {selectTopCodeKernel(cpuMask), deepCodeRule(bitDepthBits)};
 }
 
 int32_t RgbDeepSimdFromRgbWriter::writeReserved(const void*, const void*, uint8_t*, uint32_t,

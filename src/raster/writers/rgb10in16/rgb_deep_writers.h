@@ -10,27 +10,37 @@
 // 2048 R,G,B,A; 4096 A,B,G,R.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "raster/core/raster_writer.h"
-#include "raster/writers/common/writer_variant.h"
+#include "raster/kernels/code_words.h"
+#include "raster/writers/common/rgb_coded_word_writer.h"
 
 namespace kelzi {
 
-class RgbDeepSimdFromRgbWriter : public RasterWriter {
+struct DeepColourWords {
+  TopCodeKernel code;
+  ClampWordsKernel clamp;
+  TopCodeRule rule;
+  bool clamped;
+  uint16_t high;
+  void operator()(const uint16_t* src, uint16_t* dst, size_t n) const {
+    code(src, dst, n, rule);
+    if (clamped) clamp(dst, n, 0x0100, high);
+  }
+};
+
+struct DeepAlphaWords {
+  TopCodeKernel code;
+  TopCodeRule rule;
+  void operator()(const uint16_t* src, uint16_t* dst, size_t n) const { code(src, dst, n, rule); }
+};
+
+class RgbDeepSimdFromRgbWriter : public RgbCodedWordWriter<RgbDeepSimdFromRgbWriter> {
  public:
   RgbDeepSimdFromRgbWriter(WriterVariant variant, uint32_t bitDepthValue)
-      : variant_(variant), bitDepthBits(bitDepthValue) {}
+      : RgbCodedWordWriter(variant), bitDepthBits(bitDepthValue) {}
 
-  // Whole macroblocks, at most the raster width per line; alpha 0xFFFF.
-  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
-                           uint32_t macroblockCount, const ConvertOptions* options) override;
-  // Exactly pixelCount pixels per line (at most the raster width). Alpha comes
-  // from alphaMacroblocks when the description carries an alpha plane
-  // (optionFlag3) and the buffer is given; otherwise it is 0xFFFF.
-  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
-                                uint8_t* raster, uint32_t pixelCount,
-                                const ConvertOptions* options) override;
   // Not served by this class: 3.
   int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override;
   int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
@@ -38,16 +48,13 @@ class RgbDeepSimdFromRgbWriter : public RasterWriter {
   int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
                       const ConvertOptions*) override;
 
-  WriterVariant variant() const { return variant_; }
   uint32_t bitDepthOfWords() const { return bitDepthBits; }
 
- protected:
-  // The shared body: status, then the lines of the row.
-  int32_t writeRow(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks, uint8_t* raster,
-                   uint64_t pixels, const ConvertOptions* options);
+  static constexpr uint16_t kOpaqueAlpha = 0xFFFF;
+  DeepColourWords colourRule(uint32_t cpuMask) const;
+  DeepAlphaWords alphaRule(uint32_t cpuMask) const;
 
  private:
-  WriterVariant variant_;
   uint32_t bitDepthBits;  // 10 or 12, fixed at creation
 };
 

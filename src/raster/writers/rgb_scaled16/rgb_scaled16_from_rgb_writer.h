@@ -8,33 +8,35 @@
 // samples are given, which are stored unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-#include "raster/core/raster_writer.h"
-#include "raster/writers/common/writer_variant.h"
+#include "raster/kernels/range_scale.h"
+#include "raster/writers/common/rgb_coded_word_writer.h"
 
 namespace kelzi {
 
-class RgbScaled16SimdFromRgbWriter : public RasterWriter {
+struct ScaledColourWords {
+  RangeScaleKernel scaleWords;
+  RangeScaleRule rule;
+  void operator()(const uint16_t* src, uint16_t* dst, size_t n) const {
+    scaleWords(src, reinterpret_cast<int16_t*>(dst), n, rule);
+  }
+};
+
+// Decoded alpha samples are stored as they are.
+struct RawAlphaWords {
+  void operator()(const uint16_t* src, uint16_t* dst, size_t n) const { std::memcpy(dst, src, 2 * n); }
+};
+
+class RgbScaled16SimdFromRgbWriter : public RgbCodedWordWriter<RgbScaled16SimdFromRgbWriter> {
  public:
-  explicit RgbScaled16SimdFromRgbWriter(WriterVariant variant) : variant_(variant) {}
+  using RgbCodedWordWriter::RgbCodedWordWriter;
 
-  // Whole macroblocks, at most the raster width per line.
-  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
-                           uint32_t macroblockCount, const ConvertOptions* options) override;
-  // Exactly pixelCount pixels per line (at most the raster width); alpha from
-  // alphaMacroblocks when the description carries an alpha plane (optionFlag3)
-  // and the buffer is given.
-  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
-                                uint8_t* raster, uint32_t pixelCount,
-                                const ConvertOptions* options) override;
-
-  WriterVariant variant() const { return variant_; }
-
- private:
-  int32_t writeRow(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks, uint8_t* raster,
-                   uint64_t pixels, const ConvertOptions* options);
-  WriterVariant variant_;
+  static constexpr uint16_t kOpaqueAlpha = 16384;  // white on the 2.14 scale
+  ScaledColourWords colourRule(uint32_t cpuMask) const;
+  RawAlphaWords alphaRule(uint32_t) const { return {}; }
 };
 
 // clampFlag clear: the unclamped variant at any simdLevel; set: the level-3 or

@@ -1,0 +1,121 @@
+// The macroblock operations of the writers from RGB-coded 4:4:4 macroblocks to
+// RGB(A) pixels of 16-bit words (deep top-of-word codes and range-scaled): the
+// lines of one macroblock row, each family supplying the word rule of its
+// colour and alpha samples and its opaque alpha word.
+//
+// Macroblocks are 1536 bytes apart, twelve 8x8 blocks located by blockOffset
+// entries kBlock444First.. (red, green, blue; upper-left, upper-right,
+// lower-left, lower-right each); alpha groups are 512 bytes apart, four blocks
+// at entries kBlockAlphaFirst...
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/core/raster_converter.h"
+#include "raster/core/raster_writer.h"
+#include "raster/kernels/pixel_words.h"
+#include "raster/writers/common/macroblock_row_walker.h"
+#include "raster/writers/common/writer_variant.h"
+#include "raster/writers/common/ycc422_writer_base.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+
+inline constexpr size_t kRgbCodedSamplesPerMacroblock = 768;
+inline constexpr size_t kAlphaGroupSamples = 256;
+
+struct RgbCodedRowJob {
+  const uint16_t* macroblocks = nullptr;
+  const uint16_t* alphaBlocks = nullptr;  // null: every alpha word is alphaWord
+  uint8_t* raster = nullptr;
+  PixelWordOrder order;
+  uint16_t alphaWord = 0xFFFF;
+};
+
+// colour(src, dst, 8) converts eight colour samples into eight words; alpha(src,
+// dst, 8) eight alpha samples. Every planned line gets plan.pixels pixels (the
+// last macroblock cut at the line's end); the words of a whole macroblock line
+// are converted, so the source must hold every macroblock the line touches.
+template <class ColourRule, class AlphaRule>
+void writeRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, const RgbCodedRowJob& row,
+                      PixelStoreKernel store, const ColourRule& colour, const AlphaRule& alpha) {
+  alignas(16) uint16_t words[4][16];
+  const size_t pixelBytes = 2 * size_t{row.order.words};
+  for (uint32_t i = 0; i < plan.lineCount; ++i) {
+    const MacroblockRowPlan::Line& line = plan.lines[i];
+    uint8_t* lineStart = row.raster + line.offset;
+    const size_t half = line.lower ? 2 : 0;
+    const size_t blockRow = 8 * size_t{line.blockRow};
+    for (uint32_t mb = 0;; ++mb) {
+      const uint64_t x = uint64_t{mb} * 16 + line.shift;
+      if (x >= plan.pixels) break;
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(plan.pixels - x, 16));
+      const uint16_t* m = row.macroblocks + mb * kRgbCodedSamplesPerMacroblock;
+      for (size_t comp = 0; comp < 3; ++comp) {
+        const size_t entry = kBlock444First + 4 * comp + half;
+        colour(m + 8 * size_t{c.blockOffset[entry]} + blockRow, words[comp], 8);
+        colour(m + 8 * size_t{c.blockOffset[entry + 1]} + blockRow, words[comp] + 8, 8);
+      }
+      PixelChannels channels{words[0], words[1], words[2], nullptr, row.alphaWord};
+      if (row.alphaBlocks != nullptr) {
+        const uint16_t* a = row.alphaBlocks + mb * kAlphaGroupSamples;
+        const size_t entry = kBlockAlphaFirst + half;
+        alpha(a + 8 * size_t{c.blockOffset[entry]} + blockRow, words[3], 8);
+        alpha(a + 8 * size_t{c.blockOffset[entry + 1]} + blockRow, words[3] + 8, 8);
+        channels.alpha = words[3];
+      }
+      store(row.order, channels, lineStart + x * pixelBytes, n);
+    }
+  }
+}
+
+// Derived supplies: static constexpr uint16_t kOpaqueAlpha; colourRule(cpuMask)
+// and alphaRule(cpuMask), functors (src, dst, n) converting n samples to words.
+// Layouts: the six of pixelWordOrderOf; full scale only; block layout 7 only
+// (the one that places the twelve 4:4:4 blocks).
+template <class Derived>
+class RgbCodedWordWriter : public RasterWriter {
+ public:
+  explicit RgbCodedWordWriter(WriterVariant variant) : variant_(variant) {}
+
+  // Whole macroblocks, at most the raster width per line; opaque alpha.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t, uint32_t macroblockCount,
+                           const ConvertOptions* options) override {
+    if (const int32_t check = checkMacroblockCall(*this, macroblocks, raster); check != kConvOk) return check;
+    return writeRow(macroblocks, nullptr, raster, uint64_t{macroblockCount} * 16, options);
+  }
+  // Exactly pixelCount pixels per line (at most the raster width). Alpha comes
+  // from alphaMacroblocks when the description carries an alpha plane
+  // (optionFlag3) and the band job hands over the buffer; otherwise it is opaque.
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks, uint8_t* raster,
+                                uint32_t pixelCount, const ConvertOptions* options) override {
+    if (const int32_t check = checkMacroblockCall(*this, macroblocks, raster); check != kConvOk) return check;
+    return writeRow(macroblocks, optionFlag3 != 0 ? alphaMacroblocks : nullptr, raster, pixelCount, options);
+  }
+
+  WriterVariant variant() const { return variant_; }
+
+ protected:
+  int32_t writeRow(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks, uint8_t* raster, uint64_t pixels,
+                   const ConvertOptions* options) {
+    PixelWordOrder order;
+    if (!pixelWordOrderOf(colourLayout, order) || scale != 1 || blockLayout != 7) return kConvPathUnsupported;
+    elementsPerPixel = order.words;
+    MacroblockRowPlan plan;
+    const uint32_t linePixels = static_cast<uint32_t>(std::min<uint64_t>(pixels, width));
+    const int32_t status = prepareMacroblockRow(*this, options, 2, linePixels, plan);
+    if (status != kConvOk) return status;
+    const uint32_t mask = getCpuFeatureMask();
+    const Derived& family = static_cast<const Derived&>(*this);
+    const RgbCodedRowJob row{macroblocks, alphaMacroblocks, raster, order, Derived::kOpaqueAlpha};
+    writeRgbCodedRow(*this, plan, row, selectPixelStoreKernel(mask), family.colourRule(mask), family.alphaRule(mask));
+    return kConvOk;
+  }
+
+ private:
+  WriterVariant variant_;
+};
+
+}  // namespace kelzi

@@ -1,0 +1,92 @@
+// The macroblock operations of the writers from decoded 4:2:2 YCbCr to RGB(A)
+// pixels of 16-bit words (10-in-16 and range-scaled): both go through the one
+// YCbCr to RGB kernel (16-bit colour values, 0..65535) and differ only in the
+// word rule, the layouts they serve and their opaque alpha word. Every line
+// holds exactly the line's pixels (the raster width), in the layout's order.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/kernels/colour_matrices.h"
+#include "raster/kernels/pixel_words.h"
+#include "raster/kernels/ycc_to_rgb.h"
+#include "raster/writers/common/macroblock_row_walker.h"
+#include "raster/writers/common/ycc422_writer_base.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+
+// wordRule(const RgbGroup& rgb, uint16_t (&words)[3][16]) turns the 16 colour
+// values of each channel into the raster's words (red, green, blue).
+template <class WordRule>
+class Ycc422RgbSink {
+ public:
+  Ycc422RgbSink(bool bt601, const PixelWordOrder& order, uint16_t alphaWord, const WordRule& rule, uint32_t cpuMask)
+      : matrix_(inverseMatrix(bt601)),
+        order_(order),
+        alphaWord_(alphaWord),
+        rule_(rule),
+        toRgb_(selectMacroblockLineToRgbKernel(cpuMask)),
+        store_(selectPixelStoreKernel(cpuMask)) {}
+
+  void beginLine(uint8_t*) {}
+  void endLine(uint8_t*) {}
+  void segment(uint8_t* lineStart, const MacroblockSegment& s) {
+    toRgb_(matrix_, s.luma, s.luma + 8, s.cb, s.cr, rgb_);
+    rule_(rgb_, words_);
+    const PixelChannels channels{words_[0], words_[1], words_[2], nullptr, alphaWord_};
+    store_(order_, channels, lineStart + size_t{s.x} * 2 * order_.words, s.pixels);
+  }
+
+ private:
+  const InverseMatrix& matrix_;
+  PixelWordOrder order_;
+  uint16_t alphaWord_;
+  WordRule rule_;
+  MacroblockLineToRgbKernel toRgb_;
+  PixelStoreKernel store_;
+  RgbGroup rgb_;
+  alignas(16) uint16_t words_[3][16];
+};
+
+// Derived supplies: static bool servesLayout(uint32_t colourLayout);
+// static constexpr uint16_t kOpaqueAlpha; auto wordRule(uint32_t cpuMask) const.
+template <class Derived>
+class Ycc422RgbWordWriter : public Ycc422WriterBase {
+ public:
+  using Ycc422WriterBase::Ycc422WriterBase;
+
+  // Whole macroblocks of one macroblock row, at most the raster width per line.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t, uint32_t macroblockCount,
+                           const ConvertOptions* options) override {
+    if (const int32_t check = checkMacroblockCall(*this, macroblocks, raster); check != kConvOk) return check;
+    return writeRow(macroblocks, raster, uint64_t{macroblockCount} * 16, options);
+  }
+  // Exactly pixelCount pixels per line (at most the raster width); the alpha
+  // blocks are not read (these rasters carry the opaque alpha word).
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t*, uint8_t* raster,
+                                uint32_t pixelCount, const ConvertOptions* options) override {
+    if (const int32_t check = checkMacroblockCall(*this, macroblocks, raster); check != kConvOk) return check;
+    return writeRow(macroblocks, raster, pixelCount, options);
+  }
+
+ private:
+  int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels, const ConvertOptions* options) {
+    PixelWordOrder order;
+    if (!Derived::servesLayout(colourLayout) || !pixelWordOrderOf(colourLayout, order) || scale != 1) {
+      return kConvPathUnsupported;
+    }
+    // The pre-expanded chroma forms (vertically or horizontally halved) are not served.
+    if (formatCode == 8 || formatCode == 32) return kConvSamplingUnsupported;
+    elementsPerPixel = order.words;
+    const uint32_t linePixels = static_cast<uint32_t>(std::min<uint64_t>(pixels, width));
+    const uint32_t mask = getCpuFeatureMask();
+    const auto rule = static_cast<const Derived&>(*this).wordRule(mask);
+    Ycc422RgbSink<decltype(rule)> sink(codedColourFlag != 0, order, Derived::kOpaqueAlpha, rule, mask);
+    return runMacroblockRow(macroblocks, raster, linePixels, options, 2, sink);
+  }
+};
+
+}  // namespace kelzi
