@@ -266,6 +266,55 @@ TEST_F(EncoderExports, SameBytesWithAnyThreadCount) {
   }
 }
 
+// Encode then decode through the public API: the picture comes back close to
+// the original at every fixed rate, and exactly flat where it was flat.
+TEST_F(EncoderExports, RoundTripThroughTheDecoder) {
+  struct Case {
+    uint32_t id, componentType;
+    Picture kind;
+    double minPsnr;
+  } cases[] = {{1235, 4, Picture::Natural, 37.0}, {1237, 1, Picture::Natural, 37.0}, {1253, 1, Picture::Natural, 28.0},
+               {1237, 1, Picture::Flat, 50.0}, {1272, 1, Picture::Natural, 38.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Records s = c.id >= 1270 ? riSetup(c.id, 1000, 130, c.componentType, 8) : fixedSetup(c.id, c.componentType);
+    KelEncoder* encoder = nullptr;
+    ASSERT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, &encoder), 0);
+    const uint32_t inBytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
+    const uint32_t width = s.c.width ? s.c.width : findCompressionRecord(s.c.compressionId)->codedWidth;
+    const uint32_t pitch = KEL_GetRowBytes(width, &s.u);
+    const auto raster = makeRaster(pitch, inBytes / pitch, c.componentType != 1, c.kind, 9);
+    std::vector<uint8_t> frame(KEL_GetCompressedBufferSize(&s.c));
+    uint32_t written = 0;
+    ASSERT_EQ(KEL_EncodeFrame(encoder, raster.data(), frame.data(), inBytes, static_cast<uint32_t>(frame.size()),
+                              &written),
+              0);
+    KEL_DeleteEncoder(encoder);
+
+    DecodeOperationParams d{};
+    KEL_MakeDecodeOperationParams(&d, 1, 4, 1, 0);
+    KelDecoder* decoder = nullptr;
+    ASSERT_EQ(KEL_CreateDecoder(&s.c, &s.u, &d, &decoder), 0);
+    std::vector<uint8_t> decoded(inBytes, 0);
+    ASSERT_EQ(KEL_DecodeFrame(decoder, frame.data(), decoded.data(), written, inBytes), 0);
+    KEL_DeleteDecoder(decoder);
+
+    const bool words = c.componentType != 1;
+    double squared = 0;
+    size_t samples = 0;
+    for (size_t i = 0; i + (words ? 1 : 0) < raster.size(); i += words ? 2 : 1) {
+      const double a = words ? (raster[i] | (raster[i + 1] << 8)) / 64.0 : raster[i];
+      const double b = words ? (decoded[i] | (decoded[i + 1] << 8)) / 64.0 : decoded[i];
+      const double scale = words ? 4.0 : 1.0;  // compare on an 8-bit scale
+      squared += (a - b) * (a - b) / (scale * scale);
+      ++samples;
+    }
+    const double mse = squared / static_cast<double>(samples);
+    const double psnr = mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+    EXPECT_GT(psnr, c.minPsnr);
+  }
+}
+
 TEST_F(EncoderExports, ChecksInTheirOrder) {
   Records s = fixedSetup(1235, 4);
   KelEncoder* handle = nullptr;
