@@ -7,7 +7,7 @@
 #include "api/format_validation.h"
 #include "api/size_queries.h"
 #include "api/status_text.h"
-#include "encoder/raster_row_source.h"
+#include "encoder/transform_stage_set.h"
 #include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi {
@@ -135,7 +135,7 @@ int32_t EncoderHandle::configureFrom(const CompressedParams& c, const Uncompress
 
 int32_t EncoderHandle::configureFrameEncoder() {
   if (!frameEncoder) return CodecNoInitialization;
-  FrameEncoderSetup s;
+  EncoderConfig s;
   s.tables = &codeTables;
   s.lumaReciprocals = lumaQuantReciprocals;
   s.chromaReciprocals = chromaQuantReciprocals;
@@ -163,7 +163,7 @@ int32_t EncoderHandle::configureFrameEncoder() {
   s.extraValue2 = static_cast<uint16_t>(headerCodeB & 0x3FF);
   s.colourCode = static_cast<uint8_t>(colourField);
 
-  RasterRowSourceSetup r;
+  TransformStageSetup r;
   r.conversionParams = conversionParams;
   r.componentType = componentType;
   r.inputColourCode = rasterDescription.sampling;
@@ -182,7 +182,7 @@ int32_t EncoderHandle::configureFrameEncoder() {
   r.fieldGap = fieldGap;
   r.resampled = conversionWidth != codedWidth;
   r.alpha = alpha && !losslessAlpha;
-  return frameEncoder->configure(s, rasterRowSourceFactory(r));
+  return frameEncoder->configure(s, transformStageSetFactory(r));
 }
 
 int32_t EncoderHandle::setThreadCount(uint32_t requested) {

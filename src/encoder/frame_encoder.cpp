@@ -12,11 +12,14 @@
 
 namespace kelzi {
 
-FrameEncoder::FrameEncoder() : runner_(createPhaseRunner()) {}
+FrameEncoder::FrameEncoder() : manager_(new (std::nothrow) JobListManager) {}
 
-FrameEncoder::~FrameEncoder() = default;
+FrameEncoder::~FrameEncoder() {
+  // The threads end before the workers and arrays they use.
+  manager_.reset();
+}
 
-int32_t FrameEncoder::configure(const FrameEncoderSetup& setup, RowSourceFactory sources) {
+int32_t FrameEncoder::configure(const EncoderConfig& setup, RowSourceFactory sources) {
   configured_ = false;
   if (setup.fields != 1 && setup.fields != 2) return CodecEncodeModeNotSupported;
   if (!setup.tables || !setup.lumaReciprocals || !setup.chromaReciprocals || !sources) {
@@ -30,34 +33,19 @@ int32_t FrameEncoder::configure(const FrameEncoderSetup& setup, RowSourceFactory
   if (setup.fieldBitCoded || (setup.alpha && (setup.losslessAlpha || setup.fields != 1))) {
     return CodecEncodeModeNotSupported;
   }
-  if (!runner_) return CodecMemoryAllocationError;
+  if (!manager_) return CodecMemoryAllocationError;
   setup_ = setup;
   sourceFactory_ = std::move(sources);
-  setupMacroblockCoding(coding_, *setup.tables, setup.lumaReciprocals, setup.chromaReciprocals,
+  setupMacroblockCoding(work_.coding, *setup.tables, setup.lumaReciprocals, setup.chromaReciprocals,
                         setup.chromaFormat, setup.fieldBitCoded);
-  model_.build(*setup.tables);
+  work_.model.build(*setup.tables);
+  work_.fields = setup.fields;
+  work_.rowsPerField = setup.rowsPerField;
+  work_.mbPerRow = setup.mbPerRow;
+  work_.alpha = setup.alpha;
   headerBytes_ = pictureHeaderBytes(setup.codedLines, setup.rowsPerField);
-
-  const size_t mbs = size_t{setup.rowsPerField} * setup.mbPerRow * setup.fields;
-  const size_t rows = size_t{setup.rowsPerField} * setup.fields;
-  const size_t blocks = coding_.layout.blocks;
-  alpha_ = setup.alpha;
-  const size_t all = alpha_ ? 2 * mbs : mbs;
+  if (!work_.allocate()) return CodecMemoryAllocationError;
   try {
-    coefficients_.assign(mbs * blocks * kCoefficientsPerBlock, 0);
-    alphaCoefficients_.assign(alpha_ ? mbs * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock : 0, 0);
-    alphaLastNonzero_.assign(alpha_ ? mbs * kAlphaBlocksPerMacroblock : 0, 0);
-    histogram_.assign(all * kHistogramWords, 0);
-    bitCost_.assign(all * kBitCostWords, 0);
-    dcBits_.assign(all, 0);
-    quantIndex_.assign(all, 0);
-    macroblockBits_.assign(all, 0);
-    lastNonzero_.assign(mbs * blocks, 0);
-    levelRanges_.assign(all * 2, 0);
-    colourFlags_.assign(mbs, 0);
-    fieldFlags_.assign(mbs, 0);
-    rowOffsets_.assign(rows, 0);
-    rowSizes_.assign(rows, 0);
     codedBytes_.assign(setup.fields, 0);
     passes_.assign(setup.fields, 0);
   } catch (const std::bad_alloc&) {
@@ -72,33 +60,38 @@ int32_t FrameEncoder::configure(const FrameEncoderSetup& setup, RowSourceFactory
 int32_t FrameEncoder::setThreadCount(uint32_t count) {
   // A count of 0 behaves as one thread.
   uint32_t n = std::clamp<uint32_t>(count, 1, kMaxEncodeThreads);
-  if (setup_.rowsPerField != 0) n = std::min(n, getMaxJobCount());
-  n = std::max<uint32_t>(n, 1);
+  if (setup_.rowsPerField != 0) n = std::max<uint32_t>(1, std::min(n, getMaxJobCount()));
   if (!sourceFactory_) {
     threads_ = n;
     return 0;
   }
-  std::vector<std::unique_ptr<MacroblockRowSource>> sources;
-  for (uint32_t i = 0; i < n; ++i) {
-    auto source = sourceFactory_();
-    if (!source) return CodecNoInitialization;
-    if (const int32_t status = source->status(); status != 0) return status;
-    sources.push_back(std::move(source));
+  try {
+    std::vector<std::unique_ptr<JobWorker>> transform, selection, coding;
+    for (uint32_t i = 0; i < n; ++i) {
+      auto source = sourceFactory_();
+      if (!source) return CodecNoInitialization;
+      if (const int32_t status = source->status(); status != 0) return status;
+      transform.push_back(std::make_unique<MacroblockTransformJob>(work_, std::move(source)));
+      selection.push_back(std::make_unique<QuantiserSelectionJob>(work_));
+      coding.push_back(std::make_unique<MacroblockVlcJob>(work_));
+    }
+    if (manager_->setThreadCount(n) != 0) return CodecMemoryAllocationError;
+    transformJobs_ = std::move(transform);
+    selectionJobs_ = std::move(selection);
+    codingJobs_ = std::move(coding);
+  } catch (const std::bad_alloc&) {
+    return CodecMemoryAllocationError;
   }
-  const int32_t status = runner_->setThreadCount(n);
-  if (status != 0) return CodecMemoryAllocationError;
-  sources_ = std::move(sources);
   threads_ = n;
   return buildJobs();
 }
 
 int32_t FrameEncoder::buildJobs() {
-  // T jobs per frame, T / fields per field; the rows of a field are split
-  // into T / fields bands, the first ones a row longer.
+  // T transform and coding jobs per frame, T / fields per field; the rows of
+  // a field are split into that many bands, the first ones a row longer.
   const uint32_t fields = setup_.fields;
-  const uint32_t perField = std::max<uint32_t>(1, std::min(threads_, getMaxJobCount()) / fields);
   const uint32_t rows = setup_.rowsPerField;
-  const uint32_t bands = std::min(perField, rows);
+  const uint32_t bands = std::min(std::max<uint32_t>(1, std::min(threads_, getMaxJobCount()) / fields), rows);
   rowsTable_.clear();
   jobFirstRow_.clear();
   for (uint32_t f = 0; f < fields; ++f) {
@@ -110,144 +103,70 @@ int32_t FrameEncoder::buildJobs() {
       first += count;
     }
   }
-  return 0;
-}
-
-int32_t FrameEncoder::runTransformPhase(const uint8_t* input) {
-  const uint32_t rowsPerField = setup_.rowsPerField;
-  const uint32_t perRow = setup_.mbPerRow;
-  const size_t blocks = coding_.layout.blocks;
-  const size_t mbs = quantIndex_.size() / (alpha_ ? 2 : 1);
-  const MacroblockLayout alphaLayout = alphaMacroblockLayout();
-  return runner_->run(static_cast<uint32_t>(rowsTable_.size()), [&](uint32_t job, uint32_t worker) -> int32_t {
-    MacroblockRowSource& source = *sources_[worker];
-    for (uint32_t i = 0; i < rowsTable_[job]; ++i) {
-      const uint32_t frameRow = jobFirstRow_[job] + i;
-      const size_t mb = size_t{frameRow} * perRow;
-      int16_t* coefficients = coefficients_.data() + mb * blocks * kCoefficientsPerBlock;
-      int16_t* alpha =
-          alpha_ ? alphaCoefficients_.data() + mb * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock : nullptr;
-      const int32_t status = source.transformRow(input, frameRow / rowsPerField, frameRow % rowsPerField,
-                                                 coefficients, alpha, colourFlags_.data() + mb,
-                                                 fieldFlags_.data() + mb);
-      if (status != 0) return status;
-      estimateMacroblockRow(coding_, coding_.layout, model_, coefficients, perRow,
-                            histogram_.data() + mb * kHistogramWords, dcBits_.data() + mb,
-                            bitCost_.data() + mb * kBitCostWords);
-      if (alpha) {
-        const size_t am = mbs + mb;
-        estimateMacroblockRow(coding_, alphaLayout, model_, alpha, perRow, histogram_.data() + am * kHistogramWords,
-                              dcBits_.data() + am, bitCost_.data() + am * kBitCostWords);
-      }
-    }
-    return 0;
-  });
-}
-
-namespace {
-
-SelectionArrays fieldArrays(std::vector<int16_t>& coefficients, std::vector<uint16_t>& bitCost,
-                            std::vector<uint16_t>& quantIndex, std::vector<uint16_t>& macroblockBits,
-                            std::vector<uint16_t>& dcBits, std::vector<uint8_t>& lastNonzero,
-                            std::vector<uint8_t>& levelRanges, size_t firstMb, size_t count, size_t blocks) {
-  SelectionArrays a;
-  a.coefficients = coefficients.data() + firstMb * blocks * kCoefficientsPerBlock;
-  a.bitCost = bitCost.data() + firstMb * kBitCostWords;
-  a.quantIndex = quantIndex.data() + firstMb;
-  a.macroblockBits = macroblockBits.data() + firstMb;
-  a.dcBits = dcBits.data() + firstMb;
-  a.lastNonzero = lastNonzero.data() + firstMb * blocks;
-  a.levelRanges = levelRanges.data() + firstMb * 2;
-  a.pictureMacroblocks = static_cast<unsigned>(count);
-  return a;
-}
-
-}  // namespace
-
-int32_t FrameEncoder::runSelectionPhase() {
-  const uint32_t rows = setup_.rowsPerField;
-  const uint32_t perRow = setup_.mbPerRow;
-  const size_t fieldMbs = size_t{rows} * perRow;
-  const uint32_t jobsPerField = std::min(kSelectionJobsPerField, rows);
-  const uint32_t jobBudget = setup_.codingBitBudget / jobsPerField;
-  const size_t blocks = coding_.layout.blocks;
-  return runner_->run(jobsPerField * setup_.fields, [&](uint32_t job, uint32_t) -> int32_t {
-    const uint32_t field = job / jobsPerField;
-    SelectionArrays a = fieldArrays(coefficients_, bitCost_, quantIndex_, macroblockBits_, dcBits_, lastNonzero_,
-                                    levelRanges_, field * fieldMbs, fieldMbs, blocks);
-    if (alpha_) {
-      a.alphaCoefficients = alphaCoefficients_.data();
-      a.alphaLastNonzero = alphaLastNonzero_.data();
-    }
-    QuantiserSearch search;
-    search.configure(rows, perRow, alpha_);
-    search.setTargetBits(jobBudget);
-    return selectQuantisers(search, coding_, a, job % jobsPerField, jobsPerField);
-  });
-}
-
-int32_t FrameEncoder::layoutFields(uint8_t* output) {
-  const uint32_t rows = setup_.rowsPerField;
-  const uint32_t perRow = setup_.mbPerRow;
-  const size_t fieldMbs = size_t{rows} * perRow;
-  const size_t blocks = coding_.layout.blocks;
-  const uint32_t share = setup_.fields == 1 ? setup_.frameBytes : setup_.frameBytes / 2;
-  for (uint32_t f = 0; f < setup_.fields; ++f) {
-    SelectionArrays a = fieldArrays(coefficients_, bitCost_, quantIndex_, macroblockBits_, dcBits_, lastNonzero_,
-                                    levelRanges_, f * fieldMbs, fieldMbs, blocks);
-    if (alpha_) {
-      a.alphaCoefficients = alphaCoefficients_.data();
-      a.alphaLastNonzero = alphaLastNonzero_.data();
-    }
-    FieldLayoutInput in;
-    in.alphaMacroblocks = alpha_;
-    in.rows = rows;
-    in.mbPerRow = perRow;
-    in.quantIndex = a.quantIndex;
-    in.macroblockBits = a.macroblockBits;
-    in.headerBytes = headerBytes_;
-    in.shareBytes = share;
-    in.maxQuantIndex = coding_.maxQuantIndex;
-    in.recount = [&](unsigned m, unsigned q) { return exactMacroblockBits(coding_, a, m, q); };
-    const FieldLayoutResult r = layoutField(in, rowOffsets_.data() + f * rows, rowSizes_.data() + f * rows);
-    passes_[f] = r.passes;
-    if (r.status != 0) return r.status;
-    codedBytes_[f] = r.codedBytes;
-    uint8_t* table = output + size_t{f} * (setup_.frameBytes / 2) + kRowTableOffset;
-    for (uint32_t r2 = 0; r2 < rows; ++r2) storeBigEndian32(table + 4 * r2, rowOffsets_[f * rows + r2]);
+  transformParams_.assign(rowsTable_.size(), TransformJobParams{});
+  codingParams_.assign(rowsTable_.size(), VlcJobParams{});
+  // Selection: a fixed number of interleaved jobs per field, each with an
+  // equal share of the field's budget.
+  const uint32_t perField = std::min(kSelectionJobsPerField, rows);
+  selectionParams_.assign(size_t{perField} * fields, SelectionJobParams{});
+  for (uint32_t i = 0; i < selectionParams_.size(); ++i) {
+    selectionParams_[i].field = i / perField;
+    selectionParams_[i].jobIndex = i % perField;
+    selectionParams_[i].jobCount = perField;
+    selectionParams_[i].targetBits = setup_.codingBitBudget / perField;
   }
   return 0;
 }
 
-int32_t FrameEncoder::runCodingPhase(uint8_t* output) {
-  const uint32_t rowsPerField = setup_.rowsPerField;
-  const uint32_t perRow = setup_.mbPerRow;
-  const size_t blocks = coding_.layout.blocks;
-  return runner_->run(static_cast<uint32_t>(rowsTable_.size()), [&](uint32_t job, uint32_t) -> int32_t {
-    int32_t status = 0;
-    for (uint32_t i = 0; i < rowsTable_[job]; ++i) {
-      const uint32_t frameRow = jobFirstRow_[job] + i;
-      const uint32_t field = frameRow / rowsPerField;
-      const size_t mb = size_t{frameRow} * perRow;
-      RowCodingInput in;
-      in.mbPerRow = perRow;
-      in.coefficients = coefficients_.data() + mb * blocks * kCoefficientsPerBlock;
-      in.quantIndex = quantIndex_.data() + mb;
-      in.lastNonzero = lastNonzero_.data() + mb * blocks;
-      in.colourFlags = colourFlags_.data() + mb;
-      in.fieldFlags = fieldFlags_.data() + mb;
-      if (alpha_) {
-        const size_t mbs = quantIndex_.size() / 2;
-        in.alphaCoefficients = alphaCoefficients_.data() + mb * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock;
-        in.alphaQuantIndex = quantIndex_.data() + mbs + mb;
-        in.alphaLastNonzero = alphaLastNonzero_.data() + mb * kAlphaBlocksPerMacroblock;
-      }
-      uint8_t* base = output + size_t{field} * (setup_.frameBytes / 2) + headerBytes_;
-      const int32_t s = codeMacroblockRow(coding_, in, base + rowOffsets_[frameRow], rowSizes_[frameRow]);
-      if (s != 0 && status == 0) status = s;  // the other rows are still coded
-    }
-    return status;
-  });
+template <typename Params>
+int32_t FrameEncoder::runPhase(JobList& list, std::vector<Params>& params,
+                               const std::vector<std::unique_ptr<JobWorker>>& workers) {
+  if (params.empty()) return 0;
+  if (records_.size() < params.size()) records_.resize(params.size());
+  std::vector<JobRecord*> records(params.size());
+  std::vector<JobWorker*> handlers;
+  for (size_t i = 0; i < params.size(); ++i) {
+    records_[i] = JobRecord{};
+    records_[i].setIndex(static_cast<uint32_t>(i));
+    records_[i].setParams(&params[i]);
+    records[i] = &records_[i];
+  }
+  for (const auto& w : workers) handlers.push_back(w.get());
+  list.clear();
+  list.addRecords(records.data(), records.size());
+  list.addWorkers(handlers.data(), handlers.size());
+  list.prepare();
+  int32_t status = manager_->submit(&list);
+  const int32_t waited = status == 0 ? manager_->wait(JobListManager::kRunAll) : status;
+  status = list.firstErrorCode();
+  if (status == 0 && waited != 0) status = CodecFatalException;
+  return status;
+}
+
+int32_t FrameEncoder::layoutFields(uint8_t* output) {
+  const uint32_t rows = setup_.rowsPerField;
+  const uint32_t share = setup_.fields == 1 ? setup_.frameBytes : setup_.frameBytes / 2;
+  for (uint32_t f = 0; f < setup_.fields; ++f) {
+    const SelectionArrays a = work_.fieldArrays(f);
+    FieldLayoutInput in;
+    in.rows = rows;
+    in.mbPerRow = setup_.mbPerRow;
+    in.quantIndex = a.quantIndex;
+    in.macroblockBits = a.macroblockBits;
+    in.alphaMacroblocks = work_.alpha;
+    in.headerBytes = headerBytes_;
+    in.shareBytes = share;
+    in.maxQuantIndex = work_.coding.maxQuantIndex;
+    in.recount = [&](unsigned m, unsigned q) { return exactMacroblockBits(work_.coding, a, m, q); };
+    const FieldLayoutResult r =
+        layoutField(in, work_.rowOffsets.data() + f * rows, work_.rowSizes.data() + f * rows);
+    passes_[f] = r.passes;
+    if (r.status != 0) return r.status;
+    codedBytes_[f] = r.codedBytes;
+    uint8_t* table = output + size_t{f} * (setup_.frameBytes / 2) + kRowTableOffset;
+    for (uint32_t r2 = 0; r2 < rows; ++r2) storeBigEndian32(table + 4 * r2, work_.rowOffsets[f * rows + r2]);
+  }
+  return 0;
 }
 
 int32_t FrameEncoder::closeFields(uint8_t* output, uint32_t* outSize) {
@@ -296,10 +215,14 @@ int32_t FrameEncoder::encodeFrame(const uint8_t* input, uint8_t* output, uint32_
     h.macroblockRows = static_cast<uint16_t>(setup_.rowsPerField);
     writePictureHeader(output + size_t{f} * (setup_.frameBytes / 2), headerBytes_, h);
   }
-  int32_t status = runTransformPhase(input);
-  if (status == 0) status = runSelectionPhase();
+  for (size_t j = 0; j < rowsTable_.size(); ++j) {
+    transformParams_[j] = TransformJobParams{input, jobFirstRow_[j], rowsTable_[j]};
+    codingParams_[j] = VlcJobParams{output, jobFirstRow_[j], rowsTable_[j], headerBytes_, setup_.frameBytes / 2};
+  }
+  int32_t status = runPhase(transformList_, transformParams_, transformJobs_);
+  if (status == 0) status = runPhase(selectionList_, selectionParams_, selectionJobs_);
   if (status == 0) status = layoutFields(output);
-  if (status == 0) status = runCodingPhase(output);
+  if (status == 0) status = runPhase(codingList_, codingParams_, codingJobs_);
   if (status == 0) status = closeFields(output, outSize);
   return status;
 }

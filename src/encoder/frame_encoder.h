@@ -17,7 +17,10 @@
 #include "encoder/bit_cost_estimator.h"
 #include "encoder/code_tables.h"
 #include "encoder/macroblock_layout.h"
-#include "encoder/phase_runner.h"
+#include "encoder/encoder_jobs.h"
+#include "encoder/frame_work.h"
+#include "threads/job_list.h"
+#include "threads/job_list_manager.h"
 #include "encoder/picture_header.h"
 
 namespace kelzi {
@@ -30,7 +33,7 @@ constexpr uint32_t kMaxEncodeThreads = 48;
 constexpr uint32_t kSelectionJobsPerField = 8;
 
 // What the encoder handle hands over at configuration.
-struct FrameEncoderSetup {
+struct EncoderConfig {
   const EncoderCodeTables* tables = nullptr;
   const uint32_t* lumaReciprocals = nullptr;    // 64, scan order
   const uint32_t* chromaReciprocals = nullptr;  // 64, scan order
@@ -89,7 +92,7 @@ class FrameEncoder {
   // Takes the format and allocates the per-frame arrays: 0, -7 (memory), -18
   // (a coding mode this encoder does not build). The encoder cannot encode
   // until a configuration has succeeded.
-  int32_t configure(const FrameEncoderSetup& setup, RowSourceFactory sources);
+  int32_t configure(const EncoderConfig& setup, RowSourceFactory sources);
 
   // Bands of macroblock rows a frame can be split into.
   uint32_t getMaxJobCount() const { return setup_.rowsPerField * setup_.fields; }
@@ -104,7 +107,7 @@ class FrameEncoder {
   int32_t encodeFrame(const uint8_t* input, uint8_t* output, uint32_t* outSize);
 
   bool configured() const { return configured_; }
-  const FrameEncoderSetup& setup() const { return setup_; }
+  const EncoderConfig& setup() const { return setup_; }
   uint32_t headerBytes() const { return headerBytes_; }
   // Rows of each transform and entropy job, field 0's jobs first.
   const std::vector<uint16_t>& rowsTable() const { return rowsTable_; }
@@ -113,31 +116,28 @@ class FrameEncoder {
 
  private:
   int32_t buildJobs();
-  int32_t runTransformPhase(const uint8_t* input);
-  int32_t runSelectionPhase();
+  template <typename Params>
+  int32_t runPhase(JobList& list, std::vector<Params>& params, const std::vector<std::unique_ptr<JobWorker>>& workers);
   int32_t layoutFields(uint8_t* output);
-  int32_t runCodingPhase(uint8_t* output);
   int32_t closeFields(uint8_t* output, uint32_t* outSize);
 
-  FrameEncoderSetup setup_;
+  EncoderConfig setup_;
   RowSourceFactory sourceFactory_;
   bool configured_ = false;
   uint32_t threads_ = 1;
   uint32_t headerBytes_ = 0;
-  MacroblockCoding coding_;
-  BitCostModel model_;
+  FrameWork work_;
   std::vector<uint16_t> rowsTable_;
-  std::vector<uint32_t> jobFirstRow_;  // frame row of each job's first row
-  std::vector<std::unique_ptr<MacroblockRowSource>> sources_;
-  std::unique_ptr<PhaseRunner> runner_;
+  std::vector<uint32_t> jobFirstRow_;  // frame row of each transform and coding job's first row
 
-  // Per-frame arrays, all macroblocks of the frame in row-major order, field 0 first.
-  bool alpha_ = false;  // a transform-coded alpha plane follows each picture row
-  // With alpha, the per-macroblock arrays hold the alpha macroblocks after the picture's.
-  std::vector<int16_t> coefficients_, alphaCoefficients_;
-  std::vector<uint16_t> histogram_, bitCost_, dcBits_, quantIndex_, macroblockBits_;
-  std::vector<uint8_t> lastNonzero_, alphaLastNonzero_, levelRanges_, colourFlags_, fieldFlags_;
-  std::vector<uint32_t> rowOffsets_, rowSizes_, codedBytes_;
+  std::unique_ptr<JobListManager> manager_;
+  JobList transformList_, selectionList_, codingList_;
+  std::vector<JobRecord> records_;
+  std::vector<std::unique_ptr<JobWorker>> transformJobs_, selectionJobs_, codingJobs_;
+  std::vector<TransformJobParams> transformParams_;
+  std::vector<SelectionJobParams> selectionParams_;
+  std::vector<VlcJobParams> codingParams_;
+  std::vector<uint32_t> codedBytes_;
   std::vector<unsigned> passes_;
 };
 

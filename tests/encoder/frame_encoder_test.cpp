@@ -59,7 +59,7 @@ class SyntheticSource final : public MacroblockRowSource {
 struct Encoder {
   EncoderCodeTables tables;
   uint32_t luma[64], chroma[64];
-  FrameEncoderSetup setup;
+  EncoderConfig setup;
   FrameEncoder encoder;
 
   Encoder(uint32_t id, Content content, bool crc = false, uint32_t width = 0, uint32_t lines = 0) {
@@ -108,7 +108,7 @@ uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) |
 // rows that parse with the independent reader and end in zero bits, zero
 // padding and the trailer.
 void checkFrame(const Encoder& e, const std::vector<uint8_t>& frame, uint32_t written, double* meanScale = nullptr) {
-  const FrameEncoderSetup& s = e.setup;
+  const EncoderConfig& s = e.setup;
   ASSERT_EQ(written, s.frameBytes);
   const uint32_t share = s.fields == 1 ? s.frameBytes : s.frameBytes / 2;
   const uint32_t h = e.encoder.headerBytes();
@@ -234,7 +234,7 @@ TEST(FrameEncoder, UnconfiguredAndRefusedModes) {
   uint32_t written = 7;
   EXPECT_EQ(idle.encodeFrame(&byte, &byte, &written), CodecNoInitialization);
   Encoder e(1235, Content::Flat);
-  FrameEncoderSetup bad = e.setup;
+  EncoderConfig bad = e.setup;
   bad.fields = 3;
   EXPECT_EQ(e.encoder.configure(bad, [] { return nullptr; }), CodecEncodeModeNotSupported);
   // Not built yet: the field order decision (field bit coded) and lossless alpha.
@@ -250,7 +250,7 @@ TEST(FrameEncoder, UnconfiguredAndRefusedModes) {
 
 TEST(FrameEncoder, TooSmallFrameIsAnOverflow) {
   Encoder e(1235, Content::Noise);
-  FrameEncoderSetup tiny = e.setup;
+  EncoderConfig tiny = e.setup;
   tiny.frameBytes = 700 * 68;  // far below what the noise needs even at the coarsest index
   tiny.codingBitBudget = 100000;
   ASSERT_EQ(e.encoder.configure(tiny, [&] { return std::make_unique<SyntheticSource>(Content::Noise, 8, 120, 8000); }), 0);

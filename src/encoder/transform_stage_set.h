@@ -1,6 +1,8 @@
-// Phase-1 input read from the caller's raster: a raster reader turns each
-// macroblock row into macroblock samples, and the forward 8x8 transform of the
-// coded depth pair turns them into coefficients.
+// The transform stages of one transform worker, reading the caller's raster:
+// a raster reader turns each macroblock row into macroblock samples, the
+// forward 8x8 transform of the coded depth pair turns them into coefficients
+// (and the alpha plane's, when it is coded by transform), and RGB-coded 4:4:4
+// macroblocks try the colour transform.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 
 namespace kelzi {
 
-struct RasterRowSourceSetup {
+struct TransformStageSetup {
   RasterConversionParams conversionParams;
   uint32_t componentType = 0;
   uint32_t inputColourCode = 0;  // the raster's colour model word
@@ -33,6 +35,6 @@ struct RasterRowSourceSetup {
 
 // The factory of one source per worker; the sources it makes return -8 from
 // every row when the reader or the transform cannot be made.
-RowSourceFactory rasterRowSourceFactory(const RasterRowSourceSetup& setup);
+RowSourceFactory transformStageSetFactory(const TransformStageSetup& setup);
 
 }  // namespace kelzi

@@ -1,4 +1,4 @@
-#include "encoder/raster_row_source.h"
+#include "encoder/transform_stage_set.h"
 
 #include <memory>
 #include <vector>
@@ -18,9 +18,9 @@ namespace kelzi {
 
 namespace {
 
-class RasterRowSource final : public MacroblockRowSource {
+class TransformStageSet final : public MacroblockRowSource {
  public:
-  explicit RasterRowSource(const RasterRowSourceSetup& s) : s_(s) {
+  explicit TransformStageSet(const TransformStageSetup& s) : s_(s) {
     const uint32_t simd = simdLevel(getCpuFeatureMask());
     ConverterFactory factory;
     factory.setBasicPath(false);
@@ -126,7 +126,7 @@ class RasterRowSource final : public MacroblockRowSource {
     }
   }
 
-  RasterRowSourceSetup s_;
+  TransformStageSetup s_;
   std::unique_ptr<RasterReader> reader_;
   std::unique_ptr<ForwardDctKernel> dct_;
   std::unique_ptr<ForwardDctKernel> alphaDct_;
@@ -141,8 +141,8 @@ class RasterRowSource final : public MacroblockRowSource {
 
 }  // namespace
 
-RowSourceFactory rasterRowSourceFactory(const RasterRowSourceSetup& setup) {
-  return [setup]() -> std::unique_ptr<MacroblockRowSource> { return std::make_unique<RasterRowSource>(setup); };
+RowSourceFactory transformStageSetFactory(const TransformStageSetup& setup) {
+  return [setup]() -> std::unique_ptr<MacroblockRowSource> { return std::make_unique<TransformStageSet>(setup); };
 }
 
 }  // namespace kelzi

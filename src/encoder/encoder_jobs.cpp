@@ -1,0 +1,98 @@
+#include "encoder/encoder_jobs.h"
+
+#include "api/status_text.h"
+#include "encoder/frame_encoder.h"
+#include "encoder/macroblock_coder.h"
+
+namespace kelzi {
+
+namespace {
+
+template <typename Params>
+Params* paramsOf(JobRecord& record) {
+  return static_cast<Params*>(record.params());
+}
+
+}  // namespace
+
+MacroblockTransformJob::MacroblockTransformJob(FrameWork& work, std::unique_ptr<MacroblockRowSource> source)
+    : work_(work), source_(std::move(source)) {}
+
+MacroblockTransformJob::~MacroblockTransformJob() = default;
+
+int32_t MacroblockTransformJob::execute(JobRecord& record) {
+  const TransformJobParams* p = paramsOf<TransformJobParams>(record);
+  if (!p || !source_) return record.fail(CodecNoInitialization);
+  FrameWork& w = work_;
+  const size_t blocks = w.coding.layout.blocks;
+  const size_t mbs = w.pictureMacroblocks();
+  const MacroblockLayout alphaLayout = alphaMacroblockLayout();
+  for (uint32_t i = 0; i < p->rowCount; ++i) {
+    const uint32_t frameRow = p->firstRow + i;
+    const size_t mb = size_t{frameRow} * w.mbPerRow;
+    int16_t* coefficients = w.coefficients.data() + mb * blocks * kCoefficientsPerBlock;
+    int16_t* alpha = w.alpha ? w.alphaCoefficients.data() + mb * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock
+                             : nullptr;
+    const int32_t status = source_->transformRow(p->input, frameRow / w.rowsPerField, frameRow % w.rowsPerField,
+                                                 coefficients, alpha, w.colourFlags.data() + mb,
+                                                 w.fieldFlags.data() + mb);
+    if (status != 0) return record.fail(status);
+    estimateMacroblockRow(w.coding, w.coding.layout, w.model, coefficients, w.mbPerRow,
+                          w.histogram.data() + mb * kHistogramWords, w.dcBits.data() + mb,
+                          w.bitCost.data() + mb * kBitCostWords);
+    if (alpha) {
+      const size_t am = mbs + mb;
+      estimateMacroblockRow(w.coding, alphaLayout, w.model, alpha, w.mbPerRow,
+                            w.histogram.data() + am * kHistogramWords, w.dcBits.data() + am,
+                            w.bitCost.data() + am * kBitCostWords);
+    }
+  }
+  record.succeed();
+  return 0;
+}
+
+int32_t QuantiserSelectionJob::execute(JobRecord& record) {
+  const SelectionJobParams* p = paramsOf<SelectionJobParams>(record);
+  if (!p) return record.fail(CodecNoInitialization);
+  search_.configure(work_.rowsPerField, work_.mbPerRow, work_.alpha);
+  search_.setTargetBits(p->targetBits);
+  const int32_t status =
+      selectQuantisers(search_, work_.coding, work_.fieldArrays(p->field), p->jobIndex, p->jobCount);
+  if (status != 0) return record.fail(status);
+  record.succeed();
+  return 0;
+}
+
+int32_t MacroblockVlcJob::execute(JobRecord& record) {
+  const VlcJobParams* p = paramsOf<VlcJobParams>(record);
+  if (!p || !p->output) return record.fail(CodecNoInitialization);
+  FrameWork& w = work_;
+  const size_t blocks = w.coding.layout.blocks;
+  const size_t mbs = w.pictureMacroblocks();
+  int32_t status = 0;
+  for (uint32_t i = 0; i < p->rowCount; ++i) {
+    const uint32_t frameRow = p->firstRow + i;
+    const uint32_t field = frameRow / w.rowsPerField;
+    const size_t mb = size_t{frameRow} * w.mbPerRow;
+    RowCodingInput in;
+    in.mbPerRow = w.mbPerRow;
+    in.coefficients = w.coefficients.data() + mb * blocks * kCoefficientsPerBlock;
+    in.quantIndex = w.quantIndex.data() + mb;
+    in.lastNonzero = w.lastNonzero.data() + mb * blocks;
+    in.colourFlags = w.colourFlags.data() + mb;
+    in.fieldFlags = w.fieldFlags.data() + mb;
+    if (w.alpha) {
+      in.alphaCoefficients = w.alphaCoefficients.data() + mb * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock;
+      in.alphaQuantIndex = w.quantIndex.data() + mbs + mb;
+      in.alphaLastNonzero = w.alphaLastNonzero.data() + mb * kAlphaBlocksPerMacroblock;
+    }
+    uint8_t* base = p->output + size_t{field} * p->fieldStride + p->headerBytes;
+    const int32_t s = codeMacroblockRow(w.coding, in, base + w.rowOffsets[frameRow], w.rowSizes[frameRow]);
+    if (s != 0 && status == 0) status = s;  // the other rows are still coded
+  }
+  if (status != 0) return record.fail(status);
+  record.succeed();
+  return 0;
+}
+
+}  // namespace kelzi

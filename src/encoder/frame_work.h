@@ -1,0 +1,38 @@
+// What the job phases of one frame encoder share: the coding set-up and the
+// per-frame arrays, all macroblocks of the frame in row-major order, field 0
+// first. With a transform-coded alpha plane, the per-macroblock arrays hold
+// the alpha macroblocks after the picture's (the quantiser search numbers
+// them so). Each job writes only the rows or macroblocks its parameters give.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "encoder/bit_cost_estimator.h"
+#include "encoder/macroblock_layout.h"
+#include "encoder/quantiser_selection.h"
+
+namespace kelzi {
+
+struct FrameWork {
+  MacroblockCoding coding;
+  BitCostModel model;
+  uint32_t fields = 1;
+  uint32_t rowsPerField = 0;
+  uint32_t mbPerRow = 0;
+  bool alpha = false;
+
+  std::vector<int16_t> coefficients, alphaCoefficients;
+  std::vector<uint16_t> histogram, bitCost, dcBits, quantIndex, macroblockBits;
+  std::vector<uint8_t> lastNonzero, alphaLastNonzero, levelRanges, colourFlags, fieldFlags;
+  std::vector<uint32_t> rowOffsets, rowSizes;
+
+  // Picture macroblocks of the frame (alpha ones not counted).
+  size_t pictureMacroblocks() const { return size_t{fields} * rowsPerField * mbPerRow; }
+  // Sizes every array for the geometry; false when memory is short.
+  bool allocate();
+  // The selection view of one field's macroblocks (with the alpha plane when there is one).
+  SelectionArrays fieldArrays(uint32_t field);
+};
+
+}  // namespace kelzi
