@@ -137,7 +137,8 @@ int32_t BasicBandJob::writeDirect() {
     rowOffset = frameOrder ? scaledStride * 32 * r : (scaledStride * 16 * r) >> (a + c);
   }
   // A band never starts outside the caller's raster.
-  if (destination + rowOffset + extraOffset >= destinationEnd) return -7;
+  const uint64_t room = static_cast<uint64_t>(destinationEnd - destination);
+  if (rowOffset + extraOffset >= room) return -7;
   uint8_t* bandDestination = destination + rowOffset + extraOffset;
 
   int16_t* coefficients = coefficientBuffer;
@@ -163,23 +164,25 @@ int32_t BasicBandJob::writeDirect() {
     if (!blockWriter) return -8;
     // Planar destinations of a 4:2:0 raster.
     const uint64_t H = record ? record->codedLines : 0, F = chromaRowBytes;
-    uint8_t *cb = nullptr, *cr = nullptr, *alphaPlane = nullptr;
+    uint64_t cb = 0, cr = 0, alphaPlane = 0;  // offsets from the destination
     if (progressive) {
       if (frameOrder) {
-        cb = destination + H * stride + 8 * r * F;
+        cb = H * stride + 8 * r * F;
         cr = cb + (H * F) / 2;
-        alphaPlane = destination + (16 * r + H) * stride + H * F;
+        alphaPlane = (16 * r + H) * stride + H * F;
       } else {
         const uint64_t h = (H >> (c + 1)) & ~uint64_t{1};
         const uint64_t m = 8 >> (c + 1);
-        cb = destination + h * stride + m * r * F;
+        cb = h * stride + m * r * F;
         cr = cb + (h * F) / 2;
-        alphaPlane = destination + h * stride + m * r * stride + h * F;
+        alphaPlane = h * stride + m * r * stride + h * F;
       }
     }
-    if (cb >= destinationEnd || cr >= destinationEnd) return -7;
+    if (cb >= room || cr >= room) return -7;
+    uint8_t* alphaDestination = alphaPlane < room ? destination + alphaPlane : nullptr;
     return stageStatus(blockWriter->writeBlocks(samples, reinterpret_cast<const uint16_t*>(alphaBuffer),
-                                                bandDestination, cb, cr, alphaPlane, outputWidth, &options));
+                                                bandDestination, destination + cb, destination + cr,
+                                                alphaDestination, outputWidth, &options));
   }
   if (outputWidth % 16 == 0 && topOffset % 8 == 0 && !alphaPresent) {
     lastStatus = writer->writeMacroblocks(samples, bandDestination, 0, macroblocksPerRow, &options);
@@ -235,7 +238,7 @@ int32_t BasicBandJob::writeResampled() {
   const uint64_t scaledStride = stride * scale;
   const bool frameOrder = isFrameOrderLayout(frameLayout);
   const uint64_t rowOffset = frameOrder ? scaledStride * 16 * rowIndex : (scaledStride * 8 * rowIndex) >> (a + c);
-  if (destination + rowOffset >= destinationEnd) return -7;
+  if (rowOffset >= static_cast<uint64_t>(destinationEnd - destination)) return -7;
   band.auxBase = destination + rowOffset / 4;
   band.destBase = destination + rowOffset;
   return stageStatus(resampler->processLines(lineBuffer, nullptr, writer.get(), &band));

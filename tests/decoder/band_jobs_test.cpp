@@ -257,9 +257,11 @@ TEST(BandJobs, StageFailuresFailTheRow) {
     bool writer;
     bool rowInside;
     int32_t expected;
+    bool bandOutsideRaster = false;
   };
-  const Case cases[] = {{-2, true, true, -7}, {-1, true, true, -8}, {3, true, true, -37},
-                        {-5, true, true, -16}, {0, false, true, -8}, {0, true, false, -3}};
+  const Case cases[] = {{-2, true, true, -7},  {-1, true, true, -8},  {3, true, true, -37},
+                        {-5, true, true, -16}, {0, false, true, -8},  {0, true, false, -3},
+                        {0, true, true, -7, true}};
   for (const Case& c : cases) {
     BandFixture f(1237);
     BasicBandJob job(f.description, f.info, f.record, 0, false);
@@ -268,8 +270,9 @@ TEST(BandJobs, StageFailuresFailTheRow) {
       writer->status = c.writerStatus;
       job.writer.reset(writer);
     }
-    f.prepare(job, 0);
+    f.prepare(job, 1);
     if (!c.rowInside) job.frameDataBytes = 0;
+    if (c.bandOutsideRaster) job.destinationEnd = job.destination + 16 * job.rowBytes;
     EXPECT_EQ(job.run(), c.expected) << c.writerStatus;
   }
 }
