@@ -9,8 +9,9 @@ RasterWriter* makeYcc16FamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
     case WriterClass::Ycc16SimdWriter:
       return createYcc16SimdWriter(choice.simdLevel, choice.clampFlag, choice.bitDepth);
-    // The Planar, Alt and FromRgb classes exist (createYcc16SimdPlanarWriter,
-    // createYcc16SimdAltWriter, createYcc16SimdFromRgbWriter) but their own
+    case WriterClass::Ycc16SimdPlanarWriter:
+      return createYcc16SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
+    // The Alt and FromRgb classes exist (createYcc16SimdAltWriter, createYcc16SimdFromRgbWriter) but their own
     // operations are not built yet: they are plugged when those land.
     default:
       return nullptr;  // not built

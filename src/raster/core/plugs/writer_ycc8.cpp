@@ -9,8 +9,9 @@ RasterWriter* makeYcc8FamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
     case WriterClass::Ycc8SimdWriter:
       return createYcc8SimdWriter(choice.simdLevel, choice.clampFlag);
-    // The Planar, Alt and FromRgb classes exist (createYcc8SimdPlanarWriter,
-    // createYcc8SimdAltWriter, createYcc8SimdFromRgbWriter) but their own
+    case WriterClass::Ycc8SimdPlanarWriter:
+      return createYcc8SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
+    // The Alt and FromRgb classes exist (createYcc8SimdAltWriter, createYcc8SimdFromRgbWriter) but their own
     // operations are not built yet: they are plugged when those land.
     default:
       return nullptr;  // not built

@@ -36,11 +36,23 @@ class Ycc16SimdWriter : public Ycc422WriterBase {
                    const ConvertOptions* options, bool roundedTail);
 };
 
-// Fed by the 16-bit line resampler: its planar-line path is not offered yet.
+// Fed by the 16-bit line resampler: 10-bit planar lines into the raster's
+// left-justified words (ycc16_planar_lines.cpp).
 class Ycc16SimdPlanarWriter : public Ycc16SimdWriter {
  public:
   explicit Ycc16SimdPlanarWriter(WriterVariant variant) : Ycc16SimdWriter(variant, 10) {}
   int32_t init(const RasterConversionParams& params) override;
+  // lineCount lines of Y (width samples), Cb and Cr (width / 2 each), lines of
+  // a plane following each other. formatCode 1: 4:2:2 lines placed by the
+  // frame layout (a call of at most one line is one row at raster + pitch *
+  // firstLine; the configured layout is never changed); 256: 4:2:0 lines of
+  // one field, chroma interpolated (options needed). Words v << 6, clamped to
+  // 0x0100..0xFEC0 in the clamped variants; exactly width pixels per row.
+  // 0; -1; -2 (also null options on the 4:2:0 path); -3 layout; -4 no memory
+  // for the colour step; 12 another chroma form; 3 a colour layout other than
+  // 1 and 2.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
   RasterPlaneHelper planarHelper;
 };
 

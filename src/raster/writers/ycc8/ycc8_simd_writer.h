@@ -34,12 +34,23 @@ class Ycc8SimdWriter : public Ycc422WriterBase {
                    const ConvertOptions* options);
 };
 
-// Fed by the line resampler: own init (writer and planar helper configured, no
-// line buffers) and writePlanarLines; the planar-line path is not offered yet.
+// Fed by the 16-bit line resampler: own init (writer and planar helper
+// configured, no line buffers) and writePlanarLines (ycc8_planar_lines.cpp).
 class Ycc8SimdPlanarWriter : public Ycc8SimdWriter {
  public:
   using Ycc8SimdWriter::Ycc8SimdWriter;
   int32_t init(const RasterConversionParams& params) override;
+  // lineCount 4:2:2 lines of 10-bit samples (Y width samples, Cb and Cr width
+  // / 2, lines of a plane following each other) rounded to 8 bits: (s + 2) >> 2
+  // limited to 255, the clamped variants limiting s to 4..1019 first. Scale 1:
+  // lines placed by the frame layout (a call of at most one line is one row at
+  // raster + pitch * firstLine; the configured layout is never changed),
+  // exactly width pixels per row. Scale 2 / 4: every second / fourth line and
+  // sample, output row j at raster + j * pitch (row bytes rounded down to 16,
+  // or the reduced row's bytes when not given). 0; -1; -2; -3 layout; -4 no
+  // memory; 12 a chroma form other than 4:2:2; 3 another colour layout or scale.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
   RasterPlaneHelper planarHelper;
 };
 
