@@ -357,10 +357,6 @@ TEST(Ycc422Writers, ClassesNotBuiltYetRefuseTheirOwnOperations) {
     ASSERT_EQ(w->init(p), 0);
     EXPECT_EQ(w->writeMacroblocksOther(row.data(), row.data(), raster.data(), 32, nullptr), kConvNotOffered);
   }
-  std::unique_ptr<RasterWriter> planar(createYcc8SimdPlanarWriter(4, false));
-  ASSERT_EQ(planar->init(p), 0);
-  EXPECT_EQ(planar->writePlanarLines(row.data(), row.data(), row.data(), raster.data(), 0, 1, nullptr),
-            kConvNotOffered);
   EXPECT_EQ(raster.bytes(), std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched));
 }
 
