@@ -343,6 +343,23 @@ TEST_F(EncoderExports, ChecksInTheirOrder) {
   EXPECT_EQ(KEL_CreateEncoder(&bad.c, &bad.u, &bad.e, &handle), CodecEncodeRowBytesUnaligned);
   EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(KEL_ConfigureEncoder(&s.c, &s.u, &s.e, nullptr), InvalidValue);
+
+  // A new profile configured exactly like the old 1080-line workflow.
+  Records workflow = riSetup(1272, 1920, 1080, 1, 8);
+  workflow.c.colourModel = 2;
+  EXPECT_EQ(KEL_CreateEncoder(&workflow.c, &workflow.u, &workflow.e, &handle), NewProfileInOldWorkflow);
+  workflow.c.compressionId = 1271;
+  workflow.c.bitDepth = 10;
+  workflow.u.componentType = 4;
+  ASSERT_EQ(KEL_CreateEncoder(&workflow.c, &workflow.u, &workflow.e, &handle), 0);
+  KEL_DeleteEncoder(handle);
+  handle = nullptr;
+
+  // Range-scaled rasters need a black level below white - 1.
+  Records levels = fixedSetup(1235, 8);
+  KEL_MakeUncompressedParamsCustomS214(&levels.u, 0, 1, 0x1, 64, 0, 5000, 5001, 28672, 0, 0, 0);
+  EXPECT_NE(KEL_CreateEncoder(&levels.c, &levels.u, &levels.e, &handle), 0);
+  EXPECT_EQ(handle, nullptr);
 }
 
 TEST_F(EncoderExports, FailedReconfigurationStopsEncodingUntilOneSucceeds) {
