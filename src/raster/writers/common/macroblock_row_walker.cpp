@@ -29,6 +29,8 @@ int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uin
   const int32_t status = w.computeBlockGeometry(&o, elementBytes);
   if (status != kConvOk) return status;
   if (w.scale != 1 && w.scale != 2 && w.scale != 4) return kConvLayoutUnsupported;
+  // A frame layout outside the five groups has no placement at all.
+  if (layoutGroupOf(w.frameLayout) == LayoutGroup::None) return kConvLayoutUnsupported;
   const unsigned shift = scaleShiftOf(w.scale);
   const bool fieldMode = o.fieldMode != 0;
   const bool sideBySide = o.splitEven != 0;
@@ -85,9 +87,12 @@ int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uin
   plan.macroblockPixels = 16u >> shift;
   plan.rowSamples = 8u >> shift;
   plan.macroblocks = (linePixels + plan.macroblockPixels - 1) / plan.macroblockPixels;
-  auto add = [&](uint64_t elements, uint32_t shiftMacroblocks, bool lowerHalf, uint32_t row) {
+  auto add = [&](uint64_t rowElements, bool secondField, uint32_t shiftMacroblocks, bool lowerHalf,
+                 uint32_t row) {
     MacroblockRowPlan::Line& line = plan.lines[plan.lineCount++];
-    line.offset = elements * elementBytes;
+    line.rowElements = rowElements;
+    line.secondField = secondField ? 1 : 0;
+    line.offset = (rowElements + (secondField ? field : 0)) * elementBytes;
     line.shift = static_cast<uint16_t>(shiftMacroblocks * plan.macroblockPixels);
     line.lower = lowerHalf ? 1 : 0;
     line.blockRow = static_cast<uint8_t>(row);
@@ -95,31 +100,32 @@ int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uin
 
   if (!fieldMode) {
     for (uint32_t y = w.startLine; y < upper && y < halfLines; y += step) {
-      add((y / divisor) * pitch * spacing + ((parity + y) & 1) * field, 0, false, y);
+      add((y / divisor) * pitch * spacing, ((parity + y) & 1) != 0, 0, false, y);
     }
     for (uint32_t y = w.startLine; y < lower && y < halfLines; y += step) {
-      const uint64_t fieldPart = ((parity + y) & 1) * field;
+      const bool second = ((parity + y) & 1) != 0;
       if (sideBySide) {
-        add((y / divisor) * pitch * spacing + fieldPart, 1, true, y);
+        add((y / divisor) * pitch * spacing, second, 1, true, y);
       } else {
-        add(((y + halfLines) / divisor) * pitch * spacing + fieldPart, 0, true, y);
+        add(((y + halfLines) / divisor) * pitch * spacing, second, 0, true, y);
       }
     }
   } else {
-    const uint64_t upperField = w.upperFieldSelect ? field : 0;
+    const bool upperSecond = w.upperFieldSelect != 0;
     for (uint32_t y = w.startLine; y < upper && y < halfLines; y += step) {
       if (sideBySide) {
-        add(((y % 4) / divisor) * pitch * spacing + upperField, y / 4, false, y);
+        add(((y % 4) / divisor) * pitch * spacing, upperSecond, y / 4, false, y);
       } else {
-        add((y / divisor) * pitch * spacing + upperField, 0, false, y);
+        add((y / divisor) * pitch * spacing, upperSecond, 0, false, y);
       }
     }
-    const uint64_t lowerBase = field == 0 ? (pitch * spacing) / 2 : (w.lowerFieldSelect ? field : 0);
+    const uint64_t lowerBase = field == 0 ? (pitch * spacing) / 2 : 0;
+    const bool lowerSecond = field != 0 && w.lowerFieldSelect != 0;
     for (uint32_t y = 0; y < lower && y < halfLines; y += step) {
       if (sideBySide) {
-        add((y % 4) * pitch * spacing + lowerBase, y / 4, true, y);
+        add((y % 4) * pitch * spacing + lowerBase, lowerSecond, y / 4, true, y);
       } else {
-        add(y * pitch * spacing + lowerBase, 0, true, y);
+        add(y * pitch * spacing + lowerBase, lowerSecond, 0, true, y);
       }
     }
   }

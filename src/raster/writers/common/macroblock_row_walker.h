@@ -31,6 +31,10 @@ inline constexpr uint32_t kMacroblockSamples = 512;
 struct MacroblockRowPlan {
   struct Line {
     uint64_t offset = 0;   // bytes from the call's raster address to the line start
+    // offset = (rowElements + secondField * fieldOffset) * elementBytes: the
+    // parts a writer with a second, smaller plane scales apart.
+    uint64_t rowElements = 0;
+    uint8_t secondField = 0;
     uint16_t shift = 0;    // pixels the line's macroblocks move right (side-by-side halves)
     uint8_t lower = 0;     // 0: upper-half blocks (entries 0, 1, 4, 6); 1: lower (2, 3, 5, 7)
     uint8_t blockRow = 0;  // row within the (reduced) block
@@ -53,7 +57,8 @@ uint32_t scaledLinePixels(const RasterConverter& converter, uint32_t fullScalePi
 // raster offsets. `options` may be null (all clear); the geometry sees a copy
 // with splitTenBit set to `splitTenBit` (1 only for the split 10-bit raster,
 // whose field offset covers 1.25 pitches). Returns 0, or kConvLayoutUnsupported for a
-// placement the walker cannot do safely: a scale other than 1, 2 and 4; scale 2
+// placement the walker cannot do safely: a frame layout outside the geometry's
+// five groups; a scale other than 1, 2 and 4; scale 2
 // and 4 outside frame pictures of the progressive layouts (1, 2, 64); field
 // macroblocks whose lower half would start half a line in.
 int32_t prepareMacroblockRow(RasterWriter& writer, const ConvertOptions* options,
