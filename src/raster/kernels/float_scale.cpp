@@ -1,0 +1,23 @@
+#include "raster/kernels/float_scale.h"
+
+#include "raster/kernels/ycc_pair_order.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+
+void scaleFloatTail(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint32_t firstPixel,
+                    uint32_t pixels, float* out, bool chromaFirst) {
+  forEachPairSample(luma, cb, cr, firstPixel, pixels, chromaFirst,
+                    [&](uint32_t i, uint16_t s, bool isLuma) { out[i] = floatSample(s, isLuma); });
+}
+
+void scaleFloatScalar(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint32_t pixels, float* out,
+                      bool chromaFirst) {
+  scaleFloatTail(luma, cb, cr, 0, pixels, out, chromaFirst);
+}
+
+FloatKernel selectFloatKernel(uint32_t cpuMask) {
+  return (cpuMask & kCpuSse2) ? scaleFloatSse2 : scaleFloatScalar;
+}
+
+}  // namespace kelzi

@@ -1,0 +1,309 @@
+// Writer kernels of the split 10-bit, float and range-scaled YCbCr families:
+// every SIMD form against its scalar twin (random and extreme samples, every
+// pixel count class, guard bytes), the formats' fixed values, and the chroma
+// doubling of halved chroma blocks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "raster/core/raster_converter.h"
+#include "raster/kernels/chroma_doubling.h"
+#include "raster/kernels/float_scale.h"
+#include "raster/kernels/ycc_range_scale.h"
+#include "raster/kernels/split10_pack.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+namespace {
+
+constexpr uint8_t kGuard = 0xA5;
+
+// Planar 4:2:2 samples of `pixels` pixels: random 16-bit words, with runs of the
+// extremes 0, 16383, 16384 and 65535 (outside the 14-bit scale, where the wrap
+// of the formats shows).
+struct Planar {
+  Planar(uint32_t pixels, uint32_t seed) : luma(pixels + 16), cb(pixels / 2 + 16), cr(pixels / 2 + 16) {
+    std::mt19937 rng(seed);
+    const uint16_t extremes[] = {0, 16383, 16384, 65535, 64, 16319, 1024, 15040};
+    for (auto* v : {&luma, &cb, &cr}) {
+      for (size_t i = 0; i < v->size(); ++i) {
+        (*v)[i] = (rng() % 4 == 0) ? extremes[rng() % 8] : static_cast<uint16_t>(rng());
+      }
+    }
+  }
+  std::vector<uint16_t> luma, cb, cr;
+};
+
+// Output buffer with guard bytes after `bytes`.
+struct Guarded {
+  explicit Guarded(size_t bytes) : size(bytes), data(bytes + 64, kGuard) {}
+  bool guardsIntact() const {
+    for (size_t i = size; i < data.size(); ++i) {
+      if (data[i] != kGuard) return false;
+    }
+    return true;
+  }
+  size_t size;
+  std::vector<uint8_t> data;
+};
+
+const uint32_t kPixelCounts[] = {0, 1, 2, 7, 15, 16, 17, 30, 31, 32, 33, 48, 63, 64, 65, 127};
+
+TEST(YccWriterKernels, Split10SimdMatchesScalar) {
+  const uint32_t mask = getCpuFeatureMask();
+  std::vector<Split10Kernel> forms = {packSplit10Sse2};
+  if (mask & kCpuSse41) forms.push_back(packSplit10Sse41);
+  for (uint32_t pixels : kPixelCounts) {
+    const Planar in(pixels, pixels);
+    for (bool clamp : {false, true}) {
+      for (bool chromaFirst : {false, true}) {
+        // Room for every remainder byte, and one byte short of it.
+        for (uint32_t lowBytes : {(pixels + 1) / 2, pixels / 2 > 0 ? (pixels - 1) / 2 : 0u}) {
+          const Split10Format fmt{chromaFirst, clamp};
+          Guarded refHigh(2 * pixels), refLow(lowBytes);
+          packSplit10Scalar(in.luma.data(), in.cb.data(), in.cr.data(), pixels, refHigh.data.data(),
+                            refLow.data.data(), lowBytes, fmt);
+          ASSERT_TRUE(refHigh.guardsIntact() && refLow.guardsIntact()) << pixels;
+          for (Split10Kernel form : forms) {
+            Guarded high(2 * pixels), low(lowBytes);
+            form(in.luma.data(), in.cb.data(), in.cr.data(), pixels, high.data.data(), low.data.data(), lowBytes,
+                 fmt);
+            EXPECT_EQ(high.data, refHigh.data) << pixels << " clamp " << clamp << " order " << chromaFirst;
+            EXPECT_EQ(low.data, refLow.data) << pixels << " clamp " << clamp << " low " << lowBytes;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(YccWriterKernels, Split10SampleCodesAndPacking) {
+  struct Case {
+    uint16_t sample;
+    bool clamp;
+    uint8_t high, rest;
+  } cases[] = {
+      {0, true, 0x01, 0},      {0, false, 0x00, 0},       {16383, true, 0xFE, 3}, {16383, false, 0xFF, 3},
+      {8192, true, 0x80, 0},   {8192, false, 0x80, 0},    {16 * 600, true, 150, 0}, {16 * 601, true, 150, 1},
+      {16384, false, 0, 0},    {16 * 1027, false, 0, 3},  {65535, true, 0xFE, 3},
+  };
+  for (const Case& c : cases) {
+    const uint16_t luma[2] = {c.sample, c.sample};
+    const uint16_t chroma[1] = {c.sample};
+    uint8_t high[4] = {};
+    uint8_t low[1] = {};
+    packSplit10Scalar(luma, chroma, chroma, 2, high, low, 1, {false, c.clamp});
+    for (uint8_t h : high) EXPECT_EQ(h, c.high) << c.sample;
+    EXPECT_EQ(low[0], c.rest * 0x55) << c.sample;
+  }
+  // Codes Y0 = 1, Cb0 = 3, Y1 = 2, Cr0 = 0: remainder byte 0x2D in layout 1,
+  // 0x87 in layout 2; the code is always high * 4 + remainder.
+  const uint16_t luma[2] = {16 * 1, 16 * 2};
+  const uint16_t cb[1] = {16 * 3};
+  const uint16_t cr[1] = {0};
+  for (bool chromaFirst : {false, true}) {
+    uint8_t high[4] = {};
+    uint8_t low[1] = {};
+    packSplit10Scalar(luma, cb, cr, 2, high, low, 1, {chromaFirst, false});
+    EXPECT_EQ(low[0], chromaFirst ? 0x87 : 0x2D);
+    for (uint8_t h : high) EXPECT_EQ(h, 0);
+  }
+}
+
+TEST(YccWriterKernels, FloatSimdMatchesScalarBitForBit) {
+  for (uint32_t pixels : kPixelCounts) {
+    const Planar in(pixels, 100 + pixels);
+    for (bool chromaFirst : {false, true}) {
+      Guarded ref(8 * pixels), simd(8 * pixels);
+      scaleFloatScalar(in.luma.data(), in.cb.data(), in.cr.data(), pixels, reinterpret_cast<float*>(ref.data.data()),
+                       chromaFirst);
+      scaleFloatSse2(in.luma.data(), in.cb.data(), in.cr.data(), pixels, reinterpret_cast<float*>(simd.data.data()),
+                     chromaFirst);
+      EXPECT_EQ(simd.data, ref.data) << pixels;
+      EXPECT_TRUE(ref.guardsIntact()) << pixels;
+    }
+  }
+}
+
+TEST(YccWriterKernels, FloatValuesAndBitPatterns) {
+  struct Case {
+    uint16_t sample;
+    bool luma;
+    uint32_t bits;
+  } cases[] = {
+      {1024, true, 0x00000000},   // black
+      {15040, true, 0x3F800000},  // white: 1.0
+      {8192, false, 0x00000000},  // chroma centre: exactly 0.0
+      {1024, false, 0xBF000000},  // -0.5
+      {15360, false, 0x3F000000}, // +0.5
+      {8193, false, 0x38924925},  // 4 / 57344
+      {0, true, 0xBD95A025},      // -4096 / 56064, below black
+  };
+  for (const Case& c : cases) {
+    const float f = floatSample(c.sample, c.luma);
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    EXPECT_EQ(bits, c.bits) << c.sample << (c.luma ? " luma" : " chroma");
+  }
+  // Order 2 puts the same floats at other positions.
+  const uint16_t luma[2] = {1024, 15040};
+  const uint16_t cb[1] = {1024};
+  const uint16_t cr[1] = {15360};
+  float a[4], b[4];
+  scaleFloatScalar(luma, cb, cr, 2, a, false);
+  scaleFloatScalar(luma, cb, cr, 2, b, true);
+  EXPECT_EQ(a[0], b[1]);
+  EXPECT_EQ(a[1], b[0]);
+  EXPECT_EQ(a[2], b[3]);
+  EXPECT_EQ(a[3], b[2]);
+}
+
+RasterConverter& configured(RasterConverter& c, uint16_t black, uint16_t white, uint16_t excursion) {
+  RasterConversionParams p;
+  p.blackLevel = black;
+  p.whiteLevel = white;
+  p.chromaExcursion = excursion;
+  EXPECT_EQ(c.configure(p), kConvOk);
+  return c;
+}
+
+YccRangeScaleFormat rangeFormat(const RasterConverter& c, bool clamp, bool chromaFirst = false) {
+  return {rangeScaleRuleOf(c, 0, clamp), chromaRangeScaleRuleOf(c, 0, clamp), chromaFirst};
+}
+
+TEST(YccWriterKernels, RangeSimdMatchesScalar) {
+  struct Levels {
+    uint16_t black, white, excursion;
+  } levels[] = {{4096, 60160, 28672}, {0, 65535, 32768}, {8192, 57344, 16384}, {100, 103, 2}, {30000, 30300, 7}};
+  for (const Levels& l : levels) {
+    RasterConverter c;
+    configured(c, l.black, l.white, l.excursion);
+    for (uint32_t pixels : kPixelCounts) {
+      const Planar in(pixels, 200 + pixels);
+      for (bool clamp : {false, true}) {
+        for (bool chromaFirst : {false, true}) {
+          const YccRangeScaleFormat fmt = rangeFormat(c, clamp, chromaFirst);
+          Guarded ref(4 * pixels);
+          scaleYccRangeScalar(in.luma.data(), in.cb.data(), in.cr.data(), pixels,
+                              reinterpret_cast<int16_t*>(ref.data.data()), fmt);
+          EXPECT_TRUE(ref.guardsIntact());
+          Guarded out(4 * pixels);
+          scaleYccRangeSse2(in.luma.data(), in.cb.data(), in.cr.data(), pixels,
+                            reinterpret_cast<int16_t*>(out.data.data()), fmt);
+          EXPECT_EQ(out.data, ref.data) << pixels << " black " << l.black << " clamp " << clamp;
+        }
+      }
+    }
+  }
+}
+
+TEST(YccWriterKernels, RangeScaledValues) {
+  RasterConverter standard;
+  configured(standard, 4096, 60160, 28672);
+  RasterConverter custom;  // black 8192, white 57344, excursion 16384
+  configured(custom, 8192, 57344, 16384);
+  struct Case {
+    const RasterConverter* c;
+    bool clamp, luma;
+    uint16_t sample;
+    int16_t value;
+  } cases[] = {
+      {&standard, false, true, 1024, 0},       {&standard, false, true, 15040, 16384},
+      {&standard, false, true, 8192, 8379},    {&standard, false, false, 8192, 0},
+      {&standard, false, false, 15360, 8192},  {&standard, false, false, 1024, -8192},
+      {&standard, true, true, 0, -1122},       {&standard, true, true, 64, -1122},
+      {&standard, true, true, 16383, 17879},   {&standard, false, true, 0, -1197},
+      {&standard, false, true, 16383, 17954},  {&standard, true, false, 0, -9289},
+      {&standard, false, false, 0, -9362},     {&standard, true, false, 16383, 9288},
+      {&custom, false, true, 2048, 0},         {&custom, false, true, 14336, 16384},
+      {&custom, false, false, 12288, 8192},    {&custom, false, false, 4096, -8192},
+      {&custom, false, false, 8192, 0},
+  };
+  for (const Case& k : cases) {
+    const YccRangeScaleFormat fmt = rangeFormat(*k.c, k.clamp);
+    int16_t v;
+    rangeScaleWordsScalar(&k.sample, &v, 1, k.luma ? fmt.luma : fmt.chroma);
+    EXPECT_EQ(v, k.value)
+        << k.sample << (k.luma ? " luma" : " chroma") << " clamp " << k.clamp;
+  }
+}
+
+// One 4:2:2 macroblock (layout 7 positions) whose Cr upper block (48) and Cb
+// upper block (32) hold distinct values; the luma blocks must stay as they are.
+std::vector<uint16_t> halvedMacroblock() {
+  std::vector<uint16_t> mb(512);
+  for (size_t i = 0; i < mb.size(); ++i) mb[i] = static_cast<uint16_t>((i * 37 + 11) << 6);
+  return mb;
+}
+
+constexpr ChromaBlockOffsets kLayout7{32, 40, 48, 56};
+
+TEST(YccWriterKernels, HorizontallyHalvedChromaIsWidened) {
+  for (bool hold : {false, true}) {
+    std::vector<uint16_t> mb = halvedMacroblock();
+    const std::vector<uint16_t> before = mb;
+    doubleHalvedChroma(mb.data(), 1, 512, kChromaHalvedAcross, kLayout7, hold);
+    EXPECT_TRUE(std::equal(mb.begin(), mb.begin() + 256, before.begin())) << "luma untouched";
+    const uint16_t* in = before.data() + 8 * 48;  // halved Cr
+    auto avg = [](uint16_t a, uint16_t b) { return static_cast<uint16_t>(((a + b + 1) >> 1) & ~63); };
+    // Row 0 of the upper output: quad L0 = B0[0..3] widened, ending on R0[0] = B4[0].
+    const uint16_t* up = mb.data() + 8 * 48;
+    const uint16_t expectUp[8] = {in[0], avg(in[0], in[1]), in[1], avg(in[1], in[2]), in[2], avg(in[2], in[3]),
+                                  in[3], hold ? in[3] : avg(in[3], in[32])};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(up[i], expectUp[i] & ~63) << i;
+    // Row 5 of the lower output: quad R5 = B6[4..7], last sample held.
+    const uint16_t* down = mb.data() + 8 * 56 + 8 * 5;
+    const uint16_t* r5 = in + 8 * 6 + 4;
+    EXPECT_EQ(down[1], avg(r5[0], r5[1]));
+    EXPECT_EQ(down[7], r5[3] & ~63);
+  }
+}
+
+TEST(YccWriterKernels, VerticallyHalvedChromaIsInterpolated) {
+  std::vector<uint16_t> mb = halvedMacroblock();
+  const std::vector<uint16_t> before = mb;
+  doubleHalvedChroma(mb.data(), 1, 512, kChromaHalvedDown, kLayout7, false);
+  EXPECT_TRUE(std::equal(mb.begin(), mb.begin() + 256, before.begin())) << "luma untouched";
+  auto avg = [](uint16_t a, uint16_t b) { return static_cast<uint16_t>(((a + b + 1) >> 1) & ~63); };
+  // Cr (first input, at Cr0): out(0) = L0, out(2) = avg(L0, L2), out(15) = L7;
+  // lanes 4-7 from R. Output row k lies in the upper block for k < 8.
+  const uint16_t* cr = before.data() + 8 * 48;
+  auto outRow = [&](uint16_t upper, uint16_t lower, int k) {
+    return mb.data() + 8 * (k < 8 ? upper : lower) + 8 * (k % 8);
+  };
+  EXPECT_EQ(outRow(48, 56, 0)[0], cr[0] & ~63);             // L0 = B0[0]
+  EXPECT_EQ(outRow(48, 56, 2)[1], avg(cr[1], cr[16 + 1]));  // avg(L0, L2): B0[1], B2[1]
+  EXPECT_EQ(outRow(48, 56, 15)[3], cr[8 * 0 + 4 + 3] & ~63); // L7 = B0[4..7]
+  EXPECT_EQ(outRow(48, 56, 0)[4], cr[8 * 4] & ~63);          // R0 = B4[0..3]
+  // Cb (second input, at Cb0): out(0) = L0, out(1) = L1, out(4) = avg(L0, L2).
+  const uint16_t* cb = before.data() + 8 * 32;
+  EXPECT_EQ(outRow(32, 40, 1)[0], cb[8] & ~63);
+  EXPECT_EQ(outRow(32, 40, 4)[2], avg(cb[2], cb[16 + 2]));
+  EXPECT_EQ(outRow(32, 40, 15)[0], cb[4] & ~63);  // out(15) = s(7) = B0[4..7]
+}
+
+TEST(YccWriterKernels, ChromaDoublingStaysInsideEveryMacroblock) {
+  // Three macroblocks with a guard after them: each is doubled on its own and
+  // nothing past the last one is touched; other forms change nothing.
+  std::vector<uint16_t> row(3 * 512 + 64, 0x5A5A);
+  for (size_t i = 0; i < 3 * 512; ++i) row[i] = static_cast<uint16_t>((i % 251) << 6);
+  std::vector<uint16_t> one = halvedMacroblock();
+  for (uint32_t form : {kChromaHalvedAcross, kChromaHalvedDown}) {
+    std::vector<uint16_t> r = row;
+    doubleHalvedChroma(r.data(), 3, 512, form, kLayout7, false);
+    for (size_t i = 3 * 512; i < r.size(); ++i) ASSERT_EQ(r[i], 0x5A5A);
+    for (int m = 0; m < 3; ++m) {
+      std::vector<uint16_t> single(row.begin() + 512 * m, row.begin() + 512 * (m + 1));
+      doubleHalvedChroma(single.data(), 1, 512, form, kLayout7, false);
+      EXPECT_TRUE(std::equal(single.begin(), single.end(), r.begin() + 512 * m)) << form << " mb " << m;
+    }
+  }
+  std::vector<uint16_t> r = row;
+  doubleHalvedChroma(r.data(), 3, 512, 1, kLayout7, false);
+  EXPECT_EQ(r, row);
+}
+
+}  // namespace
+}  // namespace kelzi
