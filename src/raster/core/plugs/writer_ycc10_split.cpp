@@ -1,13 +1,15 @@
 // Plug of the split 10-bit YCbCr writer family into the converter factories: one case per class.
 #include "raster/core/converter_plugs.h"
 #include "raster/core/raster_writer.h"
+#include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
 
 namespace kelzi {
 
 RasterWriter* makeYcc10SplitFamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
+    case WriterClass::Ycc10SplitSimdWriter: return createYcc10SplitSimdWriter(choice.simdLevel, choice.clampFlag);
     default:
-      return nullptr;  // not built
+      return nullptr;  // the planar-line and RGB-coded classes' own paths are not built
   }
 }
 

@@ -1,13 +1,15 @@
 // Plug of the float YCbCr writer family into the converter factories: one case per class.
 #include "raster/core/converter_plugs.h"
 #include "raster/core/raster_writer.h"
+#include "raster/writers/yccfloat/ycc_float_simd_writer.h"
 
 namespace kelzi {
 
 RasterWriter* makeYccFloatFamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
+    case WriterClass::YccFloatSimdWriter: return createYccFloatSimdWriter();
     default:
-      return nullptr;  // not built
+      return nullptr;  // the planar-line and RGB-coded classes' own paths are not built
   }
 }
 

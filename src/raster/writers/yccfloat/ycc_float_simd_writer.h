@@ -1,0 +1,44 @@
+// The float YCbCr 4:2:2 writer family (component type 32): two 32-bit floats
+// per pixel (colour layout 1: Y Cb Y Cr; 2: Cb Y Cr Y), luma 0.0 at studio
+// black and 1.0 at studio white, chroma 0.0 at the centre and -0.5 / +0.5 at
+// the studio extremes (raster/kernels/float_scale.h). The scale is fixed: the
+// description's levels are not read. One variant; nothing is clamped; halved
+// chroma forms are refused.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/writers/common/ycc_macroblock_writer.h"
+
+namespace kelzi {
+
+struct FloatOutput {
+  static constexpr uint8_t kElementBytes = 4;
+  static constexpr bool kTwoPlanes = false;
+  static constexpr bool kDoublesHalvedChroma = false;
+  static constexpr int32_t kExactWidthRefusal = kConvSamplingUnsupported;
+  static int32_t checkBuffers(const ConvertOptions*) { return kConvOk; }
+  static void write(const Ycc422WriterBase& writer, const MacroblockRowPlan& plan, const uint16_t* macroblocks,
+                    uint8_t* raster, const ConvertOptions* options, const ColourStepCoefficients* colourStep);
+};
+
+class YccFloatSimdWriter : public YccMacroblockWriter<FloatOutput> {
+ public:
+  YccFloatSimdWriter() : YccMacroblockWriter(WriterVariant::Unclamped) {}
+};
+
+// Fed by the 16-bit line resampler (planar-line path not offered yet).
+class YccFloatSimdPlanarWriter : public WithPlanarHelper<YccFloatSimdWriter> {};
+
+// RGB-coded 4:4:4 macroblocks (macroblock path not offered yet).
+class YccFloatSimdFromRgbWriter : public RgbCodedYccWriterShell {
+ public:
+  YccFloatSimdFromRgbWriter() : RgbCodedYccWriterShell(WriterVariant::Unclamped) {}
+};
+
+// The family has no variants: simdLevel and clampFlag are not read.
+RasterWriter* createYccFloatSimdWriter();
+RasterWriter* createYccFloatSimdPlanarWriter();
+RasterWriter* createYccFloatSimdFromRgbWriter();
+
+}  // namespace kelzi

@@ -1,0 +1,62 @@
+// The range-scaled 16-bit YCbCr 4:2:2 writer family (component type 8): two
+// signed 16-bit samples per pixel (colour layout 1: Y Cb Y Cr; 2: Cb Y Cr Y),
+// luma scaled so that the description's black level gives 0 and its white
+// level 16384, chroma so that the centre gives 0 and the centre plus or minus
+// the chroma excursion +-8192 (raster/kernels/ycc_range_scale.h). Halved chroma
+// (forms 8 and 32) is doubled first. The clamped variants first limit every
+// decoded sample to 64..16319 on the 14-bit scale.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/writers/common/ycc_macroblock_writer.h"
+
+namespace kelzi {
+
+struct RangeScaled16Output {
+  static constexpr uint8_t kElementBytes = 2;
+  static constexpr bool kTwoPlanes = false;
+  static constexpr bool kDoublesHalvedChroma = true;
+  static constexpr int32_t kExactWidthRefusal = kConvPathUnsupported;
+  static int32_t checkBuffers(const ConvertOptions*) { return kConvOk; }
+  static void write(const Ycc422WriterBase& writer, const MacroblockRowPlan& plan, const uint16_t* macroblocks,
+                    uint8_t* raster, const ConvertOptions* options, const ColourStepCoefficients* colourStep);
+};
+
+class YccScaled16SimdWriter : public YccMacroblockWriter<RangeScaled16Output> {
+ public:
+  using YccMacroblockWriter::YccMacroblockWriter;
+};
+
+// Fed by the 16-bit line resampler (planar-line path not offered yet).
+class YccScaled16SimdPlanarWriter : public WithPlanarHelper<YccScaled16SimdWriter> {
+ public:
+  using WithPlanarHelper::WithPlanarHelper;
+};
+
+// Chosen for frames with alpha: its own exact-width path (with alpha) is not
+// offered yet.
+class YccScaled16SimdAltWriter : public YccScaled16SimdWriter {
+ public:
+  using YccScaled16SimdWriter::YccScaled16SimdWriter;
+  int32_t writeMacroblocksOther(const uint16_t*, const uint16_t*, uint8_t*, uint32_t,
+                                const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+};
+
+// RGB-coded 4:4:4 macroblocks (macroblock path not offered yet).
+class YccScaled16SimdFromRgbWriter : public RgbCodedYccWriterShell {
+ public:
+  using RgbCodedYccWriterShell::RgbCodedYccWriterShell;
+};
+
+// Creators: clampFlag clear gives the unclamped variant at any simdLevel; set,
+// the clamped variant for simdLevel 3 or 4 and null otherwise. The FromRgb
+// creator gives a clamped variant for clampFlag at any level.
+RasterWriter* createYccScaled16SimdWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYccScaled16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYccScaled16SimdAltWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYccScaled16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag);
+
+}  // namespace kelzi
