@@ -21,6 +21,7 @@
 #include "raster/writers/yccfloat/ycc_float_simd_writer.h"
 #include "raster/writers/yccscaled16/ycc_scaled16_simd_writer.h"
 #include "support/macroblock_rows.h"
+#include "threads/cpu_features.h"
 
 namespace kelzi {
 namespace {
@@ -170,39 +171,54 @@ size_t mainBytesOf(const Case422& s) {
   return s.family == Family::Split ? (pitch + pitch / 4) * s.height : pitch * s.height;
 }
 
+// The feature masks the writers are run under: no SIMD (the scalar twins)
+// and the processor's own.
+std::vector<uint32_t> featureMasks() {
+  initCpuFeatures();
+  return {0u, getCpuFeatureMask()};
+}
+
+struct MaskOverride {
+  explicit MaskOverride(uint32_t mask) { setCpuFeatureOverride(mask); }
+  ~MaskOverride() { clearCpuFeatureOverride(); }
+};
+
 TEST(SplitFloatScaledWriters, EveryByteOfEveryLayoutAndWidthClass) {
-  for (Family family : {Family::Split, Family::Float, Family::Scaled}) {
-    for (bool clamp : {false, true}) {
-      for (uint32_t colourLayout : {1u, 2u}) {
-        for (uint32_t frameLayout : {1u, 4u, 16u}) {
-          // Whole macroblocks, a partial macroblock (exact-width path), an odd
-          // width; full rows and short last rows.
-          for (uint16_t width : {32, 40, 17}) {
-            for (uint16_t pad : {0, 3, 12}) {
-              Case422 s{family, clamp, colourLayout, frameLayout, width};
-              s.exactWidth = width % 16 != 0;
-              s.padLines = pad;
-              if (frameLayout == 16) s.height = 16;  // one field of a 32-line frame
-              SCOPED_TRACE(testing::Message() << "family " << int(family) << " clamp " << clamp << " order "
-                                              << colourLayout << " layout " << frameLayout << " width "
-                                              << width << " pad " << pad);
-              auto w = makeWriter(s);
-              ASSERT_NE(w, nullptr);
-              ASSERT_EQ(w->init(paramsOf(s)), kConvOk);
-              MacroblockRow row((width + 15) / 16, 1);
-              row.fillRandom(width * 7 + pad, clamp ? 0x10000 : 0x4000);
-              // The split raster passes both planes in one buffer; the model
-              // keeps them apart: the main plane here holds only the high bytes.
-              const size_t pitch = size_t{bytesPerPixel(family)} * width;
-              const size_t fieldSpan = (family == Family::Split ? pitch + pitch / 4 : pitch) * (s.height / 2);
-              const size_t mainBytes = fieldSpan + pitch * (s.height / 2) + 64;
-              const size_t lowBytes = family == Family::Split ? fieldSpan + pitch * s.height / 8 + 64 : 0;
-              auto r = run(*w, s, row, mainBytes, lowBytes);
-              EXPECT_EQ(r->status, kConvOk);
-              Planes want = expected(s, row, mainBytes, lowBytes);
-              EXPECT_EQ(r->main.bytes(), want.main);
-              EXPECT_EQ(r->low.bytes(), want.low);
-              EXPECT_TRUE(r->main.guardsIntact() && r->low.guardsIntact());
+  for (uint32_t mask : featureMasks()) {
+    const MaskOverride cpu(mask);
+    for (Family family : {Family::Split, Family::Float, Family::Scaled}) {
+      for (bool clamp : {false, true}) {
+        for (uint32_t colourLayout : {1u, 2u}) {
+          for (uint32_t frameLayout : {1u, 4u, 16u}) {
+            // Whole macroblocks, a partial macroblock (exact-width path), an odd
+            // width; full rows and short last rows.
+            for (uint16_t width : {32, 40, 17}) {
+              for (uint16_t pad : {0, 3, 12}) {
+                Case422 s{family, clamp, colourLayout, frameLayout, width};
+                s.exactWidth = width % 16 != 0;
+                s.padLines = pad;
+                if (frameLayout == 16) s.height = 16;  // one field of a 32-line frame
+                SCOPED_TRACE(testing::Message() << "mask " << mask << " family " << int(family) << " clamp "
+                                                << clamp << " order " << colourLayout << " layout " << frameLayout
+                                                << " width " << width << " pad " << pad);
+                auto w = makeWriter(s);
+                ASSERT_NE(w, nullptr);
+                ASSERT_EQ(w->init(paramsOf(s)), kConvOk);
+                MacroblockRow row((width + 15) / 16, 1);
+                row.fillRandom(width * 7 + pad, clamp ? 0x10000 : 0x4000);
+                // The split raster passes both planes in one buffer; the model
+                // keeps them apart: the main plane here holds only the high bytes.
+                const size_t pitch = size_t{bytesPerPixel(family)} * width;
+                const size_t fieldSpan = (family == Family::Split ? pitch + pitch / 4 : pitch) * (s.height / 2);
+                const size_t mainBytes = fieldSpan + pitch * (s.height / 2) + 64;
+                const size_t lowBytes = family == Family::Split ? fieldSpan + pitch * s.height / 8 + 64 : 0;
+                auto r = run(*w, s, row, mainBytes, lowBytes);
+                EXPECT_EQ(r->status, kConvOk);
+                Planes want = expected(s, row, mainBytes, lowBytes);
+                EXPECT_EQ(r->main.bytes(), want.main);
+                EXPECT_EQ(r->low.bytes(), want.low);
+                EXPECT_TRUE(r->main.guardsIntact() && r->low.guardsIntact());
+              }
             }
           }
         }
@@ -212,7 +228,9 @@ TEST(SplitFloatScaledWriters, EveryByteOfEveryLayoutAndWidthClass) {
 }
 
 TEST(SplitFloatScaledWriters, VariantsGiveTheSameBytesAndCustomLevelsScale) {
-  // The two clamped variants agree; custom levels reach the writer's constants.
+  // The two clamped variants agree (the SSE4.1 and SSE2 clamps); custom levels
+  // reach the writer's constants.
+  const MaskOverride cpu(featureMasks()[1]);
   for (Family family : {Family::Split, Family::Scaled}) {
     Case422 s{family, true};
     s.black = 8192;
