@@ -136,15 +136,25 @@ int32_t writeYccMacroblocksAsRgb(RasterWriter& w, const RgbWriterKernels& kernel
   return kConvOk;
 }
 
+// The lines of a reduced-scale RGB-coded row: the tile rows of the band go to
+// consecutive raster rows whatever the frame layout (only the geometry's row
+// pitch is used); a partial last row keeps the (16 - padLines) >> shift rows
+// that lie in the picture. Scale 2 or 4 only.
+int32_t planReducedRgbCodedRow(RasterWriter& w, const ConvertOptions* options, uint8_t elementBytes,
+                               uint32_t linePixels, MacroblockRowPlan& plan);
+
 // RGB-coded 4:4:4 macroblocks (full, half or quarter scale; at reduced scale a
-// block holds its 4x4 or 2x2 tile at its start) to `sink`.
+// block holds its 4x4 or 2x2 tile at its start) to `sink`. Full-scale lines are
+// placed by the walker's plan.
 template <class Sink>
 int32_t writeRgbCodedMacroblocks(RasterWriter& w, const uint16_t* macroblocks, uint8_t* raster,
                                  uint64_t fullScalePixels, const ConvertOptions* options,
                                  uint8_t elementBytes, const Sink& sink) {
   MacroblockRowPlan plan;
-  const int32_t status =
-      prepareMacroblockRow(w, options, elementBytes, rgbLinePixels(w, fullScalePixels), plan);
+  const uint32_t linePixels = rgbLinePixels(w, fullScalePixels);
+  const int32_t status = w.scale == 1
+                             ? prepareMacroblockRow(w, options, elementBytes, linePixels, plan)
+                             : planReducedRgbCodedRow(w, options, elementBytes, linePixels, plan);
   if (status != kConvOk) return status;
   const uint16_t* e = w.blockOffset + kBlock444First;
   // Entries 8-19: per component upper-left, upper-right, lower-left, lower-right.

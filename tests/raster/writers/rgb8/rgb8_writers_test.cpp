@@ -254,6 +254,29 @@ TEST(Rgb8Writers, RgbCodedMacroblocksExactBytes) {
           }
 }
 
+TEST(Rgb8Writers, ReducedScaleRowsAreConsecutiveInEveryFrameLayout) {
+  // At half and quarter scale only the row pitch of the geometry counts: the
+  // band's tile rows fill consecutive rows, also for the half-frame and
+  // one-field layouts that reduced decodes use.
+  uint32_t seed = 300;
+  for (uint32_t scale : {2, 4})
+    for (uint32_t frameLayout : {512, 1024, 16, 32})
+      for (uint32_t progressive : {0, 1}) {
+        const uint32_t width = 40, pixels = width / scale, lines = 16 / scale, pitch = pixels * 4 + 8;
+        RgbCodedRow row(3, scale);
+        row.fillRandom(++seed);
+        RasterConversionParams p = test::writerParams(2, width, 32, 8, frameLayout, scale, pitch);
+        p.progressive = progressive;
+        auto w = makeWriter(Kind::FromRgb, false, p);
+        GuardedRaster raster(size_t{pitch} * lines);
+        ConvertOptions o{};
+        ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, 3, &o));
+        ASSERT_TRUE(raster.guardsIntact());
+        EXPECT_EQ(expectedRgbCoded(row, 8, false, pixels, lines, pitch, raster.size()), raster.bytes())
+            << "scale " << scale << " layout " << frameLayout << " progressive " << progressive;
+      }
+}
+
 TEST(Rgb8Writers, WhatAClassDoesNotServe) {
   MacroblockRow ycc(2, 1);
   RgbCodedRow rgb(2, 1);
