@@ -18,6 +18,7 @@
 #include "raster/kernels/range_scale.h"
 #include "raster/kernels/split10_pack.h"
 #include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
+#include "raster/writers/ycc16/ycc16_simd_writer.h"
 #include "raster/writers/yccfloat/ycc_float_simd_writer.h"
 #include "raster/writers/yccscaled16/ycc_scaled16_simd_writer.h"
 #include "support/macroblock_rows.h"
@@ -364,6 +365,46 @@ TEST(SplitFloatScaledWriters, FamiliesAgreeOnEveryTenBitCode) {
     std::memcpy(&v, out[2].data() + 2 * i, 2);
     const double back = isLuma ? v * 56064.0 / 16384 + 4096 : v * 28672.0 / 8192 + 32768;
     EXPECT_EQ(std::lround(back / 64), static_cast<long>(code)) << i;
+  }
+}
+
+TEST(SplitFloatScaledWriters, SplitPlanesRecombineToTheSixteenBitWords) {
+  // Any samples, clamped or not: the split code of every sample is the top ten
+  // bits of the 16-bit (10 significant bits) writer's word; the float is that
+  // word on the 16-bit scale.
+  for (bool clamp : {false, true}) {
+    Case422 s{Family::Split, clamp};
+    s.width = 48;
+    s.height = 16;
+    MacroblockRow row(3, 1);
+    row.fillRandom(clamp ? 11 : 12);
+    auto split = makeWriter(s);
+    std::unique_ptr<RasterWriter> words(createYcc16SimdWriter(4, clamp, 10));
+    ASSERT_EQ(split->init(paramsOf(s)), kConvOk);
+    ASSERT_EQ(words->init(paramsOf(s)), kConvOk);
+    const size_t bytes = mainBytesOf(s);
+    auto rs = run(*split, s, row, bytes, bytes);
+    GuardedRaster w(4 * size_t{s.width} * s.height);
+    ConvertOptions o{};
+    ASSERT_EQ(words->writeMacroblocks(row.data(), w.data(), 0, 3, &o), kConvOk);
+    Case422 f{Family::Float};
+    f.width = s.width;
+    f.height = s.height;
+    auto floats = makeWriter(f);
+    ASSERT_EQ(floats->init(paramsOf(f)), kConvOk);
+    auto rf = run(*floats, f, row, mainBytesOf(f), 0);
+    ASSERT_EQ(rs->status, kConvOk);
+    const std::vector<uint8_t> high = rs->main.bytes(), low = rs->low.bytes(), word = w.bytes(), fl = rf->main.bytes();
+    for (size_t i = 0; i < 2 * size_t{s.width} * s.height; ++i) {
+      const uint32_t code = high[i] * 4u + ((low[i / 4] >> (2 * (i % 4))) & 3u);
+      const uint32_t w16 = word[2 * i] | (word[2 * i + 1] << 8);
+      ASSERT_EQ(code, w16 >> 6) << "sample " << i << " clamp " << clamp;
+      if (clamp) continue;  // the float writer has no clamp
+      float v;
+      std::memcpy(&v, fl.data() + 4 * i, 4);
+      const bool isLuma = i % 2 == 0;
+      EXPECT_EQ(std::lround(isLuma ? v * 56064.0 + 4096 : v * 57344.0 + 32768), static_cast<long>(w16)) << i;
+    }
   }
 }
 
