@@ -10,6 +10,8 @@
 #include "api/decoder_frame_driver.h"
 #include "decoder/planes/macroblock_colour_transform.h"
 #include "raster/core/raster_writer.h"
+#include "resample/line_resampler.h"
+#include "resample/resampler_config.h"
 #include "support/coded_rows.h"
 #include "threads/cpu_features.h"
 
@@ -249,6 +251,65 @@ TEST(BandJobs, ColourTransformedMacroblocksComeBackAsRgb) {
         const int expected = levels[(b % 6) / 2] << 4;  // 10-bit level on the 14-bit scale
         EXPECT_NEAR(out[(m * 12 + b) * 64 + i], expected, 16) << "macroblock " << m << " block " << b;
       }
+}
+
+// A resampler that keeps the planar band it is handed.
+class CaptureResampler final : public LineResampler {
+ public:
+  int32_t processLines(const void* source, void*, RasterWriter* w, const ResampleBand* band) override {
+    src = static_cast<const uint16_t*>(source);
+    rows = band->rowCount;
+    writer = w;
+    return status;
+  }
+  const uint16_t* src = nullptr;
+  int32_t rows = 0;
+  RasterWriter* writer = nullptr;
+  int32_t status = 0;
+};
+
+// Widths that differ: every macroblock goes through the transform into the
+// planar line buffer (luma, then Cb and Cr planes), field-coded macroblocks
+// are interleaved there, and the band goes to the resampler.
+TEST(BandJobs, ResampledRowsReachTheResamplerAsPlanes) {
+  for (bool fieldBits : {false, true}) {
+    BandFixture f(fieldBits ? 1260 : 1259, fieldBits);
+    BasicBandJob job(f.description, f.info, f.record, 0, false);
+    auto* writer = new CaptureWriter;
+    job.writer.reset(writer);
+    auto* resampler = new CaptureResampler;
+    job.resampler.reset(resampler);
+    f.prepare(job, 0);
+    PlaneStageConfig config = makeDecoderPlaneStageConfig(64, 1, 1, true, 16 * kMbs, 8);
+    ASSERT_EQ(job.transform->configure(config), 0);
+    const uint32_t width = 16 * kMbs;
+    std::vector<int16_t> lines(size_t{width} * 16 * 2);
+    job.lineBuffer = lines.data();
+    job.resample = 1;
+    ASSERT_EQ(job.run(), 0) << fieldBits;
+    ASSERT_EQ(resampler->src, reinterpret_cast<const uint16_t*>(lines.data()));
+    EXPECT_EQ(resampler->rows, 16);
+    EXPECT_EQ(resampler->writer, writer);
+    const auto* luma = reinterpret_cast<const uint16_t*>(lines.data());
+    const auto* cb = luma + size_t{width} * 16;
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < width; x += 5) {
+        const int m = int(x / 16);
+        // Frame line y of a field-coded macroblock is stored line y / 2 of its
+        // first field (y even) or of its second (y odd).
+        const uint32_t stored = fieldBits && m == 1 ? (y % 2 == 0 ? y / 2 : 8 + y / 2) : y;
+        const int block = int((stored / 8) * 2 + (x % 16) / 8);
+        ASSERT_EQ(luma[size_t{y} * width + x], BandFixture::level(0, m, block) << 2)
+            << "field bits " << fieldBits << " line " << y << " x " << x;
+        if (x % 2 == 0) {
+          const int cbBlock = 4 + int(stored / 8);
+          ASSERT_EQ(cb[size_t{y} * (width / 2) + x / 2], BandFixture::level(0, m, cbBlock) << 2)
+              << "Cb line " << y << " x " << x;
+        }
+      }
+    resampler->status = 3;  // not configured
+    EXPECT_EQ(job.run(), -37);
+  }
 }
 
 TEST(BandJobs, StageFailuresFailTheRow) {
