@@ -1,0 +1,63 @@
+// Decoder-side writers to 16-bit-word RGB(A) rasters: one 1920-pixel macroblock
+// row (16 lines) per iteration through each class, on the SIMD kernels or
+// their scalar twins. Reports raster bytes per second.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <random>
+#include <vector>
+
+#include "raster/writers/rgb10in16/rgb10in16_writers.h"
+#include "raster/writers/rgb10in16/rgb_deep_writers.h"
+#include "raster/writers/rgb_scaled16/rgb_scaled16_from_rgb_writer.h"
+#include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
+#include "threads/cpu_features.h"
+
+namespace {
+
+using namespace kelzi;
+
+constexpr uint16_t kWidth = 1920;
+
+void writerRow(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const bool simd = state.range(1) != 0;
+  initCpuFeatures();
+  std::unique_ptr<RasterWriter> w(kind == 0   ? static_cast<RasterWriter*>(createRgb10in16SimdWriter(4, true))
+                                  : kind == 1 ? static_cast<RasterWriter*>(createRgbScaled16SimdWriter(4, true))
+                                  : kind == 2 ? static_cast<RasterWriter*>(createRgbDeepSimdFromRgbWriter(4, true, 10))
+                                              : static_cast<RasterWriter*>(createRgbScaled16SimdFromRgbWriter(4, true)));
+  RasterConversionParams p;
+  p.formatCode = kind < 2 ? 1 : 2;
+  p.frameLayout = 1;
+  p.colourLayout = 8;
+  p.scale = 1;
+  p.width = kWidth;
+  p.height = 1080;
+  p.blockLayout = 7;
+  p.blackLevel = kDefaultBlackLevel;
+  p.whiteLevel = kDefaultWhiteLevel;
+  p.chromaExcursion = kDefaultChromaExcursion;
+  w->init(p);
+  std::mt19937 rng(1);
+  std::vector<uint16_t> mbs(size_t{kWidth / 16} * (kind < 2 ? 512 : 768));
+  for (auto& s : mbs) s = static_cast<uint16_t>(rng() % 0x4000);
+  std::vector<uint8_t> raster(size_t{kWidth} * 8 * 16);
+  ConvertOptions o{};
+  if (!simd) setCpuFeatureOverride(0);
+  for (auto _ : state) {
+    const int32_t s = w->writeMacroblocks(mbs.data(), raster.data(), 0, kWidth / 16, &o);
+    benchmark::DoNotOptimize(s);
+    benchmark::ClobberMemory();
+  }
+  clearCpuFeatureOverride();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * raster.size()));
+  const char* names[] = {"10-in-16", "range-scaled", "deep from RGB", "range-scaled from RGB"};
+  state.SetLabel(std::string(names[kind]) + (simd ? " SIMD" : " scalar"));
+}
+BENCHMARK(writerRow)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+
+}  // namespace
+
+BENCHMARK_MAIN();
