@@ -160,7 +160,7 @@ TEST_F(EncoderExports, EveryCodedIdGivesAConsistentFrame) {
   } cases[] = {{1235, 4, Picture::Natural, 0}, {1235, 4, Picture::Noise, 1}, {1237, 1, Picture::Natural, 1},
                {1237, 1, Picture::Noise, 0},   {1238, 1, Picture::Noise, 0},   {1250, 4, Picture::Noise, 0},
                {1251, 1, Picture::Noise, 0},   {1252, 1, Picture::Noise, 0},   {1253, 1, Picture::Noise, 0},
-               {1253, 1, Picture::Natural, 0}, {1241, 4, Picture::Noise, 1}, {1242, 1, Picture::Natural, 0},
+               {1253, 1, Picture::Natural, 0}, {1241, 4, Picture::Noise, 1}, {1242, 1, Picture::Natural, 0}, {1242, 1, Picture::Noise, 0},
                {1243, 1, Picture::Noise, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -177,19 +177,22 @@ TEST_F(EncoderExports, EveryCodedIdGivesAConsistentFrame) {
 TEST_F(EncoderExports, FourFourFourFrames) {
   struct Case {
     uint32_t id, componentType, colourLayout, colourModel;
-  } cases[] = {{1256, 16, 0x40, 2}};
+    Picture kind;
+  } cases[] = {{1256, 16, 0x40, 2, Picture::Natural}, {1256, 16, 0x40, 2, Picture::Noise}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " type " << c.componentType);
     Records s = c.id == 1270 ? riSetup(1270, 1280, 720, c.componentType, 10) : fixedSetup(c.id, c.componentType);
     s.c.colourTag = 1;
     s.c.colourModel = c.colourModel;
     KEL_MakeUncompressedParams(&s.u, c.componentType, 0, 2, c.colourLayout, 64, 0, 0, 0, 0);
-    const Encoded e = encode(s, Picture::Natural);
+    const Encoded e = encode(s, c.kind);
     ASSERT_EQ(e.status, 0);
     size_t transformed = 0;
     checkFrame(s, e, nullptr, &transformed);
     // The colour transform serves most macroblocks of a natural RGB picture.
-    EXPECT_GT(transformed, 8160u / 2);
+    if (c.kind == Picture::Natural) {
+      EXPECT_GT(transformed, 8160u / 2);
+    }
     EXPECT_EQ((e.frame[44] >> 5) & 3, 2);
     EXPECT_EQ(e.frame[44] & 7, 1);  // RGB-coded
   }
@@ -250,6 +253,34 @@ TEST_F(EncoderExports, TransformCodedAlphaPlane) {
     EXPECT_EQ(e.frame[7], 0xA1);
     checkFrame(s, e);
   }
+}
+
+// The header query gives back what the frame was encoded with.
+TEST_F(EncoderExports, HeaderQueryReturnsTheConfiguration) {
+  Records s = riSetup(1271, 1000, 130, 4, 10, 1);
+  s.c.crcEnabled = 1;
+  s.c.headerCodeA = 0x2A5;
+  s.c.headerCodeB = 0x15A;
+  s.c.alpha = 1;
+  KEL_MakeUncompressedParams(&s.u, 4, 0, 1, 0x40000, 64, 0, 0, 0, 0);
+  const Encoded e = encode(s, Picture::Natural);
+  ASSERT_EQ(e.status, 0);
+  CompressedParams back{};
+  back.size = sizeof back;
+  uint32_t scan = 0;
+  ASSERT_EQ(KEL_GetInfoFromCompressedFrame(e.frame.data(), e.written, &back, &scan), 0);
+  EXPECT_EQ(back.compressionId, 1271u);
+  EXPECT_EQ(back.width, 1000u);
+  EXPECT_EQ(back.height, 130u);
+  EXPECT_EQ(back.bitDepth, 10u);
+  EXPECT_EQ(back.crcEnabled, 1u);
+  EXPECT_EQ(back.variableSize, 1u);
+  EXPECT_EQ(back.alpha, 1u);
+  EXPECT_EQ(back.losslessAlpha, 0u);
+  EXPECT_EQ(back.headerCodeA, 0x2A5u);
+  EXPECT_EQ(back.headerCodeB, 0x15Au);
+  EXPECT_EQ(back.colourTag, 1u);
+  EXPECT_EQ(back.colourModel, 1u);
 }
 
 TEST_F(EncoderExports, SameBytesWithAnyThreadCount) {
