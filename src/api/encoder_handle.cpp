@@ -181,6 +181,7 @@ int32_t EncoderHandle::configureFrameEncoder() {
   r.rowBytes = rowBytesA;
   r.fieldGap = fieldGap;
   r.resampled = conversionWidth != codedWidth;
+  r.resampler = resampleSetup;
   r.alpha = alpha && !losslessAlpha;
   return frameEncoder->configure(s, transformStageSetFactory(r));
 }

@@ -23,6 +23,14 @@ bool isFrameOrderLayout(uint32_t frameLayout) {
 
 uint32_t log2Scale(uint32_t scale) { return scale == 4 ? 2 : scale == 2 ? 1 : 0; }
 
+// Offset of band r's first raster line from the field's destination: a band is
+// 16 lines of a frame picture, or 16 lines of one field (every second raster
+// line of a frame-order raster).
+uint64_t bandRowOffset(bool progressive, bool frameOrder, uint64_t scaledStride, uint32_t r, uint32_t shift) {
+  if (progressive) return frameOrder ? scaledStride * 16 * r : (scaledStride * 8 * r) >> shift;
+  return frameOrder ? scaledStride * 32 * r : (scaledStride * 16 * r) >> shift;
+}
+
 // A stage's status as the band job reports it: 0 stays 0, everything else fails
 // the row (a row must never count as written when a stage refused it).
 int32_t stageStatus(int32_t status) {
@@ -54,7 +62,7 @@ BasicBandJob::BasicBandJob(const RasterDescription& outputDescription, const Com
   componentType = outputDescription.componentType;
   const uint32_t outputColourCode = outputDescription.sampling;
   const uint32_t scaleWord = outputDescription.scale;
-  planarPath = catalogueRow.width != catalogueRow.rasterWidth && outputDescription.widthMode == 1;
+  planarPath = catalogueRow.codedWidth != catalogueRow.width && outputDescription.widthMode == 1;
   simdLevel = static_cast<uint32_t>(kelzi::simdLevel(getCpuFeatureMask()));
   chromaFormat = record.chromaSampling;
   alphaPresent = alpha ? 1 : 0;
@@ -129,13 +137,8 @@ int32_t BasicBandJob::writeDirect() {
     if (frameOrder) extraOffset += (stride - stride / 4) * extraOffsetUnits;
     options.splitTenBit = 1;
   }
-  uint64_t rowOffset;
   const bool progressive = record == nullptr || record->frameCoded != 0;
-  if (progressive) {
-    rowOffset = frameOrder ? scaledStride * 16 * r : (scaledStride * 8 * r) >> (a + c);
-  } else {
-    rowOffset = frameOrder ? scaledStride * 32 * r : (scaledStride * 16 * r) >> (a + c);
-  }
+  const uint64_t rowOffset = bandRowOffset(progressive, frameOrder, scaledStride, r, a + c);
   // A band never starts outside the caller's raster.
   const uint64_t room = static_cast<uint64_t>(destinationEnd - destination);
   if (rowOffset + extraOffset >= room) return -7;
@@ -237,7 +240,10 @@ int32_t BasicBandJob::writeResampled() {
   if (stride == 0) stride = (uint64_t{bytesPerPixel} * outputWidth) >> a;
   const uint64_t scaledStride = stride * scale;
   const bool frameOrder = isFrameOrderLayout(frameLayout);
-  const uint64_t rowOffset = frameOrder ? scaledStride * 16 * rowIndex : (scaledStride * 8 * rowIndex) >> (a + c);
+  // The resampler places the band's rows from here on: between the two fields
+  // of a progressive frame, or every second line of an interlaced one.
+  const bool progressive = record == nullptr || record->frameCoded != 0;
+  const uint64_t rowOffset = bandRowOffset(progressive, frameOrder, scaledStride, rowIndex, a + c);
   if (rowOffset >= static_cast<uint64_t>(destinationEnd - destination)) return -7;
   band.auxBase = destination + rowOffset / 4;
   band.destBase = destination + rowOffset;

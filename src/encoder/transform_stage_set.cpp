@@ -1,5 +1,6 @@
 #include "encoder/transform_stage_set.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "api/status_text.h"
 #include "decoder/planes/macroblock_colour_transform.h"
+#include "encoder/resampled_band.h"
 #include "raster/core/convert_options.h"
 #include "raster/core/converter_factory.h"
 #include "raster/core/converter_status.h"
@@ -25,8 +27,8 @@ class TransformStageSet final : public MacroblockRowSource {
     ConverterFactory factory;
     factory.setBasicPath(false);
     if (s.chromaFormat == 3) factory.setLevel3Flag(true);
-    if (s.chromaFormat == 1 || s.resampled) {
-      // Planar 4:2:0 input and horizontally resampled lines are not read here.
+    if (s.chromaFormat == 1 || (s.resampled && s.chromaFormat != 2)) {
+      // Planar 4:2:0 input is not read here; resampled lines are 4:2:2 only.
       status_ = CodecEncodeModeNotSupported;
     } else {
       int32_t made = 0;
@@ -37,6 +39,11 @@ class TransformStageSet final : public MacroblockRowSource {
       } else if (const int32_t init = reader_->init(s.conversionParams); init != 0) {
         status_ = mapConverterStatus(init, ConverterSite::Encode);
         reader_.reset();
+      } else if (s.resampled) {
+        if (const int32_t made = resampled_.prepare(*reader_, s.resampler, s.mbPerRow); made != 0) {
+          status_ = made;
+          reader_.reset();
+        }
       }
     }
     dct_ = createForwardDctForDepths(static_cast<int>(s.codedDepth), static_cast<int>(s.streamDepth),
@@ -80,11 +87,20 @@ class TransformStageSet final : public MacroblockRowSource {
     const uint8_t* source = input + fieldStart(field) + row * rowStride_;
     ConvertOptions options{};
     options.lastRowPartial = row + 1 == s_.rowsPerField ? 1 : 0;
-    int32_t status = otherPath_
+    int32_t status;
+    if (s_.resampled) {
+      // Lines of this band inside the picture (a field's last band may be short).
+      const uint32_t linesPerField = s_.lines / (s_.fields ? s_.fields : 1);
+      const uint32_t lines = std::min<uint32_t>(16, linesPerField - std::min(linesPerField, 16 * row));
+      status = resampled_.read(*reader_, source, lines, s_.codedDepth, options, samples_.data());
+      if (status != 0) return status;
+    } else {
+      status = otherPath_
                          ? reader_->readMacroblocksOther(source, samples_.data(),
                                                          s_.alpha ? alphaSamples_.data() : nullptr, s_.width, &options)
                          : reader_->readMacroblocks(source, samples_.data(), nullptr, s_.mbPerRow, &options);
-    if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
+      if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
+    }
     const uint16_t count = static_cast<uint16_t>(s_.mbPerRow);
     int16_t* transformed = colour_ ? rgb_.data() : coefficients;
     status = dct_->transformBlocks(samples_.data(), transformed, count);
@@ -128,6 +144,7 @@ class TransformStageSet final : public MacroblockRowSource {
 
   TransformStageSetup s_;
   std::unique_ptr<RasterReader> reader_;
+  ResampledBand resampled_;
   std::unique_ptr<ForwardDctKernel> dct_;
   std::unique_ptr<ForwardDctKernel> alphaDct_;
   std::vector<int16_t> alphaSamples_;

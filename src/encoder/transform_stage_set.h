@@ -9,6 +9,7 @@
 
 #include "encoder/frame_encoder.h"
 #include "raster/core/raster_conversion_params.h"
+#include "resample/resampler_config.h"
 
 namespace kelzi {
 
@@ -30,6 +31,7 @@ struct TransformStageSetup {
   uint32_t rowBytes = 0;
   uint32_t fieldGap = 0;
   bool resampled = false;        // the coded width differs from the raster's
+  ResamplerConfig resampler;     // the handle's narrowing configuration (resampled only)
   bool alpha = false;            // the raster's alpha plane is coded by transform
 };
 

@@ -39,6 +39,10 @@ class RasterReader : public RasterConverter {
 
   // Per-class option byte (for example 0 for 10-bit, 1 for 12-bit samples).
   uint8_t classOption = 0;
+  // Rows of each plane of readPlanarLines' buffer; 0: height + padLines (half
+  // the height with the half-height option). Set by an owner that hands one
+  // band at a time to the line resampler in band-sized planes.
+  uint32_t planeLines = 0;
 };
 
 // Two-operation readers of planar (three-plane plus alpha) input.

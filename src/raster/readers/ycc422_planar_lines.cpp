@@ -59,7 +59,7 @@ int32_t YccInterleavedReader::readPlanarLines(const uint8_t* raster, void* plane
   if (!initialised) return kConvNotInitialised;
   if (raster == nullptr || planes == nullptr) return kConvNullBuffer;
   const bool halfHeight = optionFlags[kOptionHalfHeightPlanes] != 0;
-  const size_t planeLines = size_t(halfHeight ? height / 2 : height) + padLines;
+  const size_t planeLines = this->planeLines ? this->planeLines : size_t(halfHeight ? height / 2 : height) + padLines;
   if (planarLineOffset(0) < 0) return kConvLayoutUnsupported;
   if (sampleSizeCode != 1 && sampleSizeCode != 2) return kConvSampleSizeUnsupported;
   if (!readerDepthServed(bitDepth)) return kConvPathUnsupported;

@@ -1,0 +1,138 @@
+// Round trips through the public API for the compression IDs whose lines are
+// resampled between the raster width and the coded width (1244, 1258, 1259):
+// the raster at its full width is narrowed by the encoder and widened by the
+// decoder, in several raster layouts; the guard bytes around the caller's
+// raster stay untouched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "kelzi.h"
+#include "tables/compression_id_catalogue.h"
+
+namespace kelzi {
+namespace {
+
+struct Streams {
+  CompressedParams c{};
+  UncompressedParams u{};
+  EncodeOperationParams e{};
+  DecodeOperationParams d{};
+};
+
+Streams setupFor(uint32_t id, uint32_t componentType, uint32_t frameLayout, uint32_t widthMode, uint32_t threads) {
+  Streams s;
+  KEL_MakeCompressedParamsHD(&s.c, id, 0);
+  KEL_MakeUncompressedParams(&s.u, componentType, 0, 1, 0x1, frameLayout, widthMode, 0, 0, 0);
+  KEL_MakeEncodeOperationParams(&s.e, threads);
+  KEL_MakeDecodeOperationParams(&s.d, 1, 4, 1, 0);
+  return s;
+}
+
+// Smooth content: slow sweeps in luma and chroma, on the 8-bit scale.
+double sampleAt(size_t x, size_t y, bool luma) {
+  return luma ? 120 + 70 * std::sin(double(x) / 60.0) * std::cos(double(y) / 45.0)
+              : 128 + 50 * std::cos(double(x) / 50.0 + double(y) / 80.0);
+}
+
+struct Coded {
+  std::vector<uint8_t> raster, frame;
+};
+
+// Encodes smooth content in the raster form of `s`.
+Coded encodeSmooth(const Streams& s, uint32_t width, uint32_t lines) {
+  Coded out;
+  const uint32_t bytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
+  const uint32_t pitch = KEL_GetRowBytes(width, &s.u);
+  EXPECT_EQ(bytes, pitch * lines);
+  const bool words = s.u.componentType == 4;
+  out.raster.assign(bytes, 0);
+  for (size_t y = 0; y < lines; ++y) {
+    for (size_t x = 0; x < width; ++x) {
+      const double v[2] = {sampleAt(x, y, true), sampleAt(x / 2, y, false)};
+      for (int k = 0; k < 2; ++k) {  // Y Cb Y Cr: luma then the pixel's chroma sample
+        const size_t at = y * pitch + (2 * x + (k == 0 ? 0 : 1)) * (words ? 2 : 1);
+        if (words) {
+          const uint16_t w = uint16_t(std::lround(4 * v[k]) << 6);
+          std::memcpy(&out.raster[at], &w, 2);
+        } else {
+          out.raster[at] = uint8_t(std::lround(v[k]));
+        }
+      }
+    }
+  }
+  KelEncoder* encoder = nullptr;
+  EXPECT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, &encoder), 0);
+  if (!encoder) return out;
+  out.frame.assign(KEL_GetCompressedBufferSize(&s.c), 0);
+  uint32_t written = 0;
+  EXPECT_EQ(KEL_EncodeFrame(encoder, out.raster.data(), out.frame.data(), bytes, uint32_t(out.frame.size()), &written),
+            0);
+  out.frame.resize(written);
+  KEL_DeleteEncoder(encoder);
+  return out;
+}
+
+TEST(ResampledRoundTrip, SmoothPicturesComeBack) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  struct Case {
+    uint32_t id, componentType, frameLayout, widthMode;
+    double minPsnr;
+  };
+  const Case cases[] = {{1259, 1, 64, 1, 50.0}, {1258, 1, 64, 1, 50.0}, {1244, 1, 1, 1, 50.0},
+                        {1244, 1, 4, 1, 50.0},  {1259, 4, 64, 1, 50.0}, {1258, 4, 64, 1, 50.0},
+                        {1259, 1, 64, 4, 45.0}, {1244, 1, 1, 4, 45.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " type " << c.componentType << " layout " << c.frameLayout
+                                    << " width mode " << c.widthMode);
+    Streams s = setupFor(c.id, c.componentType, c.frameLayout, c.widthMode, 4);
+    const CompressionIdInfo* info = findCompressionIdInfo(c.id);
+    const uint32_t width = c.widthMode == 4 ? info->codedWidth : info->width;
+    const uint32_t lines = info->linesPerField * info->fieldCount;
+    const Coded coded = encodeSmooth(s, width, lines);
+    ASSERT_FALSE(coded.frame.empty());
+    const std::vector<uint8_t>& raster = coded.raster;
+    const uint32_t bytes = uint32_t(raster.size());
+    const bool words = c.componentType == 4;
+    KelDecoder* decoder = nullptr;
+    ASSERT_EQ(KEL_CreateDecoder(&s.c, &s.u, &s.d, &decoder), 0);
+    std::vector<uint8_t> guarded(bytes + 128, 0xC3);
+    uint8_t* out = guarded.data() + 64;
+    ASSERT_EQ(KEL_DecodeFrame(decoder, coded.frame.data(), out, uint32_t(coded.frame.size()), bytes), 0);
+    KEL_DeleteDecoder(decoder);
+    for (size_t i = 0; i < 64; ++i) {
+      ASSERT_EQ(guarded[i], 0xC3);
+      ASSERT_EQ(guarded[64 + bytes + i], 0xC3);
+    }
+    double squared = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < bytes; i += words ? 2 : 1, ++n) {
+      const double a = words ? ((raster[i] | raster[i + 1] << 8) >> 6) / 4.0 : raster[i];
+      const double b = words ? ((out[i] | out[i + 1] << 8) >> 6) / 4.0 : out[i];
+      squared += (a - b) * (a - b);
+    }
+    const double psnr = 10 * std::log10(255.0 * 255.0 * double(n) / std::max(squared, 1e-9));
+    EXPECT_GT(psnr, c.minPsnr);
+  }
+}
+
+// The resampled frame does not depend on how rows are spread over threads.
+TEST(ResampledRoundTrip, FramesDoNotDependOnTheThreadCount) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  for (uint32_t id : {1259u, 1244u}) {
+    SCOPED_TRACE(id);
+    const CompressionIdInfo* info = findCompressionIdInfo(id);
+    const uint32_t lines = info->linesPerField * info->fieldCount;
+    const uint32_t layout = info->fieldCount == 2 ? 1 : 64;
+    const Coded one = encodeSmooth(setupFor(id, 1, layout, 1, 1), info->width, lines);
+    const Coded many = encodeSmooth(setupFor(id, 1, layout, 1, 6), info->width, lines);
+    ASSERT_FALSE(one.frame.empty());
+    EXPECT_TRUE(one.frame == many.frame);
+  }
+}
+
+}  // namespace
+}  // namespace kelzi
