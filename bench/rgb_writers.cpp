@@ -1,0 +1,120 @@
+// Decoder-side RGB(A) writers: one 1920-pixel macroblock row (16 lines) per
+// iteration through each class, whole macroblocks or the exact-width call, with
+// the SIMD kernels or their scalar twins; and the colour kernel and the pixel
+// packers on their own. Reports raster bytes per second.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "raster/kernels/rgb_pixel_pack.h"
+#include "raster/kernels/ycc_to_rgb.h"
+#include "raster/writers/rgb16/rgb16_writers.h"
+#include "raster/writers/rgb8/rgb8_writers.h"
+#include "threads/cpu_features.h"
+
+namespace {
+
+using namespace kelzi;
+
+constexpr uint16_t kWidth = 1920;
+
+std::vector<uint16_t> randomSamples(size_t n) {
+  std::mt19937 rng(1);
+  std::vector<uint16_t> v(n);
+  for (auto& s : v) s = static_cast<uint16_t>(rng() % 0x4000);
+  return v;
+}
+
+// 0: 8-bit from YCbCr, 1: 8-bit from RGB-coded, 2: 16-bit from YCbCr,
+// 3: 16-bit from RGB-coded.
+RasterWriter* makeWriter(int kind) {
+  switch (kind) {
+    case 0: return createRgb8SimdWriter(true);
+    case 1: return createRgb8SimdFromRgbWriter(true);
+    case 2: return createRgb16SimdWriter(4, true);
+    default: return createRgb16SimdFromRgbWriter(4, true);
+  }
+}
+
+void writerRow(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const bool exact = state.range(1) != 0;
+  const bool scalar = state.range(2) != 0;
+  initCpuFeatures();
+  if (scalar) setCpuFeatureOverride(0);
+  std::unique_ptr<RasterWriter> w(makeWriter(kind));
+  if (scalar) clearCpuFeatureOverride();
+  RasterConversionParams p;
+  p.formatCode = kind % 2 == 0 ? 1 : 2;
+  p.frameLayout = 64;
+  p.colourLayout = 8;
+  p.scale = 1;
+  p.width = kWidth;
+  p.height = 1080;
+  p.blockLayout = 7;
+  p.bitDepth = 10;
+  w->init(p);
+  const auto mbs = randomSamples(size_t{kWidth / 16} * (kind % 2 == 0 ? 512 : 768));
+  std::vector<uint8_t> raster(size_t{kWidth} * (kind < 2 ? 4 : 8) * 16);
+  ConvertOptions o{};
+  for (auto _ : state) {
+    const int32_t s = exact ? w->writeMacroblocksOther(mbs.data(), nullptr, raster.data(), kWidth, &o)
+                            : w->writeMacroblocks(mbs.data(), raster.data(), 0, kWidth / 16, &o);
+    benchmark::DoNotOptimize(s);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * raster.size()));
+  static const char* const kNames[] = {"8-bit from YCbCr", "8-bit from RGB", "16-bit from YCbCr",
+                                       "16-bit from RGB"};
+  state.SetLabel(std::string(kNames[kind]) + (scalar ? ", scalar" : ", SIMD"));
+}
+// The 8-bit RGB-coded class has no exact-width operation.
+BENCHMARK(writerRow)->Args({0, 0, 0})->Args({0, 1, 0})->Args({0, 0, 1})->Args({1, 0, 0})->Args({1, 0, 1})
+    ->Args({2, 0, 0})->Args({2, 1, 0})->Args({2, 0, 1})->Args({3, 0, 0})->Args({3, 0, 1});
+
+void colourKernel(benchmark::State& state) {
+  const bool simd = state.range(0) != 0;
+  const auto s = randomSamples(32);
+  RgbGroup out;
+  for (auto _ : state) {
+    (simd ? macroblockLineToRgbSse2 : macroblockLineToRgbScalar)(kYccToRgbCoefficients709, s.data(), s.data() + 8,
+                                                                 s.data() + 16, s.data() + 24, out);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 16));
+  state.SetLabel(simd ? "SSE2" : "scalar");
+}
+BENCHMARK(colourKernel)->Arg(0)->Arg(1);
+
+void packers(benchmark::State& state) {
+  const int kernel = static_cast<int>(state.range(0));
+  const auto r = randomSamples(kWidth), g = randomSamples(kWidth), b = randomSamples(kWidth);
+  std::vector<uint8_t> out(size_t{kWidth} * 8);
+  const BytePackFormat bytes{PixelOrder::Bgra, ByteNarrowing::Rounded, true};
+  const WordPackFormat words{PixelOrder::Bgra, WordWidening::Rounded, true};
+  initCpuFeatures();
+  const bool sse41 = (getCpuFeatureMask() & kCpuSse41) != 0;
+  for (auto _ : state) {
+    switch (kernel) {
+      case 0: packBytesScalar(r.data(), g.data(), b.data(), nullptr, kWidth, bytes, out.data()); break;
+      case 1: packBytesSse2(r.data(), g.data(), b.data(), nullptr, kWidth, bytes, out.data()); break;
+      case 2: packWordsScalar(r.data(), g.data(), b.data(), kWidth, words, out.data()); break;
+      case 3: packWordsSse2(r.data(), g.data(), b.data(), kWidth, words, out.data()); break;
+      default:
+        if (sse41) packWordsSse41(r.data(), g.data(), b.data(), kWidth, words, out.data());
+        break;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kWidth * (kernel < 2 ? 4 : 8)));
+  static const char* const kNames[] = {"bytes scalar", "bytes SSE2", "words scalar", "words SSE2",
+                                       "words SSE4.1"};
+  state.SetLabel(kNames[kernel]);
+}
+BENCHMARK(packers)->DenseRange(0, 4);
+
+}  // namespace
+
+BENCHMARK_MAIN();
