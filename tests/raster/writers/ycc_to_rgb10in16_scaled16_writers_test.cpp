@@ -14,6 +14,7 @@
 
 #include "raster/core/converter_factory.h"
 #include "raster/core/converter_status.h"
+#include "raster/kernels/chroma_doubling.h"
 #include "raster/writers/rgb10in16/rgb10in16_writers.h"
 #include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
 #include "support/macroblock_rows.h"
@@ -309,6 +310,35 @@ TEST(YccToRgbDeepWriters, PixelFifteenKeepsItsOwnChromaAndLinesArePlaced) {
   EXPECT_NE(word(0, 15, 2), word(0, 16, 2));  // pixel 16 takes the next macroblock's chroma
 }
 
+TEST(YccToRgbDeepWriters, RangeScaledWriterDoublesHalvedChromaFirst) {
+  // A row of the halved chroma forms gives the raster of the same row with its
+  // chroma doubled beforehand, written as 4:2:2; the caller's row stays as it was.
+  for (uint32_t form : {kChromaHalvedDown, kChromaHalvedAcross}) {
+    for (bool hold : {false, true}) {
+      MacroblockRow row(3, 1);
+      row.fillRandom(form + hold, 0x4000);
+      const std::vector<uint16_t> before(row.data(), row.data() + 3 * 512);
+      MacroblockRow doubled = row;
+      const ChromaBlockOffsets offsets{32, 40, 48, 56};
+      doubleHalvedChroma(doubled.data(), 3, 512, form, offsets, hold);
+      ASSERT_FALSE(std::equal(before.begin(), before.end(), doubled.data()));
+      ConvertOptions options{};
+      options.splitChromaHalves = hold ? 1 : 0;
+      std::vector<uint8_t> got(40 * 8 * 16, 0xA5), expected(40 * 8 * 16, 0xA5);
+      auto w = make(Family::Scaled, kClamped);
+      RasterConversionParams p = params(40, 16, 8, 0, true);
+      p.formatCode = form;
+      ASSERT_EQ(w->init(p), kConvOk);
+      ASSERT_EQ(w->writeMacroblocksOther(row.data(), nullptr, got.data(), 40, &options), kConvOk);
+      p.formatCode = 1;
+      ASSERT_EQ(w->init(p), kConvOk);
+      ASSERT_EQ(w->writeMacroblocksOther(doubled.data(), nullptr, expected.data(), 40, &options), kConvOk);
+      EXPECT_EQ(got, expected) << "form " << form << " hold " << hold;
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), row.data()));
+    }
+  }
+}
+
 TEST(YccToRgbDeepWriters, RefusalsWriteNothing) {
   MacroblockRow row(1, 1);
   row.fillRandom(7, 0x4000);
@@ -333,7 +363,8 @@ TEST(YccToRgbDeepWriters, RefusalsWriteNothing) {
     ASSERT_EQ(w->init(p), kConvOk);
     EXPECT_EQ(whole(row.data(), raster.data()), kConvPathUnsupported);
     p.scale = 1;
-    for (uint32_t form : {8u, 32u}) {
+    for (uint32_t form : {8u, 32u}) {  // halved chroma: the 10-in-16 class does not double it
+      if (family != Family::TenBit) break;
       p.formatCode = form;
       ASSERT_EQ(w->init(p), kConvOk);
       EXPECT_EQ(whole(row.data(), raster.data()), kConvSamplingUnsupported) << form;

@@ -12,6 +12,7 @@
 #include "raster/kernels/colour_matrices.h"
 #include "raster/kernels/pixel_words.h"
 #include "raster/kernels/ycc_to_rgb.h"
+#include "raster/writers/common/halved_chroma.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/ycc422_writer_base.h"
 #include "threads/cpu_features.h"
@@ -52,11 +53,21 @@ class Ycc422RgbSink {
 };
 
 // Derived supplies: static bool servesLayout(uint32_t colourLayout);
-// static constexpr uint16_t kOpaqueAlpha; auto wordRule(uint32_t cpuMask) const.
+// static constexpr uint16_t kOpaqueAlpha; static constexpr bool
+// kDoublesHalvedChroma (chroma forms 8 and 32 doubled first, else refused with
+// 12); auto wordRule(uint32_t cpuMask) const.
 template <class Derived>
 class Ycc422RgbWordWriter : public Ycc422WriterBase {
  public:
   using Ycc422WriterBase::Ycc422WriterBase;
+
+  // The family init, plus the scratch row of the chroma doubling.
+  int32_t init(const RasterConversionParams& params) override {
+    int32_t status = Ycc422WriterBase::init(params);
+    if (status == kConvOk && Derived::kDoublesHalvedChroma) status = halvedChroma_.prepare(*this);
+    if (status != kConvOk) initialised = 0;
+    return status;
+  }
 
   // Whole macroblocks of one macroblock row, at most the raster width per line.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t, uint32_t macroblockCount,
@@ -78,15 +89,18 @@ class Ycc422RgbWordWriter : public Ycc422WriterBase {
     if (!Derived::servesLayout(colourLayout) || !pixelWordOrderOf(colourLayout, order) || scale != 1) {
       return kConvPathUnsupported;
     }
-    // The pre-expanded chroma forms (vertically or horizontally halved) are not served.
-    if (formatCode == 8 || formatCode == 32) return kConvSamplingUnsupported;
+    if (!Derived::kDoublesHalvedChroma && HalvedChromaScratch::applies(*this)) return kConvSamplingUnsupported;
     elementsPerPixel = order.words;
     const uint32_t linePixels = static_cast<uint32_t>(std::min<uint64_t>(pixels, width));
     const uint32_t mask = getCpuFeatureMask();
     const auto rule = static_cast<const Derived&>(*this).wordRule(mask);
     Ycc422RgbSink<decltype(rule)> sink(codedColourFlag != 0, order, Derived::kOpaqueAlpha, rule, mask);
-    return runMacroblockRow(macroblocks, raster, linePixels, options, 2, sink);
+    const uint32_t count = static_cast<uint32_t>((uint64_t{linePixels} + 15) / 16);
+    return runMacroblockRow(halvedChroma_.doubled(*this, macroblocks, count, options), raster, linePixels, options, 2,
+                            sink);
   }
+
+  HalvedChromaScratch halvedChroma_;
 };
 
 }  // namespace kelzi

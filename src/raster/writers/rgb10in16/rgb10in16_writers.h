@@ -28,6 +28,7 @@ class Rgb10in16SimdWriter : public Ycc422RgbWordWriter<Rgb10in16SimdWriter> {
   using Ycc422RgbWordWriter::Ycc422RgbWordWriter;
   static bool servesLayout(uint32_t colourLayout) { return colourLayout == 4 || colourLayout == 8; }
   static constexpr uint16_t kOpaqueAlpha = 0xFFFF;
+  static constexpr bool kDoublesHalvedChroma = false;
   TenBitWords wordRule(uint32_t cpuMask) const;
 };
 

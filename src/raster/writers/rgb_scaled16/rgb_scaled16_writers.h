@@ -6,7 +6,8 @@
 // Colour: the BT.601 or BT.709 inverse matrix (Q14, chroma scaled by 219/224)
 // to a 16-bit value X, then saturate16(((X >> 2) - black14) * scale14 +
 // rounding) >> shift); the clamped variants limit the result to the scaled
-// images of the legal codes 64 and 16319.
+// images of the legal codes 64 and 16319. Macroblocks of the halved chroma forms
+// (8 and 32) have their chroma doubled first, as every YCbCr writer does.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@ class RgbScaled16SimdWriter : public Ycc422RgbWordWriter<RgbScaled16SimdWriter> 
     return colourLayout == 4 || colourLayout == 8 || colourLayout == 64 || colourLayout == 128;
   }
   static constexpr uint16_t kOpaqueAlpha = 16384;  // white on the 2.14 scale
+  static constexpr bool kDoublesHalvedChroma = true;
   ScaledWords wordRule(uint32_t cpuMask) const;
 };
 
