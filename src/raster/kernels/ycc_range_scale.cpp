@@ -1,5 +1,7 @@
 #include "raster/kernels/ycc_range_scale.h"
 
+#include <cstring>
+
 #include "raster/kernels/ycc_pair_order.h"
 #include "threads/cpu_features.h"
 
@@ -17,7 +19,7 @@ void scaleYccRangeScalar(const uint16_t* luma, const uint16_t* cb, const uint16_
     int16_t* o = out + 2 * first;
     forEachPairSample(reinterpret_cast<const uint16_t*>(y), reinterpret_cast<const uint16_t*>(b),
                       reinterpret_cast<const uint16_t*>(r), 0, n, fmt.chromaFirst,
-                      [&](uint32_t i, uint16_t v, bool) { o[i] = static_cast<int16_t>(v); });
+                      [&](uint32_t i, uint16_t v, bool) { std::memcpy(o + i, &v, sizeof v); });
   }
 }
 

@@ -271,6 +271,38 @@ TEST(SplitFloatScaledWriters, VariantsGiveTheSameBytesAndCustomLevelsScale) {
   EXPECT_EQ(y[1], 16384);
 }
 
+TEST(SplitFloatScaledWriters, AnyRasterAlignment) {
+  // Rows that start at odd addresses get the same bytes (and nothing past them).
+  const uint32_t hardware = featureMasks()[1];
+  for (uint32_t mask : {0u, hardware}) {
+    const MaskOverride cpu(mask);
+    for (Family family : {Family::Split, Family::Float, Family::Scaled}) {
+      Case422 s{family};
+      s.width = 40;
+      s.height = 16;
+      auto w = makeWriter(s);
+      ASSERT_EQ(w->init(paramsOf(s)), kConvOk);
+      MacroblockRow row(3, 1);
+      row.fillRandom(9, 0x4000);
+      const size_t bytes = mainBytesOf(s);
+      std::vector<uint8_t> aligned;
+      for (size_t misalign : {0, 1, 3}) {
+        GuardedRaster main(bytes, misalign), low(bytes, misalign);
+        ConvertOptions o{};
+        o.highPlane = main.data();
+        o.lowPlane = low.data();
+        ASSERT_EQ(w->writeMacroblocksOther(row.data(), nullptr, main.data(), s.width, &o), kConvOk);
+        EXPECT_TRUE(main.guardsIntact() && low.guardsIntact());
+        std::vector<uint8_t> got = main.bytes();
+        const std::vector<uint8_t> remainders = low.bytes();
+        got.insert(got.end(), remainders.begin(), remainders.end());
+        if (misalign == 0) aligned = got;
+        EXPECT_EQ(got, aligned) << int(family) << " misalign " << misalign << " mask " << mask;
+      }
+    }
+  }
+}
+
 TEST(SplitFloatScaledWriters, RefusedCasesWriteNothing) {
   struct Case {
     Family family;
