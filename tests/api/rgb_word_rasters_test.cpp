@@ -168,11 +168,9 @@ struct Case {
   Levels levels;  // scaled rasters: default or custom levels
 };
 
-void checkAgainstRgb16(const Source& s, bool rgbCoded, const Case& c) {
-  UncompressedParams ref{};
-  KEL_MakeUncompressedParams(&ref, 16, 0, 2, 8, 64, 0, 0, 0, 0);
-  const Decoded d16 = decode(s, ref);
-  ASSERT_EQ(d16.status, 0);
+// The RGB raster of a case: frame layout 64, the public default levels or,
+// for range-scaled words, the case's own levels.
+UncompressedParams rasterOf(const Case& c) {
   UncompressedParams u{};
   const bool custom = c.form == Form::Scaled && (c.levels.black != 4096 || c.levels.white != 60160);
   if (custom) {
@@ -181,7 +179,15 @@ void checkAgainstRgb16(const Source& s, bool rgbCoded, const Case& c) {
   } else {
     KEL_MakeUncompressedParams(&u, c.form == Form::Scaled ? 8 : 4, 0, 2, c.layout, 64, 0, 0, 0, 0);
   }
-  const Decoded d = decode(s, u);
+  return u;
+}
+
+void checkAgainstRgb16(const Source& s, bool rgbCoded, const Case& c) {
+  UncompressedParams ref{};
+  KEL_MakeUncompressedParams(&ref, 16, 0, 2, 8, 64, 0, 0, 0, 0);
+  const Decoded d16 = decode(s, ref);
+  ASSERT_EQ(d16.status, 0);
+  const Decoded d = decode(s, rasterOf(c));
   ASSERT_EQ(d.status, 0) << "layout " << c.layout;
   EXPECT_TRUE(d.guards);
   // Word positions of red, green, blue (and alpha) by layout.
@@ -262,15 +268,7 @@ TEST(RgbWordRasters, YccFramesInto10in16AndRangeScaledRgb) {
                         {Form::Scaled, 8, kDefault},  {Form::Scaled, 4, kDefault},
                         {Form::Scaled, 8, {0, 65535}}, {Form::Scaled, 4, {1000, 50000}}};
   for (const Case& c : cases) {
-    UncompressedParams u{};
-    const bool custom = c.form == Form::Scaled && (c.levels.black != 4096 || c.levels.white != 60160);
-    if (custom) {
-      KEL_MakeUncompressedParamsCustomS214(&u, 0, 2, c.layout, 64, 0, static_cast<uint32_t>(c.levels.black),
-                                           static_cast<uint32_t>(c.levels.white), 28672, 0, 0, 0);
-    } else {
-      KEL_MakeUncompressedParams(&u, c.form == Form::Scaled ? 8 : 4, 0, 2, c.layout, 64, 0, 0, 0, 0);
-    }
-    const Decoded d = decode(s, u);
+    const Decoded d = decode(s, rasterOf(c));
     ASSERT_EQ(d.status, 0) << "layout " << c.layout;
     EXPECT_TRUE(d.guards);
     const uint32_t words = c.layout == 64 || c.layout == 128 ? 3 : 4;

@@ -17,55 +17,15 @@
 #include "raster/writers/rgb10in16/rgb_deep_writers.h"
 #include "raster/writers/rgb_scaled16/rgb_scaled16_from_rgb_writer.h"
 #include "support/macroblock_rows.h"
+#include "support/rgb_writer_rows.h"
 #include "threads/cpu_features.h"
 
 namespace kelzi {
 namespace {
 
 using test::GuardedRaster;
-
-// `count` RGB-coded macroblocks of block layout 7 (upper half red left, red
-// right, green left, green right, blue left, blue right, then the lower half),
-// samples addressed by picture position.
-class RgbCodedRow {
- public:
-  explicit RgbCodedRow(uint32_t count, uint32_t = 1) : count_(count), samples_(size_t{count} * 768, 0) {}
-  const uint16_t* data() const { return samples_.data(); }
-  // Sample of component c (0 red, 1 green, 2 blue) of pixel x on line `line`.
-  uint16_t& sample(uint32_t c, uint32_t x, uint32_t line) {
-    const uint32_t mb = x / 16, xi = x % 16;
-    const uint32_t block = (line < 8 ? 0 : 6) + 2 * c + (xi >= 8 ? 1 : 0);
-    return samples_[size_t{mb} * 768 + block * 64 + (line % 8) * 8 + xi % 8];
-  }
-  void fillRandom(uint32_t seed) {
-    std::mt19937 rng(seed);
-    for (uint16_t& s : samples_) s = static_cast<uint16_t>(rng());
-  }
-
- private:
-  uint32_t count_;
-  std::vector<uint16_t> samples_;
-};
-
-// The description a decoder gives its writer: block layout 7, one frame picture.
-RasterConversionParams writerParams(uint32_t formatCode, uint32_t width, uint32_t height, uint32_t colourLayout,
-                                    uint32_t frameLayout, uint32_t scale, uint32_t rowBytes) {
-  RasterConversionParams p;
-  p.formatCode = formatCode;
-  p.frameLayout = frameLayout;
-  p.colourLayout = colourLayout;
-  p.scale = scale;
-  p.width = static_cast<uint16_t>(width);
-  p.height = static_cast<uint16_t>(height);
-  p.mbColumns = static_cast<uint16_t>((width + 15) / 16);
-  p.mbRows = static_cast<uint16_t>((height + 15) / 16);
-  p.padLines = static_cast<uint16_t>(16 * p.mbRows - height);
-  p.blockLayout = 7;
-  p.outputColourCode = kColourRgb;
-  p.rowBytes = rowBytes;
-  p.rasterRowBytes = rowBytes;
-  return p;
-}
+using test::RgbCodedRow;
+using test::writerParams;
 
 enum class Kind { Deep10, Deep12, DeepAlt10, DeepAlt12, Scaled };
 
