@@ -14,10 +14,11 @@ RgbWriterKernels::RgbWriterKernels(WriterVariant variant)
 
 int32_t RgbMacroblockWriter::beginMacroblockCall(const void* macroblocks, const void* raster,
                                                  bool scaleServed, bool threeChannels,
-                                                 PixelOrder& order) {
+                                                 bool exactWidth, PixelOrder& order) {
   if (!initialised) return kConvNotInitialised;
   if (macroblocks == nullptr || raster == nullptr) return kConvNullBuffer;
   if (!pixelOrderOf(colourLayout, order) || !scaleServed) return kConvPathUnsupported;
+  if (exactWidth && optionFlag3 != 0) return kConvPathUnsupported;
   if (!threeChannels && channelsOf(order) != 4) return kConvPathUnsupported;
   elementsPerPixel = static_cast<uint8_t>(channelsOf(order));
   return kConvOk;

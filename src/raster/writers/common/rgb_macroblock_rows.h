@@ -40,12 +40,25 @@ struct RgbWriterKernels {
 };
 
 // Base of the RGB(A) writer classes: the variant and its kernels, fixed when
-// the writer is built, and the operations these families do not build (the
-// planar-line and 8-bit line paths answer -8 and write nothing).
+// the writer is built; both macroblock operations go to the class's writeRow
+// (whole macroblocks: 16 pixels per macroblock; the exact-width call: the first
+// pixelCount pixels of each line, cut at the picture's width either way); the
+// planar-line and 8-bit line paths, not built in these families, answer -8 and
+// write nothing.
 class RgbMacroblockWriter : public RasterWriter {
  public:
   explicit RgbMacroblockWriter(WriterVariant variant) : variant_(variant), kernels_(variant) {}
 
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t,
+                           uint32_t macroblockCount, const ConvertOptions* options) override {
+    return writeRow(macroblocks, raster, uint64_t{macroblockCount} * 16, options, false);
+  }
+  // -8 for a class without the exact-width path.
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t*, uint8_t* raster,
+                                uint32_t pixelCount, const ConvertOptions* options) override {
+    return servesExactWidth() ? writeRow(macroblocks, raster, pixelCount, options, true)
+                              : kConvNotOffered;
+  }
   int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
     return kConvOk;
   }
@@ -62,17 +75,19 @@ class RgbMacroblockWriter : public RasterWriter {
   bool clamped() const { return kernels_.clamp; }
 
  protected:
-  // Whether an exact-width call may write: the alpha plane of the stream can
-  // reach the raster only through the classes that read it, so a writer told to
-  // take alpha from it (optionFlag3) refuses rather than write opaque pixels.
-  bool servesWithoutAlphaPlane() const { return optionFlag3 == 0; }
+  // One row of macroblocks, `pixels` full-scale pixels per line.
+  virtual int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
+                           const ConvertOptions* options, bool exactWidth) = 0;
+  virtual bool servesExactWidth() const { return true; }
 
   // The checks every macroblock operation makes first: -1 before init, -2 for
   // a null buffer, 3 for a colour layout other than 4, 8, 64 and 128 (or a
-  // three-channel one without `threeChannels`) or a scale the class does not
-  // serve. On success sets `order` and elementsPerPixel.
+  // three-channel one without `threeChannels`), a scale the class does not
+  // serve, or an exact-width call told to take alpha from the stream's alpha
+  // plane (optionFlag3), which these classes cannot honour. On success sets
+  // `order` and elementsPerPixel.
   int32_t beginMacroblockCall(const void* macroblocks, const void* raster, bool scaleServed,
-                              bool threeChannels, PixelOrder& order);
+                              bool threeChannels, bool exactWidth, PixelOrder& order);
 
   WriterVariant variant_;
   RgbWriterKernels kernels_;

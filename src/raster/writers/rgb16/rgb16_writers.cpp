@@ -2,45 +2,20 @@
 
 namespace kelzi {
 
-int32_t Rgb16SimdWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t,
-                                          uint32_t count, const ConvertOptions* options) {
-  return writeRow(macroblocks, raster, uint64_t{count} * 16, options, false);
-}
-
-int32_t Rgb16SimdWriter::writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t*,
-                                               uint8_t* raster, uint32_t pixelCount,
-                                               const ConvertOptions* options) {
-  return writeRow(macroblocks, raster, pixelCount, options, true);
-}
-
 int32_t Rgb16SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
                                   const ConvertOptions* options, bool exactWidth) {
   PixelOrder order;
-  const bool served = scale == 1 && (!exactWidth || servesWithoutAlphaPlane());
-  const int32_t status = beginMacroblockCall(macroblocks, raster, served, false, order);
+  const int32_t status = beginMacroblockCall(macroblocks, raster, scale == 1, false, exactWidth, order);
   if (status != kConvOk) return status;
   const WordPixels sink{kernels_.words, {order, WordWidening::Rounded, kernels_.clamp}};
   return writeYccMacroblocksAsRgb(*this, kernels_, macroblocks, raster, pixels, options, 2, sink);
-}
-
-int32_t Rgb16SimdFromRgbWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster,
-                                                 uint32_t, uint32_t count,
-                                                 const ConvertOptions* options) {
-  return writeRow(macroblocks, raster, uint64_t{count} * 16, options, false);
-}
-
-int32_t Rgb16SimdFromRgbWriter::writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t*,
-                                                      uint8_t* raster, uint32_t pixelCount,
-                                                      const ConvertOptions* options) {
-  return writeRow(macroblocks, raster, pixelCount, options, true);
 }
 
 int32_t Rgb16SimdFromRgbWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster,
                                          uint64_t pixels, const ConvertOptions* options,
                                          bool exactWidth) {
   PixelOrder order;
-  const bool served = scale == 1 && (!exactWidth || servesWithoutAlphaPlane());
-  const int32_t status = beginMacroblockCall(macroblocks, raster, served, true, order);
+  const int32_t status = beginMacroblockCall(macroblocks, raster, scale == 1, true, exactWidth, order);
   if (status != kConvOk) return status;
   const WordWidening widening =
       bitDepth == 10 ? WordWidening::CodedSample10 : WordWidening::CodedSample;

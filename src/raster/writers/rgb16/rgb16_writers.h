@@ -19,23 +19,15 @@
 
 namespace kelzi {
 
+// 4:2:2 macroblocks, both operations; 3 for a scale other than 1 or a
+// three-channel colour layout.
 class Rgb16SimdWriter : public RgbMacroblockWriter {
  public:
   using RgbMacroblockWriter::RgbMacroblockWriter;
 
-  // One row of 4:2:2 macroblocks; 3 for a scale other than 1 or a colour
-  // layout other than 4 and 8; -3 for a geometry the walker refuses.
-  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
-                           uint32_t macroblockCount, const ConvertOptions* options) override;
-  // The same for the first pixelCount pixels of each line (alpha stays 65535;
-  // 3 when the description asks for the stream's alpha plane).
-  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
-                                uint8_t* raster, uint32_t pixelCount,
-                                const ConvertOptions* options) override;
-
- private:
+ protected:
   int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
-                   const ConvertOptions* options, bool exactWidth);
+                   const ConvertOptions* options, bool exactWidth) override;
 };
 
 // The writer of resampled lines; converts macroblocks exactly as Rgb16SimdWriter.
@@ -44,24 +36,14 @@ class Rgb16SimdPlanarWriter : public Rgb16SimdWriter {
   using Rgb16SimdWriter::Rgb16SimdWriter;
 };
 
+// RGB-coded 4:4:4 macroblocks, both operations; 3 for a scale other than 1.
 class Rgb16SimdFromRgbWriter : public RgbMacroblockWriter {
  public:
   using RgbMacroblockWriter::RgbMacroblockWriter;
 
-  // One row of RGB-coded 4:4:4 macroblocks; 3 for a scale other than 1 or a
-  // colour layout other than 4, 8, 64 and 128; -3 for a geometry the walker
-  // refuses.
-  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
-                           uint32_t macroblockCount, const ConvertOptions* options) override;
-  // The same for the first pixelCount pixels of each line (alpha stays 65535;
-  // 3 when the description asks for the stream's alpha plane).
-  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
-                                uint8_t* raster, uint32_t pixelCount,
-                                const ConvertOptions* options) override;
-
- private:
+ protected:
   int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
-                   const ConvertOptions* options, bool exactWidth);
+                   const ConvertOptions* options, bool exactWidth) override;
 };
 
 // Factories: unclamped when clampFlag is clear (any simdLevel); clamped

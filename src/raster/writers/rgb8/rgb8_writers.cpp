@@ -12,22 +12,10 @@ WriterVariant variantOf(bool clampFlag) {
 
 Rgb8SimdWriter::Rgb8SimdWriter(bool clampFlag) : RgbMacroblockWriter(variantOf(clampFlag)) {}
 
-int32_t Rgb8SimdWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t,
-                                         uint32_t count, const ConvertOptions* options) {
-  return writeRow(macroblocks, raster, uint64_t{count} * 16, options, false);
-}
-
-int32_t Rgb8SimdWriter::writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t*,
-                                              uint8_t* raster, uint32_t pixelCount,
-                                              const ConvertOptions* options) {
-  return writeRow(macroblocks, raster, pixelCount, options, true);
-}
-
 int32_t Rgb8SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
                                  const ConvertOptions* options, bool exactWidth) {
   PixelOrder order;
-  const bool served = scale == 1 && (!exactWidth || servesWithoutAlphaPlane());
-  const int32_t status = beginMacroblockCall(macroblocks, raster, served, true, order);
+  const int32_t status = beginMacroblockCall(macroblocks, raster, scale == 1, true, exactWidth, order);
   if (status != kConvOk) return status;
   const BytePixels sink{kernels_.bytes, {order, ByteNarrowing::Rounded, kernels_.clamp}};
   return writeYccMacroblocksAsRgb(*this, kernels_, macroblocks, raster, pixels, options, 1, sink);
@@ -36,16 +24,16 @@ int32_t Rgb8SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster, u
 Rgb8SimdFromRgbWriter::Rgb8SimdFromRgbWriter(bool clampFlag)
     : RgbMacroblockWriter(variantOf(clampFlag)) {}
 
-int32_t Rgb8SimdFromRgbWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster,
-                                                uint32_t, uint32_t count,
-                                                const ConvertOptions* options) {
+int32_t Rgb8SimdFromRgbWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster,
+                                        uint64_t pixels, const ConvertOptions* options,
+                                        bool exactWidth) {
   PixelOrder order;
   const bool scaleServed = scale == 1 || scale == 2 || scale == 4;
-  const int32_t status = beginMacroblockCall(macroblocks, raster, scaleServed, true, order);
+  const int32_t status =
+      beginMacroblockCall(macroblocks, raster, scaleServed, true, exactWidth, order);
   if (status != kConvOk) return status;
   const BytePixels sink{kernels_.bytes, {order, ByteNarrowing::CodedSample, kernels_.clamp}};
-  return writeRgbCodedMacroblocks(*this, macroblocks, raster, uint64_t{count} * 16, options, 1,
-                                  sink);
+  return writeRgbCodedMacroblocks(*this, macroblocks, raster, pixels, options, 1, sink);
 }
 
 RasterWriter* createRgb8SimdWriter(bool clampFlag) { return new Rgb8SimdWriter(clampFlag); }

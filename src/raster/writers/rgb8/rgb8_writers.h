@@ -21,23 +21,14 @@
 
 namespace kelzi {
 
+// 4:2:2 macroblocks, both operations; 3 for a scale other than 1.
 class Rgb8SimdWriter : public RgbMacroblockWriter {
  public:
   explicit Rgb8SimdWriter(bool clampFlag);
 
-  // One row of 4:2:2 macroblocks; 3 for a scale other than 1 or a colour
-  // layout other than 4, 8, 64 and 128; -3 for a geometry the walker refuses.
-  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
-                           uint32_t macroblockCount, const ConvertOptions* options) override;
-  // The same for the first pixelCount pixels of each line (alpha stays 255; 3
-  // when the description asks for the stream's alpha plane).
-  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
-                                uint8_t* raster, uint32_t pixelCount,
-                                const ConvertOptions* options) override;
-
- private:
+ protected:
   int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
-                   const ConvertOptions* options, bool exactWidth);
+                   const ConvertOptions* options, bool exactWidth) override;
 };
 
 // The writer of resampled lines; converts macroblocks exactly as Rgb8SimdWriter.
@@ -46,15 +37,16 @@ class Rgb8SimdPlanarWriter : public Rgb8SimdWriter {
   using Rgb8SimdWriter::Rgb8SimdWriter;
 };
 
+// RGB-coded 4:4:4 macroblocks at scale 1, 2 or 4 (3 for another scale); no
+// exact-width operation.
 class Rgb8SimdFromRgbWriter : public RgbMacroblockWriter {
  public:
   explicit Rgb8SimdFromRgbWriter(bool clampFlag);
 
-  // One row of RGB-coded 4:4:4 macroblocks at scale 1, 2 or 4; 3 for another
-  // scale or a colour layout other than 4, 8, 64 and 128; -3 for a geometry
-  // the walker refuses.
-  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
-                           uint32_t macroblockCount, const ConvertOptions* options) override;
+ protected:
+  int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
+                   const ConvertOptions* options, bool exactWidth) override;
+  bool servesExactWidth() const override { return false; }
 };
 
 // Writes only through the exact-width operation with the alpha plane.
