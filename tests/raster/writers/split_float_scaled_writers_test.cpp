@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "raster/core/converter_factory.h"
 #include "decoder/planes/colour_matrix.h"
+#include "raster/core/converter_factory.h"
 #include "raster/core/raster_converter.h"
 #include "raster/kernels/chroma_doubling.h"
 #include "raster/kernels/float_scale.h"
@@ -40,6 +40,7 @@ struct Case422 {
   uint16_t width = 32;
   uint16_t height = 32;
   uint16_t padLines = 0;
+  bool progressive = true;  // frame pictures; false: field pictures
   bool exactWidth = false;  // writeMacroblocksOther with the width as pixel count
   uint16_t black = kDefaultBlackLevel, white = kDefaultWhiteLevel, excursion = kDefaultChromaExcursion;
   uint32_t formatCode = 1;
@@ -56,6 +57,7 @@ RasterConversionParams paramsOf(const Case422& s) {
   p.mbRows = static_cast<uint16_t>((s.height + 15) / 16);
   p.mbColumns = static_cast<uint16_t>((s.width + 15) / 16);
   p.padLines = s.padLines;
+  p.progressive = s.progressive ? 1 : 0;
   p.blockLayout = 7;
   p.blackLevel = s.black;
   p.whiteLevel = s.white;
@@ -75,12 +77,30 @@ std::unique_ptr<RasterWriter> makeWriter(const Case422& s, uint32_t simdLevel = 
 uint32_t bytesPerPixel(Family f) { return f == Family::Split ? 2 : f == Family::Float ? 8 : 4; }
 
 // Row of line r (0-15) of the band and whether it is in the second field, by
-// frame layout (frame pictures); false when the layout holds no such line.
-bool placeLine(uint32_t frameLayout, uint32_t r, uint32_t& row, bool& second) {
+// frame layout, for frame pictures (progressive) and field pictures; false
+// when the layout holds no such line.
+bool placeLine(uint32_t frameLayout, bool progressive, uint32_t r, uint32_t& row, bool& second) {
+  second = false;
   switch (frameLayout) {
-    case 1: row = r; second = false; return true;
-    case 4: row = r / 2; second = r % 2 == 1; return true;
-    case 16: row = r / 2; second = false; return r % 2 == 0;
+    case 1:
+    case 2:
+    case 64:
+      row = progressive ? r : 2 * r;  // a field picture fills every other line
+      return true;
+    case 4:
+    case 128:
+      row = progressive ? r / 2 : r;
+      second = progressive && r % 2 == 1;
+      return true;
+    case 8:
+    case 256:
+      row = progressive ? r / 2 : r;
+      second = progressive && r % 2 == 0;
+      return true;
+    case 16:
+    case 512: row = progressive ? r / 2 : r; return !progressive || r % 2 == 0;
+    case 32:
+    case 1024: row = progressive ? r / 2 : r; return !progressive || r % 2 == 1;
     default: return false;
   }
 }
@@ -110,7 +130,7 @@ Planes expected(const Case422& s, MacroblockRow& row, size_t mainBytes, size_t l
     if (r < 8 ? r >= upper : r - 8 >= lower) continue;
     uint32_t at = 0;
     bool second = false;
-    if (!placeLine(s.frameLayout, r, at, second)) continue;
+    if (!placeLine(s.frameLayout, s.progressive, r, at, second)) continue;
     uint8_t* line = out.main.data() + at * pitch + (second ? field : 0);
     uint8_t* low = out.low.data() + (at * pitch) / 4 + (second ? field : 0);
     for (uint32_t x = 0; x < pixels; ++x) {
@@ -190,35 +210,39 @@ TEST(SplitFloatScaledWriters, EveryByteOfEveryLayoutAndWidthClass) {
     for (Family family : {Family::Split, Family::Float, Family::Scaled}) {
       for (bool clamp : {false, true}) {
         for (uint32_t colourLayout : {1u, 2u}) {
-          for (uint32_t frameLayout : {1u, 4u, 16u}) {
-            // Whole macroblocks, a partial macroblock (exact-width path), an odd
-            // width; full rows and short last rows.
-            for (uint16_t width : {32, 40, 17}) {
-              for (uint16_t pad : {0, 3, 12}) {
-                Case422 s{family, clamp, colourLayout, frameLayout, width};
-                s.exactWidth = width % 16 != 0;
-                s.padLines = pad;
-                if (frameLayout == 16) s.height = 16;  // one field of a 32-line frame
-                SCOPED_TRACE(testing::Message() << "mask " << mask << " family " << int(family) << " clamp "
-                                                << clamp << " order " << colourLayout << " layout " << frameLayout
-                                                << " width " << width << " pad " << pad);
-                auto w = makeWriter(s);
-                ASSERT_NE(w, nullptr);
-                ASSERT_EQ(w->init(paramsOf(s)), kConvOk);
-                MacroblockRow row((width + 15) / 16, 1);
-                row.fillRandom(width * 7 + pad, clamp ? 0x10000 : 0x4000);
-                // The split raster passes both planes in one buffer; the model
-                // keeps them apart: the main plane here holds only the high bytes.
-                const size_t pitch = size_t{bytesPerPixel(family)} * width;
-                const size_t fieldSpan = (family == Family::Split ? pitch + pitch / 4 : pitch) * (s.height / 2);
-                const size_t mainBytes = fieldSpan + pitch * (s.height / 2) + 64;
-                const size_t lowBytes = family == Family::Split ? fieldSpan + pitch * s.height / 8 + 64 : 0;
-                auto r = run(*w, s, row, mainBytes, lowBytes);
-                EXPECT_EQ(r->status, kConvOk);
-                Planes want = expected(s, row, mainBytes, lowBytes);
-                EXPECT_EQ(r->main.bytes(), want.main);
-                EXPECT_EQ(r->low.bytes(), want.low);
-                EXPECT_TRUE(r->main.guardsIntact() && r->low.guardsIntact());
+          for (uint32_t frameLayout : {1u, 2u, 4u, 8u, 16u, 32u, 64u, 128u, 256u, 512u, 1024u}) {
+            for (bool progressive : {true, false}) {
+              // Whole macroblocks, a partial macroblock (exact-width path), an odd
+              // width; full rows and short last rows.
+              for (uint16_t width : {32, 40, 17}) {
+                for (uint16_t pad : {0, 3, 12}) {
+                  Case422 s{family, clamp, colourLayout, frameLayout, width};
+                  s.exactWidth = width % 16 != 0;
+                  s.padLines = pad;
+                  s.progressive = progressive;
+                  // One field of a 32-line frame.
+                  if (progressive && layoutGroupOf(frameLayout) >= LayoutGroup::D) s.height = 16;
+                  SCOPED_TRACE(testing::Message() << "mask " << mask << " family " << int(family) << " clamp " << clamp
+                                                  << " order " << colourLayout << " layout " << frameLayout << " frame "
+                                                  << progressive << " width " << width << " pad " << pad);
+                  auto w = makeWriter(s);
+                  ASSERT_NE(w, nullptr);
+                  ASSERT_EQ(w->init(paramsOf(s)), kConvOk);
+                  MacroblockRow row((width + 15) / 16, 1);
+                  row.fillRandom(width * 7 + pad, clamp ? 0x10000 : 0x4000);
+                  // The split raster passes both planes in one buffer; the model
+                  // keeps them apart: the main plane here holds only the high bytes.
+                  const size_t pitch = size_t{bytesPerPixel(family)} * width;
+                  const size_t fieldSpan = (family == Family::Split ? pitch + pitch / 4 : pitch) * (s.height / 2);
+                  const size_t mainBytes = fieldSpan + pitch * (s.height / 2) + 64;
+                  const size_t lowBytes = family == Family::Split ? fieldSpan + pitch * s.height / 8 + 64 : 0;
+                  auto r = run(*w, s, row, mainBytes, lowBytes);
+                  EXPECT_EQ(r->status, kConvOk);
+                  Planes want = expected(s, row, mainBytes, lowBytes);
+                  EXPECT_EQ(r->main.bytes(), want.main);
+                  EXPECT_EQ(r->low.bytes(), want.low);
+                  EXPECT_TRUE(r->main.guardsIntact() && r->low.guardsIntact());
+                }
               }
             }
           }
@@ -310,11 +334,16 @@ TEST(SplitFloatScaledWriters, RefusedCasesWriteNothing) {
     int32_t status;
   };
   const Case cases[] = {
-      {Family::Split, "uninitialised", kConvNotInitialised}, {Family::Float, "uninitialised", kConvNotInitialised},
-      {Family::Split, "null macroblocks", kConvNullBuffer},  {Family::Scaled, "null raster", kConvNullBuffer},
-      {Family::Split, "null high plane", kConvNullBuffer},   {Family::Split, "null low plane", kConvNullBuffer},
-      {Family::Split, "no options", kConvNullBuffer},        {Family::Split, "half scale", kConvPathUnsupported},
-      {Family::Float, "half scale", kConvPathUnsupported},   {Family::Scaled, "quarter scale", kConvPathUnsupported},
+      {Family::Split, "uninitialised", kConvNotInitialised},
+      {Family::Float, "uninitialised", kConvNotInitialised},
+      {Family::Split, "null macroblocks", kConvNullBuffer},
+      {Family::Scaled, "null raster", kConvNullBuffer},
+      {Family::Split, "null high plane", kConvNullBuffer},
+      {Family::Split, "null low plane", kConvNullBuffer},
+      {Family::Split, "no options", kConvNullBuffer},
+      {Family::Split, "half scale", kConvPathUnsupported},
+      {Family::Float, "half scale", kConvPathUnsupported},
+      {Family::Scaled, "quarter scale", kConvPathUnsupported},
       {Family::Float, "colour layout 3", kConvPathUnsupported},
       {Family::Split, "frame layout 3", kConvLayoutUnsupported},
       {Family::Scaled, "halved chroma, exact width", kConvPathUnsupported},
@@ -503,9 +532,9 @@ TEST(SplitFloatScaledWriters, FactoryBuildsThePlainClassesAndVariants) {
     uint32_t simdLevel;
     bool built;
   } cases[] = {
-      {kComponentSplit10, 0, 3, true},  {kComponentSplit10, 0, 4, true}, {kComponentSplit10, 6, 0, true},
-      {kComponentSplit10, 0, 0, false}, {kComponentScaled16, 0, 4, true}, {kComponentScaled16, 7, 0, true},
-      {kComponentScaled16, 0, 0, false}, {kComponentFloat, 0, 0, true},   {kComponentFloat, 6, 4, true},
+      {kComponentSplit10, 0, 3, true},   {kComponentSplit10, 0, 4, true},  {kComponentSplit10, 6, 0, true},
+      {kComponentSplit10, 0, 0, false},  {kComponentScaled16, 0, 4, true}, {kComponentScaled16, 7, 0, true},
+      {kComponentScaled16, 0, 0, false}, {kComponentFloat, 0, 0, true},    {kComponentFloat, 6, 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.componentType << " mode " << c.rangeMode << " level " << c.simdLevel);
