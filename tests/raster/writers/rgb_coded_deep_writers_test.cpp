@@ -258,6 +258,21 @@ TEST(RgbCodedDeepWriters, WorkedWords) {
   }
 }
 
+TEST(RgbCodedDeepWriters, AlphaPlaneWithoutItsBuffersIsOpaque) {
+  // The description announces an alpha plane but the band job hands over no
+  // alpha blocks: the pixels are opaque, not read from a null buffer.
+  const RgbCodedRow row = uniform(2, 1024, 2048, 4096);
+  for (Kind kind : {Kind::Deep12, Kind::Scaled}) {
+    auto w = make(kind, {3, true});
+    ASSERT_EQ(w->init(params(20, 8, 0, {4096, 60160}, true)), kConvOk);
+    std::vector<uint16_t> raster(20 * 4 * 16, 0x5A5A);
+    const ConvertOptions options{};
+    ASSERT_EQ(w->writeMacroblocksOther(row.data(), nullptr, reinterpret_cast<uint8_t*>(raster.data()), 20, &options),
+              kConvOk);
+    for (uint32_t x = 0; x < 20; ++x) EXPECT_EQ(raster[x * 4 + 3], isDeep(kind) ? 0xFFFF : 16384) << x;
+  }
+}
+
 TEST(RgbCodedDeepWriters, LinesOfTheRowByFrameLayoutAndPartialCut) {
   // Every macroblock line m carries the sample 64 * (m + 1); the deep 10-bit word
   // of a raster line tells which macroblock line landed there.
@@ -361,8 +376,13 @@ TEST(RgbCodedDeepWriters, RefusalsWriteNothing) {
     p.blockLayout = 4;
     ASSERT_EQ(w->init(p), kConvOk);
     EXPECT_EQ(other(row.data(), alpha.samples.data(), raster.data()), kConvPathUnsupported);
-    // Nothing to write is done: width 0 or no macroblock.
+    // Levels that cannot be scaled are refused by init; the writer stays unusable.
     p.blockLayout = 7;
+    RasterConversionParams flat = p;
+    flat.whiteLevel = flat.blackLevel;
+    EXPECT_EQ(w->init(flat), kConvInvalidLevels);
+    EXPECT_EQ(other(row.data(), alpha.samples.data(), raster.data()), kConvNotInitialised);
+    // Nothing to write is done: width 0 or no macroblock.
     ASSERT_EQ(w->init(p), kConvOk);
     EXPECT_EQ(w->writeMacroblocksOther(row.data(), alpha.samples.data(), raster.data(), 0, &options), kConvOk);
     if (!isAlt(kind)) {

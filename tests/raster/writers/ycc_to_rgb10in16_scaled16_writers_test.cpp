@@ -370,6 +370,16 @@ TEST(YccToRgbDeepWriters, RefusalsWriteNothing) {
       EXPECT_EQ(whole(row.data(), raster.data()), kConvSamplingUnsupported) << form;
     }
     p.formatCode = 1;
+    // The alpha plane asked for: these rasters cannot carry it.
+    p.optionFlag3 = 1;
+    ASSERT_EQ(w->init(p), kConvOk);
+    EXPECT_EQ(w->writeMacroblocksOther(row.data(), nullptr, raster.data(), 16, &options), kConvPathUnsupported);
+    p.optionFlag3 = 0;
+    // Levels that cannot be scaled are refused by init; the writer stays unusable.
+    RasterConversionParams flat = p;
+    flat.whiteLevel = static_cast<uint16_t>(flat.blackLevel + 2);
+    EXPECT_EQ(w->init(flat), kConvInvalidLevels);
+    EXPECT_EQ(whole(row.data(), raster.data()), kConvNotInitialised);
     ASSERT_EQ(w->init(p), kConvOk);
     EXPECT_EQ(whole(row.data(), raster.data(), 0), kConvOk);
     EXPECT_EQ(w->writeMacroblocksOther(row.data(), nullptr, raster.data(), 0, &options), kConvOk);

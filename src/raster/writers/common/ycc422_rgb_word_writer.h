@@ -75,11 +75,14 @@ class Ycc422RgbWordWriter : public Ycc422WriterBase {
     if (const int32_t check = checkMacroblockCall(*this, macroblocks, raster); check != kConvOk) return check;
     return writeRow(macroblocks, raster, uint64_t{macroblockCount} * 16, options);
   }
-  // Exactly pixelCount pixels per line (at most the raster width); the alpha
-  // blocks are not read (these rasters carry the opaque alpha word).
+  // Exactly pixelCount pixels per line (at most the raster width). These
+  // rasters carry the opaque alpha word, never decoded alpha: a description
+  // that asks for the alpha plane (optionFlag3) is refused (3) rather than
+  // given opaque pixels.
   int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t*, uint8_t* raster,
                                 uint32_t pixelCount, const ConvertOptions* options) override {
     if (const int32_t check = checkMacroblockCall(*this, macroblocks, raster); check != kConvOk) return check;
+    if (optionFlag3 != 0) return kConvPathUnsupported;
     return writeRow(macroblocks, raster, pixelCount, options);
   }
 
