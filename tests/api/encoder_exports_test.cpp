@@ -283,6 +283,37 @@ TEST_F(EncoderExports, HeaderQueryReturnsTheConfiguration) {
   EXPECT_EQ(back.colourModel, 1u);
 }
 
+// One handle configured again for other formats and sizes encodes each of
+// them as a fresh handle would.
+TEST_F(EncoderExports, ReconfiguredHandleMatchesAFreshOne) {
+  const Records formats[] = {fixedSetup(1235, 4), riSetup(1271, 722, 487, 4, 10), fixedSetup(1241, 4, 7),
+                             riSetup(1273, 2048, 1080, 1, 8, 1)};
+  KelEncoder* handle = nullptr;
+  for (const Records& original : formats) {
+    Records s = original;
+    if (s.c.compressionId == 1241) s.u.frameLayout = 1;
+    if (!handle) {
+      ASSERT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, &handle), 0);
+    } else {
+      ASSERT_EQ(KEL_ConfigureEncoder(&s.c, &s.u, &s.e, handle), 0);
+    }
+    const uint32_t inBytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
+    const uint32_t width = s.c.width ? s.c.width : findCompressionRecord(s.c.compressionId)->codedWidth;
+    const uint32_t pitch = KEL_GetRowBytes(width, &s.u);
+    const auto raster = makeRaster(pitch, inBytes / pitch, s.u.componentType != 1, Picture::Natural, 3);
+    Encoded reused;
+    reused.frame.assign(KEL_GetCompressedBufferSize(&s.c) + 64, 0xEE);
+    ASSERT_EQ(KEL_EncodeFrame(handle, raster.data(), reused.frame.data(), inBytes,
+                              static_cast<uint32_t>(reused.frame.size() - 64), &reused.written),
+              0);
+    const Encoded fresh = encode(s, Picture::Natural, 3);
+    ASSERT_EQ(fresh.status, 0);
+    EXPECT_EQ(reused.written, fresh.written);
+    EXPECT_TRUE(reused.frame == fresh.frame) << s.c.compressionId;
+  }
+  KEL_DeleteEncoder(handle);
+}
+
 TEST_F(EncoderExports, SameBytesWithAnyThreadCount) {
   std::vector<uint8_t> reference;
   for (uint32_t threads : {1u, 4u, 15u, 0u}) {
