@@ -24,6 +24,13 @@ int32_t RgbMacroblockWriter::beginMacroblockCall(const void* macroblocks, const 
   return kConvOk;
 }
 
+int32_t YccRgbMacroblockWriter::init(const RasterConversionParams& params) {
+  int32_t status = RasterWriter::init(params);
+  if (status == kConvOk) status = halvedChroma_.prepare(*this);
+  if (status != kConvOk) initialised = 0;
+  return status;
+}
+
 int32_t planReducedRgbCodedRow(RasterWriter& w, const ConvertOptions* options, uint8_t elementBytes,
                                uint32_t linePixels, MacroblockRowPlan& plan) {
   if (w.scale != 2 && w.scale != 4) return kConvLayoutUnsupported;

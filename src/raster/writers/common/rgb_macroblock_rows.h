@@ -13,6 +13,7 @@
 #include "raster/kernels/rgb_coded_tiles.h"
 #include "raster/kernels/rgb_pixel_pack.h"
 #include "raster/kernels/ycc_to_rgb.h"
+#include "raster/writers/common/halved_chroma.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/writer_variant.h"
 
@@ -93,6 +94,26 @@ class RgbMacroblockWriter : public RasterWriter {
   RgbWriterKernels kernels_;
 };
 
+// Base of the classes that convert YCbCr 4:2:2 macroblocks through the inverse
+// matrix: macroblocks of the halved chroma forms (8, 32) are read from a
+// scratch copy with their chroma doubled; the caller's buffer is never written.
+class YccRgbMacroblockWriter : public RgbMacroblockWriter {
+ public:
+  using RgbMacroblockWriter::RgbMacroblockWriter;
+
+  // RasterWriter::init, then the scratch row of the chroma doubling (-4 when it
+  // cannot be had; the writer then stays uninitialised).
+  int32_t init(const RasterConversionParams& params) override;
+
+ protected:
+  template <class Sink>
+  int32_t writeYccRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
+                      const ConvertOptions* options, uint8_t elementBytes, const Sink& sink);
+
+ private:
+  HalvedChromaScratch halvedChroma_;
+};
+
 // Sinks: `pixels` pixels of channel values to the raster at dst.
 struct BytePixels {
   BytePackKernel kernel;
@@ -157,6 +178,15 @@ int32_t writeYccMacroblocksAsRgb(RasterWriter& w, const RgbWriterKernels& kernel
 // that lie in the picture. Scale 2 or 4 only.
 int32_t planReducedRgbCodedRow(RasterWriter& w, const ConvertOptions* options, uint8_t elementBytes,
                                uint32_t linePixels, MacroblockRowPlan& plan);
+
+template <class Sink>
+int32_t YccRgbMacroblockWriter::writeYccRow(const uint16_t* macroblocks, uint8_t* raster,
+                                            uint64_t pixels, const ConvertOptions* options,
+                                            uint8_t elementBytes, const Sink& sink) {
+  const uint64_t count = (std::min<uint64_t>(pixels, width) + 15) / 16;
+  const uint16_t* rows = halvedChroma_.doubled(*this, macroblocks, static_cast<uint32_t>(count), options);
+  return writeYccMacroblocksAsRgb(*this, kernels_, rows, raster, pixels, options, elementBytes, sink);
+}
 
 // RGB-coded 4:4:4 macroblocks (full, half or quarter scale; at reduced scale a
 // block holds its 4x4 or 2x2 tile at its start) to `sink`. Full-scale lines are

@@ -8,7 +8,7 @@ int32_t Rgb16SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster, 
   const int32_t status = beginMacroblockCall(macroblocks, raster, scale == 1, false, exactWidth, order);
   if (status != kConvOk) return status;
   const WordPixels sink{kernels_.words, {order, WordWidening::Rounded, kernels_.clamp}};
-  return writeYccMacroblocksAsRgb(*this, kernels_, macroblocks, raster, pixels, options, 2, sink);
+  return writeYccRow(macroblocks, raster, pixels, options, 2, sink);
 }
 
 int32_t Rgb16SimdFromRgbWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster,

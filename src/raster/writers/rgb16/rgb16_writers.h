@@ -19,11 +19,11 @@
 
 namespace kelzi {
 
-// 4:2:2 macroblocks, both operations; 3 for a scale other than 1 or a
+// 4:2:2 macroblocks (also of the halved chroma forms), both operations; 3 for a scale other than 1 or a
 // three-channel colour layout.
-class Rgb16SimdWriter : public RgbMacroblockWriter {
+class Rgb16SimdWriter : public YccRgbMacroblockWriter {
  public:
-  using RgbMacroblockWriter::RgbMacroblockWriter;
+  using YccRgbMacroblockWriter::YccRgbMacroblockWriter;
 
  protected:
   int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,

@@ -10,7 +10,7 @@ WriterVariant variantOf(bool clampFlag) {
 
 }  // namespace
 
-Rgb8SimdWriter::Rgb8SimdWriter(bool clampFlag) : RgbMacroblockWriter(variantOf(clampFlag)) {}
+Rgb8SimdWriter::Rgb8SimdWriter(bool clampFlag) : YccRgbMacroblockWriter(variantOf(clampFlag)) {}
 
 int32_t Rgb8SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
                                  const ConvertOptions* options, bool exactWidth) {
@@ -18,7 +18,7 @@ int32_t Rgb8SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster, u
   const int32_t status = beginMacroblockCall(macroblocks, raster, scale == 1, true, exactWidth, order);
   if (status != kConvOk) return status;
   const BytePixels sink{kernels_.bytes, {order, ByteNarrowing::Rounded, kernels_.clamp}};
-  return writeYccMacroblocksAsRgb(*this, kernels_, macroblocks, raster, pixels, options, 1, sink);
+  return writeYccRow(macroblocks, raster, pixels, options, 1, sink);
 }
 
 Rgb8SimdFromRgbWriter::Rgb8SimdFromRgbWriter(bool clampFlag)

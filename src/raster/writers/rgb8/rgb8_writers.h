@@ -21,8 +21,8 @@
 
 namespace kelzi {
 
-// 4:2:2 macroblocks, both operations; 3 for a scale other than 1.
-class Rgb8SimdWriter : public RgbMacroblockWriter {
+// 4:2:2 macroblocks (also of the halved chroma forms), both operations; 3 for a scale other than 1.
+class Rgb8SimdWriter : public YccRgbMacroblockWriter {
  public:
   explicit Rgb8SimdWriter(bool clampFlag);
 
