@@ -119,6 +119,61 @@ TEST(ResampledRoundTrip, SmoothPicturesComeBack) {
   }
 }
 
+// Resampled rows decoded into a 10-in-16 RGB raster (B G R A words): a flat
+// grey picture gives its exact level on every channel (luma code x 256, cut
+// to 10 bits), alpha is opaque, and the guards around the raster stay.
+TEST(ResampledRoundTrip, RgbRasterFromResampledRows) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  const CompressionIdInfo* info = findCompressionIdInfo(1259);
+  const uint32_t width = info->width, lines = info->linesPerField;
+  for (bool flat : {true, false}) {
+    SCOPED_TRACE(flat);
+    Streams s = setupFor(1259, 1, 64, 1, 4);
+    Coded coded;
+    if (flat) {
+      KelEncoder* encoder = nullptr;
+      ASSERT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, &encoder), 0);
+      const uint32_t bytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
+      coded.raster.assign(bytes, 128);
+      for (size_t i = 0; i < bytes; i += 2) coded.raster[i] = 120;
+      coded.frame.assign(KEL_GetCompressedBufferSize(&s.c), 0);
+      uint32_t written = 0;
+      ASSERT_EQ(KEL_EncodeFrame(encoder, coded.raster.data(), coded.frame.data(), bytes, uint32_t(coded.frame.size()),
+                                &written),
+                0);
+      coded.frame.resize(written);
+      KEL_DeleteEncoder(encoder);
+    } else {
+      coded = encodeSmooth(s, width, lines);
+    }
+    Streams out = s;
+    KEL_MakeUncompressedParams(&out.u, 4, 0, 2, 8, 64, 1, 0, 0, 0);
+    const uint32_t bytes = KEL_GetUncompressedBufferSize(&out.c, &out.u, 1);
+    ASSERT_EQ(bytes, width * 8 * lines);
+    KelDecoder* decoder = nullptr;
+    ASSERT_EQ(KEL_CreateDecoder(&out.c, &out.u, &out.d, &decoder), 0);
+    std::vector<uint16_t> words(bytes / 2 + 32, 0x5A5A);
+    ASSERT_EQ(KEL_DecodeFrame(decoder, coded.frame.data(), reinterpret_cast<uint8_t*>(words.data() + 16),
+                              uint32_t(coded.frame.size()), bytes),
+              0);
+    KEL_DeleteDecoder(decoder);
+    for (size_t i = 0; i < 16; ++i) {
+      ASSERT_EQ(words[i], 0x5A5A);
+      ASSERT_EQ(words[16 + bytes / 2 + i], 0x5A5A);
+    }
+    for (size_t i = 0; i < bytes / 2; ++i) {
+      const uint16_t w = words[16 + i];
+      if (i % 4 == 3) {
+        ASSERT_EQ(w, 65535) << i;
+      } else if (flat) {
+        ASSERT_EQ(w, 120 * 256) << i;
+      } else {
+        ASSERT_EQ(w & 0x3F, 0) << i;
+      }
+    }
+  }
+}
+
 // The resampled frame does not depend on how rows are spread over threads.
 TEST(ResampledRoundTrip, FramesDoNotDependOnTheThreadCount) {
   ASSERT_EQ(KEL_Initialize(), 0);

@@ -4,10 +4,15 @@
 // pointers of a call.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "raster/core/convert_options.h"
+#include "raster/core/converter_status.h"
 #include "raster/core/raster_converter.h"
 #include "raster/writers/common/checked_line_buffer.h"
+#include "raster/writers/common/planar_line_placement.h"
 
 namespace kelzi {
 
@@ -40,5 +45,77 @@ class PlanarMatrixStep {
   uint32_t width_ = 0;
   CheckedLineBuffer luma_, cb_, cr_;
 };
+
+// One planar-line call of a writer for 10-bit lines: the entry checks, the
+// placement and the row plan, with `writeRow(line, rowAddress)` converting one
+// raster row (exactly `width` pixels). In order: -1 not initialised; -2 a null
+// line or raster; -3 a multi-line call on a layout not served; 12 a chroma form
+// other than 1 (4:2:2) and 256 (4:2:0); 3 when `rowsServed` is false (nothing
+// to store, e.g. a colour layout the class does not write); -2 a 4:2:0 call
+// without options.
+//
+// 4:2:2 (formatCode 1): line i of the call (planes of `width` and `width` / 2
+// samples per line, lines following each other) goes where planPlanarLines puts
+// it. 4:2:0 (formatCode 256): one field of line-interleaved planes: field row r
+// (r < 2 * (lineCount / 2)) takes luma line 2r and goes r * lineStep rows (at
+// least 1) below `raster`; its chroma is field chroma line j (plane line 2j) or
+// the rounded-up mean of two: with chromaPhase clear row 2j takes line j and
+// row 2j + 1 the mean of j and j + 1 (line j alone for the last row when
+// lastBand); with chromaPhase set row 2j + 1 takes line j and row 2j the mean
+// of j - 1 and j (line 0 alone for row 0 when firstBand). Without lastBand /
+// firstBand the caller keeps the chroma line after / before the call readable.
+template <class WriteRow>
+int32_t runPlanarLines10(const RasterConverter& w, const void* luma, const void* cb, const void* cr,
+                         uint8_t* raster, uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options,
+                         int64_t pitch, bool rowsServed, WriteRow&& writeRow) {
+  if (!w.initialised) return kConvNotInitialised;
+  if (luma == nullptr || cb == nullptr || cr == nullptr || raster == nullptr) return kConvNullBuffer;
+  PlanarLinePlacement placement;
+  if (!planPlanarLines(w.frameLayout, lineCount, pitch, firstLine, w.height, w.fieldGap, placement))
+    return kConvLayoutUnsupported;
+  if (w.formatCode != 1 && w.formatCode != 256) return kConvSamplingUnsupported;
+  if (!rowsServed) return kConvPathUnsupported;
+  const uint32_t width = w.width;
+  const PlanarLines10 first{static_cast<const uint16_t*>(luma), static_cast<const uint16_t*>(cb),
+                            static_cast<const uint16_t*>(cr)};
+  if (w.formatCode == 1) {
+    for (uint32_t i = 0; i < lineCount; ++i) {
+      const int32_t s = writeRow(planarLine(first, width, i), raster + placement.offsetOf(i));
+      if (s != 0) return s;
+    }
+    return kConvOk;
+  }
+  if (options == nullptr) return kConvNullBuffer;
+  const uint32_t pairs = lineCount / 2;
+  if (pairs == 0) return kConvOk;
+  const int64_t rowStep = pitch * std::max<int64_t>(options->lineStep, 1);
+  const size_t chroma = width / 2;
+  auto chromaLine = [&](int64_t j, const uint16_t* plane) { return plane + 2 * j * int64_t(chroma); };
+  std::vector<uint16_t> averaged(2 * chroma);
+  const bool phase = options->chromaPhase != 0;
+  for (uint32_t row = 0; row < 2 * pairs; ++row) {
+    const int64_t j = row / 2;
+    int64_t a = j, b = j;  // the chroma lines of the row (one line when equal)
+    if (!phase) {
+      if (row % 2 == 1 && !(row == 2 * pairs - 1 && options->lastBand)) b = j + 1;
+    } else if (row % 2 == 0 && !(row == 0 && options->firstBand)) {
+      a = j - 1;
+    }
+    PlanarLines10 line{first.luma + size_t(2 * row) * width, chromaLine(a, first.cb), chromaLine(a, first.cr)};
+    if (a != b) {
+      const uint16_t* cb2 = chromaLine(b, first.cb);
+      const uint16_t* cr2 = chromaLine(b, first.cr);
+      for (size_t x = 0; x < chroma; ++x) {
+        averaged[x] = static_cast<uint16_t>((line.cb[x] + cb2[x] + 1) >> 1);
+        averaged[chroma + x] = static_cast<uint16_t>((line.cr[x] + cr2[x] + 1) >> 1);
+      }
+      line.cb = averaged.data();
+      line.cr = averaged.data() + chroma;
+    }
+    const int32_t s = writeRow(line, raster + int64_t{row} * rowStep);
+    if (s != 0) return s;
+  }
+  return kConvOk;
+}
 
 }  // namespace kelzi

@@ -37,6 +37,11 @@ class Rgb10in16SimdWriter : public Ycc422RgbWordWriter<Rgb10in16SimdWriter> {
 class Rgb10in16SimdPlanarWriter : public Rgb10in16SimdWriter {
  public:
   using Rgb10in16SimdWriter::Rgb10in16SimdWriter;
+  // 10-bit planar lines (rgb10in16_planar_lines.cpp): the family's words of
+  // the inverse matrix on the 16-bit scale; placement and statuses as
+  // runPlanarLines10 (3 for a colour layout other than 4 and 8).
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // clampFlag clear: the unclamped variant at any simdLevel; set: the level-3 or

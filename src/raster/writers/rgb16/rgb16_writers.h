@@ -34,6 +34,12 @@ class Rgb16SimdWriter : public YccRgbMacroblockWriter {
 class Rgb16SimdPlanarWriter : public Rgb16SimdWriter {
  public:
   using Rgb16SimdWriter::Rgb16SimdWriter;
+  // 10-bit planar lines (rgb16_planar_lines.cpp): R, G, B from the inverse
+  // matrix on the 16-bit scale, no 257 spread (luma 64 gives 4096, 940 gives
+  // 60160), clamped to 0x0100..0xFEFF in the clamped variants; placement and
+  // statuses as runPlanarLines10 (3 for a colour layout other than 4 and 8).
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // RGB-coded 4:4:4 macroblocks, both operations; 3 for a scale other than 1.

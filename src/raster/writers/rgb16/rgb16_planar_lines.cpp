@@ -1,0 +1,34 @@
+// Planar-line path of the 16-bit RGB(A) writer.
+#include "raster/kernels/code_words.h"
+#include "raster/writers/common/planar_rgb_rows.h"
+#include "raster/writers/rgb16/rgb16_writers.h"
+#include "threads/cpu_features.h"
+
+namespace kelzi {
+
+int32_t Rgb16SimdPlanarWriter::writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                                                uint32_t firstLine, uint32_t lineCount,
+                                                const ConvertOptions* options) {
+  const uint32_t mask = getCpuFeatureMask();
+  PlanarRgbKernels k;
+  k.matrix = &inverseMatrix(codedColourFlag != 0);
+  k.convert = selectYccToRgbKernel(mask);
+  const bool served = selectPixel16Stores(colourLayout, mask, k.stores);
+  const ClampWordsKernel clampWords = selectClampWordsKernel(mask, variant() == WriterVariant::ClampedSse41);
+  const bool clamp = clamped();
+  auto rule = [&](const RgbGroup& rgb, uint16_t (&words)[3][16]) {
+    const uint16_t* channels[3] = {rgb.red, rgb.green, rgb.blue};
+    for (int c = 0; c < 3; ++c) {
+      std::copy(channels[c], channels[c] + 16, words[c]);
+      if (clamp) clampWords(words[c], 16, 0x0100, 0xFEFF);
+    }
+  };
+  const int64_t pitch = rasterRowBytes ? int64_t{rasterRowBytes} : 8 * int64_t{width};
+  return runPlanarLines10(*this, luma, cb, cr, raster, firstLine, lineCount, options, pitch, served,
+                          [&](const PlanarLines10& line, uint8_t* row) {
+                            planarRowToRgbPixels(k, line, width, row, rule);
+                            return kConvOk;
+                          });
+}
+
+}  // namespace kelzi
