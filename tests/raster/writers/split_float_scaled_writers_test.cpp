@@ -336,6 +336,8 @@ TEST(SplitFloatScaledWriters, RefusedCasesWriteNothing) {
   const Case cases[] = {
       {Family::Split, "uninitialised", kConvNotInitialised},
       {Family::Float, "uninitialised", kConvNotInitialised},
+      {Family::Scaled, "white two codes above black", kConvNotInitialised},
+      {Family::Scaled, "chroma excursion 1", kConvNotInitialised},
       {Family::Split, "null macroblocks", kConvNullBuffer},
       {Family::Scaled, "null raster", kConvNullBuffer},
       {Family::Split, "null high plane", kConvNullBuffer},
@@ -361,7 +363,13 @@ TEST(SplitFloatScaledWriters, RefusedCasesWriteNothing) {
     if (what == "frame layout 3") p.frameLayout = 3;
     if (what.rfind("halved", 0) == 0) p.formatCode = kChromaHalvedAcross;
     auto w = makeWriter(s);
-    if (what != "uninitialised") {
+    if (what == "white two codes above black") p.whiteLevel = static_cast<uint16_t>(p.blackLevel + 2);
+    if (what == "chroma excursion 1") p.chromaExcursion = 1;
+    if (what.rfind("white", 0) == 0 || what.rfind("chroma", 0) == 0) {
+      // Levels that would shift by a negative count are refused by init; the
+      // writer then stays uninitialised.
+      ASSERT_EQ(w->init(p), kConvInvalidLevels);
+    } else if (what != "uninitialised") {
       ASSERT_EQ(w->init(p), kConvOk);
     }
     MacroblockRow row(2, 1);
