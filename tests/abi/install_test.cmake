@@ -16,6 +16,7 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/cmake-consumer -G ${GENER
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-consumer)
 run(${WORK_DIR}/cmake-consumer/consumer)
+run(${WORK_DIR}/cmake-consumer/example)
 
 find_program(PKG_CONFIG pkg-config REQUIRED)
 find_program(CC NAMES cc gcc REQUIRED)
@@ -31,3 +32,5 @@ run(${CC} ${CONSUMER_DIR}/main.c ${flags} -o ${WORK_DIR}/pc-consumer)
 file(GLOB libdir LIST_DIRECTORIES true ${prefix}/lib*)
 set(ENV{LD_LIBRARY_PATH} "${libdir}")
 run(${WORK_DIR}/pc-consumer)
+run(${CC} ${CONSUMER_DIR}/example.c ${flags} -o ${WORK_DIR}/pc-example)
+run(${WORK_DIR}/pc-example)

@@ -1,0 +1,97 @@
+// What the whole-frame benchmarks (encode, decode_frames) share: one format per
+// compression ID with records for interleaved YCbCr 4:2:2 rasters, a synthetic
+// picture, thread counts and the frame-rate counters.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kelzi.h"
+#include "tables/compression_id_catalogue.h"
+#include "tables/compression_records.h"
+
+namespace kelzi::bench {
+
+// Picture size of the resolution-independent IDs.
+constexpr uint32_t kRiWidth = 3840, kRiHeight = 2160;
+
+struct FrameFormat {
+  CompressedParams c{};
+  UncompressedParams u{};
+  uint32_t width = 0, height = 0;  // raster
+  uint32_t rasterBytes = 0, rowBytes = 0;
+};
+
+// Interleaved Y0 Cb Y1 Cr: bytes for 8-bit IDs, 16-bit words with 10
+// significant bits for the others; both fields line by line for interlaced IDs.
+inline FrameFormat frameFormat(uint32_t id) {
+  FrameFormat f;
+  const CompressionIdRecord* r = findCompressionRecord(id);
+  if (isResolutionIndependentId(id)) {
+    KEL_MakeCompressedParamsRI(&f.c, id, kRiWidth, kRiHeight, 1, 1, 1, r->bitDepth, 0, 0, 0, 0, 0, 0, 0);
+  } else {
+    KEL_MakeCompressedParamsHD(&f.c, id, 0);
+  }
+  KEL_MakeUncompressedParams(&f.u, r->bitDepth == 8 ? 1 : 4, 0, 1, 0x1, r->frameCoded ? 64 : 1, 0, 0, 0, 0);
+  if (KEL_GetRasterSize(&f.c, &f.u, 1, &f.width, &f.height) == 0) {
+    f.rasterBytes = KEL_GetUncompressedBufferSize(&f.c, &f.u, 1);
+    f.rowBytes = KEL_GetRowBytes(f.width, &f.u);
+  }
+  return f;
+}
+
+// Gradients, texture, edges and a little noise, in the raster's sample form.
+inline std::vector<uint8_t> framePicture(const FrameFormat& f) {
+  std::vector<uint8_t> r(f.rasterBytes);
+  const bool words = f.u.componentType != 1;
+  const size_t pitch = f.rowBytes, step = words ? 2 : 1;
+  uint32_t seed = 12345;
+  for (size_t i = 0; i + step <= r.size(); i += step) {
+    const size_t y = i / pitch, x = (i % pitch) / step;
+    seed = seed * 1664525u + 1013904223u;
+    double v = 0.3 + 0.3 * double(x) / double(pitch / step) + 0.15 * std::sin(double(x) * 0.21) * std::cos(double(y) * 0.13) +
+               (((x / 97) + (y / 61)) % 2 ? 0.12 : 0.0) + (seed >> 24) / 6400.0;
+    v = std::clamp(v, 0.0, 1.0);
+    if (words) {
+      const uint16_t w = static_cast<uint16_t>(uint16_t(64 + v * 876) << 6);
+      r[i] = static_cast<uint8_t>(w);
+      r[i + 1] = static_cast<uint8_t>(w >> 8);
+    } else {
+      r[i] = static_cast<uint8_t>(16 + v * 219);
+    }
+  }
+  return r;
+}
+
+// Threads of the "all threads" runs: every processor, at most the library's 48.
+inline uint32_t allThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 48u); }
+
+// Frames and megapixels per second, and the thread count.
+inline void setFrameCounters(benchmark::State& state, const FrameFormat& f, uint32_t threads) {
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+  state.counters["Mpix/s"] = benchmark::Counter(frames * f.width * f.height / 1e6, benchmark::Counter::kIsRate);
+  state.counters["threads"] = threads;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.rasterBytes);
+}
+
+// Registers `run(state, id, threads)` for every compression ID at one thread
+// and at all threads, named <prefix>/id<N>/threads:<T>.
+template <class Run>
+void registerPerIdAndThreads(const char* prefix, Run run) {
+  for (const uint32_t id : AcceptedCompressionIds) {
+    for (const uint32_t threads : {1u, allThreads()}) {
+      const std::string name = std::string(prefix) + "/id" + std::to_string(id) + "/threads:" + std::to_string(threads);
+      benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) { run(state, id, threads); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+}
+
+}  // namespace kelzi::bench
