@@ -86,6 +86,17 @@ const RasterLayout* findRasterLayout(const std::string& name) {
   return nullptr;
 }
 
+Planes emptyPlanes(const RasterLayout& layout, uint32_t width, uint32_t height) {
+  Planes planes;
+  planes.width = width;
+  planes.height = height;
+  for (int p = 0; p < 3; ++p) {
+    planes.planeWidth[p] = layout.rgb() || p == 0 ? width : width / 2;
+    planes.samples[p].assign(size_t{planes.planeWidth[p]} * height, 0);
+  }
+  return planes;
+}
+
 std::array<const char*, 3> planeNames(const RasterLayout& layout) {
   if (layout.rgb()) return {"R", "G", "B"};
   return {"Y", "Cb", "Cr"};
@@ -127,13 +138,7 @@ std::vector<uint8_t> packRaster(const RasterLayout& layout, const Planes& planes
 
 Planes unpackRaster(const RasterLayout& layout, const uint8_t* raster, uint32_t width, uint32_t height,
                     uint32_t rowBytes) {
-  Planes planes;
-  planes.width = width;
-  planes.height = height;
-  for (int p = 0; p < 3; ++p) {
-    planes.planeWidth[p] = layout.rgb() || p == 0 ? width : width / 2;
-    planes.samples[p].assign(size_t{planes.planeWidth[p]} * height, 0);
-  }
+  Planes planes = emptyPlanes(layout, width, height);
   const unsigned shift = layout.storage == Storage::Word ? 16 - layout.bits : 0;
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* row = raster + size_t{y} * rowBytes;

@@ -46,6 +46,9 @@ struct Planes {
   std::array<std::vector<uint16_t>, 3> samples;
 };
 
+// Zeroed planes of a width x height picture in the layout's form.
+Planes emptyPlanes(const RasterLayout& layout, uint32_t width, uint32_t height);
+
 // Names of the three planes of the layout ("Y", "Cb", "Cr" or "R", "G", "B").
 std::array<const char*, 3> planeNames(const RasterLayout& layout);
 

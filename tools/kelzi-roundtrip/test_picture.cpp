@@ -155,13 +155,7 @@ Rgb scene(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
 }  // namespace
 
 Planes makeTestPicture(const RasterLayout& layout, uint32_t width, uint32_t height) {
-  Planes planes;
-  planes.width = width;
-  planes.height = height;
-  for (int p = 0; p < 3; ++p) {
-    planes.planeWidth[p] = layout.rgb() || p == 0 ? width : width / 2;
-    planes.samples[p].assign(size_t{planes.planeWidth[p]} * height, 0);
-  }
+  Planes planes = emptyPlanes(layout, width, height);
   // Studio range: 16..235 (luma, RGB) and 16..240 around 128 (chroma) at 8 bits.
   const double unit = std::ldexp(1.0, static_cast<int>(layout.bits) - 8);
   const auto code = [&](double level) { return static_cast<uint16_t>(std::lround(level * unit)); };
