@@ -29,11 +29,12 @@ void BitCostModel::build(const EncoderCodeTables& t) {
   }
   const int32_t runFormExtra =
       std::max<int32_t>(0, int32_t{t.levelBits[128 + 1]} - int32_t{t.levelBits[1]});
-  for (unsigned k = 0; k < 64; ++k) {
-    const unsigned gap = std::clamp<unsigned>((63 - k + (k + 1) / 2) / (k + 1), 1, 62);
-    const uint32_t extra = t.runBits[gap] + static_cast<uint32_t>(runFormExtra);
-    runExtra16_[k] = 16 * extra * (63 - k) / 63;
-  }
+  // Levels that follow zeros are mostly short runs at the end of the
+  // nonzero span: half of the levels of a block with k of them, times
+  // (63 - k) / 63, are taken to follow a run of 2. (Checked against exact
+  // counts of decaying and of flat spectra: within a few percent.)
+  const uint32_t extra = t.runBits[2] + static_cast<uint32_t>(runFormExtra);
+  for (unsigned k = 0; k < 64; ++k) runExtra16_[k] = 16 * extra * (63 - k) / 126;
 }
 
 void BitCostModel::estimate(const uint16_t* h, uint32_t zeroLevelBits, unsigned blocks, uint16_t* bitCost) const {

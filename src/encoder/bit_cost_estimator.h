@@ -10,9 +10,9 @@
 // of the band times the mean code length (sign and escape bits included) of
 // the levels m >> q over the band's magnitudes, computed from the record's
 // own code lengths; plus the run codes: with k levels per block on average,
-// a level is taken to follow a zero with probability (63 - k) / 63, and then
-// costs the run code of the mean gap (63 - k) / (k + 1) and the difference
-// between the run form and the plain form of a level-1 code. All in integer
+// half the levels times (63 - k) / 63 are taken to follow a short run (2),
+// each costing that run's code and the difference between the run form and
+// the plain form of a level-1 code. All in integer
 // arithmetic (sixteenths of a bit), so the estimate does not depend on the
 // processor. The quantiser selection then replaces the estimates around its
 // first choice by exact counts.
