@@ -124,7 +124,6 @@ int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int1
   std::memset(coefficients, 0, size_t{setup.macroblocksPerRow} * blocks * 64 * sizeof(int16_t));
 
   int32_t predictors[3] = {0, 0, 0};
-  const unsigned dcBits = t.dcDecodeBits;
   for (uint32_t m = 0; m < setup.macroblocksPerRow; ++m) {
     uint32_t q;
     if (setup.fieldMacroblocks) {
@@ -141,20 +140,26 @@ int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int1
     int16_t* mb = coefficients + size_t{m} * blocks * 64;
     for (unsigned b = 0; b < blocks; ++b) {
       const CodingPosition& pos = order[b];
-      int16_t* block = mb + pos.block * 64;
-      uint8_t e = t.dcDecode[reader.peek(dcBits)];
-      if (e == AcEntry::kDcUnresolved || (e & 15) == 0 || (e >> 4) > 13) return kHuffmanDecodeError;
-      reader.skip(e & 15);
-      const unsigned s = e >> 4;
-      predictors[pos.predictor] += extendDc(s, reader.read(s));
-      block[0] = static_cast<int16_t>(static_cast<uint16_t>(predictors[pos.predictor]));
       const int16_t* weights = pos.chroma ? setup.chromaScanWeights : setup.lumaScanWeights;
-      int32_t status = decodeAc(t, reader, weights, q, shift, block);
+      const int32_t status =
+          decodeCodedBlock(t, reader, predictors[pos.predictor], weights, q, shift, mb + pos.block * 64);
       if (status != 0) return status;
-      if (reader.overrun()) return kHuffmanDecodeError;
     }
   }
   return 0;
+}
+
+int32_t decodeCodedBlock(const RowCodeTables& t, BitReader& reader, int32_t& predictor, const int16_t* weights,
+                         uint32_t q, unsigned shift, int16_t* block) {
+  const uint8_t e = t.dcDecode[reader.peek(t.dcDecodeBits)];
+  if (e == AcEntry::kDcUnresolved || (e & 15) == 0 || (e >> 4) > 13) return kHuffmanDecodeError;
+  reader.skip(e & 15);
+  const unsigned s = e >> 4;
+  predictor += extendDc(s, reader.read(s));
+  block[0] = static_cast<int16_t>(static_cast<uint16_t>(predictor));
+  const int32_t status = decodeAc(t, reader, weights, q, shift, block);
+  if (status != 0) return status;
+  return reader.overrun() ? kHuffmanDecodeError : 0;
 }
 
 }  // namespace kelzi

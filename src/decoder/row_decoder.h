@@ -62,6 +62,13 @@ struct RowDecodeSetup {
 // damaged row: a block past 64 coefficients, a code no table resolves, or bits
 // consumed beyond the row's data. On success the reader stands after the last
 // colour macroblock.
+// Decodes one coded block: its DC difference (added to `predictor`, which then
+// holds the block's DC) and its AC levels, dequantised with `weights` (65, by
+// scan position), scale q and `shift`, into `block` (64 values, cleared by the
+// caller). Returns 0 or -5 as a row does.
+int32_t decodeCodedBlock(const RowCodeTables& tables, BitReader& reader, int32_t& predictor,
+                         const int16_t* weights, uint32_t q, unsigned shift, int16_t* block);
+
 int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int16_t* coefficients,
                             uint8_t* fieldFlags, uint8_t* colourFlags);
 
