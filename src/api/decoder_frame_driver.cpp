@@ -49,6 +49,7 @@ int32_t PictureHeaderReader::read(const uint8_t* field, size_t available, uint32
   if (headerSize > available) return CodecErrorInBitStream;
   crcTrailer = (field[6] & 0x10) != 0;
   alphaBits = field[7] & 7;
+  depthCode = static_cast<uint8_t>(field[33] >> 5);
   compressionId = loadBigEndian32(field + 40);
   if (!isKnownCompressionId(compressionId)) return CodecNonHdFormat;
   colourCode = field[44] & 7;
@@ -237,6 +238,8 @@ int32_t decodeCompressedFrame(const DecoderFrameSetup& setup, std::span<SliceJob
       job.alphaLossless = setup.losslessAlpha;
       job.alphaWanted = setup.decodeAlpha;
       job.alphaBuffer = setup.alpha && setup.decodeAlpha ? static_cast<int16_t*>(c.alphaSamples.pointer) : nullptr;
+      // Lossless alpha is coded at the stream's depth, whatever the raster's.
+      job.alphaDepth = static_cast<uint8_t>(header.depthCode == 3 ? 12 : header.depthCode == 2 ? 10 : 8);
     }
 
     if (workers == 1) {

@@ -18,6 +18,7 @@ struct PictureHeaderReader {
   uint32_t headerSize = 0;
   bool crcTrailer = false;
   uint8_t alphaBits = 0;  // bit 0 alpha, bit 1 lossless alpha, bit 2 third flag
+  uint8_t depthCode = 0;  // byte 33 bits 7-5: 1 8-bit, 2 10-bit, 3 12-bit samples
   uint32_t compressionId = 0;
   uint8_t colourCode = 0;
   bool rgbCoded = false;

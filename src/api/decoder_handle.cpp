@@ -67,9 +67,8 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   losslessAlpha = ri && c.losslessAlpha != 0;
   alphaFlag3 = ri && c.alphaFlag3 != 0;
   decodeAlpha = ri && wantsAlpha;
-  // Reduced-size output and alpha layers need stages this build does not have.
+  // Reduced-size output needs stages this build does not have.
   if (op.scale != 1) return CodecDecodeModeNotSupported;
-  if (alpha && decodeAlpha) return CodecDecodeModeNotSupported;
 
   status = configureFormat(&info, &description, 2);
   if (status != 0) return status;

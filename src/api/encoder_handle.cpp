@@ -152,7 +152,12 @@ int32_t EncoderHandle::configureFrameEncoder() {
   s.codedLines = record.codedLines;
   s.rowsPerField = macroblockRows;
   s.mbPerRow = macroblockColumns;
-  s.frameBytes = record.frameBytes;
+  // A lossless alpha plane in unpadded frames is not part of the colour
+  // budget; the frame may use the whole buffer the caller must provide, which
+  // has room for the raw plane.
+  s.frameBytes = alpha && losslessAlpha && unpaddedOutput
+                     ? static_cast<uint32_t>(std::max<uint64_t>(record.frameBytes, requiredOutputBytes))
+                     : record.frameBytes;
   s.codingBitBudget = record.codingBitBudget;
   s.crcTrailer = crcTrailer;
   s.unpadded = unpaddedOutput;
@@ -183,6 +188,8 @@ int32_t EncoderHandle::configureFrameEncoder() {
   r.resampled = conversionWidth != codedWidth;
   r.resampler = resampleSetup;
   r.alpha = alpha && !losslessAlpha;
+  r.losslessAlpha = alpha && losslessAlpha;
+  r.fieldDecision = s.fieldBitCoded;
   return frameEncoder->configure(s, transformStageSetFactory(r));
 }
 

@@ -45,7 +45,8 @@ class BandJob {
   uint8_t alphaPresent = 0;
   uint8_t alphaLossless = 0;
   uint8_t alphaWanted = 0;
-  int16_t* alphaBuffer = nullptr;
+  int16_t* alphaBuffer = nullptr;  // macroblocksPerRow x 256 values
+  uint8_t alphaDepth = 8;          // sample depth of a lossless alpha layer
 
   // Written by the worker before every row.
   uint16_t rowIndex = 0;

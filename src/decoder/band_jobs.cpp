@@ -1,5 +1,6 @@
 #include "decoder/band_jobs.h"
 
+#include "decoder/alpha_layer_decoder.h"
 #include "decoder/band_row.h"
 #include "decoder/planes/macroblock_colour_transform.h"
 #include "decoder/planes/plane_stage_factories.h"
@@ -72,6 +73,7 @@ BasicBandJob::BasicBandJob(const RasterDescription& outputDescription, const Com
   outputDepth = catalogueRow.bitDepthCode == 0x40000 ? 12 : catalogueRow.bitDepthCode == 2 ? 10 : 8;
   sourceDepth = static_cast<uint16_t>(record.bitDepth);
   blockKinds = makeBlockComponentTable(blocksPerMacroblock(chromaFormat));
+  alphaBlockKinds_ = BlockComponentTable{1, 1, 1, 1};
   factory = std::make_unique<ConverterFactory>();
   factory->setBasicPath(false);
   factory->setLevel3Flag(chromaFormat == 3);
@@ -109,16 +111,21 @@ int32_t BasicBandJob::decodeCoefficients() {
   setup.lumaScanWeights = lumaScanWeights;
   setup.chromaScanWeights = chromaScanWeights;
   setup.macroblocksPerRow = macroblocksPerRow;
-  return decodeMacroblockRow(setup, reader, coefficientBuffer, fieldFlags.data(), colourFlags.data());
+  int32_t status = decodeMacroblockRow(setup, reader, coefficientBuffer, fieldFlags.data(), colourFlags.data());
+  if (status != 0 || !alphaPresent || !alphaWanted) return status;
+  if (alphaBuffer == nullptr) return -7;
+  if (alphaLossless) return decodeLosslessAlphaRow(reader, alphaDepth, macroblocksPerRow, alphaBuffer);
+  status = decodeTransformAlphaRow(setup, reader, macroblocksPerRow, alphaBuffer);
+  if (status != 0) return status;
+  if (!alphaTransform) return -8;
+  return stageStatus(alphaTransform->process(alphaBuffer, alphaBuffer, static_cast<uint16_t>(4 * macroblocksPerRow),
+                                             alphaBlockKinds_.data(), &transformParams));
 }
 
 int32_t BasicBandJob::run() {
   if (coefficientBuffer == nullptr || sliceOffsets == nullptr || frameData == nullptr) return -7;
   int32_t status = decodeCoefficients();
   if (status != 0) return status;
-  // Alpha layers are not decoded yet; the decoder refuses to be configured for
-  // them, so alphaWanted is never set here.
-  if (alphaPresent && alphaWanted) return -37;
   return resample ? writeResampled() : writeDirect();
 }
 

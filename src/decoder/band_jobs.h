@@ -66,12 +66,15 @@ class BasicBandJob : public BandJob {
   uint8_t extraOffsetUnits = 0;
 
  protected:
-  // Decodes the row's coefficients into coefficientBuffer; 0 or -5.
+  // Decodes the row's coefficients into coefficientBuffer, then, when the
+  // alpha layer is wanted, the alpha layer into alphaBuffer (inverse
+  // transformed when it is transform-coded); 0, -5 or -45.
   int32_t decodeCoefficients();
   int32_t writeDirect();
   int32_t writeResampled();
 
   RowCodeTables tables_{};
+  BlockComponentTable alphaBlockKinds_{};  // four luma blocks per macroblock
   uint32_t quantShift_ = 5;
 };
 

@@ -2,6 +2,7 @@
 
 #include "api/status_text.h"
 #include "encoder/frame_encoder.h"
+#include "encoder/lossless_alpha_coder.h"
 #include "encoder/macroblock_coder.h"
 
 namespace kelzi {
@@ -31,8 +32,9 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
     const uint32_t frameRow = p->firstRow + i;
     const size_t mb = size_t{frameRow} * w.mbPerRow;
     int16_t* coefficients = w.coefficients.data() + mb * blocks * kCoefficientsPerBlock;
-    int16_t* alpha = w.alpha ? w.alphaCoefficients.data() + mb * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock
-                             : nullptr;
+    int16_t* alpha = w.alpha || w.losslessAlpha
+                         ? w.alphaCoefficients.data() + mb * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock
+                         : nullptr;
     const int32_t status = source_->transformRow(p->input, frameRow / w.rowsPerField, frameRow % w.rowsPerField,
                                                  coefficients, alpha, w.colourFlags.data() + mb,
                                                  w.fieldFlags.data() + mb);
@@ -40,12 +42,29 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
     estimateMacroblockRow(w.coding, w.coding.layout, w.model, coefficients, w.mbPerRow,
                           w.histogram.data() + mb * kHistogramWords, w.dcBits.data() + mb,
                           w.bitCost.data() + mb * kBitCostWords);
-    if (alpha) {
+    if (alpha && w.alpha) {
       const size_t am = mbs + mb;
       estimateMacroblockRow(w.coding, alphaLayout, w.model, alpha, w.mbPerRow,
                             w.histogram.data() + am * kHistogramWords, w.dcBits.data() + am,
                             w.bitCost.data() + am * kBitCostWords);
     }
+  }
+  record.succeed();
+  return 0;
+}
+
+int32_t LosslessAlphaJob::execute(JobRecord& record) {
+  const TransformJobParams* p = paramsOf<TransformJobParams>(record);
+  if (!p) return record.fail(CodecNoInitialization);
+  FrameWork& w = work_;
+  if (!w.losslessAlpha) return record.fail(CodecNoInitialization);
+  for (uint32_t i = 0; i < p->rowCount; ++i) {
+    const uint32_t frameRow = p->firstRow + i;
+    const size_t mb = size_t{frameRow} * w.mbPerRow;
+    w.alphaRowBits[frameRow] = codeLosslessAlphaRow(
+        w.alphaCoefficients.data() + mb * kAlphaMacroblockSamples, w.mbPerRow, w.alphaDepth,
+        w.losslessCodes.data() + mb * kAlphaMacroblockSamples, w.losslessLengths.data() + mb * kAlphaMacroblockSamples,
+        w.losslessFlags.data() + mb, w.losslessCounts.data() + mb);
   }
   record.succeed();
   return 0;
@@ -85,6 +104,12 @@ int32_t MacroblockVlcJob::execute(JobRecord& record) {
       in.alphaCoefficients = w.alphaCoefficients.data() + mb * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock;
       in.alphaQuantIndex = w.quantIndex.data() + mbs + mb;
       in.alphaLastNonzero = w.alphaLastNonzero.data() + mb * kAlphaBlocksPerMacroblock;
+    }
+    if (w.losslessAlpha) {
+      in.losslessCodes = w.losslessCodes.data() + mb * kAlphaMacroblockSamples;
+      in.losslessLengths = w.losslessLengths.data() + mb * kAlphaMacroblockSamples;
+      in.losslessFlags = w.losslessFlags.data() + mb;
+      in.losslessCounts = w.losslessCounts.data() + mb;
     }
     uint8_t* base = p->output + size_t{field} * p->fieldStride + p->headerBytes;
     const int32_t s = codeMacroblockRow(w.coding, in, base + w.rowOffsets[frameRow], w.rowSizes[frameRow]);

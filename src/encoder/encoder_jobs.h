@@ -34,6 +34,17 @@ class MacroblockTransformJob final : public JobWorker {
   std::unique_ptr<MacroblockRowSource> source_;
 };
 
+// Lossless alpha phase: codes the alpha rows of a band (the rows of the
+// transform job of the same index).
+class LosslessAlphaJob final : public JobWorker {
+ public:
+  explicit LosslessAlphaJob(FrameWork& work) : work_(work) {}
+  int32_t execute(JobRecord& record) override;
+
+ private:
+  FrameWork& work_;
+};
+
 // Phase 2 (quantiser selection): one interleaved share of one field.
 struct SelectionJobParams {
   uint32_t field = 0;

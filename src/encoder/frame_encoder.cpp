@@ -6,6 +6,7 @@
 
 #include "api/status_text.h"
 #include "encoder/crc32.h"
+#include "encoder/lossless_alpha_coder.h"
 #include "encoder/macroblock_coder.h"
 #include "encoder/quantiser_selection.h"
 #include "encoder/rate_control.h"
@@ -28,9 +29,9 @@ int32_t FrameEncoder::configure(const EncoderConfig& setup, RowSourceFactory sou
   if (blocksPerMacroblock(setup.chromaFormat) == 0 || setup.rowsPerField == 0 || setup.mbPerRow == 0) {
     return CodecEncodeModeNotSupported;
   }
-  // Not built here: the per-macroblock field order decision and the lossless
-  // alpha plane coder. Alpha planes come only with one-field frames.
-  if (setup.fieldBitCoded || (setup.alpha && (setup.losslessAlpha || setup.fields != 1))) {
+  // Alpha planes come only with one-field frames; a lossless one only at a
+  // depth whose codewords fit 32 bits.
+  if (setup.alpha && (setup.fields != 1 || (setup.losslessAlpha && !losslessAlphaDepthServed(setup.sampleDepth)))) {
     return CodecEncodeModeNotSupported;
   }
   if (!manager_) return CodecMemoryAllocationError;
@@ -42,7 +43,9 @@ int32_t FrameEncoder::configure(const EncoderConfig& setup, RowSourceFactory sou
   work_.fields = setup.fields;
   work_.rowsPerField = setup.rowsPerField;
   work_.mbPerRow = setup.mbPerRow;
-  work_.alpha = setup.alpha;
+  work_.alpha = setup.alpha && !setup.losslessAlpha;
+  work_.losslessAlpha = setup.alpha && setup.losslessAlpha;
+  work_.alphaDepth = setup.sampleDepth;
   headerBytes_ = pictureHeaderBytes(setup.codedLines, setup.rowsPerField);
   if (!work_.allocate()) return CodecMemoryAllocationError;
   try {
@@ -66,7 +69,7 @@ int32_t FrameEncoder::setThreadCount(uint32_t count) {
     return 0;
   }
   try {
-    std::vector<std::unique_ptr<JobWorker>> transform, selection, coding;
+    std::vector<std::unique_ptr<JobWorker>> transform, lossless, selection, coding;
     for (uint32_t i = 0; i < n; ++i) {
       auto source = sourceFactory_();
       if (!source) return CodecNoInitialization;
@@ -74,11 +77,13 @@ int32_t FrameEncoder::setThreadCount(uint32_t count) {
       transform.push_back(std::make_unique<MacroblockTransformJob>(work_, std::move(source)));
       selection.push_back(std::make_unique<QuantiserSelectionJob>(work_));
       coding.push_back(std::make_unique<MacroblockVlcJob>(work_));
+      if (work_.losslessAlpha) lossless.push_back(std::make_unique<LosslessAlphaJob>(work_));
     }
     if (manager_->setThreadCount(n) != 0) return CodecMemoryAllocationError;
     transformJobs_ = std::move(transform);
     selectionJobs_ = std::move(selection);
     codingJobs_ = std::move(coding);
+    losslessJobs_ = std::move(lossless);
   } catch (const std::bad_alloc&) {
     return CodecMemoryAllocationError;
   }
@@ -104,6 +109,7 @@ int32_t FrameEncoder::buildJobs() {
     }
   }
   transformParams_.assign(rowsTable_.size(), TransformJobParams{});
+  losslessParams_.assign(work_.losslessAlpha ? rowsTable_.size() : 0, TransformJobParams{});
   codingParams_.assign(rowsTable_.size(), VlcJobParams{});
   // Selection: a fixed number of interleaved jobs per field, each with an
   // equal share of the field's budget.
@@ -154,6 +160,7 @@ int32_t FrameEncoder::layoutFields(uint8_t* output) {
     in.quantIndex = a.quantIndex;
     in.macroblockBits = a.macroblockBits;
     in.alphaMacroblocks = work_.alpha;
+    in.extraRowBits = work_.losslessAlpha ? work_.alphaRowBits.data() + f * rows : nullptr;
     in.headerBytes = headerBytes_;
     in.shareBytes = share;
     in.maxQuantIndex = work_.coding.maxQuantIndex;
@@ -217,9 +224,11 @@ int32_t FrameEncoder::encodeFrame(const uint8_t* input, uint8_t* output, uint32_
   }
   for (size_t j = 0; j < rowsTable_.size(); ++j) {
     transformParams_[j] = TransformJobParams{input, jobFirstRow_[j], rowsTable_[j]};
+    if (work_.losslessAlpha) losslessParams_[j] = transformParams_[j];
     codingParams_[j] = VlcJobParams{output, jobFirstRow_[j], rowsTable_[j], headerBytes_, setup_.frameBytes / 2};
   }
   int32_t status = runPhase(transformList_, transformParams_, transformJobs_);
+  if (status == 0) status = runPhase(losslessList_, losslessParams_, losslessJobs_);
   if (status == 0) status = runPhase(selectionList_, selectionParams_, selectionJobs_);
   if (status == 0) status = layoutFields(output);
   if (status == 0) status = runPhase(codingList_, codingParams_, codingJobs_);

@@ -1,7 +1,8 @@
 // The frame encoder: turns one uncompressed frame into one compressed frame.
 //
 // Per frame it runs the job phases one after another: macroblock transform
-// with the bit-cost estimates (one job per band of macroblock rows),
+// with the bit-cost estimates (one job per band of macroblock rows), lossless
+// coding of the alpha plane when it has one (the same bands),
 // quantiser selection (interleaved shares of every field, each with an equal
 // share of the field's bit budget), row sizing with requantisation until each
 // field fits its share of the frame, and entropy coding (one job per band of
@@ -72,9 +73,10 @@ class MacroblockRowSource {
   virtual int32_t status() const { return 0; }
   // Fills the coefficients (blocks x 64 per macroblock, scan order) of
   // macroblock row `row` of field `field` from `input`, the alpha plane's
-  // (4 x 64 per macroblock) when alphaCoefficients is not null, and one
+  // (4 x 64 per macroblock) when alphaCoefficients is not null (the samples
+  // themselves, centred, when the plane is coded losslessly), and one
   // colour flag (4:4:4: 1 = untransformed coefficients) and one field flag
-  // per macroblock. Returns 0 or a codec status.
+  // (1 = field order) per macroblock. Returns 0 or a codec status.
   virtual int32_t transformRow(const uint8_t* input, unsigned field, unsigned row, int16_t* coefficients,
                                int16_t* alphaCoefficients, uint8_t* colourFlags, uint8_t* fieldFlags) = 0;
 };
@@ -131,10 +133,10 @@ class FrameEncoder {
   std::vector<uint32_t> jobFirstRow_;  // frame row of each transform and coding job's first row
 
   std::unique_ptr<JobListManager> manager_;
-  JobList transformList_, selectionList_, codingList_;
+  JobList transformList_, losslessList_, selectionList_, codingList_;
   std::vector<JobRecord> records_;
-  std::vector<std::unique_ptr<JobWorker>> transformJobs_, selectionJobs_, codingJobs_;
-  std::vector<TransformJobParams> transformParams_;
+  std::vector<std::unique_ptr<JobWorker>> transformJobs_, losslessJobs_, selectionJobs_, codingJobs_;
+  std::vector<TransformJobParams> transformParams_, losslessParams_;
   std::vector<SelectionJobParams> selectionParams_;
   std::vector<VlcJobParams> codingParams_;
   std::vector<uint32_t> codedBytes_;

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "encoder/lossless_alpha_coder.h"
+
 namespace kelzi {
 
 bool FrameWork::allocate() {
@@ -11,7 +13,12 @@ bool FrameWork::allocate() {
   const size_t all = alpha ? 2 * mbs : mbs;
   try {
     coefficients.assign(mbs * blocks * kCoefficientsPerBlock, 0);
-    alphaCoefficients.assign(alpha ? mbs * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock : 0, 0);
+    alphaCoefficients.assign(alpha || losslessAlpha ? mbs * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock : 0, 0);
+    losslessCodes.assign(losslessAlpha ? mbs * kAlphaMacroblockSamples : 0, 0);
+    losslessLengths.assign(losslessAlpha ? mbs * kAlphaMacroblockSamples : 0, 0);
+    losslessFlags.assign(losslessAlpha ? mbs : 0, 0);
+    losslessCounts.assign(losslessAlpha ? mbs : 0, 0);
+    alphaRowBits.assign(losslessAlpha ? rows : 0, 0);
     alphaLastNonzero.assign(alpha ? mbs * kAlphaBlocksPerMacroblock : 0, 0);
     histogram.assign(all * kHistogramWords, 0);
     bitCost.assign(all * kBitCostWords, 0);

@@ -20,12 +20,20 @@ struct FrameWork {
   uint32_t fields = 1;
   uint32_t rowsPerField = 0;
   uint32_t mbPerRow = 0;
-  bool alpha = false;
+  bool alpha = false;          // a transform-coded alpha plane
+  bool losslessAlpha = false;  // a losslessly coded alpha plane
+  unsigned alphaDepth = 10;    // its sample depth
 
   std::vector<int16_t> coefficients, alphaCoefficients;
   std::vector<uint16_t> histogram, bitCost, dcBits, quantIndex, macroblockBits;
   std::vector<uint8_t> lastNonzero, alphaLastNonzero, levelRanges, colourFlags, fieldFlags;
   std::vector<uint32_t> rowOffsets, rowSizes;
+  // Lossless alpha: the centred samples are held in alphaCoefficients; per
+  // macroblock 256 codewords and lengths, the 4-bit header flag and the
+  // codeword count; per row the alpha bits (headers included).
+  std::vector<uint32_t> losslessCodes, alphaRowBits;
+  std::vector<uint8_t> losslessLengths, losslessFlags;
+  std::vector<uint16_t> losslessCounts;
 
   // Picture macroblocks of the frame (alpha ones not counted).
   size_t pictureMacroblocks() const { return size_t{fields} * rowsPerField * mbPerRow; }

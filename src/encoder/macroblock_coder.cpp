@@ -129,6 +129,7 @@ uint32_t macroblockDcBits(const MacroblockCoding& coding, const MacroblockLayout
 #include <cstring>
 
 #include "api/status_text.h"
+#include "encoder/lossless_alpha_coder.h"
 
 namespace kelzi {
 
@@ -157,6 +158,10 @@ int32_t codeMacroblockRow(const MacroblockCoding& coding, const RowCodingInput& 
                            in.alphaCoefficients + size_t{m} * kAlphaBlocksPerMacroblock * kCoefficientsPerBlock, q,
                            in.alphaLastNonzero + size_t{m} * kAlphaBlocksPerMacroblock, alphaPredictors);
     }
+  }
+  if (in.losslessCodes) {
+    writeLosslessAlphaRow(writer, in.mbPerRow, in.losslessCodes, in.losslessLengths, in.losslessFlags,
+                          in.losslessCounts);
   }
   writer.flush();
   if (writer.overflowed()) return CodecEncodeBufferOverflow;

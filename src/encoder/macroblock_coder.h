@@ -54,6 +54,10 @@ struct RowCodingInput {
   const int16_t* alphaCoefficients = nullptr;  // transform-coded alpha, or null
   const uint16_t* alphaQuantIndex = nullptr;
   const uint8_t* alphaLastNonzero = nullptr;
+  const uint32_t* losslessCodes = nullptr;  // lossless alpha: 256 codewords per macroblock, or null
+  const uint8_t* losslessLengths = nullptr;
+  const uint8_t* losslessFlags = nullptr;
+  const uint16_t* losslessCounts = nullptr;
 };
 
 // Codes one row into the `rowBytes` bytes at `row`: its macroblocks, then its

@@ -8,6 +8,7 @@
 
 #include "api/status_text.h"
 #include "decoder/planes/macroblock_colour_transform.h"
+#include "encoder/field_order_decision.h"
 #include "encoder/resampled_band.h"
 #include "raster/core/convert_options.h"
 #include "raster/core/converter_factory.h"
@@ -33,7 +34,8 @@ class TransformStageSet final : public MacroblockRowSource {
     } else {
       int32_t made = 0;
       reader_.reset(
-          factory.createRasterReader(s.componentType, s.inputColourCode, s.rangeMode, s.alpha, simd, &made));
+          factory.createRasterReader(s.componentType, s.inputColourCode, s.rangeMode, s.alpha || s.losslessAlpha,
+                                     simd, &made));
       if (!reader_) {
         status_ = mapConverterStatus(made != 0 ? made : kConvLayoutUnsupported, ConverterSite::Encode);
       } else if (const int32_t init = reader_->init(s.conversionParams); init != 0) {
@@ -57,8 +59,8 @@ class TransformStageSet final : public MacroblockRowSource {
         alphaDct_->init(settings);
         alphaDct_->selectKernel(true);
       }
-      alphaSamples_.assign(size_t{s.mbPerRow} * 256, 0);
     }
+    if (s.alpha || s.losslessAlpha) alphaSamples_.assign(size_t{s.mbPerRow} * 256, 0);
     if ((!dct_ || (s.alpha && !alphaDct_)) && status_ == 0) status_ = CodecEncodeModeNotSupported;
     if (dct_) {
       DctSettings settings;
@@ -76,7 +78,7 @@ class TransformStageSet final : public MacroblockRowSource {
     // Rows of the raster between two macroblock rows of one field.
     const bool interleaved = s.frameLayout == 1 || s.frameLayout == 2 || s.frameLayout == 64;
     rowStride_ = uint64_t{s.rowBytes} * (interleaved ? 16u * s.fields : 8u * s.fields);
-    otherPath_ = s.width % 16 != 0 || s.lines % 2 != 0 || s.alpha;
+    otherPath_ = s.width % 16 != 0 || s.lines % 2 != 0 || s.alpha || s.losslessAlpha;
   }
 
   int32_t status() const override { return status_; }
@@ -97,22 +99,29 @@ class TransformStageSet final : public MacroblockRowSource {
     } else {
       status = otherPath_
                          ? reader_->readMacroblocksOther(source, samples_.data(),
-                                                         s_.alpha ? alphaSamples_.data() : nullptr, s_.width, &options)
+                                                         alphaSamples_.empty() ? nullptr : alphaSamples_.data(),
+                                                         s_.width, &options)
                          : reader_->readMacroblocks(source, samples_.data(), nullptr, s_.mbPerRow, &options);
       if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
     }
     const uint16_t count = static_cast<uint16_t>(s_.mbPerRow);
+    if (s_.fieldDecision && s_.chromaFormat == 2) {
+      fieldReorderMacroblocks(samples_.data(), s_.mbPerRow, fieldFlags);
+    } else {
+      std::memset(fieldFlags, 0, s_.mbPerRow);
+    }
     int16_t* transformed = colour_ ? rgb_.data() : coefficients;
     status = dct_->transformBlocks(samples_.data(), transformed, count);
     if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
-    if (alphaCoefficients) {
+    if (alphaCoefficients && s_.losslessAlpha) {
+      std::memcpy(alphaCoefficients, alphaSamples_.data(), alphaSamples_.size() * sizeof(int16_t));
+    } else if (alphaCoefficients) {
       if (!alphaDct_) return CodecNoInitialization;
       status = alphaDct_->transformBlocks(alphaSamples_.data(), alphaCoefficients, count);
       if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
     }
     for (unsigned m = 0; m < s_.mbPerRow; ++m) {
       colourFlags[m] = s_.chromaFormat == 3 ? 1 : 0;  // 1: coded from the components as read
-      fieldFlags[m] = 0;
     }
     if (colour_) {
       if (colour_->rgbToYcc(rgb_.data(), coefficients, count, colourFlags) < 0) return CodecNoInitialization;

@@ -1,8 +1,10 @@
 // The transform stages of one transform worker, reading the caller's raster:
 // a raster reader turns each macroblock row into macroblock samples, the
 // forward 8x8 transform of the coded depth pair turns them into coefficients
-// (and the alpha plane's, when it is coded by transform), and RGB-coded 4:4:4
-// macroblocks try the colour transform.
+// (and the alpha plane's, when it is coded by transform; a losslessly coded
+// plane is handed on as samples), RGB-coded 4:4:4 macroblocks try the colour
+// transform, and where the field bit is coded each 4:2:2 macroblock chooses
+// frame or field order before its transform.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,8 @@ struct TransformStageSetup {
   bool resampled = false;        // the coded width differs from the raster's
   ResamplerConfig resampler;     // the handle's narrowing configuration (resampled only)
   bool alpha = false;            // the raster's alpha plane is coded by transform
+  bool losslessAlpha = false;    // the raster's alpha plane is coded losslessly
+  bool fieldDecision = false;    // 4:2:2 macroblocks choose frame or field order
 };
 
 // The factory of one source per worker; the sources it makes return -8 from

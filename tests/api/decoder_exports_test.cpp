@@ -252,19 +252,6 @@ TEST_F(DecoderExports, CreationChecksInTheirOrder) {
   KEL_DeleteDecoder(nullptr);
 }
 
-TEST_F(DecoderExports, AlphaRequestIsRefusedAtConfiguration) {
-  Records s = setupFor(1271, 640, 360);
-  s.c.alpha = 1;
-  s.d.decodeAlpha = 1;
-  s.u.colourLayout = 0x40000;  // 4:2:2 with alpha
-  KelDecoder* h = nullptr;
-  EXPECT_EQ(KEL_CreateDecoder(&s.c, &s.u, &s.d, &h), -16);
-  s.d.decodeAlpha = 0;
-  s.u.colourLayout = 0x1;
-  ASSERT_EQ(KEL_CreateDecoder(&s.c, &s.u, &s.d, &h), 0);
-  KEL_DeleteDecoder(h);
-}
-
 TEST_F(DecoderExports, FrameCallChecks) {
   const Records s = setupFor(1237, 0, 0, 3);
   const Coded coded = encode(s, false);

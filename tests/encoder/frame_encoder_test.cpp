@@ -237,12 +237,14 @@ TEST(FrameEncoder, UnconfiguredAndRefusedModes) {
   EncoderConfig bad = e.setup;
   bad.fields = 3;
   EXPECT_EQ(e.encoder.configure(bad, [] { return nullptr; }), CodecEncodeModeNotSupported);
-  // Not built yet: the field order decision (field bit coded) and lossless alpha.
+  // Alpha planes come with one field only, lossless ones at depths up to 12 bits.
   bad = e.setup;
-  bad.fieldBitCoded = true;
+  bad.alpha = true;
+  bad.fields = 2;
   EXPECT_EQ(e.encoder.configure(bad, [] { return nullptr; }), CodecEncodeModeNotSupported);
   bad = e.setup;
   bad.alpha = bad.losslessAlpha = true;
+  bad.sampleDepth = 16;
   EXPECT_EQ(e.encoder.configure(bad, [] { return nullptr; }), CodecEncodeModeNotSupported);
   // A failed configuration leaves an encoder that refuses to encode.
   EXPECT_EQ(e.encoder.encodeFrame(&byte, &byte, &written), CodecNoInitialization);
