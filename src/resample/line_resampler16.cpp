@@ -30,6 +30,13 @@ uint8_t* offsetAddress(uint8_t* base, int64_t offset) {
 
 bool isWidening43(int32_t selector) { return selector == 1 || selector == 3; }
 
+// A portable kernel: nothing without a table, 3 when the walk refused the line.
+template <class Walk>
+int32_t walkStatus(const PolyphaseTable* table, Walk&& walk) {
+  if (table == nullptr) return kConvOk;
+  return walk(*table) ? kConvOk : kNotServed;
+}
+
 }  // namespace
 
 size_t LineResampler16::workLineOffset(int plane) const {
@@ -158,19 +165,17 @@ int32_t LineResampler16::widenBand(int16_t* source, RasterWriter* writer, const 
 
 int32_t LineResampler16::upsampleLine(int16_t* source, int16_t* destination, int32_t component,
                                       const PolyphaseTable* table, int32_t) {
-  if (table == nullptr) return kConvOk;
-  return widenLinePortable(source, destination, lineSamples(component), *table, offsetBinary != 0,
-                           samplesOf(bufferE))
-             ? kConvOk
-             : kNotServed;
+  return walkStatus(table, [&](const PolyphaseTable& t) {
+    return widenLinePortable(source, destination, lineSamples(component), t, offsetBinary != 0,
+                           samplesOf(bufferE));
+  });
 }
 
 int32_t LineResampler16::downsampleLine(int16_t* source, int16_t* destination, int32_t component,
                                         const PolyphaseTable* table, int32_t) {
-  if (table == nullptr) return kConvOk;
-  return narrowLinePortable(source, destination, lineSamples(component), *table, samplesOf(bufferE))
-             ? kConvOk
-             : kNotServed;
+  return walkStatus(table, [&](const PolyphaseTable& t) {
+    return narrowLinePortable(source, destination, lineSamples(component), t, samplesOf(bufferE));
+  });
 }
 
 int32_t LineResampler16::resampleLine8(const uint8_t* source, uint8_t* destination, int32_t component,
@@ -182,26 +187,23 @@ int32_t LineResampler16::resampleLine8(const uint8_t* source, uint8_t* destinati
 
 int32_t LineResampler16::upsampleLine8(uint8_t* source, uint8_t* destination, int32_t component,
                                        const PolyphaseTable* table, int32_t) {
-  if (table == nullptr) return kConvOk;
-  return widenLine8Portable(source, destination, lineSamples(component), *table, samplesOf(bufferE))
-             ? kConvOk
-             : kNotServed;
+  return walkStatus(table, [&](const PolyphaseTable& t) {
+    return widenLine8Portable(source, destination, lineSamples(component), t, samplesOf(bufferE));
+  });
 }
 
 int32_t LineResampler16::downsampleLine8x4(const uint8_t* source, uint8_t* destination, int32_t component,
                                            const PolyphaseTable* table, int32_t) {
-  if (table == nullptr) return kConvOk;
-  return narrowLine8x4Portable(source, destination, lineSamples(component), *table, bytesOf(bufferE))
-             ? kConvOk
-             : kNotServed;
+  return walkStatus(table, [&](const PolyphaseTable& t) {
+    return narrowLine8x4Portable(source, destination, lineSamples(component), t, bytesOf(bufferE));
+  });
 }
 
 int32_t LineResampler16::upsampleLine8x4(const uint8_t* source, uint8_t* destination, int32_t component,
                                          const PolyphaseTable* table, int32_t) {
-  if (table == nullptr) return kConvOk;
-  return widenLine8x4Portable(source, destination, lineSamples(component), *table, bytesOf(bufferE))
-             ? kConvOk
-             : kNotServed;
+  return walkStatus(table, [&](const PolyphaseTable& t) {
+    return widenLine8x4Portable(source, destination, lineSamples(component), t, bytesOf(bufferE));
+  });
 }
 
 int32_t LineResampler16::downsampleLine8x2(const uint8_t* source, uint8_t* destination, int32_t component,

@@ -59,4 +59,24 @@ void planarRowToRgbPixels(const PlanarRgbKernels& k, const PlanarLines10& line, 
   }
 }
 
+// A whole planar-line call of a four-word RGB writer (runPlanarLines10 with
+// the rows above): BT.601 when the writer's codedColourFlag is set, else BT.709;
+// pitch rasterRowBytes or 8 * width; 3 for a colour layout other than 4 and 8.
+template <class WordRule>
+int32_t writePlanarRgbLines(const RasterConverter& w, uint32_t cpuMask, const WordRule& rule, const void* luma,
+                            const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
+                            uint32_t lineCount, const ConvertOptions* options) {
+  PlanarRgbKernels k;
+  k.matrix = &inverseMatrix(w.codedColourFlag != 0);
+  k.convert = selectYccToRgbKernel(cpuMask);
+  const bool served = selectPixel16Stores(w.colourLayout, cpuMask, k.stores);
+  const uint32_t width = w.width;
+  const int64_t pitch = w.rasterRowBytes ? int64_t{w.rasterRowBytes} : 8 * int64_t{width};
+  return runPlanarLines10(w, luma, cb, cr, raster, firstLine, lineCount, options, pitch, served,
+                          [&](const PlanarLines10& line, uint8_t* row) {
+                            planarRowToRgbPixels(k, line, width, row, rule);
+                            return kConvOk;
+                          });
+}
+
 }  // namespace kelzi

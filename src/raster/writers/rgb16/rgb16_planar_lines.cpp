@@ -10,10 +10,6 @@ int32_t Rgb16SimdPlanarWriter::writePlanarLines(const void* luma, const void* cb
                                                 uint32_t firstLine, uint32_t lineCount,
                                                 const ConvertOptions* options) {
   const uint32_t mask = getCpuFeatureMask();
-  PlanarRgbKernels k;
-  k.matrix = &inverseMatrix(codedColourFlag != 0);
-  k.convert = selectYccToRgbKernel(mask);
-  const bool served = selectPixel16Stores(colourLayout, mask, k.stores);
   const ClampWordsKernel clampWords = selectClampWordsKernel(mask, variant() == WriterVariant::ClampedSse41);
   const bool clamp = clamped();
   auto rule = [&](const RgbGroup& rgb, uint16_t (&words)[3][16]) {
@@ -23,12 +19,7 @@ int32_t Rgb16SimdPlanarWriter::writePlanarLines(const void* luma, const void* cb
       if (clamp) clampWords(words[c], 16, 0x0100, 0xFEFF);
     }
   };
-  const int64_t pitch = rasterRowBytes ? int64_t{rasterRowBytes} : 8 * int64_t{width};
-  return runPlanarLines10(*this, luma, cb, cr, raster, firstLine, lineCount, options, pitch, served,
-                          [&](const PlanarLines10& line, uint8_t* row) {
-                            planarRowToRgbPixels(k, line, width, row, rule);
-                            return kConvOk;
-                          });
+  return writePlanarRgbLines(*this, mask, rule, luma, cb, cr, raster, firstLine, lineCount, options);
 }
 
 }  // namespace kelzi
