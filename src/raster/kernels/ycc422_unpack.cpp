@@ -26,14 +26,12 @@ namespace {
 
 // The code of sample i of a pixel-pair run: bytes (c << (D - 8)) or words.
 struct ByteSamples {
-  static constexpr size_t kBytes = 1;
   const uint8_t* src;
   int shift;
   int32_t operator()(size_t i) const { return src[i] << shift; }
 };
 
 struct WordSamples {
-  static constexpr size_t kBytes = 2;
   const uint8_t* src;
   const Ycc422Format* fmt;
   int32_t operator()(size_t i) const {
