@@ -174,6 +174,35 @@ TEST(ResampledRoundTrip, RgbRasterFromResampledRows) {
   }
 }
 
+// A raster whose writer has no planar-line path is refused, at creation or at
+// the first frame; a frame is never reported decoded with nothing written.
+TEST(ResampledRoundTrip, OtherRasterFormsFailCleanly) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  const CompressionIdInfo* info = findCompressionIdInfo(1259);
+  const Coded coded = encodeSmooth(setupFor(1259, 1, 64, 1, 4), info->width, info->linesPerField);
+  ASSERT_FALSE(coded.frame.empty());
+  struct Form {
+    uint32_t componentType, colourModel, colourLayout, scale;
+  };
+  for (Form f : {Form{64, 1, 1, 1}, Form{1024, 1, 1, 1}, Form{32, 1, 1, 1}, Form{8, 1, 1, 1}, Form{1, 1, 1, 2}}) {
+    SCOPED_TRACE(testing::Message() << f.componentType << " scale " << f.scale);
+    Streams s = setupFor(1259, 1, 64, 1, 4);
+    KEL_MakeUncompressedParams(&s.u, f.componentType, 0, f.colourModel, f.colourLayout, 64, 1, 0, 0, 0);
+    KEL_MakeDecodeOperationParams(&s.d, f.scale, 4, 1, 0);
+    KelDecoder* decoder = nullptr;
+    const int32_t made = KEL_CreateDecoder(&s.c, &s.u, &s.d, &decoder);
+    if (made != 0) continue;
+    const uint32_t bytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, f.scale);
+    std::vector<uint8_t> out(bytes + 64, 0xC3);
+    const int32_t status = KEL_DecodeFrame(decoder, coded.frame.data(), out.data(), uint32_t(coded.frame.size()), bytes);
+    KEL_DeleteDecoder(decoder);
+    EXPECT_TRUE(std::all_of(out.begin() + bytes, out.end(), [](uint8_t v) { return v == 0xC3; }));
+    if (status == 0) {
+      EXPECT_FALSE(std::all_of(out.begin(), out.begin() + bytes, [](uint8_t v) { return v == 0xC3; }));
+    }
+  }
+}
+
 // The resampled frame does not depend on how rows are spread over threads.
 TEST(ResampledRoundTrip, FramesDoNotDependOnTheThreadCount) {
   ASSERT_EQ(KEL_Initialize(), 0);
