@@ -126,6 +126,7 @@ TEST_F(RoundTripTool, LayoutsFormatsAndFilesRoundTripAboveTheirFloors) {
   };
   const Case cases[] = {
       {"--layout packed10", 45.6},
+      {"--id 1250 --layout packed10", 46.3},  // rows of 1284 pixels for a 1280-pixel picture
       {"--layout uyvy10 --crc", 45.6},
       {"--id 1237 --layout uyvy8", 43.6},
       {"--id 1241", 45.1},

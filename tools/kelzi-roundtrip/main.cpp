@@ -210,6 +210,15 @@ int run(const Options& o) {
   const RasterLayout& layout = *choice.layout;
   uint32_t width = 0, height = 0;
   check(KEL_GetRasterSize(&c, &choice.u, 1, &width, &height), idText + " raster size");
+  // Packed 10-bit rows hold whole groups of six pixels: the raster may be a
+  // little wider than the picture, whose width the same layout in 16-bit
+  // words gives.
+  uint32_t pictureWidth = width, pictureHeight = height;
+  UncompressedParams words = choice.u;
+  words.componentType = 4;
+  if (KEL_GetRasterSize(&c, &words, 1, &pictureWidth, &pictureHeight) != 0 || pictureWidth > width) {
+    pictureWidth = width;
+  }
   const uint32_t rasterBytes = KEL_GetUncompressedBufferSize(&c, &choice.u, 1);
   const uint32_t rowBytes = KEL_GetRowBytes(width, &choice.u);
   const uint32_t frameBytes = KEL_GetCompressedBufferSize(&c);
@@ -225,7 +234,8 @@ int run(const Options& o) {
   // The source raster: the file, or the test picture packed into the layout.
   uint32_t inputBytes = rasterBytes;
   std::vector<uint8_t> raster = o.input.empty()
-                                    ? packRaster(layout, makeTestPicture(layout, width, height), rowBytes)
+                                    ? packRaster(layout, makeTestPicture(layout, pictureWidth, height), width,
+                                                 rowBytes)
                                     : readInput(o.input, rasterBytes, inputBytes);
   raster.resize(rasterBytes, 0);
 
@@ -252,14 +262,16 @@ int run(const Options& o) {
   check(KEL_GetInfoFromCompressedFrame(frame.data(), written, &info, nullptr), "reading the frame header");
   const char* chroma = info.chromaRequest == 4 ? "4:2:0" : info.chromaRequest == 2 ? "4:4:4" : "4:2:2";
 
-  const Planes source = unpackRaster(layout, raster.data(), width, height, rowBytes);
-  const Planes result = unpackRaster(layout, decoded.data(), width, height, rowBytes);
+  const Planes source = unpackRaster(layout, raster.data(), pictureWidth, height, rowBytes);
+  const Planes result = unpackRaster(layout, decoded.data(), pictureWidth, height, rowBytes);
   const std::array<double, 3> psnr = planePsnr(layout, source, result);
   const std::array<const char*, 3> names = planeNames(layout);
 
-  const double megapixels = double(width) * height / 1e6;
-  std::printf("picture          %s, %u x %u\n", o.input.empty() ? "built-in test picture" : o.input.c_str(),
-              width, height);
+  const double megapixels = double(pictureWidth) * height / 1e6;
+  std::printf("picture          %s, %u x %u", o.input.empty() ? "built-in test picture" : o.input.c_str(),
+              pictureWidth, height);
+  if (pictureWidth != width) std::printf(" (raster rows hold %u pixels)", width);
+  std::printf("\n");
   std::printf("compression ID   %u (%u-bit %s, %s)\n", o.compressionId, info.bitDepth, chroma,
               choice.interlaced ? "two fields" : "progressive");
   std::printf("raster layout    %s: %s\n", layout.name, layout.description);

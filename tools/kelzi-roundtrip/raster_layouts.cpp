@@ -1,5 +1,6 @@
 #include "raster_layouts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -102,15 +103,17 @@ std::array<const char*, 3> planeNames(const RasterLayout& layout) {
   return {"Y", "Cb", "Cr"};
 }
 
-std::vector<uint8_t> packRaster(const RasterLayout& layout, const Planes& planes, uint32_t rowBytes) {
+std::vector<uint8_t> packRaster(const RasterLayout& layout, const Planes& planes, uint32_t rasterWidth,
+                                uint32_t rowBytes) {
   std::vector<uint8_t> raster(size_t{rowBytes} * planes.height, 0);
   const unsigned shift = layout.storage == Storage::Word ? 16 - layout.bits : 0;
   for (uint32_t y = 0; y < planes.height; ++y) {
     uint8_t* row = raster.data() + size_t{y} * rowBytes;
     size_t n = 0;  // samples stored so far in this row
-    forEachRowSample(layout, planes.width, [&](int plane, uint32_t index) {
+    forEachRowSample(layout, std::max(rasterWidth, planes.width), [&](int plane, uint32_t index) {
+      const uint32_t column = plane == kAlpha ? 0 : std::min(index, planes.planeWidth[plane] - 1);
       const uint32_t v = plane == kAlpha ? maxSample(layout)
-                                         : planes.samples[plane][size_t{y} * planes.planeWidth[plane] + index];
+                                         : planes.samples[plane][size_t{y} * planes.planeWidth[plane] + column];
       switch (layout.storage) {
         case Storage::Byte:
           row[n] = static_cast<uint8_t>(v);

@@ -52,9 +52,11 @@ Planes emptyPlanes(const RasterLayout& layout, uint32_t width, uint32_t height);
 // Names of the three planes of the layout ("Y", "Cb", "Cr" or "R", "G", "B").
 std::array<const char*, 3> planeNames(const RasterLayout& layout);
 
-// Packs the planes into a raster of `height` rows of `rowBytes`; bytes outside
-// the samples (row padding) are zero.
-std::vector<uint8_t> packRaster(const RasterLayout& layout, const Planes& planes, uint32_t rowBytes);
+// Packs the planes into a raster of `height` rows of `rowBytes` holding
+// `rasterWidth` pixels each (at least the planes' width: the last pixel group
+// is repeated up to it); bytes past the samples are zero.
+std::vector<uint8_t> packRaster(const RasterLayout& layout, const Planes& planes, uint32_t rasterWidth,
+                                uint32_t rowBytes);
 
 // Reads the planes of a width x height picture back from a raster.
 Planes unpackRaster(const RasterLayout& layout, const uint8_t* raster, uint32_t width, uint32_t height,
