@@ -118,8 +118,9 @@ TEST_F(RoundTripTool, DefaultRunReportsTheRoundTripOfTheTestPicture) {
 }
 
 TEST_F(RoundTripTool, LayoutsFormatsAndFilesRoundTripAboveTheirFloors) {
-  // Floors of the decoder tests for these IDs; each layout's packing and the
-  // file paths must not lose more than the codec does.
+  // Floors of the decoder tests for these IDs (the RGB one measured less a
+  // margin); each layout's packing and the file paths must not lose more than
+  // the codec does.
   struct Case {
     std::string args;
     double floor;
@@ -129,6 +130,7 @@ TEST_F(RoundTripTool, LayoutsFormatsAndFilesRoundTripAboveTheirFloors) {
       {"--id 1250 --layout packed10", 46.3},  // rows of 1284 pixels for a 1280-pixel picture
       {"--layout uyvy10 --crc", 45.6},
       {"--id 1237 --layout uyvy8", 43.6},
+      {"--id 1237 --layout bgra8", 39.0},  // through the matrices and 4:2:2: measured 40.3 in blue
       {"--id 1241", 45.1},
       {"--id 1271 --size 640x360 --layout yuyv12", 45.7},
       {"--id 1273 --size 720x480", 43.5},
