@@ -211,6 +211,22 @@ TEST_F(AlphaRoundTrip, AlphaRequestDecidesWhetherTheAlphaWordsAreDecoded) {
   }
 }
 
+TEST_F(AlphaRoundTrip, DamagedLosslessAlphaIsAnErrorAndStaysInTheRaster) {
+  AlphaFrame f = encodeAlphaFrame(256, 128, 10, true, patterns()[0].second);
+  ASSERT_EQ(f.status, 0);
+  const uint32_t h = (uint32_t{f.frame[2]} << 8) | f.frame[3];
+  const auto offset = [&](unsigned row) {
+    const uint8_t* p = f.frame.data() + 368 + 4 * row;
+    return h + ((uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+  };
+  // The tail of row 3 is alpha codewords (the colour macroblocks are flat):
+  // all ones is a Rice prefix no codeword has.
+  for (uint32_t i = (offset(3) + offset(4)) / 2; i < offset(4); ++i) f.frame[i] = 0xFF;
+  EXPECT_EQ(decodeAlphaFrame(f, 4, true).status, -45);
+  // Without the alpha request the alpha data is not read.
+  EXPECT_EQ(decodeAlphaFrame(f, 4, false).status, 0);
+}
+
 TEST_F(AlphaRoundTrip, TransformCodedPlanesStayAboveAPsnrFloor) {
   const AlphaPattern soft = [](uint32_t x, uint32_t y, unsigned d) {
     const double v = 0.5 + 0.3 * std::sin(x * 0.05) * std::cos(y * 0.07) + ((x / 40 + y / 24) % 2 ? 0.15 : -0.15);

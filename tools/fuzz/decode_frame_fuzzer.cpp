@@ -18,19 +18,26 @@ struct Decoder {
   uint32_t outputBytes = 0;
 };
 
-// id, width, height, verify trailer
-constexpr uint32_t kFormats[][4] = {{1271, 256, 120, 0}, {1273, 256, 128, 1}, {1274, 272, 120, 0}};
+// id, width, height, verify trailer, alpha (1 transform-coded, 2 lossless; RGB raster with alpha decoded)
+constexpr uint32_t kFormats[][5] = {{1271, 256, 120, 0, 0}, {1273, 256, 128, 1, 0}, {1274, 272, 120, 0, 0},
+                                    {1270, 256, 128, 0, 2}, {1270, 256, 128, 0, 1}};
 std::vector<Decoder> decoders;
 
 void makeDecoders() {
   KEL_Initialize();
   for (const auto& f : kFormats) {
     CompressedParams c{};
-    KEL_MakeCompressedParamsRI(&c, f[0], f[1], f[2], 1, 1, 1, f[0] == 1271 ? 10 : 8, 0, 0, 0, 1, 0, 0, 0);
     UncompressedParams u{};
-    KEL_MakeUncompressedParams(&u, f[0] == 1271 ? 4 : 1, 0, 1, 0x1, 64, 0, 0, 0, 0);
     DecodeOperationParams d{};
-    KEL_MakeDecodeOperationParams(&d, 1, 2, f[3], 0);
+    if (f[4] != 0) {
+      KEL_MakeCompressedParamsRI(&c, f[0], f[1], f[2], 1, 2, 1, 10, 0, 0, 0, 1, 1, f[4] == 2 ? 1 : 0, 0);
+      KEL_MakeUncompressedParams(&u, 4, 0, 2, 0x4, 64, 0, 0, 0, 0);
+      KEL_MakeDecodeOperationParams(&d, 1, 2, f[3], 1);
+    } else {
+      KEL_MakeCompressedParamsRI(&c, f[0], f[1], f[2], 1, 1, 1, f[0] == 1271 ? 10 : 8, 0, 0, 0, 1, 0, 0, 0);
+      KEL_MakeUncompressedParams(&u, f[0] == 1271 ? 4 : 1, 0, 1, 0x1, 64, 0, 0, 0, 0);
+      KEL_MakeDecodeOperationParams(&d, 1, 2, f[3], 0);
+    }
     Decoder dec;
     if (KEL_CreateDecoder(&c, &u, &d, &dec.handle) != 0) std::abort();
     dec.outputBytes = KEL_GetUncompressedBufferSize(&c, &u, 1);
