@@ -47,7 +47,7 @@ void codeLosslessAlphaMacroblock(const int16_t* samples, unsigned depth, Lossles
   const int32_t modulus = int32_t{1} << depth;
   const unsigned k = losslessAlphaRiceShift(depth);
   // Differences wrap into [-half, half).
-  auto wrap = [&](int32_t x) { return ((x + half) % modulus + modulus) % modulus - half; };
+  auto wrap = [&](int32_t x) { return ((x + half) & (modulus - 1)) - half; };
 
   int32_t scan[kAlphaMacroblockSamples];
   for (unsigned i = 0; i < kAlphaMacroblockSamples; ++i) scan[i] = samples[serpentineElement(i)];
