@@ -4,6 +4,7 @@
 // with and without the alpha request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
