@@ -1,10 +1,13 @@
-// SSE2 interleave of eight pixels of four 16-bit channels, shared by the pixel
-// stores and the word packers. Only SSE2 instructions.
+// SSE2 interleave of eight pixels of three or four 16-bit channels, shared by
+// the 16-bit pixel stores, the pixel-word stores and the word packers. Only
+// SSE2 instructions.
 #pragma once
 
 #include <emmintrin.h>
 
 #include <cstdint>
+
+#include "raster/kernels/pixel_words.h"
 
 namespace kelzi {
 // Internal linkage: included by translation units built with different
@@ -46,6 +49,22 @@ inline void storeInterleaved3(uint8_t* dst, __m128i c0, __m128i c1, __m128i c2) 
   storeCompacted6(dst + 12, _mm_unpackhi_epi32(low01, low2));
   storeCompacted6(dst + 24, _mm_unpacklo_epi32(high01, high2));
   storeCompacted6(dst + 36, _mm_unpackhi_epi32(high01, high2));
+}
+
+// Eight pixels of channel vectors, each channel at its word of `order`
+// (three words: alpha unused). Writes 48 or 64 bytes.
+inline void storeOrderedPixels8(uint8_t* dst, const PixelWordOrder& order, __m128i red, __m128i green,
+                                __m128i blue, __m128i alpha) {
+  __m128i word[4];
+  word[order.red] = red;
+  word[order.green] = green;
+  word[order.blue] = blue;
+  if (order.words == 4) {
+    word[order.alpha] = alpha;
+    storeInterleaved4(dst, word[0], word[1], word[2], word[3]);
+  } else {
+    storeInterleaved3(dst, word[0], word[1], word[2]);
+  }
 }
 
 }  // namespace
