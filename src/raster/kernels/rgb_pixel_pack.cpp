@@ -1,7 +1,5 @@
 #include "raster/kernels/rgb_pixel_pack.h"
 
-#include <cstring>
-
 #include "threads/cpu_features.h"
 
 namespace kelzi {
@@ -29,22 +27,20 @@ uint32_t narrowUnlimited(uint16_t v, ByteNarrowing narrowing) {
   return b > 255 ? 255 : b;
 }
 
-// Byte offsets of red, green, blue and alpha within a pixel (alpha -1: none).
-struct ChannelSlots {
-  int red, green, blue, alpha;
-};
-
-ChannelSlots slotsOf(PixelOrder order) {
-  switch (order) {
-    case PixelOrder::Argb: return {1, 2, 3, 0};
-    case PixelOrder::Bgra: return {2, 1, 0, 3};
-    case PixelOrder::Rgb: return {0, 1, 2, -1};
-    case PixelOrder::Bgr: return {2, 1, 0, -1};
-  }
-  return {0, 1, 2, -1};
-}
-
 }  // namespace
+
+PixelWordOrder wordOrderOf(PixelOrder order) {
+  uint32_t layout = 128;
+  switch (order) {
+    case PixelOrder::Argb: layout = 4; break;
+    case PixelOrder::Bgra: layout = 8; break;
+    case PixelOrder::Rgb: layout = 64; break;
+    case PixelOrder::Bgr: layout = 128; break;
+  }
+  PixelWordOrder words;
+  pixelWordOrderOf(layout, words);
+  return words;
+}
 
 uint8_t narrowToByte(uint16_t v, ByteNarrowing narrowing, bool clamp) {
   uint32_t b = narrowUnlimited(v, narrowing);
@@ -71,14 +67,14 @@ uint16_t widenToWord(uint16_t v, WordWidening widening, bool clamp) {
 
 void packBytesScalar(const uint16_t* red, const uint16_t* green, const uint16_t* blue,
                      const uint16_t* alpha, size_t pixels, const BytePackFormat& f, uint8_t* dst) {
-  const ChannelSlots s = slotsOf(f.order);
-  const size_t bpp = channelsOf(f.order);
+  const PixelWordOrder s = wordOrderOf(f.order);
+  const size_t bpp = s.words;
   for (size_t i = 0; i < pixels; ++i) {
     uint8_t* p = dst + i * bpp;
     p[s.red] = narrowToByte(red[i], f.narrowing, f.clamp);
     p[s.green] = narrowToByte(green[i], f.narrowing, f.clamp);
     p[s.blue] = narrowToByte(blue[i], f.narrowing, f.clamp);
-    if (s.alpha >= 0) {
+    if (s.words == 4) {
       p[s.alpha] = alpha != nullptr ? narrowToByte(alpha[i], f.narrowing, false) : uint8_t{255};
     }
   }
@@ -86,20 +82,17 @@ void packBytesScalar(const uint16_t* red, const uint16_t* green, const uint16_t*
 
 void packWordsScalar(const uint16_t* red, const uint16_t* green, const uint16_t* blue,
                      size_t pixels, const WordPackFormat& f, uint8_t* dst) {
-  const ChannelSlots s = slotsOf(f.order);
-  const size_t channels = channelsOf(f.order);
-  for (size_t i = 0; i < pixels; ++i) {
-    uint16_t px[4];
-    px[s.red] = widenToWord(red[i], f.widening, f.clamp);
-    px[s.green] = widenToWord(green[i], f.widening, f.clamp);
-    px[s.blue] = widenToWord(blue[i], f.widening, f.clamp);
-    if (s.alpha >= 0) px[s.alpha] = 65535;
-    uint8_t bytes[8];
-    for (size_t c = 0; c < channels; ++c) {
-      bytes[2 * c] = static_cast<uint8_t>(px[c]);
-      bytes[2 * c + 1] = static_cast<uint8_t>(px[c] >> 8);
+  // Widened in runs of up to 16 pixels, then stored as opaque pixel words.
+  const PixelWordOrder order = wordOrderOf(f.order);
+  uint16_t r[16], g[16], b[16];
+  for (size_t i = 0; i < pixels; i += 16) {
+    const size_t n = pixels - i < 16 ? pixels - i : 16;
+    for (size_t k = 0; k < n; ++k) {
+      r[k] = widenToWord(red[i + k], f.widening, f.clamp);
+      g[k] = widenToWord(green[i + k], f.widening, f.clamp);
+      b[k] = widenToWord(blue[i + k], f.widening, f.clamp);
     }
-    std::memcpy(dst + i * channels * 2, bytes, channels * 2);
+    storePixelWordsScalar(order, PixelChannels{r, g, b, nullptr, 0xFFFF}, dst + i * 2 * order.words, n);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "raster/kernels/pixel_words.h"
+
 namespace kelzi {
 
 // Channel orders in memory: colour layout 4 A R G B, 8 B G R A, 64 R G B,
@@ -17,6 +19,9 @@ bool pixelOrderOf(uint32_t colourLayout, PixelOrder& order);
 inline uint32_t channelsOf(PixelOrder order) {
   return order == PixelOrder::Argb || order == PixelOrder::Bgra ? 4 : 3;
 }
+// Position of each channel within a pixel (bytes or words alike): the entry
+// pixelWordOrderOf gives for the order's colour layout.
+PixelWordOrder wordOrderOf(PixelOrder order);
 
 // How a 16-bit channel value v becomes a byte:
 //   Rounded: min((v + 128) >> 8, 255), a matrix result on the 16-bit scale.

@@ -109,7 +109,8 @@ inline __m128i widen(__m128i v, WordWidening widening) {
 template <typename Clamp>
 inline void packWords(const uint16_t* red, const uint16_t* green, const uint16_t* blue,
                       size_t pixels, const WordPackFormat& f, uint8_t* dst) {
-  const size_t channels = channelsOf(f.order);
+  const PixelWordOrder order = wordOrderOf(f.order);
+  const size_t channels = order.words;
   const __m128i opaque = _mm_set1_epi16(-1);
   size_t i = 0;
   for (; i + 8 <= pixels; i += 8) {
@@ -121,13 +122,7 @@ inline void packWords(const uint16_t* red, const uint16_t* green, const uint16_t
       g = Clamp::legal(g);
       b = Clamp::legal(b);
     }
-    uint8_t* out = dst + i * channels * 2;
-    switch (f.order) {
-      case PixelOrder::Argb: storeInterleaved4(out, opaque, r, g, b); break;
-      case PixelOrder::Bgra: storeInterleaved4(out, b, g, r, opaque); break;
-      case PixelOrder::Rgb: storeInterleaved3(out, r, g, b); break;
-      case PixelOrder::Bgr: storeInterleaved3(out, b, g, r); break;
-    }
+    storeOrderedPixels8(dst + i * channels * 2, order, r, g, b, opaque);
   }
   if (i < pixels) {
     packWordsScalar(red + i, green + i, blue + i, pixels - i, f, dst + i * channels * 2);
