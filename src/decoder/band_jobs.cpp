@@ -140,8 +140,14 @@ int32_t BasicBandJob::writeDirect() {
   uint64_t extraOffset = 0;
   ConvertOptions options{};
   if (componentType == kComponentSplit10) {
-    extraOffset = ((uint64_t{topOffset} >> (frameOrder ? 0 : 1)) * stride) / 4;
-    if (frameOrder) extraOffset += (stride - stride / 4) * extraOffsetUnits;
+    // A split raster holds a plane of 2-bit remainders (a quarter of the pitch
+    // per line) followed by the plane of high bytes: per picture in frame-order
+    // layouts, per stored field in the others. The second field of a
+    // frame-order raster starts a quarter line into the remainder plane (the
+    // driver's offset) and so one whole line into the high-byte plane.
+    const uint64_t planeLines = frameOrder ? outputLines : outputLines >> 1;
+    extraOffset = (planeLines * stride) / 4;
+    if (frameOrder) extraOffset += (stride - stride / 4) * fieldIndex;
     options.splitTenBit = 1;
   }
   const bool progressive = record == nullptr || record->frameCoded != 0;
@@ -150,6 +156,10 @@ int32_t BasicBandJob::writeDirect() {
   const uint64_t room = static_cast<uint64_t>(destinationEnd - destination);
   if (rowOffset + extraOffset >= room) return -7;
   uint8_t* bandDestination = destination + rowOffset + extraOffset;
+  if (componentType == kComponentSplit10) {
+    options.highPlane = bandDestination;
+    options.lowPlane = destination + rowOffset / 4;
+  }
 
   int16_t* coefficients = coefficientBuffer;
   if (chromaFormat == 3) {
@@ -194,7 +204,7 @@ int32_t BasicBandJob::writeDirect() {
                                                 bandDestination, destination + cb, destination + cr,
                                                 alphaDestination, outputWidth, &options));
   }
-  if (outputWidth % 16 == 0 && topOffset % 8 == 0 && !alphaPresent) {
+  if (outputWidth % 16 == 0 && !alphaPresent) {
     lastStatus = writer->writeMacroblocks(samples, bandDestination, 0, macroblocksPerRow, &options);
   } else {
     lastStatus = writer->writeMacroblocksOther(samples, reinterpret_cast<const uint16_t*>(alphaBuffer),

@@ -62,8 +62,6 @@ class BasicBandJob : public BandJob {
   bool planarPath = false;
   BlockComponentTable blockKinds{};
   PlaneStageOptions transformParams{};
-  uint32_t topOffset = 0;
-  uint8_t extraOffsetUnits = 0;
 
  protected:
   // Decodes the row's coefficients into coefficientBuffer, then, when the

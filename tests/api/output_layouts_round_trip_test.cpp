@@ -1,0 +1,273 @@
+// Every raster layout the decoder offers, end to end through the exports: a
+// natural scene is encoded once per compression ID and decoded into each
+// layout; the raster's samples, brought back to 10-bit code units by the
+// layout's own rule, must meet a PSNR floor against the source (YCbCr layouts)
+// or against the source's BT.709 RGB (RGB layouts of YCbCr-coded streams).
+// Packed and split 10-bit rasters must hold exactly the codes of the 10-bit
+// word raster of the same frame. Guard bytes around every raster stay as they
+// were. A layout the decoder cannot write must be refused when the decoder is
+// created: a decoder that exists decodes every frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/round_trip_frames.h"
+
+namespace kelzi {
+namespace {
+
+using test::CodePlanes;
+
+enum class Store { Byte, Word, Signed, Packed10, Split10 };
+
+struct Layout {
+  const char* name;
+  uint32_t componentType, colourModel, colourLayout;
+  Store store;
+  // Samples in storage order: Y (the group's next pixel), b = Cb, r = Cr for
+  // 4:2:2 pairs; R, G, B, A for RGB pixels.
+  const char* order;
+  bool rgb() const { return colourModel == 2; }
+};
+
+constexpr Layout kLayouts[] = {
+    {"yuyv8", 1, 1, 0x1, Store::Byte, "YbYr"},
+    {"uyvy8", 1, 1, 0x2, Store::Byte, "bYrY"},
+    {"yuyv10", 4, 1, 0x1, Store::Word, "YbYr"},
+    {"uyvy10", 4, 1, 0x2, Store::Word, "bYrY"},
+    {"yuyv12", 0x20000, 1, 0x1, Store::Word, "YbYr"},
+    {"uyvy12", 0x20000, 1, 0x2, Store::Word, "bYrY"},
+    {"packed10", 1024, 1, 0x2, Store::Packed10, "bYrY"},
+    {"split-yuyv", 64, 1, 0x1, Store::Split10, "YbYr"},
+    {"split-uyvy", 64, 1, 0x2, Store::Split10, "bYrY"},
+    {"scaled-yuyv", 8, 1, 0x1, Store::Signed, "YbYr"},
+    {"scaled-uyvy", 8, 1, 0x2, Store::Signed, "bYrY"},
+    {"argb8", 1, 2, 0x4, Store::Byte, "ARGB"},
+    {"bgra8", 1, 2, 0x8, Store::Byte, "BGRA"},
+    {"rgb8", 1, 2, 0x40, Store::Byte, "RGB"},
+    {"bgr8", 1, 2, 0x80, Store::Byte, "BGR"},
+    {"argb16", 16, 2, 0x4, Store::Word, "ARGB"},
+    {"bgra16", 16, 2, 0x8, Store::Word, "BGRA"},
+    {"rgb16", 16, 2, 0x40, Store::Word, "RGB"},
+    {"bgr16", 16, 2, 0x80, Store::Word, "BGR"},
+    {"argb10", 4, 2, 0x4, Store::Word, "ARGB"},
+    {"bgra10", 4, 2, 0x8, Store::Word, "BGRA"},
+    {"rgb10", 4, 2, 0x40, Store::Word, "RGB"},
+    {"bgr10", 4, 2, 0x80, Store::Word, "BGR"},
+    {"scaled-argb", 8, 2, 0x4, Store::Signed, "ARGB"},
+    {"scaled-bgra", 8, 2, 0x8, Store::Signed, "BGRA"},
+    {"scaled-rgb", 8, 2, 0x40, Store::Signed, "RGB"},
+    {"scaled-bgr", 8, 2, 0x80, Store::Signed, "BGR"},
+    {"scaled-rgba", 8, 2, 0x800, Store::Signed, "RGBA"},
+    {"scaled-abgr", 8, 2, 0x1000, Store::Signed, "ABGR"},
+};
+
+// A stored sample in 10-bit code units, by the layout's rule: bytes are codes
+// / 4; 10- and 12-bit words hold their code at the top; 16-bit RGB words are
+// the 10-bit-scale value widened by 257/256; range-scaled words map black..white
+// to 0..16384 and the chroma excursion to +-8192.
+double codeOf(const Layout& l, char letter, const uint8_t* p, size_t n) {
+  switch (l.store) {
+    case Store::Byte:
+      return 4.0 * p[n];
+    case Store::Word: {
+      uint16_t w;
+      std::memcpy(&w, p + 2 * n, 2);
+      return l.componentType == 16 ? w / 64.25 : w / 64.0;
+    }
+    case Store::Signed: {
+      int16_t w;
+      std::memcpy(&w, p + 2 * n, 2);
+      return letter == 'b' || letter == 'r' ? 512 + w * 448.0 / 8192 : 64 + w * 876.0 / 16384;
+    }
+    case Store::Packed10: {
+      uint32_t word;
+      std::memcpy(&word, p + 4 * (n / 3), 4);
+      return (word >> (10 * (n % 3))) & 0x3FF;
+    }
+    case Store::Split10:
+      return 0;  // read by readRaster, which knows both planes
+  }
+  return 0;
+}
+
+int planeOf(char letter) {
+  switch (letter) {
+    case 'Y': case 'R': return 0;
+    case 'b': case 'G': return 1;
+    case 'r': case 'B': return 2;
+    default: return -1;
+  }
+}
+
+// A frame-order raster (one picture, lines top to bottom) read back as planes.
+// Split rasters: a remainder plane of pitch / 4 bytes per line, four 2-bit
+// remainders to a byte from bit 0, then the high-byte plane.
+CodePlanes readRaster(const Layout& l, const uint8_t* data, uint32_t width, uint32_t height, uint32_t pitch) {
+  CodePlanes out(width, height, !l.rgb());
+  const size_t letters = std::strlen(l.order), group = l.rgb() ? 1 : 2;
+  const uint8_t* highPlane = data + size_t{height} * (pitch / 4);
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = (l.store == Store::Split10 ? highPlane : data) + size_t{y} * pitch;
+    const uint8_t* remainders = data + size_t{y} * (pitch / 4);
+    size_t n = 0;
+    for (uint32_t g = 0; g < width / group; ++g) {
+      uint32_t luma = 0;
+      for (size_t k = 0; k < letters; ++k, ++n) {
+        const char letter = l.order[k];
+        const int plane = planeOf(letter);
+        if (plane < 0) continue;
+        const double v = l.store == Store::Split10 ? (row[n] << 2) | ((remainders[n / 4] >> (2 * (n % 4))) & 3)
+                                                   : codeOf(l, letter, row, n);
+        const uint32_t x = plane == 0 && !l.rgb() ? g * 2 + luma++ : g;
+        out.at(plane, x, y) = v;
+      }
+    }
+  }
+  return out;
+}
+
+double maxDifference(const CodePlanes& a, const CodePlanes& b) {
+  double m = 0;
+  for (int p = 0; p < 3; ++p)
+    for (size_t i = 0; i < a.samples[p].size(); ++i) m = std::max(m, std::abs(a.samples[p][i] - b.samples[p][i]));
+  return m;
+}
+
+struct Stream {
+  const char* name;
+  CompressedParams c{};
+  UncompressedParams source{};
+  uint32_t frameLayout = 64;
+  bool rgbCoded = false;
+  uint32_t width = 0, height = 0;
+  CodePlanes picture;
+  std::vector<uint8_t> frame;
+};
+
+Stream makeStream(const char* name, uint32_t id, uint32_t width, uint32_t height, uint32_t bitDepth) {
+  Stream s;
+  s.name = name;
+  if (id >= 1270) {
+    KEL_MakeCompressedParamsRI(&s.c, id, width, height, 1, 1, 1, bitDepth, 0, 0, 0, 0, 0, 0, 0);
+  } else {
+    KEL_MakeCompressedParamsHD(&s.c, id, 0);
+  }
+  s.rgbCoded = id == 1256;
+  if (s.rgbCoded) {
+    s.c.colourModel = 2;
+    s.c.colourTag = 1;
+  }
+  s.frameLayout = id == 1241 ? 1 : 64;
+  const uint32_t sourceType = s.rgbCoded ? 16 : bitDepth == 12 ? 0x20000 : 4;
+  KEL_MakeUncompressedParams(&s.source, sourceType, 0, s.rgbCoded ? 2 : 1, s.rgbCoded ? 0x8 : 0x1, s.frameLayout,
+                             0, 0, 0, 0);
+  EXPECT_EQ(0, KEL_GetRasterSize(&s.c, &s.source, 1, &s.width, &s.height)) << name;
+  s.picture = test::naturalScene(s.width, s.height, s.rgbCoded);
+  const uint32_t pitch = KEL_GetRowBytes(s.width, &s.source);
+  // 12-bit words of 10-bit codes are the same bytes as 10-bit words.
+  const std::vector<uint8_t> raster =
+      s.rgbCoded ? test::rgbWordRaster(s.picture, pitch) : test::yccWordRaster(s.picture, pitch);
+  s.frame = test::encodeRaster(s.c, s.source, raster);
+  return s;
+}
+
+struct Decoded {
+  bool created = false;
+  int32_t status = 0;
+  CodePlanes planes;
+};
+
+Decoded decodeInto(const Stream& s, const Layout& l) {
+  UncompressedParams u{};
+  KEL_MakeUncompressedParams(&u, l.componentType, 0, l.colourModel, l.colourLayout, s.frameLayout, 0, 0, 0, 0);
+  const test::GuardedDecode d = test::decodeGuarded(s.c, u, s.frame);
+  Decoded out;
+  out.status = d.createStatus;
+  if (d.createStatus != 0) return out;
+  out.created = true;
+  EXPECT_EQ(0, d.decodeStatus) << s.name << " " << l.name;
+  EXPECT_TRUE(d.guardsIntact) << s.name << " " << l.name;
+  uint32_t width = 0, height = 0;
+  EXPECT_EQ(0, KEL_GetRasterSize(&s.c, &u, 1, &width, &height));
+  // Packed rows may be wider than the picture (whole groups of six pixels).
+  out.planes = readRaster(l, d.raster.data(), s.width, height, KEL_GetRowBytes(width, &u));
+  return out;
+}
+
+class OutputLayoutsRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(KEL_Initialize(), 0); }
+};
+
+// Layouts a stream decodes into, with their PSNR floor (the measured value
+// less about 1 dB); every other layout of the table must be refused when the
+// decoder is created.
+struct StreamCase {
+  const char* name;
+  uint32_t id, width, height, bitDepth;
+  std::map<std::string, double> floors;
+};
+
+std::map<std::string, double> floorsOf(std::initializer_list<std::pair<std::vector<std::string>, double>> groups) {
+  std::map<std::string, double> out;
+  for (const auto& [names, floor] : groups)
+    for (const std::string& n : names) out[n] = floor;
+  return out;
+}
+
+const std::vector<std::string> kYcc8 = {"yuyv8", "uyvy8"};
+const std::vector<std::string> kYcc10 = {"yuyv10", "uyvy10", "packed10", "split-yuyv", "split-uyvy",
+                                         "scaled-yuyv", "scaled-uyvy"};
+const std::vector<std::string> kRgb4 = {"argb8", "bgra8", "argb10", "bgra10", "scaled-argb", "scaled-bgra"};
+
+TEST_F(OutputLayoutsRoundTrip, EveryLayoutMeetsItsFloorOrIsRefusedAtCreation) {
+  const StreamCase cases[] = {
+      // Fixed rasters; the 1080-line pictures cut their last macroblock row.
+      {"1235 1080p 10-bit", 1235, 0, 0, 10, floorsOf({{kYcc8, 52.5}, {kYcc10, 54.5}, {kRgb4, 49}})},
+      {"1241 1080i 10-bit", 1241, 0, 0, 10, floorsOf({{kYcc8, 52.4}, {kYcc10, 54}, {kRgb4, 48.9}})},
+      // Rows of 62.5 macroblocks go through the exact-width writers; packed
+      // rows are 1002 pixels wide.
+      {"1271 1000x562 12-bit", 1271, 1000, 562, 12,
+       floorsOf({{kYcc8, 54.2}, {{"yuyv10", "uyvy10", "yuyv12", "uyvy12", "scaled-yuyv", "scaled-uyvy"}, 56.5},
+                 {{"packed10"}, 56}})},
+      {"1256 RGB 4:4:4", 1256, 0, 0, 10,
+       floorsOf({{{"argb8", "bgra8", "rgb8", "bgr8", "argb16", "bgra16", "rgb16", "bgr16", "argb10", "bgra10", "rgb10",
+                   "bgr10", "scaled-argb", "scaled-bgra", "scaled-rgb", "scaled-bgr", "scaled-rgba", "scaled-abgr"},
+                  54.3}})},
+  };
+  for (const StreamCase& sc : cases) {
+    const Stream s = makeStream(sc.name, sc.id, sc.width, sc.height, sc.bitDepth);
+    ASSERT_FALSE(s.frame.empty()) << sc.name;
+    const CodePlanes rgbReference = s.rgbCoded ? s.picture : test::rgbOfYcc(s.picture);
+    CodePlanes tenBit;
+    bool haveTenBit = false;
+    for (const Layout& l : kLayouts) {
+      const auto expected = sc.floors.find(l.name);
+      const Decoded d = decodeInto(s, l);
+      if (expected == sc.floors.end()) {
+        EXPECT_FALSE(d.created) << sc.name << " " << l.name << " should be refused";
+        continue;
+      }
+      ASSERT_TRUE(d.created) << sc.name << " " << l.name << " refused with " << d.status;
+      const CodePlanes& reference = l.rgb() ? rgbReference : s.picture;
+      EXPECT_GE(test::codePsnr(reference, d.planes), expected->second) << sc.name << " " << l.name;
+      if (l.componentType == 4 && !l.rgb()) {
+        tenBit = d.planes;
+        haveTenBit = true;
+      }
+      // Packed and split rasters hold the 10-bit word raster's codes (12-bit
+      // streams are rounded to 10 bits by each family's own rule: within 1).
+      if (haveTenBit && (l.store == Store::Packed10 || l.store == Store::Split10)) {
+        EXPECT_LE(maxDifference(tenBit, d.planes), sc.bitDepth == 12 ? 1.0 : 0.0) << sc.name << " " << l.name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelzi
