@@ -26,10 +26,13 @@ uint32_t log2Scale(uint32_t scale) { return scale == 4 ? 2 : scale == 2 ? 1 : 0;
 
 // Offset of band r's first raster line from the field's destination: a band is
 // 16 lines of a frame picture, or 16 lines of one field (every second raster
-// line of a frame-order raster).
-uint64_t bandRowOffset(bool progressive, bool frameOrder, uint64_t scaledStride, uint32_t r, uint32_t shift) {
-  if (progressive) return frameOrder ? scaledStride * 16 * r : (scaledStride * 8 * r) >> shift;
-  return frameOrder ? scaledStride * 32 * r : (scaledStride * 16 * r) >> shift;
+// line of a frame-order raster). At half or quarter size a frame-order band
+// holds 16 / scale of its lines (scaledStride is the stride times the scale,
+// so the product is divided by the scale twice).
+uint64_t bandRowOffset(bool progressive, bool frameOrder, uint64_t scaledStride, uint32_t r, uint32_t shift,
+                       uint32_t scaleShift) {
+  if (progressive) return frameOrder ? (scaledStride * 16 * r) >> (2 * scaleShift) : (scaledStride * 8 * r) >> shift;
+  return frameOrder ? (scaledStride * 32 * r) >> (2 * scaleShift) : (scaledStride * 16 * r) >> shift;
 }
 
 // A stage's status as the band job reports it: 0 stays 0, everything else fails
@@ -151,7 +154,7 @@ int32_t BasicBandJob::writeDirect() {
     options.splitTenBit = 1;
   }
   const bool progressive = record == nullptr || record->frameCoded != 0;
-  const uint64_t rowOffset = bandRowOffset(progressive, frameOrder, scaledStride, r, a + c);
+  const uint64_t rowOffset = bandRowOffset(progressive, frameOrder, scaledStride, r, a + c, a);
   // A band never starts outside the caller's raster.
   const uint64_t room = static_cast<uint64_t>(destinationEnd - destination);
   if (rowOffset + extraOffset >= room) return -7;
@@ -260,7 +263,7 @@ int32_t BasicBandJob::writeResampled() {
   // The resampler places the band's rows from here on: between the two fields
   // of a progressive frame, or every second line of an interlaced one.
   const bool progressive = record == nullptr || record->frameCoded != 0;
-  const uint64_t rowOffset = bandRowOffset(progressive, frameOrder, scaledStride, rowIndex, a + c);
+  const uint64_t rowOffset = bandRowOffset(progressive, frameOrder, scaledStride, rowIndex, a + c, a);
   if (rowOffset >= static_cast<uint64_t>(destinationEnd - destination)) return -7;
   band.auxBase = destination + rowOffset / 4;
   band.destBase = destination + rowOffset;

@@ -269,5 +269,84 @@ TEST_F(OutputLayoutsRoundTrip, EveryLayoutMeetsItsFloorOrIsRefusedAtCreation) {
   }
 }
 
+// Frame lines of a raster in another frame layout: one block of every line
+// (frame order), two blocks of one field each (first field first, or second
+// first), or one block of one field. Returns false for a layout it does not know.
+bool readFrameLayout(const Layout& l, const uint8_t* data, uint32_t width, uint32_t rasterHeight, uint32_t pitch,
+                     uint32_t frameLayout, uint32_t gap, CodePlanes& frame) {
+  int parities[2] = {-1, -1};  // parity of the frame lines in each block; -1 all lines
+  switch (frameLayout) {
+    case 1: case 2: case 64: break;
+    case 4: case 128: parities[0] = 0; parities[1] = 1; break;
+    case 8: case 256: parities[0] = 1; parities[1] = 0; break;
+    case 16: case 512: parities[0] = 0; break;
+    case 32: case 1024: parities[0] = 1; break;
+    default: return false;
+  }
+  const bool twoBlocks = parities[1] >= 0;
+  const uint32_t blockLines = twoBlocks ? rasterHeight / 2 : rasterHeight;
+  const size_t blockBytes =
+      size_t{blockLines} * pitch + (l.store == Store::Split10 ? size_t{blockLines} * pitch / 4 : 0) + gap;
+  const uint32_t frameLines = parities[0] >= 0 && !twoBlocks ? rasterHeight * 2 : rasterHeight;
+  frame = CodePlanes(width, frameLines, !l.rgb());
+  for (int b = 0; b < (twoBlocks ? 2 : 1); ++b) {
+    const CodePlanes block = readRaster(l, data + b * blockBytes, width, blockLines, pitch);
+    for (uint32_t y = 0; y < blockLines; ++y) {
+      const uint32_t line = parities[b] < 0 ? y : 2 * y + static_cast<uint32_t>(parities[b]);
+      for (int p = 0; p < 3; ++p)
+        for (uint32_t x = 0; x < frame.planeWidth[p]; ++x) frame.at(p, x, line) = block.at(p, x, y);
+    }
+  }
+  return true;
+}
+
+TEST_F(OutputLayoutsRoundTrip, FieldLayoutsHoldTheFrameOrderLines) {
+  // Every layout an interlaced stream decodes into in frame order (the only
+  // frame layout progressive streams take at full size), decoded into the
+  // field layouts: either refused at creation, or the same samples line for
+  // line (one-field layouts: the lines of their field), also with a gap
+  // between the two fields.
+  struct FieldLayout {
+    uint32_t frameLayout, gap;
+  };
+  const FieldLayout fieldLayouts[] = {{4, 0}, {4, 4096}, {16, 0}, {32, 0}};
+  const Stream s = makeStream("1241", 1241, 0, 0, 10);
+  ASSERT_FALSE(s.frame.empty());
+  for (const Layout& l : kLayouts) {
+    const Decoded whole = decodeInto(s, l);
+    if (!whole.created) continue;
+    for (const FieldLayout& fl : fieldLayouts) {
+      const uint32_t frameLayout = fl.frameLayout;
+      {
+        UncompressedParams u{};
+        KEL_MakeUncompressedParams(&u, l.componentType, 0, l.colourModel, l.colourLayout, frameLayout, 0, fl.gap, 0,
+                                   0);
+        const std::string what = std::string(l.name) + " frame layout " + std::to_string(frameLayout) + " gap " +
+                                 std::to_string(fl.gap);
+        const test::GuardedDecode d = test::decodeGuarded(s.c, u, s.frame);
+        ASSERT_EQ(0, d.createStatus) << what;
+        ASSERT_EQ(0, d.decodeStatus) << what;
+        EXPECT_TRUE(d.guardsIntact) << what;
+        uint32_t width = 0, height = 0;
+        ASSERT_EQ(0, KEL_GetRasterSize(&s.c, &u, 1, &width, &height));
+        CodePlanes lines;
+        ASSERT_TRUE(readFrameLayout(l, d.raster.data(), s.width, height, KEL_GetRowBytes(width, &u), frameLayout,
+                                    fl.gap, lines));
+        const bool oneField = frameLayout == 16 || frameLayout == 32 || frameLayout == 512 || frameLayout == 1024;
+        const uint32_t parity = frameLayout == 32 || frameLayout == 1024 ? 1 : 0;
+        double worst = 0;
+        for (int p = 0; p < 3; ++p)
+          for (uint32_t y = 0; y < height; ++y) {
+            const uint32_t frameLine = oneField ? 2 * y + parity : y;
+            if (frameLine >= whole.planes.height) continue;
+            for (uint32_t x = 0; x < lines.planeWidth[p]; ++x)
+              worst = std::max(worst, std::abs(lines.at(p, x, frameLine) - whole.planes.at(p, x, frameLine)));
+          }
+        EXPECT_EQ(0.0, worst) << what;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelzi

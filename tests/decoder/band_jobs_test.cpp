@@ -160,6 +160,27 @@ TEST(BandJobs, FlatRowsComeBackExactInTheirBand) {
   }
 }
 
+// At half and quarter size a macroblock row fills 8 or 4 raster lines: band r
+// of a frame-order raster starts r x 16 / scale lines down.
+TEST(BandJobs, ReducedSizeBandsStartAtTheirOwnLines) {
+  for (uint32_t scale : {2u, 4u}) {
+    BandFixture f(1237);
+    f.description.scale = scale;
+    BasicBandJob job(f.description, f.info, f.record, 0, false);
+    // No reduced-size inverse transform is built yet: the full-size one stands
+    // in, the capturing writer only shows where the band goes.
+    job.transform = createBandTransform(8, 1, 8, 1237, job.simdLevel);
+    auto* writer = new CaptureWriter;
+    job.writer.reset(writer);
+    f.prepare(job, 1);
+    job.scale = scale;
+    ASSERT_EQ(job.run(), 0) << scale;
+    size_t first = 0;  // first written sample (the capture copies non-zero words)
+    while (first + 1 < f.output.size() && f.output[first] == 0 && f.output[first + 1] == 0) first += 2;
+    EXPECT_EQ(first, size_t{job.rowBytes} * 16 / scale) << "scale " << scale;
+  }
+}
+
 TEST(BandJobs, FieldCodedMacroblocksAreInterleaved) {
   BandFixture f(1260, true);
   BasicBandJob job(f.description, f.info, f.record, 0, false);
