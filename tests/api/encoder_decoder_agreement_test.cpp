@@ -8,13 +8,14 @@
 #include "decoder/row_decoder.h"
 #include "kelzi.h"
 #include "support/coded_row_parser.h"
+#include "support/frame_bytes.h"
 #include "tables/compression_records.h"
 #include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi {
 namespace {
 
-uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+using test::be32;
 
 std::vector<uint8_t> textured(size_t bytes, uint32_t seed) {
   std::vector<uint8_t> r(bytes);

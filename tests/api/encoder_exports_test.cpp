@@ -9,6 +9,7 @@
 #include "encoder/crc32.h"
 #include "kelzi.h"
 #include "support/coded_row_parser.h"
+#include "support/frame_bytes.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
@@ -74,7 +75,7 @@ Records riSetup(uint32_t id, uint32_t width, uint32_t height, uint32_t component
   return s;
 }
 
-uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+using test::be32;
 
 struct Encoded {
   int32_t status = 0;

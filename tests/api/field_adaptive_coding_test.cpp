@@ -9,12 +9,13 @@
 
 #include "kelzi.h"
 #include "support/coded_row_parser.h"
+#include "support/frame_bytes.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
 namespace {
 
-uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+using test::be32;
 
 using Picture = std::function<uint8_t(uint32_t x, uint32_t y)>;
 

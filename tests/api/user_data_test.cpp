@@ -8,6 +8,7 @@
 #include "api/status_text.h"
 #include "encoder/picture_header.h"
 #include "kelzi.h"
+#include "support/frame_bytes.h"
 #include "support/records.h"
 
 namespace kelzi {
@@ -23,7 +24,7 @@ uint32_t referenceCrc32(const uint8_t* bytes, size_t length) {
   return ~crc;
 }
 
-uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+using test::be32;
 void putBe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }

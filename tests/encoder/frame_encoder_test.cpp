@@ -8,6 +8,7 @@
 #include "api/status_text.h"
 #include "encoder/crc32.h"
 #include "support/coded_row_parser.h"
+#include "support/frame_bytes.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
@@ -102,7 +103,7 @@ test::RawCodewords rawOf(uint32_t id) {
   return {r->levelCodes, r->levelRunCodes, r->runCodes, r->dcCodes, r->bitDepth};
 }
 
-uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+using test::be32;
 
 // Checks the layout of every field: header fields, a consistent row table,
 // rows that parse with the independent reader and end in zero bits, zero
