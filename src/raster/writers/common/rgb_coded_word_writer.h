@@ -2,11 +2,7 @@
 // RGB(A) pixels of 16-bit words (deep top-of-word codes and range-scaled): the
 // lines of one macroblock row, each family supplying the word rule of its
 // colour and alpha samples and its opaque alpha word.
-//
-// Macroblocks are 1536 bytes apart, twelve 8x8 blocks located by blockOffset
-// entries kBlock444First.. (red, green, blue; upper-left, upper-right,
-// lower-left, lower-right each); alpha groups are 512 bytes apart, four blocks
-// at entries kBlockAlphaFirst...
+// The row is walked by walkRgbCodedRow (rgb_coded_rows.h).
 #pragma once
 
 #include <algorithm>
@@ -17,14 +13,12 @@
 #include "raster/core/raster_writer.h"
 #include "raster/kernels/pixel_words.h"
 #include "raster/writers/common/macroblock_row_walker.h"
+#include "raster/writers/common/rgb_coded_rows.h"
 #include "raster/writers/common/writer_variant.h"
 #include "raster/writers/common/ycc422_writer_base.h"
 #include "threads/cpu_features.h"
 
 namespace kelzi {
-
-inline constexpr size_t kRgbCodedSamplesPerMacroblock = 768;
-inline constexpr size_t kAlphaGroupSamples = 256;
 
 struct RgbCodedRowJob {
   const uint16_t* macroblocks = nullptr;
@@ -43,32 +37,23 @@ void writeRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, c
                       PixelStoreKernel store, const ColourRule& colour, const AlphaRule& alpha) {
   alignas(16) uint16_t words[4][16];
   const size_t pixelBytes = 2 * size_t{row.order.words};
-  for (uint32_t i = 0; i < plan.lineCount; ++i) {
-    const MacroblockRowPlan::Line& line = plan.lines[i];
-    uint8_t* lineStart = row.raster + line.offset;
-    const size_t half = line.lower ? 2 : 0;
-    const size_t blockRow = 8 * size_t{line.blockRow};
-    for (uint32_t mb = 0;; ++mb) {
-      const uint64_t x = uint64_t{mb} * 16 + line.shift;
-      if (x >= plan.pixels) break;
-      const size_t n = static_cast<size_t>(std::min<uint64_t>(plan.pixels - x, 16));
-      const uint16_t* m = row.macroblocks + mb * kRgbCodedSamplesPerMacroblock;
-      for (size_t comp = 0; comp < 3; ++comp) {
-        const size_t entry = kBlock444First + 4 * comp + half;
-        colour(m + 8 * size_t{c.blockOffset[entry]} + blockRow, words[comp], 8);
-        colour(m + 8 * size_t{c.blockOffset[entry + 1]} + blockRow, words[comp] + 8, 8);
-      }
-      PixelChannels channels{words[0], words[1], words[2], nullptr, row.alphaWord};
-      if (row.alphaBlocks != nullptr) {
-        const uint16_t* a = row.alphaBlocks + mb * kAlphaGroupSamples;
-        const size_t entry = kBlockAlphaFirst + half;
-        alpha(a + 8 * size_t{c.blockOffset[entry]} + blockRow, words[3], 8);
-        alpha(a + 8 * size_t{c.blockOffset[entry + 1]} + blockRow, words[3] + 8, 8);
-        channels.alpha = words[3];
-      }
-      store(row.order, channels, lineStart + x * pixelBytes, n);
+  auto segment = [&](uint8_t* lineStart, const MacroblockRowPlan::Line& line, const TileBlockOffsets& half,
+                     const RgbCodedSegment& s) {
+    const uint16_t* gathered[3] = {s.red, s.green, s.blue};
+    for (size_t comp = 0; comp < 3; ++comp) {
+      colour(gathered[comp], words[comp], 8);
+      colour(gathered[comp] + 8, words[comp] + 8, 8);
     }
-  }
+    PixelChannels channels{words[0], words[1], words[2], nullptr, row.alphaWord};
+    if (row.alphaBlocks != nullptr) {
+      const uint16_t* a = row.alphaBlocks + size_t{s.macroblock} * kAlphaGroupSamples + 8 * size_t{line.blockRow};
+      alpha(a + 8 * size_t{half.alphaLeft}, words[3], 8);
+      alpha(a + 8 * size_t{half.alphaRight}, words[3] + 8, 8);
+      channels.alpha = words[3];
+    }
+    store(row.order, channels, lineStart + size_t{s.x} * pixelBytes, s.pixels);
+  };
+  walkRgbCodedRow(c, plan, row.macroblocks, row.raster, segment);
 }
 
 // Derived supplies: static constexpr uint16_t kOpaqueAlpha; colourRule(cpuMask)

@@ -15,12 +15,10 @@
 #include "raster/kernels/ycc_to_rgb.h"
 #include "raster/writers/common/halved_chroma.h"
 #include "raster/writers/common/macroblock_row_walker.h"
+#include "raster/writers/common/rgb_coded_rows.h"
 #include "raster/writers/common/writer_variant.h"
 
 namespace kelzi {
-
-// Decoded RGB-coded 4:4:4 macroblocks: twelve 128-byte blocks.
-inline constexpr uint32_t kRgbCodedMacroblockSamples = 768;
 
 // The variant of an RGB(A) writer. Clamped writers exist at every SIMD level:
 // level 4 takes the unsigned-minimum form where the processor has SSE4.1, every
@@ -201,25 +199,11 @@ int32_t writeRgbCodedMacroblocks(RasterWriter& w, const uint16_t* macroblocks, u
                              ? prepareMacroblockRow(w, options, elementBytes, linePixels, plan)
                              : planReducedRgbCodedRow(w, options, elementBytes, linePixels, plan);
   if (status != kConvOk) return status;
-  const uint16_t* e = w.blockOffset + kBlock444First;
-  // Entries 8-19: per component upper-left, upper-right, lower-left, lower-right.
-  const TileBlockOffsets halves[2] = {{e[0], e[1], e[4], e[5], e[8], e[9], 0, 0},
-                                      {e[2], e[3], e[6], e[7], e[10], e[11], 0, 0}};
-  const uint32_t mbPixels = plan.macroblockPixels;
-  for (uint32_t i = 0; i < plan.lineCount; ++i) {
-    const MacroblockRowPlan::Line& line = plan.lines[i];
-    uint8_t* lineStart = raster + line.offset;
-    const size_t row = size_t{line.blockRow} * plan.rowSamples;
-    for (uint32_t mb = 0;; ++mb) {
-      const uint64_t x = uint64_t{mb} * mbPixels + line.shift;
-      if (x >= plan.pixels) break;
-      const uint32_t pixels = static_cast<uint32_t>(std::min<uint64_t>(plan.pixels - x, mbPixels));
-      alignas(16) uint16_t r[16], g[16], b[16];
-      gatherRgbCodedRow(halves[line.lower], macroblocks + size_t{mb} * kRgbCodedMacroblockSamples + row,
-                        plan.rowSamples, r, g, b);
-      sink(r, g, b, pixels, lineStart + x * sink.pixelBytes());
-    }
-  }
+  auto segment = [&sink](uint8_t* lineStart, const MacroblockRowPlan::Line&, const TileBlockOffsets&,
+                         const RgbCodedSegment& s) {
+    sink(s.red, s.green, s.blue, s.pixels, lineStart + size_t{s.x} * sink.pixelBytes());
+  };
+  walkRgbCodedRow(w, plan, macroblocks, raster, segment);
   return kConvOk;
 }
 
