@@ -20,14 +20,6 @@
 
 namespace kelzi {
 
-// The variant of an RGB(A) writer. Clamped writers exist at every SIMD level:
-// level 4 takes the unsigned-minimum form where the processor has SSE4.1, every
-// other level the saturating SSE2 form (the results are the same).
-constexpr WriterVariant rgbWriterVariant(uint32_t simdLevel, bool clampFlag) {
-  if (!clampFlag) return WriterVariant::Unclamped;
-  return simdLevel == 4 ? WriterVariant::ClampedSse41 : WriterVariant::ClampedSse2;
-}
-
 // Kernels bound when the writer is built (SSE2 forms, or the scalar twins on a
 // processor without SSE2).
 struct RgbWriterKernels {

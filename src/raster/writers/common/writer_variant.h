@@ -31,6 +31,14 @@ constexpr bool chooseWriterVariant(uint32_t simdLevel, bool clampFlag, WriterVar
   return false;
 }
 
+// The rule of the families whose clamped variant exists at every SIMD level:
+// unclamped without clampFlag; else the unsigned-minimum form at level 4 and the
+// saturating SSE2 form at any other (the results are the same).
+constexpr WriterVariant anyLevelWriterVariant(uint32_t simdLevel, bool clampFlag) {
+  if (!clampFlag) return WriterVariant::Unclamped;
+  return simdLevel == 4 ? WriterVariant::ClampedSse41 : WriterVariant::ClampedSse2;
+}
+
 constexpr bool isClamped(WriterVariant v) { return v != WriterVariant::Unclamped; }
 
 // A new Writer(variant, args...) by the usual rule, or null when it gives no

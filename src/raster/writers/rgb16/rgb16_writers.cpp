@@ -24,13 +24,13 @@ int32_t Rgb16SimdFromRgbWriter::writeRow(const uint16_t* macroblocks, uint8_t* r
 }
 
 RasterWriter* createRgb16SimdWriter(uint32_t simdLevel, bool clampFlag) {
-  return new Rgb16SimdWriter(rgbWriterVariant(simdLevel, clampFlag));
+  return new Rgb16SimdWriter(anyLevelWriterVariant(simdLevel, clampFlag));
 }
 RasterWriter* createRgb16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag) {
-  return new Rgb16SimdPlanarWriter(rgbWriterVariant(simdLevel, clampFlag));
+  return new Rgb16SimdPlanarWriter(anyLevelWriterVariant(simdLevel, clampFlag));
 }
 RasterWriter* createRgb16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag) {
-  return new Rgb16SimdFromRgbWriter(rgbWriterVariant(simdLevel, clampFlag));
+  return new Rgb16SimdFromRgbWriter(anyLevelWriterVariant(simdLevel, clampFlag));
 }
 
 }  // namespace kelzi

@@ -16,9 +16,7 @@ ScaledWords RgbScaled16SimdWriter::wordRule(uint32_t cpuMask) const {
 
 RgbScaled16SimdWriter* createRgbScaled16SimdWriter(uint32_t simdLevel, bool clampFlag) {
   // The macroblock body of the clamped class is the same at every level.
-  const WriterVariant variant = !clampFlag        ? WriterVariant::Unclamped
-                                : simdLevel == 4 ? WriterVariant::ClampedSse41
-                                                 : WriterVariant::ClampedSse2;
+  const WriterVariant variant = anyLevelWriterVariant(simdLevel, clampFlag);
   return new (std::nothrow) RgbScaled16SimdWriter(variant);
 }
 

@@ -57,8 +57,7 @@ int32_t Ycc8SimdPlanarWriter::init(const RasterConversionParams& params) {
 }
 
 RasterWriter* createYcc8SimdWriter(uint32_t simdLevel, bool clampFlag) {
-  if (!clampFlag) return new Ycc8SimdWriter(WriterVariant::Unclamped);
-  return new Ycc8SimdWriter(simdLevel == 4 ? WriterVariant::ClampedSse41 : WriterVariant::ClampedSse2);
+  return new Ycc8SimdWriter(anyLevelWriterVariant(simdLevel, clampFlag));
 }
 
 RasterWriter* createYcc8SimdPlanarWriter(uint32_t simdLevel, bool clampFlag) {

@@ -33,9 +33,7 @@ RasterWriter* createYccScaled16SimdAltWriter(uint32_t simdLevel, bool clampFlag)
 }
 
 RasterWriter* createYccScaled16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag) {
-  const WriterVariant v = !clampFlag        ? WriterVariant::Unclamped
-                          : simdLevel == 4 ? WriterVariant::ClampedSse41
-                                           : WriterVariant::ClampedSse2;
+  const WriterVariant v = anyLevelWriterVariant(simdLevel, clampFlag);
   return new (std::nothrow) YccScaled16SimdFromRgbWriter(v);
 }
 
