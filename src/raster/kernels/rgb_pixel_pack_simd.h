@@ -105,7 +105,8 @@ inline __m128i widen(__m128i v, WordWidening widening) {
   return _mm_adds_epu16(_mm_slli_epi16(v, 2), _mm_srli_epi16(v, 6));
 }
 
-// Clamp: a policy with `static __m128i legal(__m128i)` limiting words to 256..65279.
+// Clamp: a policy with `static __m128i limit(__m128i)` limiting words to
+// 256..65279 (WordClampSse2 or WordClampSse41 of word_clamp_simd.h).
 template <typename Clamp>
 inline void packWords(const uint16_t* red, const uint16_t* green, const uint16_t* blue,
                       size_t pixels, const WordPackFormat& f, uint8_t* dst) {
@@ -118,9 +119,9 @@ inline void packWords(const uint16_t* red, const uint16_t* green, const uint16_t
     __m128i g = widen(load(green + i), f.widening);
     __m128i b = widen(load(blue + i), f.widening);
     if (f.clamp) {
-      r = Clamp::legal(r);
-      g = Clamp::legal(g);
-      b = Clamp::legal(b);
+      r = Clamp::limit(r);
+      g = Clamp::limit(g);
+      b = Clamp::limit(b);
     }
     storeOrderedPixels8(dst + i * channels * 2, order, r, g, b, opaque);
   }

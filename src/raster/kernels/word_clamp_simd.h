@@ -11,6 +11,9 @@
 #include <cstdint>
 
 namespace kelzi {
+// Internal linkage: included by translation units built with different
+// instruction sets, and no copy may stand in for another.
+namespace {
 
 template <uint16_t Low, uint16_t High>
 struct WordClampSse2 {
@@ -31,4 +34,5 @@ struct WordClampSse41 {
   }
 };
 
+}  // namespace
 }  // namespace kelzi
