@@ -1,5 +1,6 @@
 // Round trips through the public API for the compression IDs whose lines are
-// resampled between the raster width and the coded width (1244, 1258, 1259):
+// resampled between the raster width and the coded width (1244, 1258, 1259,
+// 1260):
 // the raster at its full width is narrowed by the encoder and widened by the
 // decoder, in several raster layouts; the guard bytes around the caller's
 // raster stay untouched.
@@ -42,8 +43,9 @@ struct Coded {
   std::vector<uint8_t> raster, frame;
 };
 
-// Encodes smooth content in the raster form of `s`.
-Coded encodeSmooth(const Streams& s, uint32_t width, uint32_t lines) {
+// Encodes smooth content in the raster form of `s`. With `fieldStep`, luma of
+// the raster rows that hold the second field is raised by that many levels.
+Coded encodeSmooth(const Streams& s, uint32_t width, uint32_t lines, double fieldStep = 0) {
   Coded out;
   const uint32_t bytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
   const uint32_t pitch = KEL_GetRowBytes(width, &s.u);
@@ -52,7 +54,8 @@ Coded encodeSmooth(const Streams& s, uint32_t width, uint32_t lines) {
   out.raster.assign(bytes, 0);
   for (size_t y = 0; y < lines; ++y) {
     for (size_t x = 0; x < width; ++x) {
-      const double v[2] = {sampleAt(x, y, true), sampleAt(x / 2, y, false)};
+      const bool secondField = s.u.frameLayout == 1 ? (y & 1) != 0 : y >= lines / 2;
+      const double v[2] = {sampleAt(x, y, true) + (secondField ? fieldStep : 0), sampleAt(x / 2, y, false)};
       for (int k = 0; k < 2; ++k) {  // Y Cb Y Cr: luma then the pixel's chroma sample
         const size_t at = y * pitch + (2 * x + (k == 0 ? 0 : 1)) * (words ? 2 : 1);
         if (words) {
@@ -78,21 +81,25 @@ Coded encodeSmooth(const Streams& s, uint32_t width, uint32_t lines) {
 
 TEST(ResampledRoundTrip, SmoothPicturesComeBack) {
   ASSERT_EQ(KEL_Initialize(), 0);
+  // fieldStep lifts the second field of interlaced pictures: a field landing
+  // on the other field's rows costs far more than the PSNR floor allows.
   struct Case {
     uint32_t id, componentType, frameLayout, widthMode;
-    double minPsnr;
+    double minPsnr, fieldStep;
   };
-  const Case cases[] = {{1259, 1, 64, 1, 50.0}, {1258, 1, 64, 1, 50.0}, {1244, 1, 1, 1, 50.0},
-                        {1244, 1, 4, 1, 50.0},  {1259, 4, 64, 1, 50.0}, {1258, 4, 64, 1, 50.0},
-                        {1259, 1, 64, 4, 45.0}, {1244, 1, 1, 4, 45.0}};
+  const Case cases[] = {{1259, 1, 64, 1, 50.0, 0},  {1258, 1, 64, 1, 50.0, 0},  {1244, 1, 1, 1, 50.0, 0},
+                        {1244, 1, 4, 1, 50.0, 0},   {1259, 4, 64, 1, 50.0, 0},  {1258, 4, 64, 1, 50.0, 0},
+                        {1259, 1, 64, 4, 45.0, 0},  {1244, 1, 1, 4, 45.0, 0},   {1244, 1, 1, 1, 50.0, 24},
+                        {1244, 1, 4, 1, 50.0, 24},  {1260, 1, 1, 1, 50.0, 24},  {1260, 1, 4, 1, 50.0, 24},
+                        {1260, 4, 1, 1, 50.0, 24},  {1260, 1, 1, 4, 45.0, 24}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " type " << c.componentType << " layout " << c.frameLayout
-                                    << " width mode " << c.widthMode);
+                                    << " width mode " << c.widthMode << " field step " << c.fieldStep);
     Streams s = setupFor(c.id, c.componentType, c.frameLayout, c.widthMode, 4);
     const CompressionIdInfo* info = findCompressionIdInfo(c.id);
     const uint32_t width = c.widthMode == 4 ? info->codedWidth : info->width;
     const uint32_t lines = info->linesPerField * info->fieldCount;
-    const Coded coded = encodeSmooth(s, width, lines);
+    const Coded coded = encodeSmooth(s, width, lines, c.fieldStep);
     ASSERT_FALSE(coded.frame.empty());
     const std::vector<uint8_t>& raster = coded.raster;
     const uint32_t bytes = uint32_t(raster.size());
@@ -206,7 +213,7 @@ TEST(ResampledRoundTrip, OtherRasterFormsFailCleanly) {
 // The resampled frame does not depend on how rows are spread over threads.
 TEST(ResampledRoundTrip, FramesDoNotDependOnTheThreadCount) {
   ASSERT_EQ(KEL_Initialize(), 0);
-  for (uint32_t id : {1259u, 1244u}) {
+  for (uint32_t id : {1259u, 1244u, 1260u}) {
     SCOPED_TRACE(id);
     const CompressionIdInfo* info = findCompressionIdInfo(id);
     const uint32_t lines = info->linesPerField * info->fieldCount;
