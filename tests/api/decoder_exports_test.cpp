@@ -188,7 +188,7 @@ TEST_F(DecoderExports, ThreadCountAndProcessorDoNotChangeThePicture) {
         EXPECT_TRUE(raster == reference) << id << " with " << threads << " threads";
       }
     }
-    if (id != 1237) continue;  // the portable writers serve 8-bit rasters only
+    // Without SSE3 every raster form is still written, 16-bit words included.
     setCpuFeatureOverride(kCpuMmx | kCpuSse | kCpuSse2);
     std::vector<uint8_t> portable;
     const int32_t status = decode(s, coded.frame, portable, coded.rasterBytes);

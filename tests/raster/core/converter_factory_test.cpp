@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "raster/core/converter_status.h"
+#include "raster/core/raster_writer.h"
 #include "threads/cpu_features.h"
 
 namespace kelzi {
@@ -114,6 +116,27 @@ TEST(ConverterFactoryWriters, ChoiceTable) {
     EXPECT_STREQ(writerClassName(c.cls), writerClassName(r.expected));
     EXPECT_EQ(c.bitDepth, r.depth);
     EXPECT_EQ(c.simdLevel, 4u);
+  }
+}
+
+// The processor never decides whether a writer exists: every class the table
+// chooses is made (or not built) alike at every SIMD level, clamped (the
+// default range modes) or unclamped (6 and 7).
+TEST(ConverterFactoryWriters, EveryLevelGetsTheSameWriters) {
+  for (const WriterRow& r : kWriterRows) {
+    for (uint32_t rangeMode : {0u, 6u, 7u}) {
+      SCOPED_TRACE(testing::Message() << "level3 " << r.level3 << " type " << r.componentType << " planar "
+                                      << r.planarPath << " colour " << r.colour << " range " << rangeMode);
+      const ConverterFactory f = factory(r.level3);
+      std::unique_ptr<RasterWriter> best(
+          f.createRasterWriter(r.componentType, 1, r.planarPath, r.colour, rangeMode, r.altPath, 4));
+      for (uint32_t level : {0u, 3u}) {
+        int32_t status = 1;
+        std::unique_ptr<RasterWriter> w(
+            f.createRasterWriter(r.componentType, 1, r.planarPath, r.colour, rangeMode, r.altPath, level, &status));
+        EXPECT_EQ(w != nullptr, best != nullptr) << "level " << level << " status " << status;
+      }
+    }
   }
 }
 

@@ -409,7 +409,7 @@ TEST(RgbCodedDeepWriters, FactoriesChooseTheVariant) {
   };
   const Case cases[] = {{0, false, true, WriterVariant::Unclamped},  {4, false, true, WriterVariant::Unclamped},
                         {3, true, true, WriterVariant::ClampedSse2}, {4, true, true, WriterVariant::ClampedSse41},
-                        {0, true, false, WriterVariant::Unclamped},  {5, true, false, WriterVariant::Unclamped}};
+                        {0, true, true, WriterVariant::ClampedSse2}, {5, true, true, WriterVariant::ClampedSse2}};
   for (const Case& c : cases) {
     std::unique_ptr<RgbDeepSimdFromRgbWriter> deep(createRgbDeepSimdFromRgbWriter(c.simdLevel, c.clamp, 12));
     std::unique_ptr<RgbDeepSimdFromRgbAltWriter> alt(createRgbDeepSimdFromRgbAltWriter(c.simdLevel, c.clamp, 10));

@@ -541,8 +541,8 @@ TEST(SplitFloatScaledWriters, FactoryBuildsThePlainClassesAndVariants) {
     bool built;
   } cases[] = {
       {kComponentSplit10, 0, 3, true},   {kComponentSplit10, 0, 4, true},  {kComponentSplit10, 6, 0, true},
-      {kComponentSplit10, 0, 0, false},  {kComponentScaled16, 0, 4, true}, {kComponentScaled16, 7, 0, true},
-      {kComponentScaled16, 0, 0, false}, {kComponentFloat, 0, 0, true},    {kComponentFloat, 6, 4, true},
+      {kComponentSplit10, 0, 0, true},  {kComponentScaled16, 0, 4, true}, {kComponentScaled16, 7, 0, true},
+      {kComponentScaled16, 0, 0, true}, {kComponentFloat, 0, 0, true},    {kComponentFloat, 6, 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.componentType << " mode " << c.rangeMode << " level " << c.simdLevel);

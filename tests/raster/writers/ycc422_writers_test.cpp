@@ -299,11 +299,12 @@ TEST(Ycc422Writers, FactoriesFollowTheVariantTable) {
   struct Case {
     uint32_t level;
     bool clamp;
-    bool made;              // the usual rule
+    bool made;
     WriterVariant variant;  // when made
   } cases[] = {
+      // Clamped at every level: a processor without SSE3 gets the SSE2 form.
       {3, true, true, WriterVariant::ClampedSse2},  {4, true, true, WriterVariant::ClampedSse41},
-      {0, true, false, WriterVariant::Unclamped},   {5, true, false, WriterVariant::Unclamped},
+      {0, true, true, WriterVariant::ClampedSse2},  {5, true, true, WriterVariant::ClampedSse2},
       {0, false, true, WriterVariant::Unclamped},   {3, false, true, WriterVariant::Unclamped},
       {4, false, true, WriterVariant::Unclamped},
   };
@@ -328,10 +329,7 @@ TEST(Ycc422Writers, FactoriesFollowTheVariantTable) {
     check(createYcc8SimdPlanarWriter(c.level, c.clamp), c.made, c.variant);
     check(createYcc8SimdAltWriter(c.level, c.clamp), c.made, c.variant);
     check(createYcc8SimdFromRgbWriter(c.level, c.clamp), c.made, c.variant);
-    // The plain 8-bit writer is clamped at any level.
-    check(createYcc8SimdWriter(c.level, c.clamp), true,
-          !c.clamp ? WriterVariant::Unclamped
-                   : c.level == 4 ? WriterVariant::ClampedSse41 : WriterVariant::ClampedSse2);
+    check(createYcc8SimdWriter(c.level, c.clamp), c.made, c.variant);
   }
   EXPECT_EQ(createYcc16SimdWriter(4, true, 8), nullptr);
 }

@@ -392,27 +392,25 @@ TEST(YccToRgbDeepWriters, RefusalsWriteNothing) {
 }
 
 TEST(YccToRgbDeepWriters, FactoriesChooseTheVariant) {
+  // Every class is made at every level, clamped or not (the SSE2 form serves
+  // a clamped request on a processor without SSE3).
   struct Case {
     uint32_t simdLevel;
     bool clamp;
-    bool made;           // the 10-in-16 classes and the range-scaled planar class
-    bool plainScaledMade;
+    WriterVariant variant;
   };
-  const Case cases[] = {{0, false, true, true}, {3, false, true, true}, {3, true, true, true},
-                        {4, true, true, true},  {0, true, false, true}, {5, true, false, true}};
+  const Case cases[] = {{0, false, WriterVariant::Unclamped},  {3, false, WriterVariant::Unclamped},
+                        {3, true, WriterVariant::ClampedSse2}, {4, true, WriterVariant::ClampedSse41},
+                        {0, true, WriterVariant::ClampedSse2}, {5, true, WriterVariant::ClampedSse2}};
   for (const Case& c : cases) {
     for (Family f : {Family::TenBit, Family::Scaled}) {
       for (bool planar : {false, true}) {
         auto w = make(f, {c.simdLevel, c.clamp}, planar);
-        const bool expected = f == Family::Scaled && !planar ? c.plainScaledMade : c.made;
-        ASSERT_EQ(w != nullptr, expected) << int(f) << planar << c.simdLevel << c.clamp;
-        if (!w) continue;
+        ASSERT_NE(w, nullptr) << int(f) << planar << c.simdLevel << c.clamp;
         auto* base = dynamic_cast<Ycc422WriterBase*>(w.get());
         ASSERT_NE(base, nullptr);
         EXPECT_EQ(base->clamped(), c.clamp);
-        if (c.clamp && c.simdLevel == 4) {
-          EXPECT_EQ(base->variant(), WriterVariant::ClampedSse41);
-        }
+        EXPECT_EQ(base->variant(), c.variant);
       }
     }
   }

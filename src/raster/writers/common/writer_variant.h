@@ -8,27 +8,21 @@
 namespace kelzi {
 
 enum class WriterVariant : uint8_t {
-  ClampedSse2,   // clampFlag set, simdLevel 3
+  ClampedSse2,   // clampFlag set, any simdLevel but 4 (SSE2 or the scalar twins)
   ClampedSse41,  // clampFlag set, simdLevel 4 (same results as ClampedSse2)
   Unclamped,     // clampFlag clear, any simdLevel
 };
 
-// The usual rule: unclamped at any level; clamped only at levels 3 and 4.
-// False (no object) for clampFlag with any other level.
+// Unclamped at any level; clamped at every level too, so a processor without
+// SSE3 still gets a writer for the default (limited) output range: the
+// SSE4.1 form at level 4, the SSE2 form (scalar twins below SSE2) otherwise.
 constexpr bool chooseWriterVariant(uint32_t simdLevel, bool clampFlag, WriterVariant& variant) {
   if (!clampFlag) {
     variant = WriterVariant::Unclamped;
-    return true;
+  } else {
+    variant = simdLevel == 4 ? WriterVariant::ClampedSse41 : WriterVariant::ClampedSse2;
   }
-  if (simdLevel == 3) {
-    variant = WriterVariant::ClampedSse2;
-    return true;
-  }
-  if (simdLevel == 4) {
-    variant = WriterVariant::ClampedSse41;
-    return true;
-  }
-  return false;
+  return true;
 }
 
 // The rule of the families whose clamped variant exists at every SIMD level:
@@ -41,8 +35,8 @@ constexpr WriterVariant anyLevelWriterVariant(uint32_t simdLevel, bool clampFlag
 
 constexpr bool isClamped(WriterVariant v) { return v != WriterVariant::Unclamped; }
 
-// A new Writer(variant, args...) by the usual rule, or null when it gives no
-// object (nothing is allocated then) or memory runs out.
+// A new Writer(variant, args...) by the rule above, or null when memory runs
+// out.
 template <class Writer, class... Args>
 Writer* makeVariantWriter(uint32_t simdLevel, bool clampFlag, Args... args) {
   WriterVariant variant = WriterVariant::Unclamped;
