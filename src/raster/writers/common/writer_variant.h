@@ -13,21 +13,10 @@ enum class WriterVariant : uint8_t {
   Unclamped,     // clampFlag clear, any simdLevel
 };
 
-// Unclamped at any level; clamped at every level too, so a processor without
-// SSE3 still gets a writer for the default (limited) output range: the
-// SSE4.1 form at level 4, the SSE2 form (scalar twins below SSE2) otherwise.
-constexpr bool chooseWriterVariant(uint32_t simdLevel, bool clampFlag, WriterVariant& variant) {
-  if (!clampFlag) {
-    variant = WriterVariant::Unclamped;
-  } else {
-    variant = simdLevel == 4 ? WriterVariant::ClampedSse41 : WriterVariant::ClampedSse2;
-  }
-  return true;
-}
-
-// The rule of the families whose clamped variant exists at every SIMD level:
+// Every family's clamped variant exists at every SIMD level, so a processor
+// without SSE3 still gets a writer for the default (limited) output range:
 // unclamped without clampFlag; else the unsigned-minimum form at level 4 and the
-// saturating SSE2 form at any other (the results are the same).
+// saturating SSE2 form (scalar twins below SSE2) at any other (same results).
 constexpr WriterVariant anyLevelWriterVariant(uint32_t simdLevel, bool clampFlag) {
   if (!clampFlag) return WriterVariant::Unclamped;
   return simdLevel == 4 ? WriterVariant::ClampedSse41 : WriterVariant::ClampedSse2;
@@ -39,9 +28,7 @@ constexpr bool isClamped(WriterVariant v) { return v != WriterVariant::Unclamped
 // out.
 template <class Writer, class... Args>
 Writer* makeVariantWriter(uint32_t simdLevel, bool clampFlag, Args... args) {
-  WriterVariant variant = WriterVariant::Unclamped;
-  if (!chooseWriterVariant(simdLevel, clampFlag, variant)) return nullptr;
-  return new (std::nothrow) Writer(variant, args...);
+  return new (std::nothrow) Writer(anyLevelWriterVariant(simdLevel, clampFlag), args...);
 }
 
 }  // namespace kelzi
