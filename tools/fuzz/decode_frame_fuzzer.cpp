@@ -1,7 +1,10 @@
-// Compressed frames of any content through KEL_DecodeFrame on decoders of a
-// few resolution-independent formats that take variable-size input (the first
-// input byte picks one). Any read outside the frame or write outside the
-// raster is an address-sanitizer report.
+// Compressed frames of any content through KEL_DecodeFrame. The first input
+// byte picks the format the decoder is configured for (resolution-independent
+// IDs of several sizes and depths, alpha, variable size and fixed IDs with one
+// or two fields); the second picks the raster layout among those the format
+// accepts, the thread count and a padded row pitch. The raster sits between
+// guard bytes: any write outside it aborts, and any read outside the frame or
+// write outside the allocation is an address-sanitizer report.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,54 +16,149 @@
 
 namespace {
 
-struct Decoder {
+struct Format {
+  uint32_t id, width, height, bitDepth;
+  uint32_t verifyTrailer;
+  uint32_t alpha;  // 0 none, 1 transform-coded, 2 lossless; alpha formats decode it
+};
+
+// Appended only: a seed's first byte names its format by index.
+constexpr Format kFormats[] = {
+    {1271, 256, 120, 10, 0, 0}, {1273, 256, 128, 8, 1, 0},  {1274, 272, 120, 8, 0, 0},
+    {1270, 256, 128, 10, 0, 2}, {1270, 256, 128, 10, 0, 1}, {1271, 256, 120, 12, 1, 0},
+    {1272, 274, 130, 8, 0, 0},  {1272, 262, 121, 8, 0, 0},  {1274, 298, 123, 8, 1, 0},
+    {1253, 0, 0, 0, 1, 0},      {1252, 0, 0, 0, 0, 0},      {1242, 0, 0, 0, 1, 0},
+};
+constexpr size_t kFormatCount = sizeof(kFormats) / sizeof(kFormats[0]);
+
+struct Layout {
+  uint32_t componentType, rasterColourModel, colourLayout, frameLayout;
+};
+
+// Candidate rasters; each format keeps those its decoder accepts.
+constexpr Layout kLayouts[] = {
+    {1, 1, 0x1, 64},     {1, 1, 0x2, 64},      {4, 1, 0x1, 64},    {4, 1, 0x2, 64},
+    {1024, 1, 0x2, 64},  {0x20000, 1, 0x1, 64}, {1, 2, 0x8, 64},    {1, 2, 0x4, 64},
+    {1, 2, 0x40, 64},    {1, 2, 0x80, 64},     {4, 2, 0x4, 64},    {0x20000, 2, 0x4, 64},
+    {16, 2, 0x40, 64},   {1, 1, 0x1, 1},       {1, 1, 0x2, 8},     {4, 1, 0x1, 4},
+};
+constexpr uint32_t kThreadCounts[] = {1, 2, 4};
+constexpr size_t kGuard = 64;
+constexpr uint8_t kGuardByte = 0xA5;
+
+struct FormatState {
+  CompressedParams compressed{};
+  std::vector<size_t> layouts;  // accepted indices into kLayouts
   KelDecoder* handle = nullptr;
+  size_t layout = SIZE_MAX;     // what the handle is configured for
+  uint32_t threads = 0;
+  bool padded = false;
   uint32_t outputBytes = 0;
 };
 
-// id, width, height, verify trailer, alpha (1 transform-coded, 2 lossless; RGB raster with alpha decoded)
-constexpr uint32_t kFormats[][5] = {{1271, 256, 120, 0, 0}, {1273, 256, 128, 1, 0}, {1274, 272, 120, 0, 0},
-                                    {1270, 256, 128, 0, 2}, {1270, 256, 128, 0, 1}};
-std::vector<Decoder> decoders;
+std::vector<FormatState> formats;
 
-void makeDecoders() {
-  KEL_Initialize();
-  for (const auto& f : kFormats) {
-    CompressedParams c{};
-    UncompressedParams u{};
-    DecodeOperationParams d{};
-    if (f[4] != 0) {
-      KEL_MakeCompressedParamsRI(&c, f[0], f[1], f[2], 1, 2, 1, 10, 0, 0, 0, 1, 1, f[4] == 2 ? 1 : 0, 0);
-      KEL_MakeUncompressedParams(&u, 4, 0, 2, 0x4, 64, 0, 0, 0, 0);
-      KEL_MakeDecodeOperationParams(&d, 1, 2, f[3], 1);
-    } else {
-      KEL_MakeCompressedParamsRI(&c, f[0], f[1], f[2], 1, 1, 1, f[0] == 1271 ? 10 : 8, 0, 0, 0, 1, 0, 0, 0);
-      KEL_MakeUncompressedParams(&u, f[0] == 1271 ? 4 : 1, 0, 1, 0x1, 64, 0, 0, 0, 0);
-      KEL_MakeDecodeOperationParams(&d, 1, 2, f[3], 0);
-    }
-    Decoder dec;
-    if (KEL_CreateDecoder(&c, &u, &d, &dec.handle) != 0) std::abort();
-    dec.outputBytes = KEL_GetUncompressedBufferSize(&c, &u, 1);
-    decoders.push_back(dec);
+CompressedParams compressedParams(const Format& f) {
+  CompressedParams c{};
+  if (f.width == 0) {
+    KEL_MakeCompressedParamsHD(&c, f.id, f.verifyTrailer);
+    c.colourTag = 1;
+    c.colourModel = 1;
+  } else {
+    const bool rgb = f.id == 1270;
+    KEL_MakeCompressedParamsRI(&c, f.id, f.width, f.height, 1, rgb ? 2 : 1, 1, f.bitDepth, 0, 0, f.verifyTrailer,
+                               1, f.alpha != 0, f.alpha == 2, 0);
   }
+  return c;
+}
+
+UncompressedParams uncompressedParams(const FormatState& s, size_t layout, bool padded) {
+  const Layout& l = kLayouts[layout];
+  UncompressedParams u{};
+  KEL_MakeUncompressedParams(&u, l.componentType, 0, l.rasterColourModel, l.colourLayout, l.frameLayout, 0, 0, 0, 0);
+  if (padded) u.rowBytes = KEL_GetRowBytes(s.compressed.width ? s.compressed.width : 1920, &u) + 36;
+  return u;
+}
+
+DecodeOperationParams operationParams(const Format& f, uint32_t threads) {
+  DecodeOperationParams d{};
+  KEL_MakeDecodeOperationParams(&d, 1, threads, f.verifyTrailer, f.alpha != 0);
+  return d;
+}
+
+void makeFormats() {
+  KEL_Initialize();
+  for (const Format& f : kFormats) {
+    FormatState s;
+    s.compressed = compressedParams(f);
+    const DecodeOperationParams d = operationParams(f, 1);
+    for (size_t l = 0; l < sizeof(kLayouts) / sizeof(kLayouts[0]); ++l) {
+      const UncompressedParams u = uncompressedParams(s, l, false);
+      KelDecoder* probe = nullptr;
+      if (KEL_CreateDecoder(&s.compressed, &u, &d, &probe) == 0) s.layouts.push_back(l);
+      KEL_DeleteDecoder(probe);
+    }
+    if (s.layouts.empty()) {
+      std::fprintf(stderr, "format %u %ux%u: no raster layout accepted\n", f.id, f.width, f.height);
+      std::abort();
+    }
+    if (std::getenv("KELZI_FUZZ_VERBOSE")) {
+      std::fprintf(stderr, "format %zu (%u):", formats.size(), f.id);
+      for (size_t l : s.layouts) std::fprintf(stderr, " %zu", l);
+      std::fprintf(stderr, "\n");
+    }
+    formats.push_back(std::move(s));
+  }
+}
+
+// Configures the format's handle for the layout, thread count and pitch;
+// false when the decoder refuses (a padded pitch some layout cannot take).
+bool configure(size_t index, size_t layout, uint32_t threads, bool padded) {
+  FormatState& s = formats[index];
+  if (s.handle && s.layout == layout && s.threads == threads && s.padded == padded) return true;
+  const UncompressedParams u = uncompressedParams(s, layout, padded);
+  const DecodeOperationParams d = operationParams(kFormats[index], threads);
+  const int32_t status = s.handle ? KEL_ConfigureDecoder(&s.compressed, &u, &d, s.handle)
+                                  : KEL_CreateDecoder(&s.compressed, &u, &d, &s.handle);
+  s.layout = status == 0 ? layout : SIZE_MAX;
+  s.threads = threads;
+  s.padded = padded;
+  if (status != 0) return false;
+  s.outputBytes = KEL_GetUncompressedBufferSize(&s.compressed, &u, 1);
+  return s.outputBytes != 0;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  makeDecoders();
+  makeFormats();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > (1u << 20)) return 0;
-  const Decoder& d = decoders[data[0] % decoders.size()];
-  std::unique_ptr<uint8_t[]> frame(new uint8_t[size - 1 ? size - 1 : 1]);
-  if (size > 1) std::memcpy(frame.get(), data + 1, size - 1);
-  std::unique_ptr<uint8_t[]> output(new uint8_t[d.outputBytes]);
-  const int32_t status =
-      KEL_DecodeFrame(d.handle, frame.get(), output.get(), static_cast<uint32_t>(size - 1), d.outputBytes);
+  if (size < 2 || size > (1u << 20) + 2) return 0;
+  const size_t index = data[0] % kFormatCount;
+  const FormatState& s = formats[index];
+  const uint8_t options = data[1];
+  const size_t layout = s.layouts[(options & 15) % s.layouts.size()];
+  const uint32_t threads = kThreadCounts[((options >> 4) & 7) % 3];
+  if (!configure(index, layout, threads, (options & 0x80) != 0)) return 0;
+
+  const size_t frameBytes = size - 2;
+  std::unique_ptr<uint8_t[]> frame(new uint8_t[frameBytes ? frameBytes : 1]);
+  if (frameBytes) std::memcpy(frame.get(), data + 2, frameBytes);
+  std::unique_ptr<uint8_t[]> output(new uint8_t[s.outputBytes + 2 * kGuard]);
+  std::memset(output.get(), kGuardByte, kGuard);
+  std::memset(output.get() + kGuard + s.outputBytes, kGuardByte, kGuard);
+  const int32_t status = KEL_DecodeFrame(s.handle, frame.get(), output.get() + kGuard,
+                                         static_cast<uint32_t>(frameBytes), s.outputBytes);
   if (std::getenv("KELZI_FUZZ_VERBOSE")) std::fprintf(stderr, "status %d\n", status);
   if (status > 0) std::abort();
+  for (size_t i = 0; i < kGuard; ++i) {
+    if (output[i] != kGuardByte || output[kGuard + s.outputBytes + i] != kGuardByte) {
+      std::fprintf(stderr, "write outside the raster\n");
+      std::abort();
+    }
+  }
   return 0;
 }
