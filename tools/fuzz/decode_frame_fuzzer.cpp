@@ -4,7 +4,9 @@
 // or two fields); the second picks the raster layout among those the format
 // accepts, the thread count and a padded row pitch. The raster sits between
 // guard bytes: any write outside it aborts, and any read outside the frame or
-// write outside the allocation is an address-sanitizer report.
+// write outside the allocation is an address-sanitizer report. One more
+// first-byte value decodes the way a player does: a decoder made from what
+// KEL_GetInfoFromCompressedFrame reads in the frame's own header.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,11 +74,11 @@ CompressedParams compressedParams(const Format& f) {
   return c;
 }
 
-UncompressedParams uncompressedParams(const FormatState& s, size_t layout, bool padded) {
+UncompressedParams uncompressedParams(const CompressedParams& c, size_t layout, bool padded) {
   const Layout& l = kLayouts[layout];
   UncompressedParams u{};
   KEL_MakeUncompressedParams(&u, l.componentType, 0, l.rasterColourModel, l.colourLayout, l.frameLayout, 0, 0, 0, 0);
-  if (padded) u.rowBytes = KEL_GetRowBytes(s.compressed.width ? s.compressed.width : 1920, &u) + 36;
+  if (padded) u.rowBytes = KEL_GetRowBytes(c.width ? c.width : 1920, &u) + 36;
   return u;
 }
 
@@ -93,7 +95,7 @@ void makeFormats() {
     s.compressed = compressedParams(f);
     const DecodeOperationParams d = operationParams(f, 1);
     for (size_t l = 0; l < sizeof(kLayouts) / sizeof(kLayouts[0]); ++l) {
-      const UncompressedParams u = uncompressedParams(s, l, false);
+      const UncompressedParams u = uncompressedParams(s.compressed, l, false);
       KelDecoder* probe = nullptr;
       if (KEL_CreateDecoder(&s.compressed, &u, &d, &probe) == 0) s.layouts.push_back(l);
       KEL_DeleteDecoder(probe);
@@ -116,7 +118,7 @@ void makeFormats() {
 bool configure(size_t index, size_t layout, uint32_t threads, bool padded) {
   FormatState& s = formats[index];
   if (s.handle && s.layout == layout && s.threads == threads && s.padded == padded) return true;
-  const UncompressedParams u = uncompressedParams(s, layout, padded);
+  const UncompressedParams u = uncompressedParams(s.compressed, layout, padded);
   const DecodeOperationParams d = operationParams(kFormats[index], threads);
   const int32_t status = s.handle ? KEL_ConfigureDecoder(&s.compressed, &u, &d, s.handle)
                                   : KEL_CreateDecoder(&s.compressed, &u, &d, &s.handle);
@@ -128,6 +130,48 @@ bool configure(size_t index, size_t layout, uint32_t threads, bool padded) {
   return s.outputBytes != 0;
 }
 
+bool guardsIntact(const uint8_t* buffer, size_t rasterBytes) {
+  for (size_t i = 0; i < kGuard; ++i) {
+    if (buffer[i] != kGuardByte || buffer[kGuard + rasterBytes + i] != kGuardByte) return false;
+  }
+  return true;
+}
+
+// Decodes into a guarded raster; aborts on a positive status or a write
+// outside the raster.
+void decodeGuarded(KelDecoder* handle, const uint8_t* frame, size_t frameBytes, uint32_t rasterBytes) {
+  std::unique_ptr<uint8_t[]> output(new uint8_t[rasterBytes + 2 * kGuard]);
+  std::memset(output.get(), kGuardByte, kGuard);
+  std::memset(output.get() + kGuard + rasterBytes, kGuardByte, kGuard);
+  const int32_t status =
+      KEL_DecodeFrame(handle, frame, output.get() + kGuard, static_cast<uint32_t>(frameBytes), rasterBytes);
+  if (std::getenv("KELZI_FUZZ_VERBOSE")) std::fprintf(stderr, "status %d\n", status);
+  if (status > 0) std::abort();
+  if (!guardsIntact(output.get(), rasterBytes)) {
+    std::fprintf(stderr, "write outside the raster\n");
+    std::abort();
+  }
+}
+
+// A decoder for whatever the frame's header names (kept small so that an
+// input stays quick), into the layout the options byte picks.
+void decodeAsHeaderSays(const uint8_t* frame, size_t frameBytes, uint8_t options) {
+  CompressedParams c{};
+  c.size = 60;
+  uint32_t scanCode = 0;
+  if (KEL_GetInfoFromCompressedFrame(frame, static_cast<uint32_t>(frameBytes), &c, &scanCode) != 0) return;
+  if (uint64_t{c.width} * c.height > 512 * 256) return;
+  if (c.compressionId < 1270 && frameBytes < 188416) return;  // fixed IDs are 1080- or 720-line frames
+  const UncompressedParams u = uncompressedParams(c, options % (sizeof(kLayouts) / sizeof(kLayouts[0])), (options & 0x80) != 0);
+  DecodeOperationParams d{};
+  KEL_MakeDecodeOperationParams(&d, 1, 1 + ((options >> 4) & 1), c.crcEnabled, (options >> 6) & 1);
+  KelDecoder* handle = nullptr;
+  if (KEL_CreateDecoder(&c, &u, &d, &handle) != 0) return;
+  const uint32_t rasterBytes = KEL_GetUncompressedBufferSize(&c, &u, 1);
+  if (rasterBytes != 0 && rasterBytes <= (64u << 20)) decodeGuarded(handle, frame, frameBytes, rasterBytes);
+  KEL_DeleteDecoder(handle);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -137,28 +181,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > (1u << 20) + 2) return 0;
-  const size_t index = data[0] % kFormatCount;
-  const FormatState& s = formats[index];
+  const size_t index = data[0] % (kFormatCount + 1);
   const uint8_t options = data[1];
-  const size_t layout = s.layouts[(options & 15) % s.layouts.size()];
-  const uint32_t threads = kThreadCounts[((options >> 4) & 7) % 3];
-  if (!configure(index, layout, threads, (options & 0x80) != 0)) return 0;
-
   const size_t frameBytes = size - 2;
   std::unique_ptr<uint8_t[]> frame(new uint8_t[frameBytes ? frameBytes : 1]);
   if (frameBytes) std::memcpy(frame.get(), data + 2, frameBytes);
-  std::unique_ptr<uint8_t[]> output(new uint8_t[s.outputBytes + 2 * kGuard]);
-  std::memset(output.get(), kGuardByte, kGuard);
-  std::memset(output.get() + kGuard + s.outputBytes, kGuardByte, kGuard);
-  const int32_t status = KEL_DecodeFrame(s.handle, frame.get(), output.get() + kGuard,
-                                         static_cast<uint32_t>(frameBytes), s.outputBytes);
-  if (std::getenv("KELZI_FUZZ_VERBOSE")) std::fprintf(stderr, "status %d\n", status);
-  if (status > 0) std::abort();
-  for (size_t i = 0; i < kGuard; ++i) {
-    if (output[i] != kGuardByte || output[kGuard + s.outputBytes + i] != kGuardByte) {
-      std::fprintf(stderr, "write outside the raster\n");
-      std::abort();
-    }
+  if (index == kFormatCount) {
+    decodeAsHeaderSays(frame.get(), frameBytes, options);
+    return 0;
   }
+  const FormatState& s = formats[index];
+  const size_t layout = s.layouts[(options & 15) % s.layouts.size()];
+  const uint32_t threads = kThreadCounts[((options >> 4) & 7) % 3];
+  if (!configure(index, layout, threads, (options & 0x80) != 0)) return 0;
+  decodeGuarded(s.handle, frame.get(), frameBytes, s.outputBytes);
   return 0;
 }
