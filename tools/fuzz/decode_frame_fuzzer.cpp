@@ -2,7 +2,7 @@
 // byte picks the format the decoder is configured for (resolution-independent
 // IDs of several sizes and depths, alpha, variable size and fixed IDs with one
 // or two fields); the second picks the raster layout among those the format
-// accepts, the thread count and a padded row pitch. The raster sits between
+// accepts, the thread count, trailer checking and a padded row pitch. The raster sits between
 // guard bytes: any write outside it aborts, and any read outside the frame or
 // write outside the allocation is an address-sanitizer report. One more
 // first-byte value decodes the way a player does: a decoder made from what
@@ -20,7 +20,7 @@ namespace {
 
 struct Format {
   uint32_t id, width, height, bitDepth;
-  uint32_t verifyTrailer;
+  uint32_t crc;    // an HD format's CRC option (for the decoder, whether the ID may carry one)
   uint32_t alpha;  // 0 none, 1 transform-coded, 2 lossless; alpha formats decode it
 };
 
@@ -54,6 +54,7 @@ struct FormatState {
   KelDecoder* handle = nullptr;
   size_t layout = SIZE_MAX;     // what the handle is configured for
   uint32_t threads = 0;
+  bool verify = false;
   bool padded = false;
   uint32_t outputBytes = 0;
 };
@@ -63,13 +64,12 @@ std::vector<FormatState> formats;
 CompressedParams compressedParams(const Format& f) {
   CompressedParams c{};
   if (f.width == 0) {
-    KEL_MakeCompressedParamsHD(&c, f.id, f.verifyTrailer);
+    KEL_MakeCompressedParamsHD(&c, f.id, f.crc);
     c.colourTag = 1;
     c.colourModel = 1;
   } else {
     const bool rgb = f.id == 1270;
-    KEL_MakeCompressedParamsRI(&c, f.id, f.width, f.height, 1, rgb ? 2 : 1, 1, f.bitDepth, 0, 0, f.verifyTrailer,
-                               1, f.alpha != 0, f.alpha == 2, 0);
+    KEL_MakeCompressedParamsRI(&c, f.id, f.width, f.height, 1, rgb ? 2 : 1, 1, f.bitDepth, 0, 0, f.crc, 1, f.alpha != 0, f.alpha == 2, 0);
   }
   return c;
 }
@@ -82,9 +82,9 @@ UncompressedParams uncompressedParams(const CompressedParams& c, size_t layout, 
   return u;
 }
 
-DecodeOperationParams operationParams(const Format& f, uint32_t threads) {
+DecodeOperationParams operationParams(const Format& f, uint32_t threads, bool verifyTrailer) {
   DecodeOperationParams d{};
-  KEL_MakeDecodeOperationParams(&d, 1, threads, f.verifyTrailer, f.alpha != 0);
+  KEL_MakeDecodeOperationParams(&d, 1, threads, verifyTrailer, f.alpha != 0);
   return d;
 }
 
@@ -93,7 +93,7 @@ void makeFormats() {
   for (const Format& f : kFormats) {
     FormatState s;
     s.compressed = compressedParams(f);
-    const DecodeOperationParams d = operationParams(f, 1);
+    const DecodeOperationParams d = operationParams(f, 1, false);
     for (size_t l = 0; l < sizeof(kLayouts) / sizeof(kLayouts[0]); ++l) {
       const UncompressedParams u = uncompressedParams(s.compressed, l, false);
       KelDecoder* probe = nullptr;
@@ -113,17 +113,19 @@ void makeFormats() {
   }
 }
 
-// Configures the format's handle for the layout, thread count and pitch;
+// Configures the format's handle for the layout, thread count, trailer check
+// and pitch;
 // false when the decoder refuses (a padded pitch some layout cannot take).
-bool configure(size_t index, size_t layout, uint32_t threads, bool padded) {
+bool configure(size_t index, size_t layout, uint32_t threads, bool verify, bool padded) {
   FormatState& s = formats[index];
-  if (s.handle && s.layout == layout && s.threads == threads && s.padded == padded) return true;
+  if (s.handle && s.layout == layout && s.threads == threads && s.verify == verify && s.padded == padded) return true;
   const UncompressedParams u = uncompressedParams(s.compressed, layout, padded);
-  const DecodeOperationParams d = operationParams(kFormats[index], threads);
+  const DecodeOperationParams d = operationParams(kFormats[index], threads, verify);
   const int32_t status = s.handle ? KEL_ConfigureDecoder(&s.compressed, &u, &d, s.handle)
                                   : KEL_CreateDecoder(&s.compressed, &u, &d, &s.handle);
   s.layout = status == 0 ? layout : SIZE_MAX;
   s.threads = threads;
+  s.verify = verify;
   s.padded = padded;
   if (status != 0) return false;
   s.outputBytes = KEL_GetUncompressedBufferSize(&s.compressed, &u, 1);
@@ -192,8 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const FormatState& s = formats[index];
   const size_t layout = s.layouts[(options & 15) % s.layouts.size()];
-  const uint32_t threads = kThreadCounts[((options >> 4) & 7) % 3];
-  if (!configure(index, layout, threads, (options & 0x80) != 0)) return 0;
+  const uint32_t threads = kThreadCounts[((options >> 4) & 3) % 3];
+  if (!configure(index, layout, threads, (options & 0x40) != 0, (options & 0x80) != 0)) return 0;
   decodeGuarded(s.handle, frame.get(), frameBytes, s.outputBytes);
   return 0;
 }
