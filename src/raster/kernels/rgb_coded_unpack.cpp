@@ -33,12 +33,24 @@ void rgb16CodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedForma
   });
 }
 
+void rgbWordsCodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                             const LineOutput& out) {
+  codedLine(pixels, fmt, out, [&](size_t i) {
+    return rgbWordCodedValue(static_cast<uint16_t>(src[2 * i] | (src[2 * i + 1] << 8)), fmt.wordMask,
+                             fmt.bitDepth);
+  });
+}
+
 RgbCodedKernel selectRgb8CodedKernel(uint32_t cpuMask) {
   return (cpuMask & kCpuSse2) ? rgb8CodedLineSse2 : rgb8CodedLineScalar;
 }
 
 RgbCodedKernel selectRgb16CodedKernel(uint32_t cpuMask) {
   return (cpuMask & kCpuSse2) ? rgb16CodedLineSse2 : rgb16CodedLineScalar;
+}
+
+RgbCodedKernel selectRgbWordsCodedKernel(uint32_t cpuMask) {
+  return (cpuMask & kCpuSse2) ? rgbWordsCodedLineSse2 : rgbWordsCodedLineScalar;
 }
 
 }  // namespace kelzi

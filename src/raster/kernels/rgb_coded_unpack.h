@@ -3,6 +3,8 @@
 // lines (and an alpha line), scaled to the coded depth D, clamped and centred.
 //   8-bit:  t = v << (D - 8)
 //   16-bit: t = (v * 255 + 2^(23 - D)) >> (24 - D)   (65535 -> 2^D - 4 ... 2^D - 1)
+//   10/12 significant bits in 16-bit words (mask M = 0xFFC0 / 0xFFF0):
+//           t = min((v & M) + 2^(15 - D), 65535) >> (16 - D)
 // The first component and alpha take the luma limits, the other two the chroma
 // limits; the level shift is the mid value 2^(D - 1).
 #pragma once
@@ -20,6 +22,7 @@ struct RgbCodedFormat {
   uint8_t samplesPerPixel = 4;             // 3 or 4
   uint8_t componentSample[3] = {2, 1, 0};  // sample index of the three coded components
   uint8_t alphaSample = 3;                 // sample index of alpha (read when out.alpha is set)
+  uint16_t wordMask = 0xFFC0;              // significant bits of the 10/12-in-16 words
 };
 
 using RgbCodedKernel = void (*)(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
@@ -36,12 +39,22 @@ void rgb16CodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedForma
 void rgb16CodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
                         const LineOutput& out);
 
+void rgbWordsCodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                             const LineOutput& out);
+void rgbWordsCodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                           const LineOutput& out);
+
 RgbCodedKernel selectRgb8CodedKernel(uint32_t cpuMask);
 RgbCodedKernel selectRgb16CodedKernel(uint32_t cpuMask);
+RgbCodedKernel selectRgbWordsCodedKernel(uint32_t cpuMask);
 
 inline int32_t rgb8CodedValue(uint8_t v, int bitDepth) { return v << (bitDepth - 8); }
 inline int32_t rgb16CodedValue(uint16_t v, int bitDepth) {
   return (v * 255 + (1 << (23 - bitDepth))) >> (24 - bitDepth);
+}
+inline int32_t rgbWordCodedValue(uint16_t v, uint16_t mask, int bitDepth) {
+  const int32_t t = (v & mask) + (1 << (15 - bitDepth));
+  return (t < 65535 ? t : 65535) >> (16 - bitDepth);
 }
 
 }  // namespace kelzi

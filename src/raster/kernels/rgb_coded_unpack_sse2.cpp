@@ -85,4 +85,18 @@ void rgb16CodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat&
   });
 }
 
+void rgbWordsCodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                           const LineOutput& out) {
+  const __m128i mask = _mm_set1_epi16(static_cast<int16_t>(fmt.wordMask));
+  const __m128i round = _mm_set1_epi16(static_cast<int16_t>(1 << (15 - fmt.bitDepth)));
+  const __m128i count = _mm_cvtsi32_si128(16 - fmt.bitDepth);
+  codedLineSse2(src, pixels, fmt, out, 8, rgbWordsCodedLineScalar, [&](const uint8_t* p, __m128i* px) {
+    for (int i = 0; i < 4; ++i) {
+      // The unsigned saturating add holds the sum at 65535.
+      const __m128i v = _mm_and_si128(loadBytes(p + 16 * i), mask);
+      px[i] = _mm_srl_epi16(_mm_adds_epu16(v, round), count);
+    }
+  });
+}
+
 }  // namespace kelzi

@@ -103,8 +103,10 @@ TEST(ReaderKernels, RgbKernelsMatchScalar) {
                 ASSERT_TRUE(a == b) << "matrix depth " << depth << " pixels " << pixels << " bytes " << bytes;
               }
         for (int samples : {3, 4})
-          for (int bytes : {1, 2}) {
+          for (int form : {1, 2, 10, 12}) {  // bytes, 16-bit words, 10/12 significant bits in words
+            const int bytes = form == 1 ? 1 : 2;
             RgbCodedFormat fmt;
+            fmt.wordMask = form == 12 ? 0xFFF0 : 0xFFC0;
             fmt.limits = lim;
             fmt.bitDepth = static_cast<uint8_t>(depth);
             fmt.samplesPerPixel = static_cast<uint8_t>(samples);
@@ -113,9 +115,12 @@ TEST(ReaderKernels, RgbKernelsMatchScalar) {
             fmt.alphaSample = 0;
             const std::vector<uint8_t> src = rasterBytes(pixels * samples * bytes, seed++);
             Lines a(pixels), b(pixels);
-            (bytes == 1 ? rgb8CodedLineScalar : rgb16CodedLineScalar)(src.data(), pixels, fmt, a.out(samples == 4));
-            (bytes == 1 ? rgb8CodedLineSse2 : rgb16CodedLineSse2)(src.data(), pixels, fmt, b.out(samples == 4));
-            ASSERT_TRUE(a == b) << "coded depth " << depth << " samples " << samples << " bytes " << bytes;
+            const bool masked = form >= 10;
+            (bytes == 1 ? rgb8CodedLineScalar : masked ? rgbWordsCodedLineScalar : rgb16CodedLineScalar)(
+                src.data(), pixels, fmt, a.out(samples == 4));
+            (bytes == 1 ? rgb8CodedLineSse2 : masked ? rgbWordsCodedLineSse2 : rgb16CodedLineSse2)(
+                src.data(), pixels, fmt, b.out(samples == 4));
+            ASSERT_TRUE(a == b) << "coded depth " << depth << " samples " << samples << " form " << form;
           }
       }
 }
@@ -224,6 +229,18 @@ TEST(ReaderKernels, RgbCodedValues) {
   for (int depth : {8, 10, 12})
     for (int v = 0; v < 256; ++v)
       ASSERT_EQ(rgb16CodedValue(static_cast<uint16_t>(v * 257), depth), rgb8CodedValue(static_cast<uint8_t>(v), depth));
+  // Words with 10 or 12 significant bits: the low bits never count, the rounded
+  // code saturates at the top value.
+  struct Word {
+    uint16_t v, mask;
+    int depth, centred;
+  };
+  for (const Word& w : {Word{0xFFFF, 0xFFC0, 10, 511}, {0xFFC0, 0xFFC0, 10, 511}, {0x0040, 0xFFC0, 10, -511},
+                        {0x007F, 0xFFC0, 10, -511}, {0x0040, 0xFFC0, 8, -128}, {0x0080, 0xFFC0, 8, -127},
+                        {0xFFC0, 0xFFC0, 12, 2044}, {0x0010, 0xFFF0, 12, -2047}, {0xFFF0, 0xFFF0, 8, 127},
+                        {0xFFFF, 0xFFF0, 10, 511}, {0x0030, 0xFFF0, 10, -511}})
+    EXPECT_EQ(rgbWordCodedValue(w.v, w.mask, w.depth) - (1 << (w.depth - 1)), w.centred)
+        << std::hex << w.v << " mask " << w.mask << std::dec << " depth " << w.depth;
 }
 
 TEST(ReaderKernels, PackedUnpackingFollowsGroupsAndPhases) {

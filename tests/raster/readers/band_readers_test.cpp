@@ -375,6 +375,14 @@ TEST(BandReaders, RgbReadersAgreeAcrossSampleWidths) {
   const auto raster8 = randomBytes(4 * w * h, 21);
   std::vector<uint8_t> raster16(2 * raster8.size());
   for (size_t i = 0; i < raster8.size(); ++i) raster16[2 * i] = raster16[2 * i + 1] = raster8[i];  // v * 257
+  // v << 8 with noise in the bits a 10- or 12-bit word does not carry.
+  const auto noise = randomBytes(raster8.size(), 22);
+  std::vector<uint8_t> words10(raster16.size()), words12(raster16.size());
+  for (size_t i = 0; i < raster8.size(); ++i) {
+    words10[2 * i] = noise[i] & 0x3F;
+    words12[2 * i] = noise[i] & 0x0F;
+    words10[2 * i + 1] = words12[2 * i + 1] = raster8[i];
+  }
   ConvertOptions last{};
   last.lastRowPartial = 1;
   for (int depth : {8, 10, 12})
@@ -408,6 +416,16 @@ TEST(BandReaders, RgbReadersAgreeAcrossSampleWidths) {
       const auto ra = read(c8, raster8, 768), rb = read(c8a, raster8, 768);
       EXPECT_EQ(ra->colour(), rb->colour()) << depth;
       EXPECT_EQ(ra->alphas(), rb->alphas()) << depth;
+      for (bool twelve : {false, true}) {
+        Rgb10in16Reader cw(twelve);
+        Rgb10in16AlphaReader cwa(twelve);
+        const auto& words = twelve ? words12 : words10;
+        const auto wa = read(cw, words, 768), wb = read(cwa, words, 768);
+        EXPECT_EQ(wa->colour(), ra->colour()) << depth << " twelve " << twelve;
+        EXPECT_EQ(wa->alphas(), ra->alphas()) << depth << " twelve " << twelve;
+        EXPECT_EQ(wb->colour(), rb->colour()) << depth << " twelve " << twelve;
+        EXPECT_EQ(wb->alphas(), rb->alphas()) << depth << " twelve " << twelve;
+      }
       // Coded components R, G, B at the 4:4:4 positions (R 0/8/48/56, G 16/24/64/72,
       // B 32/40/80/88), alpha at 0/8/16/24 of the alpha macroblock.
       auto stored = [&](size_t line, size_t x, int channel) {  // channel 0 R, 1 G, 2 B, 3 A
@@ -441,6 +459,8 @@ TEST(BandReaders, PortableAndSimdKernelsGiveTheSameBands) {
     readers.emplace_back(new Rgb16ToYccReader());
     readers.emplace_back(new Rgb8Reader());
     readers.emplace_back(new Rgb16Reader());
+    readers.emplace_back(new Rgb10in16Reader(false));
+    readers.emplace_back(new Rgb10in16AlphaReader(true));
     clearCpuFeatureOverride();
     std::vector<int16_t> all;
     for (auto& r : readers) {

@@ -32,6 +32,9 @@ TEST(ReaderFactory, MakesTheReaderOfEachLayout) {
       {1, 2, 1, false, true, typeid(Rgb8Reader), 0},
       {1, 2, 0, true, true, typeid(Rgb8AlphaReader), 0},
       {16, 2, 0, false, true, typeid(Rgb16Reader), 0},
+      {4, 2, 1, false, true, typeid(Rgb10in16Reader), 0},
+      {0x20000, 2, 1, false, true, typeid(Rgb10in16Reader), 1},
+      {0x20000, 2, 0, true, true, typeid(Rgb10in16AlphaReader), 1},
   };
   for (const Case& c : cases) {
     ConverterFactory factory;

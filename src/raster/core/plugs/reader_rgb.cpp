@@ -15,6 +15,10 @@ RasterReader* makeRgbFamilyReader(const ReaderChoice& choice) {
       return new (std::nothrow) Rgb8AlphaReader();
     case ReaderClass::Rgb16Reader:
       return new (std::nothrow) Rgb16Reader();
+    case ReaderClass::Rgb10in16Reader:
+      return new (std::nothrow) Rgb10in16Reader(choice.classOption != 0);
+    case ReaderClass::Rgb10in16AlphaReader:
+      return new (std::nothrow) Rgb10in16AlphaReader(choice.classOption != 0);
     default:
       return nullptr;  // not built
   }

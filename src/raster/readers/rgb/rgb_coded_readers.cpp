@@ -16,14 +16,25 @@ BandReader::Traits codedTraits(uint8_t sampleBytes) {
   return t;
 }
 
+RgbCodedKernel codedKernel(RgbCodedInput input) {
+  const uint32_t mask = getCpuFeatureMask();
+  switch (input) {
+    case RgbCodedInput::Bytes: return selectRgb8CodedKernel(mask);
+    case RgbCodedInput::Words16: return selectRgb16CodedKernel(mask);
+    default: return selectRgbWordsCodedKernel(mask);
+  }
+}
+
 }  // namespace
 
-RgbCodedReader::RgbCodedReader(uint8_t sampleBytes, bool fixedAlpha)
-    : BandReader(codedTraits(sampleBytes)),
-      sampleBytes_(sampleBytes),
+RgbCodedReader::RgbCodedReader(RgbCodedInput input, bool fixedAlpha)
+    : BandReader(codedTraits(input == RgbCodedInput::Bytes ? 1 : 2)),
+      sampleBytes_(input == RgbCodedInput::Bytes ? 1 : 2),
+      wordMask_(input == RgbCodedInput::Words12 ? 0xFFF0 : 0xFFC0),
       fixedAlpha_(fixedAlpha),
-      kernel_(sampleBytes == 2 ? selectRgb16CodedKernel(getCpuFeatureMask())
-                               : selectRgb8CodedKernel(getCpuFeatureMask())) {}
+      kernel_(codedKernel(input)) {
+  classOption = input == RgbCodedInput::Words12 ? 1 : 0;
+}
 
 int32_t RgbCodedReader::readMacroblocks(const uint8_t* raster, int16_t* macroblocks,
                                         int16_t* alphaMacroblocks, uint32_t macroblockCount,
@@ -71,6 +82,7 @@ int32_t RgbCodedReader::prepareCall(bool, const SampleLimits& limits) {
   format_.componentSample[1] = g;
   format_.componentSample[2] = b;
   format_.alphaSample = a;
+  format_.wordMask = wordMask_;
   traits_.samplesPerPixel = samples;
   traits_.groupBytes = static_cast<uint8_t>(samples * sampleBytes_);
   return kConvOk;

@@ -13,12 +13,16 @@
 
 namespace kelzi {
 
+// Sample form of the raster: bytes, full 16-bit words, or words whose top 10
+// or 12 bits are significant (the low bits are ignored).
+enum class RgbCodedInput : uint8_t { Bytes, Words16, Words10, Words12 };
+
 class RgbCodedReader : public BandReader {
  public:
-  // sampleBytes 1: 8-bit samples; 2: 16-bit samples. fixedAlpha: the reader
-  // always reads four-sample pixels with alpha (colourLayout 4 A R G B, other
-  // codes B G R A) and offers only readMacroblocksOther.
-  RgbCodedReader(uint8_t sampleBytes, bool fixedAlpha);
+  // fixedAlpha: the reader always reads four-sample pixels with alpha
+  // (colourLayout 4 A R G B, other codes B G R A) and offers only
+  // readMacroblocksOther.
+  RgbCodedReader(RgbCodedInput input, bool fixedAlpha);
 
   int32_t readMacroblocks(const uint8_t* raster, int16_t* macroblocks, int16_t* alphaMacroblocks,
                           uint32_t macroblockCount, const ConvertOptions* options) override;
@@ -31,6 +35,7 @@ class RgbCodedReader : public BandReader {
 
  private:
   uint8_t sampleBytes_;
+  uint16_t wordMask_;
   bool fixedAlpha_;
   RgbCodedKernel kernel_;
   RgbCodedFormat format_;
@@ -39,19 +44,34 @@ class RgbCodedReader : public BandReader {
 // 8-bit RGB(A); alpha with the alpha flag (optionFlag3) and a four-sample layout.
 class Rgb8Reader : public RgbCodedReader {
  public:
-  Rgb8Reader() : RgbCodedReader(1, false) {}
+  Rgb8Reader() : RgbCodedReader(RgbCodedInput::Bytes, false) {}
 };
 
 // 16-bit RGB(A); 65535 maps to 2^D - 1 ... (v * 255 + 2^(23-D)) >> (24-D).
 class Rgb16Reader : public RgbCodedReader {
  public:
-  Rgb16Reader() : RgbCodedReader(2, false) {}
+  Rgb16Reader() : RgbCodedReader(RgbCodedInput::Words16, false) {}
 };
 
 // 8-bit RGBA whose alpha is always read (the alpha branch of the factory).
 class Rgb8AlphaReader : public RgbCodedReader {
  public:
-  Rgb8AlphaReader() : RgbCodedReader(1, true) {}
+  Rgb8AlphaReader() : RgbCodedReader(RgbCodedInput::Bytes, true) {}
+};
+
+// RGB(A) words with 10 (twelveBitInput false) or 12 significant bits at the top;
+// the rounded code saturates at 2^D - 1.
+class Rgb10in16Reader : public RgbCodedReader {
+ public:
+  explicit Rgb10in16Reader(bool twelveBitInput)
+      : RgbCodedReader(twelveBitInput ? RgbCodedInput::Words12 : RgbCodedInput::Words10, false) {}
+};
+
+// The same words with alpha always read (the alpha branch of the factory).
+class Rgb10in16AlphaReader : public RgbCodedReader {
+ public:
+  explicit Rgb10in16AlphaReader(bool twelveBitInput)
+      : RgbCodedReader(twelveBitInput ? RgbCodedInput::Words12 : RgbCodedInput::Words10, true) {}
 };
 
 }  // namespace kelzi
