@@ -44,7 +44,7 @@ Records setupFor(uint32_t id, uint32_t width = 0, uint32_t height = 0, uint32_t 
   // 10-bit IDs decode into 16-bit words with 10 significant bits, 8-bit IDs into bytes.
   const uint32_t componentType = r->bitDepth == 10 ? 4 : 1;
   // Two-field IDs: a raster holding both fields line by line.
-  const uint32_t frameLayout = r->frameCoded ? 64 : 1;
+  const uint32_t frameLayout = findCompressionIdInfo(id)->fieldCount == 2 ? 1 : 64;
   KEL_MakeUncompressedParams(&s.u, componentType, 0, 1, 0x1, frameLayout, widthMode, 0, 0, 0);
   KEL_MakeEncodeOperationParams(&s.e, 4);
   KEL_MakeDecodeOperationParams(&s.d, 1, threads, 1, 0);
@@ -143,7 +143,7 @@ TEST_F(DecoderExports, RoundTripsMeetTheirFloorAndFlatFieldsComeBackExact) {
       {1235, 0, 0, 45.6},   {1237, 0, 0, 43.6},   {1238, 0, 0, 45.2},  {1250, 0, 0, 46.3},
       {1251, 0, 0, 45.7},   {1252, 0, 0, 44.1},   {1253, 0, 0, 36.8},  {1241, 0, 0, 45.1},
       {1242, 0, 0, 42.8},   {1243, 0, 0, 44.6},   {1244, 0, 0, 44.0},  {1258, 0, 0, 43.8},
-      {1259, 0, 0, 43.4},   {1271, 640, 360, 45.7}, {1272, 640, 360, 45.2}, {1273, 720, 480, 43.5},
+      {1259, 0, 0, 43.4},   {1260, 0, 0, 43.3},   {1271, 640, 360, 45.7}, {1272, 640, 360, 45.2}, {1273, 720, 480, 43.5},
       {1274, 1000, 500, 36.0},
   };
 
@@ -174,7 +174,7 @@ TEST_F(DecoderExports, RoundTripsMeetTheirFloorAndFlatFieldsComeBackExact) {
 // The thread count and the processor's features (portable band job and
 // kernels, or the SIMD ones) change nothing in the picture.
 TEST_F(DecoderExports, ThreadCountAndProcessorDoNotChangeThePicture) {
-  for (uint32_t id : {1237u, 1241u}) {
+  for (uint32_t id : {1237u, 1241u, 1260u}) {
     Records s = setupFor(id);
     const Coded coded = encode(s, false);
     std::vector<uint8_t> reference;

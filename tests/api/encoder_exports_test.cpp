@@ -10,6 +10,7 @@
 #include "kelzi.h"
 #include "support/coded_row_parser.h"
 #include "support/frame_bytes.h"
+#include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
@@ -89,7 +90,8 @@ Encoded encode(const Records& s, Picture kind, uint32_t seed = 1) {
   out.status = KEL_CreateEncoder(&s.c, &s.u, &s.e, &handle);
   if (out.status != 0) return out;
   const uint32_t inBytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
-  const uint32_t pitch = KEL_GetRowBytes(s.c.width ? s.c.width : findCompressionRecord(s.c.compressionId)->codedWidth, &s.u);
+  // Fixed-raster IDs: the raster's full width (the resampled IDs narrow it).
+  const uint32_t pitch = KEL_GetRowBytes(s.c.width ? s.c.width : findCompressionIdInfo(s.c.compressionId)->width, &s.u);
   const auto raster = makeRaster(pitch, inBytes / pitch, s.u.componentType != 1, kind, seed);
   out.frame.assign(KEL_GetCompressedBufferSize(&s.c) + 64, 0xEE);
   out.status = KEL_EncodeFrame(handle, raster.data(), out.frame.data(), inBytes,
@@ -114,6 +116,7 @@ void checkFrame(const Records& s, const Encoded& e, double* meanScale = nullptr,
   EXPECT_EQ(e.frame[size], 0xEE);  // nothing past the frame
   test::RawCodewords raw{r->levelCodes, r->levelRunCodes, r->runCodes, r->dcCodes, r->bitDepth};
   const unsigned blocks = r->chromaSampling == 3 ? 12 : 8;
+  const bool fieldBit = r->fieldsInOnePicture != 0 && r->interlaced == 1;
   double scales = 0;
   for (uint32_t field = 0; field < fields; ++field) {
     const uint8_t* f = e.frame.data() + field * (size / 2);
@@ -135,7 +138,7 @@ void checkFrame(const Records& s, const Encoded& e, double* meanScale = nullptr,
       ASSERT_GE(at, end);
       const uint32_t limit = row + 1 < rows ? be32(f + 368 + 4 * (row + 1)) : length - 4 - h;
       const auto parsed =
-          test::parseCodedRow(raw, f + h + at, limit - at, perRow, blocks, false, s.c.alpha != 0);
+          test::parseCodedRow(raw, f + h + at, limit - at, perRow, blocks, fieldBit, s.c.alpha != 0);
       ASSERT_EQ(parsed.error, "") << "field " << field << " row " << row;
       ASSERT_TRUE(parsed.trailingZero);
       for (const auto& mb : parsed.macroblocks) {
@@ -162,11 +165,13 @@ TEST_F(EncoderExports, EveryCodedIdGivesAConsistentFrame) {
                {1237, 1, Picture::Noise, 0},   {1238, 1, Picture::Noise, 0},   {1250, 4, Picture::Noise, 0},
                {1251, 1, Picture::Noise, 0},   {1252, 1, Picture::Noise, 0},   {1253, 1, Picture::Noise, 0},
                {1253, 1, Picture::Natural, 0}, {1241, 4, Picture::Noise, 1}, {1242, 1, Picture::Natural, 0}, {1242, 1, Picture::Noise, 0},
-               {1243, 1, Picture::Noise, 0}};
+               {1243, 1, Picture::Noise, 0},   {1244, 1, Picture::Noise, 0},   {1244, 1, Picture::Natural, 1},
+               {1258, 1, Picture::Noise, 0},   {1259, 1, Picture::Noise, 1},   {1260, 1, Picture::Noise, 0},
+               {1260, 1, Picture::Natural, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Records s = fixedSetup(c.id, c.componentType, 4, c.crc);
-    if (!findCompressionRecord(c.id)->frameCoded) {
+    if (findCompressionIdInfo(c.id)->fieldCount == 2) {
       s.u.frameLayout = 1;  // both fields interleaved
     }
     const Encoded e = encode(s, c.kind);
@@ -315,16 +320,27 @@ TEST_F(EncoderExports, ReconfiguredHandleMatchesAFreshOne) {
   KEL_DeleteEncoder(handle);
 }
 
+// One picture, two fields, resampled lines with field order decisions, and a
+// resolution-independent frame with alpha: the thread count changes no byte.
 TEST_F(EncoderExports, SameBytesWithAnyThreadCount) {
-  std::vector<uint8_t> reference;
-  for (uint32_t threads : {1u, 4u, 15u, 0u}) {
-    Records s = fixedSetup(1235, 4, threads);
-    const Encoded e = encode(s, Picture::Natural, 5);
-    ASSERT_EQ(e.status, 0);
-    if (reference.empty()) {
-      reference = e.frame;
-    } else {
-      EXPECT_TRUE(e.frame == reference) << threads << " threads";
+  for (uint32_t id : {1235u, 1241u, 1260u, 1271u}) {
+    SCOPED_TRACE(id);
+    std::vector<uint8_t> reference;
+    for (uint32_t threads : {1u, 4u, 15u, 0u}) {
+      Records s = id == 1271 ? riSetup(1271, 1000, 130, 4, 10) : fixedSetup(id, findCompressionRecord(id)->bitDepth == 10 ? 4 : 1, threads);
+      s.e.threadCount = threads;
+      if (findCompressionIdInfo(id)->fieldCount == 2) s.u.frameLayout = 1;
+      if (id == 1271) {
+        s.c.alpha = 1;
+        KEL_MakeUncompressedParams(&s.u, 4, 0, 1, 0x40000, 64, 0, 0, 0, 0);
+      }
+      const Encoded e = encode(s, Picture::Natural, 5);
+      ASSERT_EQ(e.status, 0);
+      if (reference.empty()) {
+        reference = e.frame;
+      } else {
+        EXPECT_TRUE(e.frame == reference) << threads << " threads";
+      }
     }
   }
 }
