@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/rgb_coded_frames.h"
 #include "support/round_trip_frames.h"
 
 namespace kelzi {
@@ -58,6 +59,10 @@ constexpr Layout kLayouts[] = {
     {"bgra10", 4, 2, 0x8, Store::Word, "BGRA"},
     {"rgb10", 4, 2, 0x40, Store::Word, "RGB"},
     {"bgr10", 4, 2, 0x80, Store::Word, "BGR"},
+    {"argb12", 0x20000, 2, 0x4, Store::Word, "ARGB"},
+    {"bgra12", 0x20000, 2, 0x8, Store::Word, "BGRA"},
+    {"rgb12", 0x20000, 2, 0x40, Store::Word, "RGB"},
+    {"bgr12", 0x20000, 2, 0x80, Store::Word, "BGR"},
     {"scaled-argb", 8, 2, 0x4, Store::Signed, "ARGB"},
     {"scaled-bgra", 8, 2, 0x8, Store::Signed, "BGRA"},
     {"scaled-rgb", 8, 2, 0x40, Store::Signed, "RGB"},
@@ -128,6 +133,27 @@ CodePlanes readRaster(const Layout& l, const uint8_t* data, uint32_t width, uint
       }
     }
   }
+  return out;
+}
+
+// The alpha samples of a frame-order raster of a four-channel layout, in
+// 10-bit code units (range-scaled alpha: 0..16384 for 0..1).
+std::vector<double> readAlpha(const Layout& l, const uint8_t* data, uint32_t width, uint32_t height, uint32_t pitch) {
+  std::vector<double> out;
+  const size_t letters = std::strlen(l.order);
+  const size_t slot = std::strchr(l.order, 'A') - l.order;
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* row = data + size_t{y} * pitch;
+      const size_t n = size_t{x} * letters + slot;
+      if (l.store == Store::Signed) {
+        int16_t w;
+        std::memcpy(&w, row + 2 * n, 2);
+        out.push_back(w * 1023.0 / 16384);
+      } else {
+        out.push_back(codeOf(l, 'A', row, n));
+      }
+    }
   return out;
 }
 
@@ -345,6 +371,61 @@ TEST_F(OutputLayoutsRoundTrip, FieldLayoutsHoldTheFrameOrderLines) {
         EXPECT_EQ(0.0, worst) << what;
       }
     }
+  }
+}
+
+TEST_F(OutputLayoutsRoundTrip, RgbCodedFramesOfAnyWidthDecodeIntoEveryRgbLayout) {
+  // 1000 pixels: 62 whole macroblocks and a cut one on every row; 562 lines:
+  // the last macroblock row is cut too. With an alpha plane the band jobs
+  // write through the exact-width operation whatever the width; the alpha
+  // words are the plane's when asked for and opaque otherwise.
+  const uint32_t width = 1000, height = 562;
+  const CodePlanes picture = test::naturalScene(width, height, true);
+  const test::AlphaCodes alpha = [](uint32_t x, uint32_t y) {
+    return static_cast<uint16_t>(std::lround(512 + 400 * std::sin(0.013 * x) * std::cos(0.021 * y)));
+  };
+  std::vector<double> alphaSource;
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) alphaSource.push_back(alpha(x, y));
+  for (bool withAlpha : {false, true}) {
+    const test::RgbCodedFrame f = test::encodeRgbCodedFrame(picture, withAlpha ? alpha : test::AlphaCodes{});
+    ASSERT_EQ(0, f.status);
+    for (bool decodeAlpha : withAlpha ? std::vector<bool>{false, true} : std::vector<bool>{false})
+      for (const Layout& l : kLayouts) {
+        if (!l.rgb()) continue;
+        UncompressedParams u{};
+        KEL_MakeUncompressedParams(&u, l.componentType, 0, 2, l.colourLayout, 64, 0, 0, 0, 0);
+        const test::GuardedDecode d = test::decodeGuarded(f.c, u, f.frame, 4, decodeAlpha);
+        const std::string what = std::string(l.name) + (withAlpha ? " alpha frame" : "") +
+                                 (decodeAlpha ? " alpha decoded" : "");
+        // 16-bit words serve the fixed-raster RGB ID only; alpha layouts take the alpha plane.
+        const bool fourChannels = std::strchr(l.order, 'A') != nullptr;
+        if (l.componentType == 16 || (decodeAlpha && !fourChannels)) {
+          EXPECT_NE(0, d.createStatus) << what;
+          continue;
+        }
+        ASSERT_EQ(0, d.createStatus) << what;
+        ASSERT_EQ(0, d.decodeStatus) << what;
+        EXPECT_TRUE(d.guardsIntact) << what;
+        const uint32_t pitch = KEL_GetRowBytes(width, &u);
+        // Measured 48.9 dB in bytes, 49.4 dB in words.
+        const double floor = l.store == Store::Byte ? 47.8 : 48.3;
+        EXPECT_GE(test::codePsnr(picture, readRaster(l, d.raster.data(), width, height, pitch)), floor) << what;
+        if (!fourChannels) continue;
+        const std::vector<double> a = readAlpha(l, d.raster.data(), width, height, pitch);
+        if (decodeAlpha) {
+          CodePlanes ref(width, height, false), got(width, height, false);
+          ref.samples = {alphaSource, alphaSource, alphaSource};
+          got.samples = {a, a, a};
+          // Measured 57.7 dB in bytes, 62.7 dB range-scaled, 65.9 dB in words.
+          const double alphaFloor = l.store == Store::Byte ? 56.7 : 61.7;
+          EXPECT_GE(test::codePsnr(ref, got), alphaFloor) << what;
+        } else {
+          const double opaque = *std::max_element(a.begin(), a.end());
+          EXPECT_EQ(opaque, *std::min_element(a.begin(), a.end())) << what;
+          EXPECT_GE(opaque, 1019.0) << what;
+        }
+      }
   }
 }
 

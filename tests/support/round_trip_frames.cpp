@@ -160,12 +160,12 @@ std::vector<uint8_t> encodeRaster(const CompressedParams& c, const UncompressedP
 }
 
 GuardedDecode decodeGuarded(const CompressedParams& c, const UncompressedParams& u,
-                            const std::vector<uint8_t>& frame, uint32_t threads) {
+                            const std::vector<uint8_t>& frame, uint32_t threads, bool decodeAlpha) {
   constexpr size_t kGuard = 64;
   constexpr uint8_t kFill = 0xC3;
   GuardedDecode d;
   DecodeOperationParams op{};
-  KEL_MakeDecodeOperationParams(&op, 1, threads, 1, 0);
+  KEL_MakeDecodeOperationParams(&op, 1, threads, 1, decodeAlpha ? 1 : 0);
   KelDecoder* decoder = nullptr;
   d.createStatus = KEL_CreateDecoder(&c, &u, &op, &decoder);
   if (d.createStatus != 0 || decoder == nullptr) return d;

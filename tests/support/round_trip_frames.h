@@ -58,7 +58,7 @@ struct GuardedDecode {
 // 16-byte aligned raster of exactly the reported size, with guard bytes on
 // both sides that must stay as they were.
 GuardedDecode decodeGuarded(const CompressedParams& c, const UncompressedParams& u,
-                            const std::vector<uint8_t>& frame, uint32_t threads = 4);
+                            const std::vector<uint8_t>& frame, uint32_t threads = 4, bool decodeAlpha = false);
 
 // PSNR in dB of `decoded` against `reference` over all three planes, peak 1023
 // (99 when identical).

@@ -104,22 +104,24 @@ class YccRgbMacroblockWriter : public RgbMacroblockWriter {
   HalvedChromaScratch halvedChroma_;
 };
 
-// Sinks: `pixels` pixels of channel values to the raster at dst.
+// Sinks: `pixels` pixels of channel values to the raster at dst; alpha values
+// (null: opaque) for the four-channel byte layouts.
 struct BytePixels {
   BytePackKernel kernel;
   BytePackFormat format;
   uint32_t pixelBytes() const { return channelsOf(format.order); }
-  void operator()(const uint16_t* r, const uint16_t* g, const uint16_t* b, uint32_t pixels,
-                  uint8_t* dst) const {
-    kernel(r, g, b, nullptr, pixels, format, dst);
+  void operator()(const uint16_t* r, const uint16_t* g, const uint16_t* b, const uint16_t* a,
+                  uint32_t pixels, uint8_t* dst) const {
+    kernel(r, g, b, a, pixels, format, dst);
   }
 };
 
+// Words always carry opaque alpha.
 struct WordPixels {
   WordPackKernel kernel;
   WordPackFormat format;
   uint32_t pixelBytes() const { return 2 * channelsOf(format.order); }
-  void operator()(const uint16_t* r, const uint16_t* g, const uint16_t* b, uint32_t pixels,
+  void operator()(const uint16_t* r, const uint16_t* g, const uint16_t* b, const uint16_t*, uint32_t pixels,
                   uint8_t* dst) const {
     kernel(r, g, b, pixels, format, dst);
   }
@@ -155,7 +157,7 @@ int32_t writeYccMacroblocksAsRgb(RasterWriter& w, const RgbWriterKernels& kernel
     void segment(uint8_t* line, const MacroblockSegment& s) {
       RgbGroup rgb;
       kernels.matrix(matrix, s.luma, s.luma + 8, s.cb, s.cr, rgb);
-      sink(rgb.red, rgb.green, rgb.blue, s.pixels, line + size_t{s.x} * sink.pixelBytes());
+      sink(rgb.red, rgb.green, rgb.blue, nullptr, s.pixels, line + size_t{s.x} * sink.pixelBytes());
     }
   } segments{kernels, matrix, sink};
   walkMacroblockRow(w, plan, macroblocks, raster, nullptr, segments);
@@ -180,20 +182,30 @@ int32_t YccRgbMacroblockWriter::writeYccRow(const uint16_t* macroblocks, uint8_t
 
 // RGB-coded 4:4:4 macroblocks (full, half or quarter scale; at reduced scale a
 // block holds its 4x4 or 2x2 tile at its start) to `sink`. Full-scale lines are
-// placed by the walker's plan.
+// placed by the walker's plan. With `alphaMacroblocks` (alpha groups, reduced
+// like the colour blocks) the sink gets each pixel's alpha sample, else none.
 template <class Sink>
 int32_t writeRgbCodedMacroblocks(RasterWriter& w, const uint16_t* macroblocks, uint8_t* raster,
                                  uint64_t fullScalePixels, const ConvertOptions* options,
-                                 uint8_t elementBytes, const Sink& sink) {
+                                 uint8_t elementBytes, const Sink& sink,
+                                 const uint16_t* alphaMacroblocks = nullptr) {
   MacroblockRowPlan plan;
   const uint32_t linePixels = rgbLinePixels(w, fullScalePixels);
   const int32_t status = w.scale == 1
                              ? prepareMacroblockRow(w, options, elementBytes, linePixels, plan)
                              : planReducedRgbCodedRow(w, options, elementBytes, linePixels, plan);
   if (status != kConvOk) return status;
-  auto segment = [&sink](uint8_t* lineStart, const MacroblockRowPlan::Line&, const TileBlockOffsets&,
-                         const RgbCodedSegment& s) {
-    sink(s.red, s.green, s.blue, s.pixels, lineStart + size_t{s.x} * sink.pixelBytes());
+  auto segment = [&sink, &plan, alphaMacroblocks](uint8_t* lineStart, const MacroblockRowPlan::Line& line,
+                                                  const TileBlockOffsets& half, const RgbCodedSegment& s) {
+    alignas(16) uint16_t alpha[16];
+    if (alphaMacroblocks != nullptr) {
+      const uint16_t* group = alphaMacroblocks + size_t{s.macroblock} * kAlphaGroupSamples +
+                              size_t{line.blockRow} * plan.rowSamples;
+      std::copy_n(group + 8 * size_t{half.alphaLeft}, plan.rowSamples, alpha);
+      std::copy_n(group + 8 * size_t{half.alphaRight}, plan.rowSamples, alpha + plan.rowSamples);
+    }
+    sink(s.red, s.green, s.blue, alphaMacroblocks != nullptr ? alpha : nullptr, s.pixels,
+         lineStart + size_t{s.x} * sink.pixelBytes());
   };
   walkRgbCodedRow(w, plan, macroblocks, raster, segment);
   return kConvOk;

@@ -25,15 +25,35 @@ Rgb8SimdFromRgbWriter::Rgb8SimdFromRgbWriter(bool clampFlag)
     : RgbMacroblockWriter(variantOf(clampFlag)) {}
 
 int32_t Rgb8SimdFromRgbWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster,
-                                        uint64_t pixels, const ConvertOptions* options,
-                                        bool exactWidth) {
-  PixelOrder order;
+                                        uint64_t pixels, const ConvertOptions* options, bool) {
+  return writeCodedRow(macroblocks, nullptr, raster, pixels, options, scale == 1 || scale == 2 || scale == 4);
+}
+
+int32_t Rgb8SimdFromRgbWriter::writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                                     uint8_t* raster, uint32_t pixelCount,
+                                                     const ConvertOptions* options) {
   const bool scaleServed = scale == 1 || scale == 2 || scale == 4;
-  const int32_t status =
-      beginMacroblockCall(macroblocks, raster, scaleServed, true, exactWidth, order);
+  if (initialised && macroblocks != nullptr && raster != nullptr && optionFlag3 != 0 && alphaMacroblocks == nullptr)
+    return kConvNullBuffer;
+  return writeCodedRow(macroblocks, optionFlag3 != 0 ? alphaMacroblocks : nullptr, raster, pixelCount, options,
+                       scaleServed);
+}
+
+int32_t Rgb8SimdFromRgbWriter::writeCodedRow(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                             uint8_t* raster, uint64_t pixels, const ConvertOptions* options,
+                                             bool scaleServed) {
+  PixelOrder order;
+  const int32_t status = beginMacroblockCall(macroblocks, raster, scaleServed, true, false, order);
   if (status != kConvOk) return status;
   const BytePixels sink{kernels_.bytes, {order, ByteNarrowing::CodedSample, kernels_.clamp}};
-  return writeRgbCodedMacroblocks(*this, macroblocks, raster, pixels, options, 1, sink);
+  return writeRgbCodedMacroblocks(*this, macroblocks, raster, pixels, options, 1, sink, alphaMacroblocks);
+}
+
+int32_t Rgb8SimdFromRgbAltWriter::writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
+                                                        uint8_t* raster, uint32_t pixelCount,
+                                                        const ConvertOptions* options) {
+  if (initialised && scale != 1) return kConvPathUnsupported;
+  return Rgb8SimdFromRgbWriter::writeMacroblocksOther(macroblocks, alphaMacroblocks, raster, pixelCount, options);
 }
 
 RasterWriter* createRgb8SimdWriter(bool clampFlag) { return new Rgb8SimdWriter(clampFlag); }

@@ -5,9 +5,8 @@
 // Rgb8SimdWriter and Rgb8SimdPlanarWriter serve YCbCr-coded 4:2:2 streams
 // through the BT.601 / BT.709 inverse matrix (full scale); Rgb8SimdFromRgbWriter
 // serves RGB-coded 4:4:4 streams at full, half and quarter scale;
-// Rgb8SimdFromRgbAltWriter the RGB-coded streams with an alpha plane (the
-// RGB-coded classes' exact-width operations, with the alpha plane, are not built
-// here and answer -8). Each comes
+// Rgb8SimdFromRgbAltWriter the RGB-coded streams with an alpha plane, through
+// the exact-width operation only. Each comes
 // clamped (colour bytes 1..254) or unclamped (0..255); alpha is 255 and never
 // limited. Every line holds exactly the raster's width. An operation a class
 // does not serve writes nothing and returns 3 (case not served) or -8
@@ -37,19 +36,26 @@ class Rgb8SimdPlanarWriter : public Rgb8SimdWriter {
   using Rgb8SimdWriter::Rgb8SimdWriter;
 };
 
-// RGB-coded 4:4:4 macroblocks at scale 1, 2 or 4 (3 for another scale); no
-// exact-width operation.
+// RGB-coded 4:4:4 macroblocks at scale 1, 2 or 4 (3 for another scale). The
+// exact-width operation writes the first pixelCount pixels of each line like
+// writeMacroblocks (the same rounding in every macroblock, the last one cut),
+// and, when the description carries the stream's alpha plane (optionFlag3),
+// takes the alpha bytes of the four-channel layouts from the alpha groups
+// (-2 without them); alpha is narrowed like colour but never limited.
 class Rgb8SimdFromRgbWriter : public RgbMacroblockWriter {
  public:
   explicit Rgb8SimdFromRgbWriter(bool clampFlag);
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks, uint8_t* raster,
+                                uint32_t pixelCount, const ConvertOptions* options) override;
 
  protected:
   int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
                    const ConvertOptions* options, bool exactWidth) override;
-  bool servesExactWidth() const override { return false; }
+  int32_t writeCodedRow(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks, uint8_t* raster,
+                        uint64_t pixels, const ConvertOptions* options, bool scaleServed);
 };
 
-// Writes only through the exact-width operation with the alpha plane.
+// Writes only through the exact-width operation, at full scale (3 otherwise).
 class Rgb8SimdFromRgbAltWriter : public Rgb8SimdFromRgbWriter {
  public:
   using Rgb8SimdFromRgbWriter::Rgb8SimdFromRgbWriter;
@@ -57,6 +63,8 @@ class Rgb8SimdFromRgbAltWriter : public Rgb8SimdFromRgbWriter {
                            const ConvertOptions*) override {
     return kConvPathUnsupported;
   }
+  int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks, uint8_t* raster,
+                                uint32_t pixelCount, const ConvertOptions* options) override;
 };
 
 // Factories: the clamped variant when clampFlag is set, else the unclamped one.

@@ -267,16 +267,68 @@ TEST(Rgb8Writers, RgbCodedMacroblocksExactBytes) {
             row.fillRandom(++seed);
             auto w = makeWriter(Kind::FromRgb, clamp,
                                 test::writerParams(2, c.width, 16 - c.pad, layout, 1, scale, pitch), scalar);
-            GuardedRaster raster(size_t{pitch} * std::max<uint32_t>(lines, 1), 1);
             ConvertOptions o{};
             o.lastRowPartial = c.pad != 0;
-            ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, count, &o));
-            ASSERT_TRUE(raster.guardsIntact());
-            ASSERT_EQ(expectedRgbCoded(row, layout, clamp, pixels, lines, pitch, raster.size()),
-                      raster.bytes())
-                << "scale " << scale << " width " << c.width << " pad " << c.pad << " layout " << layout
-                << " clamp " << clamp << " scalar " << scalar;
+            // Both operations: whole macroblocks (cut at the width) and the exact-width call.
+            for (bool exact : {false, true}) {
+              GuardedRaster raster(size_t{pitch} * std::max<uint32_t>(lines, 1), 1);
+              ASSERT_EQ(kConvOk, exact ? w->writeMacroblocksOther(row.data(), nullptr, raster.data(), c.width, &o)
+                                       : w->writeMacroblocks(row.data(), raster.data(), 0, count, &o));
+              ASSERT_TRUE(raster.guardsIntact());
+              ASSERT_EQ(expectedRgbCoded(row, layout, clamp, pixels, lines, pitch, raster.size()),
+                        raster.bytes())
+                  << "scale " << scale << " width " << c.width << " pad " << c.pad << " layout " << layout
+                  << " clamp " << clamp << " scalar " << scalar << " exact " << exact;
+            }
           }
+}
+
+// With the stream's alpha plane (optionFlag3) the exact-width call takes each
+// pixel's alpha byte from the alpha groups (narrowed like colour, never
+// limited) in the four-channel layouts, at every scale; the class made for
+// alpha frames does the same at full scale. Without the groups: -2, nothing
+// written.
+TEST(Rgb8Writers, RgbCodedExactWidthTakesTheAlphaPlane) {
+  uint32_t seed = 200;
+  for (bool alt : {false, true})
+    for (uint32_t scale : alt ? std::vector<uint32_t>{1} : std::vector<uint32_t>{1, 2, 4})
+      for (uint32_t layout : kLayouts)
+        for (const RowCase c : {RowCase{37, 0}, RowCase{48, 9}}) {
+          const uint32_t shift = scale == 4 ? 2 : scale / 2;
+          const uint32_t count = (c.width + 15) / 16, lines = (16 - c.pad) >> shift, pixels = c.width >> shift;
+          const uint32_t pitch = pixels * bytesPerPixel(layout) + 5;
+          RgbCodedRow row(count, scale);
+          row.fillRandom(++seed);
+          // Alpha groups: four blocks (upper left, upper right, lower left, lower
+          // right) of extreme and random samples, reduced like the colour blocks.
+          std::vector<uint16_t> alpha(size_t{count} * 256);
+          std::mt19937 rng(seed);
+          for (uint16_t& a : alpha) a = static_cast<uint16_t>(rng() % 3 == 0 ? (rng() % 2 ? 0 : 16383) : rng() % 16384);
+          auto alphaOf = [&](uint32_t x, uint32_t line) {
+            const uint32_t n = 8 >> shift, mb = x / (2 * n), xi = x % (2 * n);
+            const uint32_t block = (line < n ? 0 : 2) + (xi >= n ? 1 : 0);
+            return alpha[size_t{mb} * 256 + block * 64 + (line % n) * n + xi % n];
+          };
+          RasterConversionParams p = test::writerParams(2, c.width, 16 - c.pad, layout, 1, scale, pitch);
+          p.optionFlag3 = 1;
+          auto w = test::buildWriter(
+              [&] { return alt ? createRgb8SimdFromRgbAltWriter(true) : createRgb8SimdFromRgbWriter(true); }, p,
+              false);
+          ConvertOptions o{};
+          o.lastRowPartial = c.pad != 0;
+          GuardedRaster raster(size_t{pitch} * lines, 1);
+          ASSERT_EQ(kConvNullBuffer, w->writeMacroblocksOther(row.data(), nullptr, raster.data(), c.width, &o));
+          ASSERT_EQ(std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched), raster.bytes());
+          ASSERT_EQ(kConvOk, w->writeMacroblocksOther(row.data(), alpha.data(), raster.data(), c.width, &o));
+          ASSERT_TRUE(raster.guardsIntact());
+          std::vector<uint8_t> expected = expectedRgbCoded(row, layout, true, pixels, lines, pitch, raster.size());
+          if (layout == 4 || layout == 8)
+            for (uint32_t line = 0; line < lines; ++line)
+              for (uint32_t x = 0; x < pixels; ++x)
+                expected[size_t{line} * pitch + 4 * x + (layout == 4 ? 0 : 3)] = sampleByte(alphaOf(x, line), false);
+          EXPECT_EQ(expected, raster.bytes())
+              << "alt " << alt << " scale " << scale << " layout " << layout << " width " << c.width;
+        }
 }
 
 TEST(Rgb8Writers, ReducedScaleRowsAreConsecutiveInEveryFrameLayout) {
@@ -326,7 +378,7 @@ TEST(Rgb8Writers, WhatAClassDoesNotServe) {
       {"ycc layout 2048", build(createRgb8SimdWriter(true), 2048, 1), 2048, 1, false, kConvPathUnsupported},
       {"ycc exact width, alpha plane", alphaPlane(build(createRgb8SimdWriter(true), 8, 1)), 8, 1, true,
        kConvPathUnsupported},
-      {"rgb exact-width op", build(createRgb8SimdFromRgbWriter(true), 8, 1), 8, 1, true, kConvNotOffered},
+      {"alt half scale", build(createRgb8SimdFromRgbAltWriter(true), 8, 2), 8, 2, true, kConvPathUnsupported},
       {"rgb scale 3", build(createRgb8SimdFromRgbWriter(true), 8, 3), 8, 3, false, kConvPathUnsupported},
       {"rgb layout 2048", build(createRgb8SimdFromRgbWriter(true), 2048, 1), 2048, 1, false, kConvPathUnsupported},
       {"alt macroblocks", build(createRgb8SimdFromRgbAltWriter(true), 8, 1), 8, 1, false, kConvPathUnsupported},
