@@ -263,5 +263,25 @@ TEST(FrameEncoder, TooSmallFrameIsAnOverflow) {
   EXPECT_EQ(e.encoder.encodeFrame(&input, frame.data(), &written), CodecEncodeBufferOverflow);
 }
 
+// A row the raster reader cannot serve fails the frame with the reader's
+// status, whichever job meets it and however many threads run.
+TEST(FrameEncoder, ARowThatCannotBeReadFailsTheFrame) {
+  class FailingSource final : public MacroblockRowSource {
+   public:
+    int32_t transformRow(const uint8_t*, unsigned, unsigned row, int16_t*, int16_t*, uint8_t*, uint8_t*) override {
+      return row == 40 ? CodecOperationNotSupported : 0;
+    }
+  };
+  for (uint32_t threads : {1u, 6u}) {
+    Encoder e(1237, Content::Flat);
+    ASSERT_EQ(e.encoder.configure(e.setup, [] { return std::make_unique<FailingSource>(); }), 0);
+    ASSERT_EQ(e.encoder.setThreadCount(threads), 0);
+    std::vector<uint8_t> frame(e.setup.frameBytes);
+    uint32_t written = 0;
+    const uint8_t input = 0;
+    EXPECT_EQ(e.encoder.encodeFrame(&input, frame.data(), &written), CodecOperationNotSupported) << threads;
+  }
+}
+
 }  // namespace
 }  // namespace kelzi
