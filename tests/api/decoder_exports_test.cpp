@@ -354,6 +354,8 @@ TEST_F(DecoderExports, DamagedFramesNeverEscapeTheirBuffers) {
     damaged("row offset near the end", [&](auto& f) { storeBigEndian32(&f[368 + 8], fieldBytes - header - 8); });
     damaged("row offsets descending", [&](auto& f) { storeBigEndian32(&f[368 + 4], 0x7FFFFFFC); });
     damaged("header size", [&](auto& f) { storeBigEndian32(&f[0], 0xFFFFFFFF); });
+    damaged("row count too large", [&](auto& f) { f[364] = f[365] = 0xFF; });
+    damaged("no rows", [&](auto& f) { f[364] = f[365] = 0; });
     damaged("field code 3", [&](auto& f) { f[5] = 3; });
     damaged("variable size on a fixed frame", [&](auto& f) { f[5] |= 0xF0; });
     damaged("all-zero rows", [&](auto& f) { std::fill(f.begin() + header, f.begin() + fieldBytes - 4, 0); });
