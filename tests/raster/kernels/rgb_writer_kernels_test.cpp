@@ -12,31 +12,19 @@
 #include "raster/kernels/rgb_coded_tiles.h"
 #include "raster/kernels/rgb_pixel_pack.h"
 #include "raster/kernels/ycc_to_rgb.h"
+#include "support/macroblock_rows.h"
 #include "threads/cpu_features.h"
 
 namespace kelzi {
 namespace {
 
-constexpr uint8_t kGuard = 0xA5;
-constexpr size_t kGuardBytes = 32;
+constexpr uint8_t kGuard = test::GuardedRaster::kUntouched;
 
 // A destination of `bytes` bytes between guard bytes, starting at an odd
 // address so that no store may assume alignment.
-struct Guarded {
-  explicit Guarded(size_t bytes) : n(bytes), storage(bytes + 2 * kGuardBytes + 1, kGuard) {}
-  uint8_t* data() { return storage.data() + kGuardBytes + 1; }
-  bool guardsIntact() const {
-    for (size_t i = 0; i < kGuardBytes + 1; ++i)
-      if (storage[i] != kGuard) return false;
-    for (size_t i = kGuardBytes + 1 + n; i < storage.size(); ++i)
-      if (storage[i] != kGuard) return false;
-    return true;
-  }
-  std::vector<uint8_t> body() const {
-    return {storage.begin() + kGuardBytes + 1, storage.begin() + kGuardBytes + 1 + n};
-  }
-  size_t n;
-  std::vector<uint8_t> storage;
+struct Guarded : test::GuardedRaster {
+  explicit Guarded(size_t bytes) : GuardedRaster(bytes, 1) {}
+  std::vector<uint8_t> body() const { return bytes(); }
 };
 
 // Random words with runs of the extremes 0, 0xFFFF and values near the
