@@ -16,8 +16,7 @@ ScaledWords RgbScaled16SimdWriter::wordRule(uint32_t cpuMask) const {
 
 RgbScaled16SimdWriter* createRgbScaled16SimdWriter(uint32_t simdLevel, bool clampFlag) {
   // The macroblock body of the clamped class is the same at every level.
-  const WriterVariant variant = anyLevelWriterVariant(simdLevel, clampFlag);
-  return new (std::nothrow) RgbScaled16SimdWriter(variant);
+  return makeVariantWriter<RgbScaled16SimdWriter>(simdLevel, clampFlag);
 }
 
 RgbScaled16SimdPlanarWriter* createRgbScaled16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag) {

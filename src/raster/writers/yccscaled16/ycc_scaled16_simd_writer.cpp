@@ -33,8 +33,7 @@ RasterWriter* createYccScaled16SimdAltWriter(uint32_t simdLevel, bool clampFlag)
 }
 
 RasterWriter* createYccScaled16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag) {
-  const WriterVariant v = anyLevelWriterVariant(simdLevel, clampFlag);
-  return new (std::nothrow) YccScaled16SimdFromRgbWriter(v);
+  return makeVariantWriter<YccScaled16SimdFromRgbWriter>(simdLevel, clampFlag);
 }
 
 }  // namespace kelzi
