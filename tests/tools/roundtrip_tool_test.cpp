@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,11 +67,18 @@ std::string libraryText(int32_t status) {
 }
 
 // The three plane PSNRs of a report, or an empty result when the line is missing.
+// Read as "PSNR <plane> <value> dB" three times.
 std::vector<double> psnrOf(const std::string& report) {
-  const std::regex line(R"(PSNR +\S+ ([0-9.]+) dB +\S+ ([0-9.]+) dB +\S+ ([0-9.]+) dB)");
-  std::smatch m;
-  if (!std::regex_search(report, m, line)) return {};
-  return {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+  const size_t at = report.find("PSNR ");
+  if (at == std::string::npos) return {};
+  std::istringstream line(report.substr(at + 5, report.find('\n', at) - at - 5));
+  std::vector<double> psnr;
+  std::string plane, value, unit;
+  while (psnr.size() < 3 && line >> plane >> value >> unit) {
+    if (unit != "dB" || value.empty() || value.find_first_not_of("0123456789.") != std::string::npos) return {};
+    psnr.push_back(std::stod(value));
+  }
+  return psnr.size() == 3 ? psnr : std::vector<double>{};
 }
 
 TEST_F(RoundTripTool, RefusalsExitNonZeroWithTheirReason) {
