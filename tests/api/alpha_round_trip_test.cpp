@@ -194,43 +194,47 @@ TEST_F(AlphaRoundTrip, LosslessPlanesComeBackBitExact) {
 // The whole path through the public interface: a 10-in-16 ARGB raster into a
 // variable-size 1270 frame with lossless alpha, and back.
 TEST_F(AlphaRoundTrip, LosslessAlphaThroughThePublicInterface) {
-  const uint32_t width = 296, height = 136;
-  for (const auto& [name, pattern] : patterns()) {
-    SCOPED_TRACE(name);
-    CompressedParams c{};
-    UncompressedParams u{};
-    EncodeOperationParams e{};
-    KEL_MakeCompressedParamsRI(&c, 1270, width, height, 1, 2, 1, 10, 0, 0, 0, 1, 1, 1, 0);
-    KEL_MakeUncompressedParams(&u, 4, 0, 2, 0x4, 64, 0, 0, 0, 0);
-    KEL_MakeEncodeOperationParams(&e, 3);
-    KelEncoder* encoder = nullptr;
-    const int32_t made = KEL_CreateEncoder(&c, &u, &e, &encoder);
-    if (made == -37) GTEST_SKIP() << "no reader of 10-in-16 RGBA rasters in this build";
-    ASSERT_EQ(made, 0);
-    const uint32_t bytes = KEL_GetUncompressedBufferSize(&c, &u, 1);
-    const uint32_t pitch = KEL_GetRowBytes(width, &u) / 2;
-    std::vector<uint16_t> raster(bytes / 2, 0);
-    for (uint32_t y = 0; y < height; ++y)
-      for (uint32_t x = 0; x < width; ++x) {
-        uint16_t* p = &raster[y * pitch + 4 * x];
-        p[0] = static_cast<uint16_t>(pattern(x, y, 10) << 6);
-        p[1] = static_cast<uint16_t>(((x * 3) % 1024) << 6);
-        p[2] = static_cast<uint16_t>(((y * 5) % 1024) << 6);
-        p[3] = static_cast<uint16_t>(512 << 6);
-      }
-    AlphaFrame f;
-    f.c = c;
-    f.frame.assign(KEL_GetCompressedBufferSize(&c), 0);
-    ASSERT_EQ(KEL_EncodeFrame(encoder, reinterpret_cast<const uint8_t*>(raster.data()), f.frame.data(), bytes,
-                              static_cast<uint32_t>(f.frame.size()), &f.written),
-              0);
-    KEL_DeleteEncoder(encoder);
-    const Decoded d = decodeAlphaFrame(f, 4, true);
-    ASSERT_EQ(d.status, 0);
-    for (uint32_t y = 0; y < height; ++y)
-      for (uint32_t x = 0; x < width; ++x)
-        ASSERT_EQ(d.words[y * d.pitchWords + 4 * x], raster[y * pitch + 4 * x]) << "x " << x << " y " << y;
-  }
+  const uint32_t width = 296, height = 136;  // partial macroblocks on both edges
+  for (unsigned depth : {10u, 12u})
+    for (const auto& [name, pattern] : patterns()) {
+      SCOPED_TRACE(testing::Message() << name << " at " << depth << " bits");
+      // 10 or 12 significant bits at the top of each word of A R G B pixels.
+      const uint32_t type = depth == 12 ? 0x20000 : 4;
+      const unsigned shift = 16 - depth;
+      CompressedParams c{};
+      UncompressedParams u{};
+      EncodeOperationParams e{};
+      KEL_MakeCompressedParamsRI(&c, 1270, width, height, 1, 2, 1, depth, 0, 0, 0, 1, 1, 1, 0);
+      KEL_MakeUncompressedParams(&u, type, 0, 2, 0x4, 64, 0, 0, 0, 0);
+      KEL_MakeEncodeOperationParams(&e, 3);
+      KelEncoder* encoder = nullptr;
+      ASSERT_EQ(KEL_CreateEncoder(&c, &u, &e, &encoder), 0);
+      const uint32_t bytes = KEL_GetUncompressedBufferSize(&c, &u, 1);
+      const uint32_t pitch = KEL_GetRowBytes(width, &u) / 2;
+      std::vector<uint16_t> raster(bytes / 2, 0);
+      const uint32_t top = (1u << depth) - 1;
+      for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+          uint16_t* p = &raster[y * pitch + 4 * x];
+          p[0] = static_cast<uint16_t>(pattern(x, y, depth) << shift);
+          p[1] = static_cast<uint16_t>(((x * 3) & top) << shift);
+          p[2] = static_cast<uint16_t>(((y * 5) & top) << shift);
+          p[3] = static_cast<uint16_t>((1u << (depth - 1)) << shift);
+        }
+      AlphaFrame f;
+      f.c = c;
+      f.frame.assign(KEL_GetCompressedBufferSize(&c), 0);
+      ASSERT_EQ(KEL_EncodeFrame(encoder, reinterpret_cast<const uint8_t*>(raster.data()), f.frame.data(),
+                                bytes, static_cast<uint32_t>(f.frame.size()), &f.written),
+                0);
+      KEL_DeleteEncoder(encoder);
+      EXPECT_EQ(f.frame[7] & 3, 3);  // alpha, coded losslessly
+      const Decoded d = decodeAlphaFrame(f, type, true);
+      ASSERT_EQ(d.status, 0);
+      for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+          ASSERT_EQ(d.words[y * d.pitchWords + 4 * x], raster[y * pitch + 4 * x]) << "x " << x << " y " << y;
+    }
 }
 
 TEST_F(AlphaRoundTrip, AlphaRequestDecidesWhetherTheAlphaWordsAreDecoded) {

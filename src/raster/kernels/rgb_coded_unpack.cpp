@@ -34,10 +34,17 @@ void rgb16CodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedForma
 }
 
 void rgbWordsCodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
-                             const LineOutput& out) {
+                            const LineOutput& out) {
   codedLine(pixels, fmt, out, [&](size_t i) {
-    return rgbWordCodedValue(static_cast<uint16_t>(src[2 * i] | (src[2 * i + 1] << 8)), fmt.wordMask,
-                             fmt.bitDepth);
+    const int16_t w = rasterWord(src + 2 * i);
+    uint16_t u;
+    if (!fmt.scaledWords)
+      u = static_cast<uint16_t>(w) & fmt.wordMask;
+    else if (fmt.samplesPerPixel == 4 && i % 4 == fmt.alphaSample)
+      u = scaledAlphaWord(w);
+    else
+      u = scaledColourWord(w, fmt.levels);
+    return rgbWordToCodedDepth(u, fmt.roundTerm, fmt.bitDepth);
   });
 }
 

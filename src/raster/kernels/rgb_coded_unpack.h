@@ -3,8 +3,9 @@
 // lines (and an alpha line), scaled to the coded depth D, clamped and centred.
 //   8-bit:  t = v << (D - 8)
 //   16-bit: t = (v * 255 + 2^(23 - D)) >> (24 - D)   (65535 -> 2^D - 4 ... 2^D - 1)
-//   10/12 significant bits in 16-bit words (mask M = 0xFFC0 / 0xFFF0):
-//           t = min((v & M) + 2^(15 - D), 65535) >> (16 - D)
+//   16-bit words with fewer significant bits (10/12-in-16, range-scaled): the
+//   word at the 16-bit level scale u (rgb_word_samples.h), then
+//   t = min(min(u + round, 65535) >> (16 - D), 2^D - 1)
 // The first component and alpha take the luma limits, the other two the chroma
 // limits; the level shift is the mid value 2^(D - 1).
 #pragma once
@@ -13,6 +14,7 @@
 #include <cstdint>
 
 #include "raster/kernels/reader_samples.h"
+#include "raster/kernels/rgb_word_samples.h"
 
 namespace kelzi {
 
@@ -22,7 +24,11 @@ struct RgbCodedFormat {
   uint8_t samplesPerPixel = 4;             // 3 or 4
   uint8_t componentSample[3] = {2, 1, 0};  // sample index of the three coded components
   uint8_t alphaSample = 3;                 // sample index of alpha (read when out.alpha is set)
-  uint16_t wordMask = 0xFFC0;              // significant bits of the 10/12-in-16 words
+  // Word kernels only.
+  uint16_t wordMask = 0xFFC0;   // masked words: 0xFFC0 or 0xFFF0
+  uint16_t roundTerm = 0;       // added (saturating) before the shift to the coded depth
+  bool scaledWords = false;     // range-scaled words instead of masked ones
+  ScaledWordLevels levels;      // range-scaled words
 };
 
 using RgbCodedKernel = void (*)(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
@@ -39,22 +45,33 @@ void rgb16CodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedForma
 void rgb16CodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
                         const LineOutput& out);
 
+// 16-bit words with fewer significant bits: masked or range-scaled (fmt.scaledWords).
 void rgbWordsCodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
-                             const LineOutput& out);
+                            const LineOutput& out);
 void rgbWordsCodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
-                           const LineOutput& out);
+                          const LineOutput& out);
 
 RgbCodedKernel selectRgb8CodedKernel(uint32_t cpuMask);
-RgbCodedKernel selectRgb16CodedKernel(uint32_t cpuMask);
 RgbCodedKernel selectRgbWordsCodedKernel(uint32_t cpuMask);
+RgbCodedKernel selectRgb16CodedKernel(uint32_t cpuMask);
 
 inline int32_t rgb8CodedValue(uint8_t v, int bitDepth) { return v << (bitDepth - 8); }
 inline int32_t rgb16CodedValue(uint16_t v, int bitDepth) {
   return (v * 255 + (1 << (23 - bitDepth))) >> (24 - bitDepth);
 }
+
+// A word at the 16-bit level scale u to the coded depth.
+inline int32_t rgbWordToCodedDepth(uint16_t u, uint16_t roundTerm, int bitDepth) {
+  const int32_t t = u + roundTerm;
+  const int32_t s = (t > 65535 ? 65535 : t) >> (16 - bitDepth);
+  const int32_t top = (1 << bitDepth) - 1;
+  return s > top ? top : s;
+}
+
+// A 10/12-in-16 word (significant bits `mask`) rounded to the coded depth.
 inline int32_t rgbWordCodedValue(uint16_t v, uint16_t mask, int bitDepth) {
-  const int32_t t = (v & mask) + (1 << (15 - bitDepth));
-  return (t < 65535 ? t : 65535) >> (16 - bitDepth);
+  return rgbWordToCodedDepth(static_cast<uint16_t>(v & mask), static_cast<uint16_t>(1 << (15 - bitDepth)),
+                             bitDepth);
 }
 
 }  // namespace kelzi

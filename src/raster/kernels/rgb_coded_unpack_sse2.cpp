@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include "raster/kernels/rgb_coded_unpack.h"
+#include "raster/kernels/rgb_word_samples_simd.h"
 #include "raster/kernels/simd_sample_limits.h"
 
 namespace kelzi {
@@ -86,15 +87,25 @@ void rgb16CodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat&
 }
 
 void rgbWordsCodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
-                           const LineOutput& out) {
-  const __m128i mask = _mm_set1_epi16(static_cast<int16_t>(fmt.wordMask));
-  const __m128i round = _mm_set1_epi16(static_cast<int16_t>(1 << (15 - fmt.bitDepth)));
+                          const LineOutput& out) {
+  const __m128i mask = _mm_set1_epi16(static_cast<short>(fmt.wordMask));
+  const __m128i round = _mm_set1_epi16(static_cast<short>(fmt.roundTerm));
   const __m128i count = _mm_cvtsi32_si128(16 - fmt.bitDepth);
+  const __m128i top = _mm_set1_epi16(static_cast<short>((1 << fmt.bitDepth) - 1));
+  const SimdScaledWords scaled(fmt.levels);
+  // The alpha sample of both pixels of a vector.
+  const int a = fmt.alphaSample;
+  const __m128i alphaLanes = _mm_setr_epi16(a == 0 ? -1 : 0, a == 1 ? -1 : 0, a == 2 ? -1 : 0,
+                                            a == 3 ? -1 : 0, a == 0 ? -1 : 0, a == 1 ? -1 : 0,
+                                            a == 2 ? -1 : 0, a == 3 ? -1 : 0);
   codedLineSse2(src, pixels, fmt, out, 8, rgbWordsCodedLineScalar, [&](const uint8_t* p, __m128i* px) {
     for (int i = 0; i < 4; ++i) {
-      // The unsigned saturating add holds the sum at 65535.
-      const __m128i v = _mm_and_si128(loadBytes(p + 16 * i), mask);
-      px[i] = _mm_srl_epi16(_mm_adds_epu16(v, round), count);
+      const __m128i v = loadBytes(p + 16 * i);
+      const __m128i u = fmt.scaledWords
+                            ? selectLanes(alphaLanes, SimdScaledWords::alpha(v), scaled.colour(v))
+                            : _mm_and_si128(v, mask);
+      // Saturating round, shift to the coded depth, at most the top code.
+      px[i] = _mm_min_epi16(_mm_srl_epi16(_mm_adds_epu16(u, round), count), top);
     }
   });
 }

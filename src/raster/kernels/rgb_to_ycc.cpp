@@ -1,6 +1,5 @@
 #include "raster/kernels/rgb_to_ycc.h"
 
-
 #include "threads/cpu_features.h"
 
 namespace kelzi {
@@ -40,6 +39,18 @@ void rgbToYccLine(size_t pixels, const RgbToYccFormat& fmt, const LineOutput& ou
   }
 }
 
+// Four-word pixels; `colour` and `alpha` give the working value of a channel word.
+template <typename Colour, typename Alpha>
+void wordPixelsToYcc(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                     const LineOutput& out, Colour colour, Alpha alpha) {
+  rgbToYccLine(pixels, fmt, out, [&](size_t x) {
+    const uint8_t* p = src + 8 * x;
+    auto ch = [&](int i) { return colour(rasterWord(p + 2 * i)); };
+    if (fmt.alphaFirst) return Working{ch(1), ch(2), ch(3), alpha(rasterWord(p))};
+    return Working{ch(2), ch(1), ch(0), alpha(rasterWord(p + 6))};
+  });
+}
+
 }  // namespace
 
 void rgb8ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
@@ -53,18 +64,34 @@ void rgb8ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat
 
 void rgb16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
                           const LineOutput& out) {
-  rgbToYccLine(pixels, fmt, out, [&](size_t x) {
-    const uint8_t* p = src + 8 * x;
-    auto ch = [&](int i) {
-      return rgb16WorkingValue(static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
-    };
-    if (fmt.alphaFirst) return Working{ch(1), ch(2), ch(3), ch(0)};
-    return Working{ch(2), ch(1), ch(0), ch(3)};
-  });
+  auto w = [](int16_t c) { return rgb16WorkingValue(static_cast<uint16_t>(c)); };
+  wordPixelsToYcc(src, pixels, fmt, out, w, w);
+}
+
+void rgb10in16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                              const LineOutput& out) {
+  auto w = [](int16_t c) { return static_cast<int32_t>(static_cast<uint16_t>(c) & 0xFFC0); };
+  wordPixelsToYcc(src, pixels, fmt, out, w, w);
+}
+
+void rgbScaled16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                                const LineOutput& out) {
+  wordPixelsToYcc(
+      src, pixels, fmt, out,
+      [&](int16_t c) { return static_cast<int32_t>(scaledColourWord(c, fmt.levels)); },
+      [](int16_t a) { return static_cast<int32_t>(scaledAlphaWord(a)); });
 }
 
 RgbToYccKernel selectRgb8ToYccKernel(uint32_t cpuMask) {
   return (cpuMask & kCpuSse2) ? rgb8ToYccLineSse2 : rgb8ToYccLineScalar;
+}
+
+RgbToYccKernel selectRgb10in16ToYccKernel(uint32_t cpuMask) {
+  return (cpuMask & kCpuSse2) ? rgb10in16ToYccLineSse2 : rgb10in16ToYccLineScalar;
+}
+
+RgbToYccKernel selectRgbScaled16ToYccKernel(uint32_t cpuMask) {
+  return (cpuMask & kCpuSse2) ? rgbScaled16ToYccLineSse2 : rgbScaled16ToYccLineScalar;
 }
 
 RgbToYccKernel selectRgb16ToYccKernel(uint32_t cpuMask) {

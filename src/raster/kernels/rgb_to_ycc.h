@@ -3,7 +3,8 @@
 // component lines, Q14 fixed point.
 //
 // Per pixel the channels become working values w on the scale of an 8-bit value
-// times 256 (8-bit: v << 8; 16-bit: ((c - (c >> 8) + 32) >> 6) << 6), then
+// times 256 (8-bit: v << 8; 16-bit: ((c - (c >> 8) + 32) >> 6) << 6; 10-in-16:
+// c AND 0xFFC0; range-scaled: the level-scale value of rgb_word_samples.h), then
 //   Y  = (kR wR + kG wG + kB wB + 8192) >> 14
 //   Cb = ((bB wB - bG wG - bR wR + 8192) >> 14) + 32768
 //   Cr = ((rR wR - rG wG - rB wB + 8192) >> 14) + 32768
@@ -18,6 +19,7 @@
 
 #include "raster/kernels/colour_matrices.h"
 #include "raster/kernels/reader_samples.h"
+#include "raster/kernels/rgb_word_samples.h"
 
 namespace kelzi {
 
@@ -27,6 +29,7 @@ struct RgbToYccFormat {
   bool alphaFirst = false;   // pixels A R G B; otherwise B G R A
   bool bt601 = true;
   bool chromaFilter = false;
+  ScaledWordLevels levels;   // range-scaled rasters
 };
 
 // Processes `pixels` pixels from `src` (the first pixel starts a 16-pixel filter
@@ -46,7 +49,18 @@ void rgb16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccForma
 void rgb16ToYccLineSse2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
                         const LineOutput& out);
 
+void rgb10in16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                              const LineOutput& out);
+void rgb10in16ToYccLineSse2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                            const LineOutput& out);
+void rgbScaled16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                                const LineOutput& out);
+void rgbScaled16ToYccLineSse2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                              const LineOutput& out);
+
 RgbToYccKernel selectRgb8ToYccKernel(uint32_t cpuMask);
+RgbToYccKernel selectRgb10in16ToYccKernel(uint32_t cpuMask);
+RgbToYccKernel selectRgbScaled16ToYccKernel(uint32_t cpuMask);
 RgbToYccKernel selectRgb16ToYccKernel(uint32_t cpuMask);
 
 // The working value of a 16-bit channel.

@@ -95,7 +95,7 @@ TEST(ReaderKernels, RgbKernelsMatchScalar) {
           for (bool bt601 : {false, true})
             for (bool filter : {false, true})
               for (int bytes : {1, 2}) {
-                const RgbToYccFormat fmt{lim, static_cast<uint8_t>(depth), alphaFirst, bt601, filter};
+                const RgbToYccFormat fmt{lim, static_cast<uint8_t>(depth), alphaFirst, bt601, filter, {}};
                 const std::vector<uint8_t> src = rasterBytes(pixels * 4 * bytes, seed++);
                 Lines a(pixels + 1), b(pixels + 1);
                 (bytes == 1 ? rgb8ToYccLineScalar : rgb16ToYccLineScalar)(src.data(), pixels, fmt, a.out());
@@ -175,7 +175,7 @@ TEST(ReaderKernels, ForwardMatrixWorkedValues) {
   for (const Case& c : cases) {
     const int16_t top = static_cast<int16_t>((1 << c.depth) - 1);
     const RgbToYccFormat fmt{{0, top, 0, top, static_cast<int16_t>(1 << (c.depth - 1))},
-                             static_cast<uint8_t>(c.depth), false, c.bt601, false};
+                             static_cast<uint8_t>(c.depth), false, c.bt601, false, {}};
     // Two equal B G R A pixels.
     std::vector<uint8_t> px;
     for (int i = 0; i < 2; ++i)
@@ -201,7 +201,7 @@ TEST(ReaderKernels, ForwardMatrixWorkedValues) {
 TEST(ReaderKernels, ChromaFilterStaysInsideItsGroup) {
   // One brighter pixel on a grey line; the filter spreads its chroma to the
   // even neighbours of its own 16-pixel group only.
-  const RgbToYccFormat fmt{{-32768, 32767, -32768, 32767, 0}, 8, false, true, true};
+  const RgbToYccFormat fmt{{-32768, 32767, -32768, 32767, 0}, 8, false, true, true, {}};
   auto chromaWith = [&](int bright) {
     std::vector<uint8_t> px(32 * 4, 100);
     if (bright >= 0) px[4 * bright] = 250;  // blue channel

@@ -19,6 +19,8 @@ RasterReader* makeRgbFamilyReader(const ReaderChoice& choice) {
       return new (std::nothrow) Rgb10in16Reader(choice.classOption != 0);
     case ReaderClass::Rgb10in16AlphaReader:
       return new (std::nothrow) Rgb10in16AlphaReader(choice.classOption != 0);
+    case ReaderClass::RgbScaled16Reader:
+      return new (std::nothrow) RgbScaled16Reader();
     default:
       return nullptr;  // not built
   }

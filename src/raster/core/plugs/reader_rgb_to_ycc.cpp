@@ -13,6 +13,10 @@ RasterReader* makeRgbToYccFamilyReader(const ReaderChoice& choice) {
       return new (std::nothrow) Rgb8ToYccReader();
     case ReaderClass::Rgb16ToYccReader:
       return new (std::nothrow) Rgb16ToYccReader();
+    case ReaderClass::Rgb10in16ToYccReader:
+      return new (std::nothrow) Rgb10in16ToYccReader();
+    case ReaderClass::RgbScaled16ToYccReader:
+      return new (std::nothrow) RgbScaled16ToYccReader();
     default:
       return nullptr;  // not built
   }

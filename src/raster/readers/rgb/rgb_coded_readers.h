@@ -4,8 +4,9 @@
 // centred on its mid value; alpha, where read, goes to the alpha blocks.
 //
 // Colour layouts: 64 R G B, 128 B G R (three samples), 4 A R G B, 8 B G R A
-// (four samples); any other code is not served (3). The first component and
-// alpha are limited by the luma bounds, the other two by the chroma bounds.
+// (four samples), and for range-scaled input also 0x800 R G B A and 0x1000
+// A B G R; any other code is not served (3). The first component and alpha are
+// limited by the luma bounds, the other two by the chroma bounds.
 #pragma once
 
 #include "raster/kernels/rgb_coded_unpack.h"
@@ -13,16 +14,21 @@
 
 namespace kelzi {
 
-// Sample form of the raster: bytes, full 16-bit words, or words whose top 10
-// or 12 bits are significant (the low bits are ignored).
-enum class RgbCodedInput : uint8_t { Bytes, Words16, Words10, Words12 };
+// Sample form of the raster.
+enum class RgbCodedInput : uint8_t {
+  Bytes,
+  Words16,   // the whole 16 bits
+  Words10,   // the code in bits 15-6 (bits 5-0 ignored)
+  Words12,   // the code in bits 15-4 (bits 3-0 ignored)
+  Scaled16,  // signed words, 0 black and 16384 white (alpha: transparent, opaque)
+};
 
 class RgbCodedReader : public BandReader {
  public:
   // fixedAlpha: the reader always reads four-sample pixels with alpha
   // (colourLayout 4 A R G B, other codes B G R A) and offers only
   // readMacroblocksOther.
-  RgbCodedReader(RgbCodedInput input, bool fixedAlpha);
+  RgbCodedReader(RgbCodedInput samples, bool fixedAlpha);
 
   int32_t readMacroblocks(const uint8_t* raster, int16_t* macroblocks, int16_t* alphaMacroblocks,
                           uint32_t macroblockCount, const ConvertOptions* options) override;
@@ -34,11 +40,12 @@ class RgbCodedReader : public BandReader {
   bool readsAlpha() const override;
 
  private:
+  RgbCodedInput samples_;
   uint8_t sampleBytes_;
-  uint16_t wordMask_;
   bool fixedAlpha_;
   RgbCodedKernel kernel_;
   RgbCodedFormat format_;
+  RgbCodedFormat partialFormat_;  // the columns of a partial last macroblock
 };
 
 // 8-bit RGB(A); alpha with the alpha flag (optionFlag3) and a four-sample layout.
@@ -59,19 +66,31 @@ class Rgb8AlphaReader : public RgbCodedReader {
   Rgb8AlphaReader() : RgbCodedReader(RgbCodedInput::Bytes, true) {}
 };
 
-// RGB(A) words with 10 (twelveBitInput false) or 12 significant bits at the top;
-// the rounded code saturates at 2^D - 1.
+// 10-bit (twelveBitInput false) or 12-bit (true) codes at the top of 16-bit words, RGB(A);
+// t = min(((v AND mask) + 2^(15-D)) >> (16-D), 2^D - 1), the whole code range.
 class Rgb10in16Reader : public RgbCodedReader {
  public:
   explicit Rgb10in16Reader(bool twelveBitInput)
       : RgbCodedReader(twelveBitInput ? RgbCodedInput::Words12 : RgbCodedInput::Words10, false) {}
 };
 
-// The same words with alpha always read (the alpha branch of the factory).
+// The same words with alpha always read (the alpha branch of the factory):
+// whole macroblocks truncate, (v AND mask) >> (16-D); the columns of a partial
+// macroblock round like Rgb10in16Reader. Configured bounds.
 class Rgb10in16AlphaReader : public RgbCodedReader {
  public:
   explicit Rgb10in16AlphaReader(bool twelveBitInput)
       : RgbCodedReader(twelveBitInput ? RgbCodedInput::Words12 : RgbCodedInput::Words10, true) {}
+};
+
+// Range-scaled signed words between the raster's black and white levels:
+// u = clamp(((x * h + 4096) >> 13) + B, 0, 65535), h = (W - B) >> 1; alpha
+// u = clamp(4 a, 0, 65535); then u >> (16 - D). readMacroblocks keeps the whole
+// code range; readMacroblocksOther limits every component and alpha by the luma
+// bounds and honours keepUnsigned.
+class RgbScaled16Reader : public RgbCodedReader {
+ public:
+  RgbScaled16Reader() : RgbCodedReader(RgbCodedInput::Scaled16, false) {}
 };
 
 }  // namespace kelzi

@@ -15,13 +15,23 @@ BandReader::Traits matrixTraits(uint8_t sampleBytes) {
   return t;
 }
 
+RgbToYccKernel matrixKernel(RgbMatrixSamples samples) {
+  const uint32_t cpu = getCpuFeatureMask();
+  switch (samples) {
+    case RgbMatrixSamples::k8Bit: return selectRgb8ToYccKernel(cpu);
+    case RgbMatrixSamples::k16Bit: return selectRgb16ToYccKernel(cpu);
+    case RgbMatrixSamples::k10in16: return selectRgb10in16ToYccKernel(cpu);
+    case RgbMatrixSamples::kScaled16: break;
+  }
+  return selectRgbScaled16ToYccKernel(cpu);
+}
+
 }  // namespace
 
-RgbToYccReader::RgbToYccReader(uint8_t sampleBytes)
-    : BandReader(matrixTraits(sampleBytes)),
-      sampleBytes_(sampleBytes),
-      kernel_(sampleBytes == 2 ? selectRgb16ToYccKernel(getCpuFeatureMask())
-                               : selectRgb8ToYccKernel(getCpuFeatureMask())) {}
+RgbToYccReader::RgbToYccReader(RgbMatrixSamples samples)
+    : BandReader(matrixTraits(samples == RgbMatrixSamples::k8Bit ? 1 : 2)),
+      sampleBytes_(samples == RgbMatrixSamples::k8Bit ? 1 : 2),
+      kernel_(matrixKernel(samples)) {}
 
 int32_t RgbToYccReader::prepareCall(bool, const SampleLimits& limits) {
   format_.limits = limits;
@@ -29,6 +39,8 @@ int32_t RgbToYccReader::prepareCall(bool, const SampleLimits& limits) {
   format_.alphaFirst = colourLayout == 4;
   format_.bt601 = codedColourFlag != 0;
   format_.chromaFilter = optionFlags[kReaderChromaFilterOption] != 0;
+  format_.levels.halfRange = static_cast<int16_t>(rangeConstants.halfRange[0]);
+  format_.levels.blackBias = rangeConstants.blackBias[0];
   return kConvOk;
 }
 

@@ -13,10 +13,17 @@ namespace kelzi {
 // Index into optionFlags of the reader's chroma filter flag.
 inline constexpr int kReaderChromaFilterOption = 1;
 
+// Raster channels of a forward-matrix reader.
+enum class RgbMatrixSamples : uint8_t {
+  k8Bit,      // bytes (component type 1)
+  k16Bit,     // words, the whole 16 bits (16)
+  k10in16,    // words with a 10-bit code in bits 15-6: w = c AND 0xFFC0 (4)
+  kScaled16,  // signed words between the black and white levels (8)
+};
+
 class RgbToYccReader : public BandReader {
  public:
-  // sampleBytes 1: 8-bit channels (component type 1); 2: 16-bit channels (16).
-  explicit RgbToYccReader(uint8_t sampleBytes);
+  explicit RgbToYccReader(RgbMatrixSamples samples);
 
  protected:
   int32_t prepareCall(bool anyWidth, const SampleLimits& limits) override;
@@ -32,12 +39,24 @@ class RgbToYccReader : public BandReader {
 
 class Rgb8ToYccReader : public RgbToYccReader {
  public:
-  Rgb8ToYccReader() : RgbToYccReader(1) {}
+  Rgb8ToYccReader() : RgbToYccReader(RgbMatrixSamples::k8Bit) {}
 };
 
 class Rgb16ToYccReader : public RgbToYccReader {
  public:
-  Rgb16ToYccReader() : RgbToYccReader(2) {}
+  Rgb16ToYccReader() : RgbToYccReader(RgbMatrixSamples::k16Bit) {}
+};
+
+class Rgb10in16ToYccReader : public RgbToYccReader {
+ public:
+  Rgb10in16ToYccReader() : RgbToYccReader(RgbMatrixSamples::k10in16) {}
+};
+
+// Colour w = clamp(((x * h + 4096) >> 13) + B, 0, 65535), h = (W - B) >> 1, with
+// the levels of the latest configuration; alpha w = clamp(4 a, 0, 65535).
+class RgbScaled16ToYccReader : public RgbToYccReader {
+ public:
+  RgbScaled16ToYccReader() : RgbToYccReader(RgbMatrixSamples::kScaled16) {}
 };
 
 }  // namespace kelzi
