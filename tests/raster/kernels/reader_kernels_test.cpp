@@ -282,6 +282,154 @@ TEST(ReaderKernels, PackedUnpackingFollowsGroupsAndPhases) {
   EXPECT_EQ(packed10RowBytes(1922), 5136u);
 }
 
+// Range-scaled levels as the converter derives them from black B and white W.
+ScaledWordLevels scaledLevels(int32_t black, int32_t white) {
+  return {static_cast<int16_t>((white - black) >> 1), black - 32768};
+}
+
+TEST(ReaderKernels, WordKernelsMatchScalar) {
+  initCpuFeatures();
+  uint32_t seed = 300;
+  const ScaledWordLevels levels[] = {scaledLevels(4096, 60160), scaledLevels(0, 65535),
+                                     scaledLevels(1000, 50001)};
+  for (int depth : {8, 10, 12})
+    for (const SampleLimits& lim : limitCases(depth))
+      for (size_t pixels : {size_t{1}, size_t{7}, size_t{8}, size_t{16}, size_t{17}, size_t{40}}) {
+        // RGB-coded: masked words with and without the rounding term, range-scaled words.
+        for (int samples : {3, 4})
+          for (int form = 0; form < 5; ++form) {
+            RgbCodedFormat fmt;
+            fmt.limits = lim;
+            fmt.bitDepth = static_cast<uint8_t>(depth);
+            fmt.samplesPerPixel = static_cast<uint8_t>(samples);
+            const uint8_t order[3] = {static_cast<uint8_t>(samples - 1), 1, 0};
+            std::memcpy(fmt.componentSample, order, 3);
+            fmt.alphaSample = static_cast<uint8_t>(form % 2 ? 0 : 3);
+            fmt.scaledWords = form >= 2;
+            fmt.wordMask = form == 1 ? 0xFFF0 : 0xFFC0;
+            fmt.roundTerm = form % 2 ? static_cast<uint16_t>(1 << (15 - depth)) : 0;
+            fmt.levels = levels[form % 3];
+            const std::vector<uint8_t> src = rasterBytes(pixels * samples * 2, seed++);
+            Lines a(pixels), b(pixels);
+            rgbWordCodedLineScalar(src.data(), pixels, fmt, a.out(samples == 4));
+            rgbWordCodedLineSse2(src.data(), pixels, fmt, b.out(samples == 4));
+            ASSERT_TRUE(a == b) << "coded depth " << depth << " samples " << samples << " form " << form;
+          }
+        // Forward matrix from 10-in-16 and range-scaled words.
+        for (bool alphaFirst : {false, true})
+          for (bool filter : {false, true})
+            for (const ScaledWordLevels& lv : levels) {
+              const RgbToYccFormat fmt{lim, static_cast<uint8_t>(depth), alphaFirst, !filter, filter, lv};
+              const std::vector<uint8_t> src = rasterBytes(pixels * 8, seed++);
+              Lines a(pixels + 1), b(pixels + 1), c(pixels + 1), d(pixels + 1);
+              rgb10in16ToYccLineScalar(src.data(), pixels, fmt, a.out());
+              rgb10in16ToYccLineSse2(src.data(), pixels, fmt, b.out());
+              ASSERT_TRUE(a == b) << "10-in-16 matrix depth " << depth << " pixels " << pixels;
+              rgbScaled16ToYccLineScalar(src.data(), pixels, fmt, c.out());
+              rgbScaled16ToYccLineSse2(src.data(), pixels, fmt, d.out());
+              ASSERT_TRUE(c == d) << "scaled matrix depth " << depth << " pixels " << pixels;
+            }
+      }
+}
+
+TEST(ReaderKernels, WordSamplesGiveTheirCodes) {
+  // RGB-coded: one grey B G R A pixel with alpha, open limits, stored samples.
+  struct Coded {
+    int16_t word;
+    uint16_t mask;  // 0: range-scaled with black 4096 and white 60160
+    bool round;
+    int depth;
+    int16_t colour, alpha;
+  };
+  const Coded coded[] = {
+      {-1, 0xFFC0, true, 10, 511, 511},          // 0xFFFF
+      {0x0040, 0xFFC0, true, 10, -511, -511},
+      {-64, 0xFFC0, true, 10, 511, 511},         // 0xFFC0: the low bits change nothing
+      {0x0040, 0xFFC0, true, 8, -128, -128},
+      {0x0080, 0xFFC0, true, 8, -127, -127},
+      {-64, 0xFFC0, true, 12, 2044, 2044},       // 10 bits coded at 12: times 4
+      {0x0010, 0xFFF0, true, 12, -2047, -2047},
+      {-16, 0xFFF0, true, 8, 127, 127},          // 0xFFF0: the saturating round
+      {-16, 0xFFF0, false, 8, 127, 127},
+      {0x0030, 0xFFF0, false, 10, -512, -512},   // truncating
+      {0x0030, 0xFFF0, true, 10, -511, -511},    // rounding
+      {0, 0, false, 12, -1792, -2048},
+      {0, 0, false, 10, -448, -512},
+      {16384, 0, false, 12, 1712, 2047},
+      {16384, 0, false, 10, 428, 511},
+      {-32768, 0, false, 12, -2048, -2048},
+      {32767, 0, false, 10, 511, 511},
+      {-1, 0, false, 12, -1793, -2048},
+  };
+  for (const Coded& c : coded) {
+    RgbCodedFormat fmt;
+    fmt.bitDepth = static_cast<uint8_t>(c.depth);
+    fmt.limits = {0, static_cast<int16_t>((1 << c.depth) - 1), 0, static_cast<int16_t>((1 << c.depth) - 1),
+                  static_cast<int16_t>(1 << (c.depth - 1))};
+    fmt.scaledWords = c.mask == 0;
+    fmt.wordMask = c.mask;
+    fmt.roundTerm = c.round ? static_cast<uint16_t>(1 << (15 - c.depth)) : 0;
+    fmt.levels = scaledLevels(4096, 60160);
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 4; ++i) {
+      px.push_back(static_cast<uint8_t>(c.word));
+      px.push_back(static_cast<uint8_t>(static_cast<uint16_t>(c.word) >> 8));
+    }
+    Lines l(1);
+    rgbWordCodedLineScalar(px.data(), 1, fmt, l.out());
+    EXPECT_EQ(l.y[0], c.colour) << c.word << " mask " << c.mask << " depth " << c.depth;
+    EXPECT_EQ(l.c1[0], c.colour) << c.word;
+    EXPECT_EQ(l.a[0], c.alpha) << c.word << " mask " << c.mask << " depth " << c.depth;
+  }
+
+  // Forward matrix, grey pixels: the scaled luma before the clamp at 10 and 8 bits.
+  struct Grey {
+    int16_t word;
+    bool scaled;
+    int32_t black, white;
+    int32_t s10, s8;
+  };
+  const Grey grey[] = {
+      {-1, false, 0, 0, 1023, 256},  {-64, false, 0, 0, 1023, 256}, {-256, false, 0, 0, 1020, 255},
+      {-5376, false, 0, 0, 940, 235}, {0x1000, false, 0, 0, 64, 16}, {-32768, false, 0, 0, 512, 128},
+      {-32768 + 63, false, 0, 0, 512, 128}, {0x3FFF, false, 0, 0, 255, 64},
+      {0, true, 4096, 60160, 64, 16}, {16384, true, 4096, 60160, 940, 235},
+      {8192, true, 4096, 60160, 502, 126}, {-1000, true, 4096, 60160, 11, 3},
+      {-32768, true, 4096, 60160, 0, 0}, {32767, true, 4096, 60160, 1024, 256},
+      {16384, true, 0, 65535, 1024, 256}, {8192, true, 0, 65535, 512, 128},
+      {16384, true, 1000, 50001, 781, 195},
+  };
+  for (const Grey& g : grey)
+    for (int depth : {10, 8}) {
+      const RgbToYccFormat fmt{{-32768, 32767, -32768, 32767, 0}, static_cast<uint8_t>(depth), false, true,
+                               false, scaledLevels(g.black, g.white)};
+      std::vector<uint8_t> px;
+      for (int i = 0; i < 8; ++i) {
+        px.push_back(static_cast<uint8_t>(g.word));
+        px.push_back(static_cast<uint8_t>(static_cast<uint16_t>(g.word) >> 8));
+      }
+      Lines l(2);
+      (g.scaled ? rgbScaled16ToYccLineScalar : rgb10in16ToYccLineScalar)(px.data(), 2, fmt, l.out(false));
+      EXPECT_EQ(l.y[0], depth == 10 ? g.s10 : g.s8) << g.word << " depth " << depth;
+      EXPECT_EQ(l.c1[0], 1 << (depth - 1)) << g.word;  // grey: neutral chroma
+    }
+
+  // BT.601 at 10 bits, open limits: blue at code 940, green and red at code 64,
+  // from 10-in-16 words and from range-scaled words with the default levels.
+  const RgbToYccFormat fmt{{0, 1023, 0, 1023, 512}, 10, false, true, false, scaledLevels(4096, 60160)};
+  const uint16_t tenIn16[8] = {940 << 6, 64 << 6, 64 << 6, 0, 940 << 6, 64 << 6, 64 << 6, 0};
+  const uint16_t scaled[8] = {16384, 0, 0, 0, 16384, 0, 0, 0};
+  for (const uint16_t* words : {tenIn16, scaled}) {
+    uint8_t px[16];
+    std::memcpy(px, words, 16);
+    Lines l(2);
+    (words == scaled ? rgbScaled16ToYccLineScalar : rgb10in16ToYccLineScalar)(px, 2, fmt, l.out(false));
+    EXPECT_EQ(l.y[0], -348);
+    EXPECT_EQ(l.c1[0], 448);
+    EXPECT_EQ(l.c2[0], -73);
+  }
+}
+
 TEST(ReaderKernels, LaneMask) {
   alignas(16) uint16_t lanes[8];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), makeLaneMask8x16(0, 0, 0, 1, 1, -7, 0, 0));
