@@ -12,32 +12,14 @@
 #include "raster/readers/rgb/rgb_coded_readers.h"
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
 #include "raster/readers/ycc422_readers.h"
+#include "support/reader_params.h"
 #include "threads/cpu_features.h"
 
 namespace kelzi {
 namespace {
 
 RasterConversionParams params(uint16_t width, uint16_t height, uint8_t depth) {
-  RasterConversionParams p;
-  p.formatCode = 1;
-  p.frameLayout = 64;
-  p.progressive = 1;
-  p.blockLayout = 7;
-  p.bitDepth = depth;
-  p.width = width;
-  p.height = height;
-  p.mbRows = static_cast<uint16_t>((height + 15) / 16);
-  p.mbColumns = static_cast<uint16_t>((width + 15) / 16);
-  p.padLines = static_cast<uint16_t>(16 * p.mbRows - height);
-  const int s = depth - 8;
-  p.auxWords[0] = static_cast<uint16_t>(235 << s);
-  p.auxWords[1] = static_cast<uint16_t>(16 << s);
-  p.auxWords[2] = static_cast<uint16_t>(240 << s);
-  p.auxWords[3] = static_cast<uint16_t>(16 << s);
-  p.blackLevel = kDefaultBlackLevel;
-  p.whiteLevel = kDefaultWhiteLevel;
-  p.chromaExcursion = kDefaultChromaExcursion;
-  return p;
+  return readerParams(width, height, depth);
 }
 
 std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {

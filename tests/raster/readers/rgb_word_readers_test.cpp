@@ -11,6 +11,7 @@
 
 #include "raster/readers/rgb/rgb_coded_readers.h"
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
+#include "support/reader_params.h"
 #include "threads/cpu_features.h"
 
 namespace kelzi {
@@ -18,24 +19,15 @@ namespace {
 
 constexpr int16_t kGuard = 0x5555;
 
+// Open bounds (the whole code range) unless a test sets them.
 RasterConversionParams params(uint16_t width, uint16_t height, uint8_t depth, uint32_t layout) {
-  RasterConversionParams p;
-  p.formatCode = 1;
-  p.frameLayout = 64;
-  p.progressive = 1;
-  p.blockLayout = 7;
-  p.bitDepth = depth;
-  p.width = width;
-  p.height = height;
-  p.mbRows = static_cast<uint16_t>((height + 15) / 16);
-  p.mbColumns = static_cast<uint16_t>((width + 15) / 16);
-  p.padLines = static_cast<uint16_t>(16 * p.mbRows - height);
+  RasterConversionParams p = readerParams(width, height, depth);
+  for (uint16_t& bound : p.auxWords) bound = 0;
   p.colourLayout = layout;
   p.optionFlag3 = 1;  // alpha from the fourth sample
   // Black 0 and white 32768: a range-scaled word x codes the level 2x.
   p.blackLevel = 0;
   p.whiteLevel = 32768;
-  p.chromaExcursion = kDefaultChromaExcursion;
   return p;
 }
 
