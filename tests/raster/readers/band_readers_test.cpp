@@ -442,7 +442,11 @@ TEST(BandReaders, PortableAndSimdKernelsGiveTheSameBands) {
     readers.emplace_back(new Rgb8Reader());
     readers.emplace_back(new Rgb16Reader());
     readers.emplace_back(new Rgb10in16Reader(false));
+    readers.emplace_back(new Rgb10in16Reader(true));
     readers.emplace_back(new Rgb10in16AlphaReader(true));
+    readers.emplace_back(new RgbScaled16Reader());
+    readers.emplace_back(new Rgb10in16ToYccReader());
+    readers.emplace_back(new RgbScaled16ToYccReader());
     clearCpuFeatureOverride();
     std::vector<int16_t> all;
     for (auto& r : readers) {

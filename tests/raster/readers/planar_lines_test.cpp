@@ -7,28 +7,15 @@
 #include <vector>
 
 #include "raster/readers/ycc422_readers.h"
+#include "support/reader_params.h"
 
 namespace kelzi {
 namespace {
 
 RasterConversionParams planarParams(uint16_t width, uint16_t height, uint8_t depth, uint32_t sampleSize) {
-  RasterConversionParams p;
-  p.formatCode = 1;
-  p.frameLayout = 64;
-  p.progressive = 1;
-  p.blockLayout = 7;
-  p.bitDepth = depth;
-  p.width = width;
-  p.height = height;
+  RasterConversionParams p = readerParams(width, height, depth);
+  p.mbRows = p.mbColumns = p.padLines = 0;  // the planar lines take no band geometry
   p.sampleSizeCode = sampleSize;
-  const int s = depth - 8;
-  p.auxWords[0] = static_cast<uint16_t>(235 << s);
-  p.auxWords[1] = static_cast<uint16_t>(16 << s);
-  p.auxWords[2] = static_cast<uint16_t>(240 << s);
-  p.auxWords[3] = static_cast<uint16_t>(16 << s);
-  p.blackLevel = kDefaultBlackLevel;
-  p.whiteLevel = kDefaultWhiteLevel;
-  p.chromaExcursion = kDefaultChromaExcursion;
   return p;
 }
 

@@ -12,7 +12,6 @@
 #include "raster/readers/rgb/rgb_coded_readers.h"
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
 #include "support/reader_params.h"
-#include "threads/cpu_features.h"
 
 namespace kelzi {
 namespace {
@@ -266,42 +265,6 @@ TEST(RgbWordReaders, MatrixReadersEqualTheEightBitMatrixReader) {
           EXPECT_EQ(b.alpha, want.alpha);
         }
       }
-}
-
-TEST(RgbWordReaders, PortableAndSimdKernelsGiveTheSameBands) {
-  const size_t w = 50, h = 15;
-  const auto raster = randomBytes(8 * w * h, 9);
-  ConvertOptions last{};
-  last.lastRowPartial = 1;
-  auto run = [&](uint32_t mask) {
-    setCpuFeatureOverride(mask);
-    std::vector<std::unique_ptr<RasterReader>> readers;
-    readers.emplace_back(new Rgb10in16Reader(0));
-    readers.emplace_back(new Rgb10in16Reader(1));
-    readers.emplace_back(new Rgb10in16AlphaReader(1));
-    readers.emplace_back(new RgbScaled16Reader());
-    readers.emplace_back(new Rgb10in16ToYccReader());
-    readers.emplace_back(new RgbScaled16ToYccReader());
-    clearCpuFeatureOverride();
-    std::vector<int16_t> all;
-    for (auto& r : readers) {
-      auto p = params(w, h, 10, 8);
-      p.frameLayout = 8;
-      p.blackLevel = 4096;
-      p.whiteLevel = 60160;
-      p.optionFlags[kReaderChromaFilterOption] = 1;
-      EXPECT_EQ(r->init(p), 0);
-      std::vector<int16_t> mb(768 * 4), alpha(256 * 4);
-      EXPECT_EQ(r->readMacroblocksOther(raster.data(), mb.data(), alpha.data(), w, &last), 0);
-      all.insert(all.end(), mb.begin(), mb.end());
-      all.insert(all.end(), alpha.begin(), alpha.end());
-    }
-    return all;
-  };
-  initCpuFeatures();
-  const auto portable = run(0);
-  EXPECT_EQ(run(kCpuSse2), portable);
-  EXPECT_EQ(run(getCpuFeatureMask()), portable);
 }
 
 }  // namespace
