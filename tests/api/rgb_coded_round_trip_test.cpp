@@ -1,5 +1,6 @@
 // RGB-coded 4:4:4 IDs (1256, and 1270 at 10 and 12 bits) through the public
-// functions from RGB word rasters and back into the same raster form: the
+// functions from RGB word rasters (16-bit, 10/12-in-16 and range-scaled words
+// with the default levels) and back into the same raster form: the
 // picture comes back above a measured PSNR floor, odd 4:4:4 sizes included,
 // and neither the encoder's bytes nor the decoder's raster depend on the
 // thread count. Guard bytes around the decoded raster stay untouched.
@@ -24,6 +25,7 @@ struct Streams {
   CompressedParams c{};
   UncompressedParams u{};
   uint32_t width = 0, height = 0, samples = 0, significantBits = 0;
+  uint32_t low = 0;  // bits below the significant ones (range-scaled words: none, 16384 is white)
 };
 
 Streams setupFor(const Case& k) {
@@ -41,7 +43,8 @@ Streams setupFor(const Case& k) {
   s.c.colourModel = 2;  // RGB-coded
   KEL_MakeUncompressedParams(&s.u, k.componentType, 0, 2, k.colourLayout, 64, 0, 0, 0, 0);
   s.samples = k.colourLayout == 64 || k.colourLayout == 128 ? 3 : 4;
-  s.significantBits = k.componentType == 16 ? 16 : k.componentType == 4 ? 10 : 12;
+  s.significantBits = k.componentType == 16 ? 16 : k.componentType == 4 ? 10 : k.componentType == 8 ? 14 : 12;
+  s.low = k.componentType == 8 ? 0 : 16 - s.significantBits;
   return s;
 }
 
@@ -49,9 +52,9 @@ Streams setupFor(const Case& k) {
 // significant bits of each word; alpha (where the layout has it) opaque.
 std::vector<uint16_t> picture(const Streams& s, uint32_t pitchWords) {
   std::vector<uint16_t> r(size_t{pitchWords} * s.height, 0);
-  const uint32_t low = 16 - s.significantBits;
+  const uint32_t low = s.low;
   const uint32_t top = (1u << s.significantBits) - 1;
-  const bool alphaFirst = s.samples == 4 && s.u.colourLayout == 4;
+  const bool alphaFirst = s.samples == 4 && (s.u.colourLayout == 4 || s.u.colourLayout == 0x1000);
   for (uint32_t y = 0; y < s.height; ++y)
     for (uint32_t x = 0; x < s.width; ++x) {
       uint16_t* p = &r[size_t{y} * pitchWords + size_t{x} * s.samples];
@@ -101,9 +104,9 @@ std::vector<uint16_t> decode(const Streams& s, const std::vector<uint8_t>& frame
 
 // PSNR of the colour samples on the scale of their significant bits.
 double psnr(const Streams& s, const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, uint32_t pitchWords) {
-  const uint32_t low = 16 - s.significantBits;
+  const uint32_t low = s.low;
   const double top = double((1u << s.significantBits) - 1);
-  const bool alphaFirst = s.samples == 4 && s.u.colourLayout == 4;
+  const bool alphaFirst = s.samples == 4 && (s.u.colourLayout == 4 || s.u.colourLayout == 0x1000);
   double e = 0;
   size_t n = 0;
   for (uint32_t y = 0; y < s.height; ++y)
@@ -124,6 +127,10 @@ TEST(RgbCodedRoundTrip, PicturesComeBackWithAnyThreadCount) {
       {1270, 4, 4, 641, 361, 10, 51.4},
       {1270, 0x20000, 64, 1000, 130, 12, 51.7},
       {1270, 0x20000, 8, 257, 121, 10, 50.7},
+      {1256, 4, 4, 0, 0, 0, 51.4},
+      {1256, 8, 8, 0, 0, 0, 50.8},
+      {1270, 8, 0x800, 296, 136, 10, 51.0},
+      {1270, 8, 0x1000, 641, 361, 12, 51.1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.id << " type " << k.componentType << " layout " << k.colourLayout << " "
