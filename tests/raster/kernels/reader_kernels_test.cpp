@@ -311,8 +311,8 @@ TEST(ReaderKernels, WordKernelsMatchScalar) {
             fmt.levels = levels[form % 3];
             const std::vector<uint8_t> src = rasterBytes(pixels * samples * 2, seed++);
             Lines a(pixels), b(pixels);
-            rgbWordCodedLineScalar(src.data(), pixels, fmt, a.out(samples == 4));
-            rgbWordCodedLineSse2(src.data(), pixels, fmt, b.out(samples == 4));
+            rgbWordsCodedLineScalar(src.data(), pixels, fmt, a.out(samples == 4));
+            rgbWordsCodedLineSse2(src.data(), pixels, fmt, b.out(samples == 4));
             ASSERT_TRUE(a == b) << "coded depth " << depth << " samples " << samples << " form " << form;
           }
         // Forward matrix from 10-in-16 and range-scaled words.
@@ -376,7 +376,7 @@ TEST(ReaderKernels, WordSamplesGiveTheirCodes) {
       px.push_back(static_cast<uint8_t>(static_cast<uint16_t>(c.word) >> 8));
     }
     Lines l(1);
-    rgbWordCodedLineScalar(px.data(), 1, fmt, l.out());
+    rgbWordsCodedLineScalar(px.data(), 1, fmt, l.out());
     EXPECT_EQ(l.y[0], c.colour) << c.word << " mask " << c.mask << " depth " << c.depth;
     EXPECT_EQ(l.c1[0], c.colour) << c.word;
     EXPECT_EQ(l.a[0], c.alpha) << c.word << " mask " << c.mask << " depth " << c.depth;
