@@ -7,19 +7,11 @@
 #include "api/format_validation.h"
 #include "api/size_queries.h"
 #include "api/status_text.h"
+#include "encoder/code_tables.h"
 #include "encoder/transform_stage_set.h"
 #include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi {
-
-namespace {
-
-uint32_t reciprocal(uint32_t weight, unsigned shift) {
-  if (weight == 0) return 0;
-  return ((weight / 2 + 65536) / weight) << shift;
-}
-
-}  // namespace
 
 EncoderHandle::EncoderHandle() : frameEncoder(new (std::nothrow) FrameEncoder) {}
 
@@ -28,10 +20,10 @@ EncoderHandle::~EncoderHandle() { frameEncoder.reset(); }
 int32_t EncoderHandle::loadCompressionParams(uint16_t id, bool withAlpha, bool lossless, bool variable) {
   const int32_t status = CodecHandleBase::loadCompressionParams(id, withAlpha, lossless, variable);
   if (status != 0) return status;
-  const unsigned shift = (record.bitDepth == 10 && record.chromaSampling != 3 && id != 1271) ? 3 : 5;
+  const unsigned shift = quantReciprocalShift(id, record.bitDepth, record.chromaSampling);
   for (unsigned k = 0; k < 64; ++k) {
-    lumaQuantReciprocals[k] = reciprocal(record.lumaWeights[kZigzagScan[k]], shift);
-    chromaQuantReciprocals[k] = reciprocal(record.chromaWeights[kZigzagScan[k]], shift);
+    lumaQuantReciprocals[k] = quantReciprocal(record.lumaWeights[kZigzagScan[k]], shift);
+    chromaQuantReciprocals[k] = quantReciprocal(record.chromaWeights[kZigzagScan[k]], shift);
   }
   const CodewordTableView view{record.levelCodes, record.levelRunCodes, record.runCodes, record.dcCodes,
                                record.bitDepth};

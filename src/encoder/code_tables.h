@@ -68,6 +68,18 @@ namespace kelzi {
 // The 16 quantiser scales of the quantiser table, in index order.
 inline constexpr uint16_t kQuantiserScales[16] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64, 128};
 
+// The quantiser reciprocal of a weight: 65536 / weight rounded half up, then
+// shifted left by `shift`; 0 for a weight of 0.
+constexpr uint32_t quantReciprocal(uint32_t weight, unsigned shift) {
+  return weight == 0 ? 0 : ((weight / 2 + 65536) / weight) << shift;
+}
+
+// The reciprocal shift of a compression ID: 3 for the 10-bit IDs that are not
+// 4:4:4 (chroma sampling 3), other than 1271; 5 for every other.
+constexpr unsigned quantReciprocalShift(uint32_t compressionId, uint32_t bitDepth, uint32_t chromaSampling) {
+  return bitDepth == 10 && chromaSampling != 3 && compressionId != 1271 ? 3 : 5;
+}
+
 // One row per scale of 64 luma then 64 chroma entries (scan order): the
 // reciprocal weight shifted right by 10 - codedDepth, divided by the scale
 // and rounded half up, saturated to 16 bits (at scale 1 a weight of 32 with

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "encoder/code_tables.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
@@ -23,8 +24,8 @@ TEST(BitCostModel, EstimatesFollowTheExactCounts) {
     const unsigned shift = r->bitDepth == 10 ? 3 : 5;
     uint32_t luma[64], chroma[64];
     for (int i = 0; i < 64; ++i) {
-      luma[i] = ((r->lumaWeights[i] / 2 + 65536) / r->lumaWeights[i]) << shift;
-      chroma[i] = ((r->chromaWeights[i] / 2 + 65536) / r->chromaWeights[i]) << shift;
+      luma[i] = quantReciprocal(r->lumaWeights[i], shift);
+      chroma[i] = quantReciprocal(r->chromaWeights[i], shift);
     }
     MacroblockCoding coding;
     setupMacroblockCoding(coding, tables, luma, chroma, 2, false);

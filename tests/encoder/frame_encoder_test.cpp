@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/status_text.h"
+#include "encoder/code_tables.h"
 #include "encoder/crc32.h"
 #include "support/coded_row_parser.h"
 #include "support/frame_bytes.h"
@@ -68,10 +69,10 @@ struct Encoder {
     EXPECT_NE(r, nullptr);
     CodewordTableView view{r->levelCodes, r->levelRunCodes, r->runCodes, r->dcCodes, r->bitDepth};
     EXPECT_TRUE(buildEncoderCodeTables(view, tables));
-    const unsigned s = (r->bitDepth == 10 && r->chromaSampling != 3 && id != 1271) ? 3 : 5;
+    const unsigned s = quantReciprocalShift(id, r->bitDepth, r->chromaSampling);
     for (unsigned i = 0; i < 64; ++i) {
-      luma[i] = ((r->lumaWeights[i] / 2 + 65536) / r->lumaWeights[i]) << s;
-      chroma[i] = ((r->chromaWeights[i] / 2 + 65536) / r->chromaWeights[i]) << s;
+      luma[i] = quantReciprocal(r->lumaWeights[i], s);
+      chroma[i] = quantReciprocal(r->chromaWeights[i], s);
     }
     setup.tables = &tables;
     setup.lumaReciprocals = luma;

@@ -7,6 +7,7 @@
 
 #include "api/status_text.h"
 #include "encoder/bit_cost_estimator.h"
+#include "encoder/code_tables.h"
 #include "synthetic_codes.h"
 
 namespace kelzi {
@@ -28,8 +29,8 @@ struct Fixture {
     for (unsigned k = 0; k < 64; ++k) {
       const uint32_t wl = 31 + k % 20, wc = 32 + k;
       const unsigned s = depth == 10 ? 3 : 5;
-      luma[k] = ((wl / 2 + 65536) / wl) << s;
-      chroma[k] = ((wc / 2 + 65536) / wc) << s;
+      luma[k] = quantReciprocal(wl, s);
+      chroma[k] = quantReciprocal(wc, s);
     }
     setupMacroblockCoding(coding, tables, luma, chroma, chromaFormat, fieldBit);
   }

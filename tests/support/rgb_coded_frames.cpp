@@ -5,6 +5,7 @@
 
 #include "api/colour_field.h"
 #include "api/frame_size.h"
+#include "encoder/code_tables.h"
 #include "encoder/frame_encoder.h"
 #include "encoder/picture_header.h"
 #include "tables/compression_records.h"
@@ -88,8 +89,8 @@ RgbCodedFrame encodeRgbCodedFrame(const CodePlanes& rgb, const AlphaCodes& alpha
   }
   static uint32_t luma[64], chroma[64];
   for (unsigned i = 0; i < 64; ++i) {
-    luma[i] = ((r->lumaWeights[i] / 2 + 65536) / r->lumaWeights[i]) << 5;
-    chroma[i] = ((r->chromaWeights[i] / 2 + 65536) / r->chromaWeights[i]) << 5;
+    luma[i] = quantReciprocal(r->lumaWeights[i], 5);
+    chroma[i] = quantReciprocal(r->chromaWeights[i], 5);
   }
   EncoderConfig s;
   s.tables = &tables;
