@@ -1,6 +1,5 @@
 // SSE2 interleave of eight pixels of three or four 16-bit channels, shared by
-// the 16-bit pixel stores, the pixel-word stores and the word packers. Only
-// SSE2 instructions.
+// the pixel-word stores and the word packers. Only SSE2 instructions.
 #pragma once
 
 #include <emmintrin.h>

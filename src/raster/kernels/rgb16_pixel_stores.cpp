@@ -1,16 +1,32 @@
 #include "raster/kernels/rgb16_pixel_stores.h"
 
-#include <cstring>
-
+#include "raster/kernels/pixel_words.h"
 #include "threads/cpu_features.h"
 
+// The stores are the pixel-word stores of colour layouts 8 (alpha last) and 4
+// (alpha first).
 namespace kelzi {
 
 namespace {
 
-void storeWords(uint16_t* dst, uint16_t w0, uint16_t w1, uint16_t w2, uint16_t w3) {
-  const uint16_t words[4] = {w0, w1, w2, w3};
-  std::memcpy(dst, words, sizeof words);
+PixelWordOrder orderOf(uint32_t colourLayout) {
+  PixelWordOrder order;
+  pixelWordOrderOf(colourLayout, order);
+  return order;
+}
+
+void interleave16(PixelStoreKernel store, uint32_t colourLayout, uint16_t* dst, const uint16_t* red0,
+                  const uint16_t* green0, const uint16_t* blue0, const uint16_t* red1, const uint16_t* green1,
+                  const uint16_t* blue1, const uint16_t* alpha) {
+  const PixelWordOrder order = orderOf(colourLayout);
+  uint8_t* out = reinterpret_cast<uint8_t*>(dst);
+  store(order, PixelChannels{red0, green0, blue0, alpha}, out, 8);
+  store(order, PixelChannels{red1, green1, blue1, alpha}, out + 64, 8);
+}
+
+void storeOpaquePixel(uint32_t colourLayout, uint16_t* dst, uint16_t red, uint16_t green, uint16_t blue) {
+  storePixelWordsScalar(orderOf(colourLayout), PixelChannels{&red, &green, &blue, nullptr, 65535},
+                        reinterpret_cast<uint8_t*>(dst), 1);
 }
 
 }  // namespace
@@ -19,28 +35,34 @@ void interleave4x16AlphaLastScalar(uint16_t* dst, const uint16_t* red0, const ui
                                    const uint16_t* blue0, const uint16_t* red1,
                                    const uint16_t* green1, const uint16_t* blue1,
                                    const uint16_t* alpha) {
-  for (int i = 0; i < 8; ++i) {
-    storeWords(dst + 4 * i, blue0[i], green0[i], red0[i], alpha[i]);
-    storeWords(dst + 32 + 4 * i, blue1[i], green1[i], red1[i], alpha[i]);
-  }
+  interleave16(storePixelWordsScalar, 8, dst, red0, green0, blue0, red1, green1, blue1, alpha);
 }
 
 void interleave4x16AlphaFirstScalar(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
                                     const uint16_t* blue0, const uint16_t* red1,
                                     const uint16_t* green1, const uint16_t* blue1,
                                     const uint16_t* alpha) {
-  for (int i = 0; i < 8; ++i) {
-    storeWords(dst + 4 * i, alpha[i], red0[i], green0[i], blue0[i]);
-    storeWords(dst + 32 + 4 * i, alpha[i], red1[i], green1[i], blue1[i]);
-  }
+  interleave16(storePixelWordsScalar, 4, dst, red0, green0, blue0, red1, green1, blue1, alpha);
+}
+
+void interleave4x16AlphaLast(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
+                             const uint16_t* blue0, const uint16_t* red1, const uint16_t* green1,
+                             const uint16_t* blue1, const uint16_t* alpha) {
+  interleave16(storePixelWordsSse2, 8, dst, red0, green0, blue0, red1, green1, blue1, alpha);
+}
+
+void interleave4x16AlphaFirst(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
+                              const uint16_t* blue0, const uint16_t* red1, const uint16_t* green1,
+                              const uint16_t* blue1, const uint16_t* alpha) {
+  interleave16(storePixelWordsSse2, 4, dst, red0, green0, blue0, red1, green1, blue1, alpha);
 }
 
 void storePixel16AlphaLast(uint16_t* dst, uint16_t red, uint16_t green, uint16_t blue) {
-  storeWords(dst, blue, green, red, 65535);
+  storeOpaquePixel(8, dst, red, green, blue);
 }
 
 void storePixel16AlphaFirst(uint16_t* dst, uint16_t red, uint16_t green, uint16_t blue) {
-  storeWords(dst, 65535, red, green, blue);
+  storeOpaquePixel(4, dst, red, green, blue);
 }
 
 bool selectPixel16Stores(uint32_t colourLayout, uint32_t cpuMask, Pixel16Stores& stores) {
