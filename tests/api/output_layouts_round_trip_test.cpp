@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "support/rgb_coded_frames.h"
 #include "support/round_trip_frames.h"
 
 namespace kelzi {
@@ -381,21 +380,25 @@ TEST_F(OutputLayoutsRoundTrip, RgbCodedFramesOfAnyWidthDecodeIntoEveryRgbLayout)
   // words are the plane's when asked for and opaque otherwise.
   const uint32_t width = 1000, height = 562;
   const CodePlanes picture = test::naturalScene(width, height, true);
-  const test::AlphaCodes alpha = [](uint32_t x, uint32_t y) {
-    return static_cast<uint16_t>(std::lround(512 + 400 * std::sin(0.013 * x) * std::cos(0.021 * y)));
-  };
   std::vector<double> alphaSource;
   for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) alphaSource.push_back(alpha(x, y));
+    for (uint32_t x = 0; x < width; ++x)
+      alphaSource.push_back(std::lround(512 + 400 * std::sin(0.013 * x) * std::cos(0.021 * y)));
   for (bool withAlpha : {false, true}) {
-    const test::RgbCodedFrame f = test::encodeRgbCodedFrame(picture, withAlpha ? alpha : test::AlphaCodes{});
-    ASSERT_EQ(0, f.status);
+    CompressedParams c{};
+    KEL_MakeCompressedParamsRI(&c, 1270, width, height, 1, 2, 1, 10, 0, 0, 0, 0, withAlpha ? 1 : 0, 0, 0);
+    UncompressedParams source{};
+    KEL_MakeUncompressedParams(&source, 4, 0, 2, 0x8, 64, 0, 0, 0, 0);
+    const uint32_t sourcePitch = KEL_GetRowBytes(width, &source);
+    const std::vector<uint8_t> frame = test::encodeRaster(
+        c, source, test::rgbWordRaster(picture, sourcePitch, 4, withAlpha ? &alphaSource : nullptr));
+    ASSERT_FALSE(frame.empty());
     for (bool decodeAlpha : withAlpha ? std::vector<bool>{false, true} : std::vector<bool>{false})
       for (const Layout& l : kLayouts) {
         if (!l.rgb()) continue;
         UncompressedParams u{};
         KEL_MakeUncompressedParams(&u, l.componentType, 0, 2, l.colourLayout, 64, 0, 0, 0, 0);
-        const test::GuardedDecode d = test::decodeGuarded(f.c, u, f.frame, 4, decodeAlpha);
+        const test::GuardedDecode d = test::decodeGuarded(c, u, frame, 4, decodeAlpha);
         const std::string what = std::string(l.name) + (withAlpha ? " alpha frame" : "") +
                                  (decodeAlpha ? " alpha decoded" : "");
         // 16-bit words serve the fixed-raster RGB ID only; alpha layouts take the alpha plane.
@@ -408,8 +411,8 @@ TEST_F(OutputLayoutsRoundTrip, RgbCodedFramesOfAnyWidthDecodeIntoEveryRgbLayout)
         ASSERT_EQ(0, d.decodeStatus) << what;
         EXPECT_TRUE(d.guardsIntact) << what;
         const uint32_t pitch = KEL_GetRowBytes(width, &u);
-        // Measured 48.9 dB in bytes, 49.4 dB in words.
-        const double floor = l.store == Store::Byte ? 47.8 : 48.3;
+        // Measured 57.1 dB in bytes, 62.7 dB in words.
+        const double floor = l.store == Store::Byte ? 56 : 61.7;
         EXPECT_GE(test::codePsnr(picture, readRaster(l, d.raster.data(), width, height, pitch)), floor) << what;
         if (!fourChannels) continue;
         const std::vector<double> a = readAlpha(l, d.raster.data(), width, height, pitch);
@@ -417,8 +420,8 @@ TEST_F(OutputLayoutsRoundTrip, RgbCodedFramesOfAnyWidthDecodeIntoEveryRgbLayout)
           CodePlanes ref(width, height, false), got(width, height, false);
           ref.samples = {alphaSource, alphaSource, alphaSource};
           got.samples = {a, a, a};
-          // Measured 57.7 dB in bytes, 62.7 dB range-scaled, 65.9 dB in words.
-          const double alphaFloor = l.store == Store::Byte ? 56.7 : 61.7;
+          // Measured 58.1 dB in bytes, 64.0 dB range-scaled, 69.0 dB in words.
+          const double alphaFloor = l.store == Store::Byte ? 57 : l.store == Store::Signed ? 63 : 68;
           EXPECT_GE(test::codePsnr(ref, got), alphaFloor) << what;
         } else {
           const double opaque = *std::max_element(a.begin(), a.end());

@@ -128,16 +128,18 @@ std::vector<uint8_t> yccWordRaster(const CodePlanes& ycc, uint32_t pitch) {
   return raster;
 }
 
-std::vector<uint8_t> rgbWordRaster(const CodePlanes& rgb, uint32_t pitch) {
+std::vector<uint8_t> rgbWordRaster(const CodePlanes& rgb, uint32_t pitch, uint32_t componentType,
+                                   const std::vector<double>* alpha) {
   std::vector<uint8_t> raster(size_t{pitch} * rgb.height, 0);
+  const auto word = [componentType](double v) {
+    const uint16_t code = static_cast<uint16_t>(v);
+    return static_cast<uint16_t>(componentType == 16 ? (code << 6) | (code >> 4) : code << 6);
+  };
   for (uint32_t y = 0; y < rgb.height; ++y) {
     uint8_t* row = raster.data() + size_t{y} * pitch;
     for (uint32_t x = 0; x < rgb.width; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        const uint16_t code = static_cast<uint16_t>(rgb.at(c, x, y));
-        storeWord(row + 8 * size_t{x} + 2 * (2 - c), static_cast<uint16_t>((code << 6) | (code >> 4)));
-      }
-      storeWord(row + 8 * size_t{x} + 6, 0xFFFF);
+      for (int c = 0; c < 3; ++c) storeWord(row + 8 * size_t{x} + 2 * (2 - c), word(rgb.at(c, x, y)));
+      storeWord(row + 8 * size_t{x} + 6, alpha ? word((*alpha)[size_t{y} * rgb.width + x]) : word(1023));
     }
   }
   return raster;

@@ -37,10 +37,13 @@ CodePlanes naturalScene(uint32_t width, uint32_t height, bool rgb);
 CodePlanes rgbOfYcc(const CodePlanes& ycc);
 
 // Source rasters the encoder reads: 10-bit codes in the top of 16-bit words
-// (colour layout 1: Y0 Cb Y1 Cr), or 16-bit R, G, B, A words (colour layout 8:
-// B G R A, each 10-bit code widened by bit replication, alpha opaque).
+// (colour layout 1: Y0 Cb Y1 Cr), or R, G, B, A words (colour layout 8:
+// B G R A) of component type 16 (each 10-bit code widened by bit replication)
+// or 4 (10-bit codes at the top); alpha opaque, or the 10-bit codes of
+// `alpha` (width x height, row by row).
 std::vector<uint8_t> yccWordRaster(const CodePlanes& ycc, uint32_t pitch);
-std::vector<uint8_t> rgbWordRaster(const CodePlanes& rgb, uint32_t pitch);
+std::vector<uint8_t> rgbWordRaster(const CodePlanes& rgb, uint32_t pitch, uint32_t componentType = 16,
+                                   const std::vector<double>* alpha = nullptr);
 
 // Encodes one raster; an empty frame when any export fails.
 std::vector<uint8_t> encodeRaster(const CompressedParams& c, const UncompressedParams& u,
