@@ -9,6 +9,7 @@
 // created: a decoder that exists decodes every frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -429,6 +430,41 @@ TEST_F(OutputLayoutsRoundTrip, RgbCodedFramesOfAnyWidthDecodeIntoEveryRgbLayout)
           EXPECT_GE(opaque, 1019.0) << what;
         }
       }
+  }
+}
+
+TEST_F(OutputLayoutsRoundTrip, PaddedRowsHoldTheSameSamplesAndKeepTheirPadding) {
+  // Every layout of a 1080p stream with rows 48 bytes longer than they need
+  // (a multiple of 16, as split and packed rasters require): the same samples
+  // as with packed rows, and no byte written in the padding of any row (split
+  // rasters: of either plane).
+  const Stream s = makeStream("1235", 1235, 0, 0, 10);
+  ASSERT_FALSE(s.frame.empty());
+  for (const Layout& l : kLayouts) {
+    const Decoded packed = decodeInto(s, l);
+    if (!packed.created) continue;
+    UncompressedParams u{};
+    KEL_MakeUncompressedParams(&u, l.componentType, 0, l.colourModel, l.colourLayout, s.frameLayout, 0, 0, 0, 0);
+    const uint32_t used = KEL_GetRowBytes(s.width, &u), pitch = (used + 15) / 16 * 16 + 48;
+    KEL_MakeUncompressedParams(&u, l.componentType, 0, l.colourModel, l.colourLayout, s.frameLayout, 0, 0, pitch, 0);
+    const test::GuardedDecode d = test::decodeGuarded(s.c, u, s.frame);
+    ASSERT_EQ(0, d.createStatus) << l.name;
+    ASSERT_EQ(0, d.decodeStatus) << l.name;
+    EXPECT_TRUE(d.guardsIntact) << l.name;
+    EXPECT_EQ(0.0, maxDifference(packed.planes, readRaster(l, d.raster.data(), s.width, s.height, pitch))) << l.name;
+    const bool split = l.store == Store::Split10;
+    const uint8_t* high = d.raster.data() + (split ? size_t{s.height} * (pitch / 4) : 0);
+    bool padding = true;
+    for (uint32_t y = 0; y < s.height && padding; ++y) {
+      const uint8_t* row = high + size_t{y} * pitch;
+      padding = std::all_of(row + used, row + pitch, [](uint8_t b) { return b == test::kUnwrittenByte; });
+      if (split) {
+        const uint8_t* remainders = d.raster.data() + size_t{y} * (pitch / 4);
+        padding = padding && std::all_of(remainders + used / 4, remainders + pitch / 4,
+                                         [](uint8_t b) { return b == test::kUnwrittenByte; });
+      }
+    }
+    EXPECT_TRUE(padding) << l.name;
   }
 }
 

@@ -164,7 +164,7 @@ std::vector<uint8_t> encodeRaster(const CompressedParams& c, const UncompressedP
 GuardedDecode decodeGuarded(const CompressedParams& c, const UncompressedParams& u,
                             const std::vector<uint8_t>& frame, uint32_t threads, bool decodeAlpha) {
   constexpr size_t kGuard = 64;
-  constexpr uint8_t kFill = 0xC3;
+  constexpr uint8_t kFill = kUnwrittenByte;
   GuardedDecode d;
   DecodeOperationParams op{};
   KEL_MakeDecodeOperationParams(&op, 1, threads, 1, decodeAlpha ? 1 : 0);

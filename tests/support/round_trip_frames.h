@@ -57,9 +57,13 @@ struct GuardedDecode {
   bool guardsIntact = true;
 };
 
+// Every byte of the raster and its guards before decoding.
+inline constexpr uint8_t kUnwrittenByte = 0xC3;
+
 // Creates a decoder for (c, u) at full scale and decodes `frame` into a
-// 16-byte aligned raster of exactly the reported size, with guard bytes on
-// both sides that must stay as they were.
+// 16-byte aligned raster of exactly the reported size (every byte
+// kUnwrittenByte first), with guard bytes on both sides that must stay as they
+// were.
 GuardedDecode decodeGuarded(const CompressedParams& c, const UncompressedParams& u,
                             const std::vector<uint8_t>& frame, uint32_t threads = 4, bool decodeAlpha = false);
 
