@@ -16,6 +16,7 @@
 #include "raster/writers/rgb8/rgb8_writers.h"
 #include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
 #include "support/macroblock_rows.h"
+#include "support/rgb_writer_rows.h"
 #include "threads/cpu_features.h"
 
 namespace kelzi {
@@ -61,20 +62,8 @@ TEST(RgbGrey, NeutralChromaGivesEqualChannelsOnEveryPath) {
               std::unique_ptr<RasterWriter> w(f.make(simdLevel(mask), clamp));
               ASSERT_NE(w, nullptr);
               const uint32_t pixelBytes = channelsOf(layout) * f.elementBytes, pitch = kWidth * pixelBytes;
-              RasterConversionParams p;
-              p.formatCode = 1;
-              p.frameLayout = 64;
-              p.progressive = 1;
-              p.colourLayout = layout;
-              p.scale = 1;
-              p.width = kWidth;
-              p.height = kLines;
-              p.mbColumns = 3;
-              p.mbRows = 1;
-              p.blockLayout = 7;
-              p.outputColourCode = kColourRgb;
+              RasterConversionParams p = test::writerParams(1, kWidth, kLines, layout, 64, 1, pitch);
               p.codedColourFlag = bt601;
-              p.rowBytes = p.rasterRowBytes = pitch;
               p.blackLevel = kDefaultBlackLevel;
               p.whiteLevel = kDefaultWhiteLevel;
               p.chromaExcursion = kDefaultChromaExcursion;
