@@ -91,7 +91,8 @@ TEST(ResampledRoundTrip, SmoothPicturesComeBack) {
                         {1244, 1, 4, 1, 50.0, 0},   {1259, 4, 64, 1, 50.0, 0},  {1258, 4, 64, 1, 50.0, 0},
                         {1259, 1, 64, 4, 45.0, 0},  {1244, 1, 1, 4, 45.0, 0},   {1244, 1, 1, 1, 50.0, 24},
                         {1244, 1, 4, 1, 50.0, 24},  {1260, 1, 1, 1, 50.0, 24},  {1260, 1, 4, 1, 50.0, 24},
-                        {1260, 4, 1, 1, 50.0, 24},  {1260, 1, 1, 4, 45.0, 24}};
+                        {1260, 4, 1, 1, 50.0, 24},  {1260, 1, 1, 4, 45.0, 24},
+                        {1258, 1, 64, 4, 45.0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " type " << c.componentType << " layout " << c.frameLayout
                                     << " width mode " << c.widthMode << " field step " << c.fieldStep);
