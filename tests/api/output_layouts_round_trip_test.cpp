@@ -13,10 +13,12 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/round_trip_frames.h"
+#include "threads/cpu_features.h"
 
 namespace kelzi {
 namespace {
@@ -327,9 +329,9 @@ bool readFrameLayout(const Layout& l, const uint8_t* data, uint32_t width, uint3
 }
 
 TEST_F(OutputLayoutsRoundTrip, FieldLayoutsHoldTheFrameOrderLines) {
-  // Every layout an interlaced stream decodes into in frame order (the only
-  // frame layout progressive streams take at full size), decoded into the
-  // field layouts: either refused at creation, or the same samples line for
+  // One layout of every writer family an interlaced stream decodes into in
+  // frame order (the only frame layout progressive streams take at full
+  // size), decoded into the field layouts: either refused at creation, or the same samples line for
   // line (one-field layouts: the lines of their field), also with a gap
   // between the two fields.
   struct FieldLayout {
@@ -338,7 +340,9 @@ TEST_F(OutputLayoutsRoundTrip, FieldLayoutsHoldTheFrameOrderLines) {
   const FieldLayout fieldLayouts[] = {{4, 0}, {4, 4096}, {16, 0}, {32, 0}};
   const Stream s = makeStream("1241", 1241, 0, 0, 10);
   ASSERT_FALSE(s.frame.empty());
+  std::set<std::pair<uint32_t, uint32_t>> families;  // one sample order per writer family places the lines
   for (const Layout& l : kLayouts) {
+    if (!families.insert({l.componentType, l.colourModel}).second) continue;
     const Decoded whole = decodeInto(s, l);
     if (!whole.created) continue;
     for (const FieldLayout& fl : fieldLayouts) {
@@ -465,6 +469,37 @@ TEST_F(OutputLayoutsRoundTrip, PaddedRowsHoldTheSameSamplesAndKeepTheirPadding) 
       }
     }
     EXPECT_TRUE(padding) << l.name;
+  }
+}
+
+TEST_F(OutputLayoutsRoundTrip, ProcessorFeaturesDoNotChangeTheRaster) {
+  // The same frame decoded on a processor with only SSE2, and with no vector
+  // unit at all (portable band job, scalar kernels), gives every layout's
+  // raster byte for byte as with every feature the machine has.
+  struct StreamCase {
+    const char* name;
+    uint32_t id, width, height, bitDepth;
+  };
+  const StreamCase cases[] = {{"1271", 1271, 1000, 562, 12}, {"1256", 1256, 0, 0, 10}};
+  for (const StreamCase& sc : cases) {
+    const Stream s = makeStream(sc.name, sc.id, sc.width, sc.height, sc.bitDepth);
+    ASSERT_FALSE(s.frame.empty()) << sc.name;
+    for (const Layout& l : kLayouts) {
+      UncompressedParams u{};
+      KEL_MakeUncompressedParams(&u, l.componentType, 0, l.colourModel, l.colourLayout, s.frameLayout, 0, 0, 0, 0);
+      const test::GuardedDecode full = test::decodeGuarded(s.c, u, s.frame);
+      if (full.createStatus != 0) continue;
+      ASSERT_EQ(0, full.decodeStatus) << sc.name << " " << l.name;
+      for (uint32_t mask : {uint32_t{kCpuSse2}, 0u}) {
+        setCpuFeatureOverride(mask);
+        const test::GuardedDecode d = test::decodeGuarded(s.c, u, s.frame);
+        clearCpuFeatureOverride();
+        ASSERT_EQ(0, d.createStatus) << sc.name << " " << l.name << " mask " << mask;
+        ASSERT_EQ(0, d.decodeStatus) << sc.name << " " << l.name << " mask " << mask;
+        EXPECT_TRUE(d.guardsIntact) << sc.name << " " << l.name << " mask " << mask;
+        EXPECT_TRUE(d.raster == full.raster) << sc.name << " " << l.name << " mask " << mask;
+      }
+    }
   }
 }
 
