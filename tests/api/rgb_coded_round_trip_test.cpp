@@ -1,5 +1,6 @@
-// RGB-coded 4:4:4 IDs (1256, and 1270 at 10 and 12 bits) through the public
-// functions from RGB word rasters (16-bit, 10/12-in-16 and range-scaled words
+// RGB-coded 4:4:4 IDs (1256, and 1270 at 10 and 12 bits), and YCbCr-coded ones
+// converted by the encoder (1235, 1270), through the public functions from RGB
+// word rasters (16-bit, 10/12-in-16 and range-scaled words
 // with the default levels) and back into the same raster form: the
 // picture comes back above a measured PSNR floor, odd 4:4:4 sizes included,
 // and neither the encoder's bytes nor the decoder's raster depend on the
@@ -19,6 +20,7 @@ namespace {
 struct Case {
   uint32_t id, componentType, colourLayout, width, height, depth;
   double floor;  // measured PSNR less 1 dB
+  uint32_t colourModel = 2;  // 2: coded as RGB; 1: converted to YCbCr by the encoder
 };
 
 struct Streams {
@@ -30,7 +32,7 @@ struct Streams {
 
 Streams setupFor(const Case& k) {
   Streams s;
-  if (k.id == 1256) {
+  if (k.id < 1270) {
     KEL_MakeCompressedParamsHD(&s.c, k.id, 0);
     s.width = 1920;
     s.height = 1080;
@@ -40,7 +42,7 @@ Streams setupFor(const Case& k) {
     s.height = k.height;
   }
   s.c.colourTag = 1;
-  s.c.colourModel = 2;  // RGB-coded
+  s.c.colourModel = k.colourModel;
   KEL_MakeUncompressedParams(&s.u, k.componentType, 0, 2, k.colourLayout, 64, 0, 0, 0, 0);
   s.samples = k.colourLayout == 64 || k.colourLayout == 128 ? 3 : 4;
   s.significantBits = k.componentType == 16 ? 16 : k.componentType == 4 ? 10 : k.componentType == 8 ? 14 : 12;
@@ -131,6 +133,9 @@ TEST(RgbCodedRoundTrip, PicturesComeBackWithAnyThreadCount) {
       {1256, 8, 8, 0, 0, 0, 50.8},
       {1270, 8, 0x800, 296, 136, 10, 51.0},
       {1270, 8, 0x1000, 641, 361, 12, 51.1},
+      {1235, 4, 8, 0, 0, 0, 43.0, 1},
+      {1235, 8, 4, 0, 0, 0, 42.9, 1},
+      {1270, 4, 4, 641, 361, 10, 51.1, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.id << " type " << k.componentType << " layout " << k.colourLayout << " "

@@ -35,6 +35,9 @@ TEST(ReaderFactory, MakesTheReaderOfEachLayout) {
       {4, 2, 1, false, true, typeid(Rgb10in16Reader), 0},
       {0x20000, 2, 1, false, true, typeid(Rgb10in16Reader), 1},
       {0x20000, 2, 0, true, true, typeid(Rgb10in16AlphaReader), 1},
+      {8, 2, 1, false, true, typeid(RgbScaled16Reader), 0},
+      {4, 2, 0, false, false, typeid(Rgb10in16ToYccReader), 0},
+      {8, 0, 7, false, false, typeid(RgbScaled16ToYccReader), 0},
   };
   for (const Case& c : cases) {
     ConverterFactory factory;
