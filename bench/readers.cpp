@@ -18,7 +18,10 @@ using namespace kelzi;
 
 constexpr uint16_t kWidth = 1920;
 
-enum Kind { kYcc8, kYcc8Alpha, kYcc16, kYcc16Alpha, kPacked, kRgb8ToYcc, kRgb16ToYcc, kRgb8Coded };
+enum Kind {
+  kYcc8, kYcc8Alpha, kYcc16, kYcc16Alpha, kPacked, kRgb8ToYcc, kRgb16ToYcc, kRgb8Coded,
+  kRgb10in16ToYcc, kRgbScaled16ToYcc, kRgb10in16Coded, kRgb10in16AlphaCoded, kRgbScaled16Coded,
+};
 
 struct Setup {
   std::unique_ptr<RasterReader> reader;
@@ -36,6 +39,11 @@ Setup make(Kind kind) {
     case kPacked: return {std::make_unique<Ycc10PackedReader>(), 27, false, 512};
     case kRgb8ToYcc: return {std::make_unique<Rgb8ToYccReader>(), 40, false, 512};
     case kRgb16ToYcc: return {std::make_unique<Rgb16ToYccReader>(), 80, false, 512};
+    case kRgb10in16ToYcc: return {std::make_unique<Rgb10in16ToYccReader>(), 80, false, 512};
+    case kRgbScaled16ToYcc: return {std::make_unique<RgbScaled16ToYccReader>(), 80, false, 512};
+    case kRgb10in16Coded: return {std::make_unique<Rgb10in16Reader>(false), 80, false, 768};
+    case kRgb10in16AlphaCoded: return {std::make_unique<Rgb10in16AlphaReader>(false), 80, true, 768};
+    case kRgbScaled16Coded: return {std::make_unique<RgbScaled16Reader>(), 80, false, 768};
     default: return {std::make_unique<Rgb8Reader>(), 40, false, 768};
   }
 }
@@ -73,7 +81,10 @@ void readBand(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 16 * kWidth * s.bytesPerPixel10 / 10);
 }
 
-BENCHMARK(readBand)->ArgsProduct({{kYcc8, kYcc8Alpha, kYcc16, kYcc16Alpha, kPacked, kRgb8ToYcc, kRgb16ToYcc, kRgb8Coded}, {0, 1}});
+BENCHMARK(readBand)->ArgsProduct({{kYcc8, kYcc8Alpha, kYcc16, kYcc16Alpha, kPacked, kRgb8ToYcc, kRgb16ToYcc, kRgb8Coded,
+                                   kRgb10in16ToYcc, kRgbScaled16ToYcc, kRgb10in16Coded, kRgb10in16AlphaCoded,
+                                   kRgbScaled16Coded},
+                                  {0, 1}});
 
 }  // namespace
 
