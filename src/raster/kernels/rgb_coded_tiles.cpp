@@ -6,16 +6,6 @@ namespace kelzi {
 
 namespace {
 
-void gatherPair(const uint16_t* base, uint16_t left, uint16_t right, uint32_t tileWidth,
-                uint16_t* out) {
-  const uint16_t* l = base + 8 * size_t{left};
-  const uint16_t* r = base + 8 * size_t{right};
-  for (uint32_t x = 0; x < tileWidth; ++x) {
-    out[x] = l[x];
-    out[tileWidth + x] = r[x];
-  }
-}
-
 // Tile rows of `tileWidth` samples: row j of a block starts at sample j * tileWidth.
 void writeTileRows(const TileRowsFormat& f, const TileBlockOffsets& o, uint8_t* dst,
                    const uint16_t* src, const uint16_t* alphaSrc, uint32_t tileWidth) {
@@ -27,7 +17,7 @@ void writeTileRows(const TileRowsFormat& f, const TileBlockOffsets& o, uint8_t* 
   for (uint32_t j = 0; j < rows; ++j) {
     alignas(16) uint16_t red[8], green[8], blue[8], alphaValues[8];
     gatherRgbCodedRow(o, src + j * tileWidth, tileWidth, red, green, blue);
-    if (alpha) gatherPair(alphaSrc + j * tileWidth, o.alphaLeft, o.alphaRight, tileWidth, alphaValues);
+    if (alpha) gatherBlockPairRow(alphaSrc + j * tileWidth, o.alphaLeft, o.alphaRight, tileWidth, alphaValues);
     f.pack(red, green, blue, alpha ? alphaValues : nullptr, 2 * tileWidth, pack,
            dst + size_t{f.rowStride} * j);
   }
@@ -35,11 +25,21 @@ void writeTileRows(const TileRowsFormat& f, const TileBlockOffsets& o, uint8_t* 
 
 }  // namespace
 
+void gatherBlockPairRow(const uint16_t* base, uint16_t left, uint16_t right, uint32_t tileWidth,
+                        uint16_t* out) {
+  const uint16_t* l = base + 8 * size_t{left};
+  const uint16_t* r = base + 8 * size_t{right};
+  for (uint32_t x = 0; x < tileWidth; ++x) {
+    out[x] = l[x];
+    out[tileWidth + x] = r[x];
+  }
+}
+
 void gatherRgbCodedRow(const TileBlockOffsets& o, const uint16_t* src, uint32_t tileWidth,
                        uint16_t* red, uint16_t* green, uint16_t* blue) {
-  gatherPair(src, o.redLeft, o.redRight, tileWidth, red);
-  gatherPair(src, o.greenLeft, o.greenRight, tileWidth, green);
-  gatherPair(src, o.blueLeft, o.blueRight, tileWidth, blue);
+  gatherBlockPairRow(src, o.redLeft, o.redRight, tileWidth, red);
+  gatherBlockPairRow(src, o.greenLeft, o.greenRight, tileWidth, green);
+  gatherBlockPairRow(src, o.blueLeft, o.blueRight, tileWidth, blue);
 }
 
 void interleaveHalfScaleRows(const TileRowsFormat& format, const TileBlockOffsets& offsets,

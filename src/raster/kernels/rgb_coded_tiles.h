@@ -42,6 +42,9 @@ struct TileRowsFormat {
 // 2 * tileWidth values per channel.
 void gatherRgbCodedRow(const TileBlockOffsets& offsets, const uint16_t* src, uint32_t tileWidth,
                        uint16_t* red, uint16_t* green, uint16_t* blue);
+// Samples 0 .. tileWidth - 1 of the blocks at offsets `left` and `right` from
+// `src` into 2 * tileWidth values (one channel of gatherRgbCodedRow, or alpha).
+void gatherBlockPairRow(const uint16_t* src, uint16_t left, uint16_t right, uint32_t tileWidth, uint16_t* out);
 
 void interleaveHalfScaleRows(const TileRowsFormat& format, const TileBlockOffsets& offsets,
                              uint8_t* dst, const uint16_t* src, const uint16_t* alphaSrc);

@@ -22,11 +22,13 @@ namespace kelzi {
 inline constexpr uint32_t kRgbCodedMacroblockSamples = 768;
 inline constexpr uint32_t kAlphaGroupSamples = 256;
 
-// One line of one macroblock: 2 * plan.rowSamples samples per channel.
+// One line of one macroblock: 2 * plan.rowSamples samples per channel; alpha
+// only when the walk was given alpha groups.
 struct RgbCodedSegment {
   alignas(16) uint16_t red[16];
   alignas(16) uint16_t green[16];
   alignas(16) uint16_t blue[16];
+  alignas(16) uint16_t alpha[16];
   uint32_t macroblock = 0;  // index within the call
   uint32_t x = 0;           // first pixel of the segment within the line
   uint32_t pixels = 0;      // pixels to write, 1 .. plan.macroblockPixels
@@ -40,11 +42,13 @@ inline void rgbCodedHalves(const RasterConverter& c, TileBlockOffsets halves[2])
   halves[1] = {e[2], e[3], e[6], e[7], e[10], e[11], a[2], a[3]};
 }
 
-// sink(lineStart, line, offsets of the line's half, segment) for every planned
-// line and every macroblock whose first pixel lies before plan.pixels.
+// sink(lineStart, segment) for every planned line and every macroblock whose
+// first pixel lies before plan.pixels. With `alphaGroups` (one group per
+// macroblock, reduced like the colour blocks) the segment's alpha is gathered
+// too.
 template <class Sink>
 void walkRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, const uint16_t* macroblocks,
-                     uint8_t* raster, Sink& sink) {
+                     const uint16_t* alphaGroups, uint8_t* raster, Sink& sink) {
   TileBlockOffsets halves[2];
   rgbCodedHalves(c, halves);
   const uint32_t mbPixels = plan.macroblockPixels;
@@ -59,9 +63,14 @@ void walkRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, co
       s.macroblock = mb;
       s.x = static_cast<uint32_t>(x);
       s.pixels = static_cast<uint32_t>(plan.pixels - x < mbPixels ? plan.pixels - x : mbPixels);
-      gatherRgbCodedRow(halves[line.lower], macroblocks + size_t{mb} * kRgbCodedMacroblockSamples + row,
-                        plan.rowSamples, s.red, s.green, s.blue);
-      sink(lineStart, line, halves[line.lower], s);
+      const TileBlockOffsets& half = halves[line.lower];
+      gatherRgbCodedRow(half, macroblocks + size_t{mb} * kRgbCodedMacroblockSamples + row, plan.rowSamples,
+                        s.red, s.green, s.blue);
+      if (alphaGroups != nullptr) {
+        gatherBlockPairRow(alphaGroups + size_t{mb} * kAlphaGroupSamples + row, half.alphaLeft, half.alphaRight,
+                           plan.rowSamples, s.alpha);
+      }
+      sink(lineStart, s);
     }
   }
 }

@@ -37,23 +37,21 @@ void writeRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, c
                       PixelStoreKernel store, const ColourRule& colour, const AlphaRule& alpha) {
   alignas(16) uint16_t words[4][16];
   const size_t pixelBytes = 2 * size_t{row.order.words};
-  auto segment = [&](uint8_t* lineStart, const MacroblockRowPlan::Line& line, const TileBlockOffsets& half,
-                     const RgbCodedSegment& s) {
-    const uint16_t* gathered[3] = {s.red, s.green, s.blue};
+  auto segment = [&](uint8_t* lineStart, const RgbCodedSegment& s) {
+    const uint16_t* gathered[4] = {s.red, s.green, s.blue, s.alpha};
     for (size_t comp = 0; comp < 3; ++comp) {
       colour(gathered[comp], words[comp], 8);
       colour(gathered[comp] + 8, words[comp] + 8, 8);
     }
     PixelChannels channels{words[0], words[1], words[2], nullptr, row.alphaWord};
     if (row.alphaBlocks != nullptr) {
-      const uint16_t* a = row.alphaBlocks + size_t{s.macroblock} * kAlphaGroupSamples + 8 * size_t{line.blockRow};
-      alpha(a + 8 * size_t{half.alphaLeft}, words[3], 8);
-      alpha(a + 8 * size_t{half.alphaRight}, words[3] + 8, 8);
+      alpha(gathered[3], words[3], 8);
+      alpha(gathered[3] + 8, words[3] + 8, 8);
       channels.alpha = words[3];
     }
     store(row.order, channels, lineStart + size_t{s.x} * pixelBytes, s.pixels);
   };
-  walkRgbCodedRow(c, plan, row.macroblocks, row.raster, segment);
+  walkRgbCodedRow(c, plan, row.macroblocks, row.alphaBlocks, row.raster, segment);
 }
 
 // Derived supplies: static constexpr uint16_t kOpaqueAlpha; colourRule(cpuMask)

@@ -195,19 +195,11 @@ int32_t writeRgbCodedMacroblocks(RasterWriter& w, const uint16_t* macroblocks, u
                              ? prepareMacroblockRow(w, options, elementBytes, linePixels, plan)
                              : planReducedRgbCodedRow(w, options, elementBytes, linePixels, plan);
   if (status != kConvOk) return status;
-  auto segment = [&sink, &plan, alphaMacroblocks](uint8_t* lineStart, const MacroblockRowPlan::Line& line,
-                                                  const TileBlockOffsets& half, const RgbCodedSegment& s) {
-    alignas(16) uint16_t alpha[16];
-    if (alphaMacroblocks != nullptr) {
-      const uint16_t* group = alphaMacroblocks + size_t{s.macroblock} * kAlphaGroupSamples +
-                              size_t{line.blockRow} * plan.rowSamples;
-      std::copy_n(group + 8 * size_t{half.alphaLeft}, plan.rowSamples, alpha);
-      std::copy_n(group + 8 * size_t{half.alphaRight}, plan.rowSamples, alpha + plan.rowSamples);
-    }
-    sink(s.red, s.green, s.blue, alphaMacroblocks != nullptr ? alpha : nullptr, s.pixels,
+  auto segment = [&sink, alphaMacroblocks](uint8_t* lineStart, const RgbCodedSegment& s) {
+    sink(s.red, s.green, s.blue, alphaMacroblocks != nullptr ? s.alpha : nullptr, s.pixels,
          lineStart + size_t{s.x} * sink.pixelBytes());
   };
-  walkRgbCodedRow(w, plan, macroblocks, raster, segment);
+  walkRgbCodedRow(w, plan, macroblocks, alphaMacroblocks, raster, segment);
   return kConvOk;
 }
 
