@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <random>
 #include <vector>
 
 #include "raster/writers/rgb10in16/rgb10in16_writers.h"
@@ -13,12 +12,12 @@
 #include "raster/writers/rgb_scaled16/rgb_scaled16_from_rgb_writer.h"
 #include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
 #include "threads/cpu_features.h"
+#include "writer_bench_setup.h"
 
 namespace {
 
 using namespace kelzi;
-
-constexpr uint16_t kWidth = 1920;
+using namespace kelzi::bench;
 
 void writerRow(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
@@ -28,29 +27,12 @@ void writerRow(benchmark::State& state) {
                                   : kind == 1 ? static_cast<RasterWriter*>(createRgbScaled16SimdWriter(4, true))
                                   : kind == 2 ? static_cast<RasterWriter*>(createRgbDeepSimdFromRgbWriter(4, true, 10))
                                               : static_cast<RasterWriter*>(createRgbScaled16SimdFromRgbWriter(4, true)));
-  RasterConversionParams p;
-  p.formatCode = kind < 2 ? 1 : 2;
-  p.frameLayout = 1;
-  p.colourLayout = 8;
-  p.scale = 1;
-  p.width = kWidth;
-  p.height = 1080;
-  p.blockLayout = 7;
-  p.blackLevel = kDefaultBlackLevel;
-  p.whiteLevel = kDefaultWhiteLevel;
-  p.chromaExcursion = kDefaultChromaExcursion;
-  w->init(p);
-  std::mt19937 rng(1);
-  std::vector<uint16_t> mbs(size_t{kWidth / 16} * (kind < 2 ? 512 : 768));
-  for (auto& s : mbs) s = static_cast<uint16_t>(rng() % 0x4000);
+  w->init(withDefaultLevels(rowParams(kind < 2 ? 1 : 2, 1, 8)));
+  const auto mbs = randomSamples(size_t{kWidth / 16} * (kind < 2 ? 512 : 768));
   std::vector<uint8_t> raster(size_t{kWidth} * 8 * 16);
   ConvertOptions o{};
   if (!simd) setCpuFeatureOverride(0);
-  for (auto _ : state) {
-    const int32_t s = w->writeMacroblocks(mbs.data(), raster.data(), 0, kWidth / 16, &o);
-    benchmark::DoNotOptimize(s);
-    benchmark::ClobberMemory();
-  }
+  timeRow(state, *w, mbs, raster.data(), false, o);
   clearCpuFeatureOverride();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * raster.size()));
   const char* names[] = {"10-in-16", "range-scaled", "deep from RGB", "range-scaled from RGB"};

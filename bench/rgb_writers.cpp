@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "raster/kernels/rgb_pixel_pack.h"
@@ -13,19 +12,12 @@
 #include "raster/writers/rgb16/rgb16_writers.h"
 #include "raster/writers/rgb8/rgb8_writers.h"
 #include "threads/cpu_features.h"
+#include "writer_bench_setup.h"
 
 namespace {
 
 using namespace kelzi;
-
-constexpr uint16_t kWidth = 1920;
-
-std::vector<uint16_t> randomSamples(size_t n) {
-  std::mt19937 rng(1);
-  std::vector<uint16_t> v(n);
-  for (auto& s : v) s = static_cast<uint16_t>(rng() % 0x4000);
-  return v;
-}
+using namespace kelzi::bench;
 
 // 0: 8-bit from YCbCr, 1: 8-bit from RGB-coded, 2: 16-bit from YCbCr,
 // 3: 16-bit from RGB-coded.
@@ -46,25 +38,13 @@ void writerRow(benchmark::State& state) {
   if (scalar) setCpuFeatureOverride(0);
   std::unique_ptr<RasterWriter> w(makeWriter(kind));
   if (scalar) clearCpuFeatureOverride();
-  RasterConversionParams p;
-  p.formatCode = kind % 2 == 0 ? 1 : 2;
-  p.frameLayout = 64;
-  p.colourLayout = 8;
-  p.scale = 1;
-  p.width = kWidth;
-  p.height = 1080;
-  p.blockLayout = 7;
+  RasterConversionParams p = rowParams(kind % 2 == 0 ? 1 : 2, 64, 8);
   p.bitDepth = 10;
   w->init(p);
   const auto mbs = randomSamples(size_t{kWidth / 16} * (kind % 2 == 0 ? 512 : 768));
   std::vector<uint8_t> raster(size_t{kWidth} * (kind < 2 ? 4 : 8) * 16);
   ConvertOptions o{};
-  for (auto _ : state) {
-    const int32_t s = exact ? w->writeMacroblocksOther(mbs.data(), nullptr, raster.data(), kWidth, &o)
-                            : w->writeMacroblocks(mbs.data(), raster.data(), 0, kWidth / 16, &o);
-    benchmark::DoNotOptimize(s);
-    benchmark::ClobberMemory();
-  }
+  timeRow(state, *w, mbs, raster.data(), exact, o);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * raster.size()));
   static const char* const kNames[] = {"8-bit from YCbCr", "8-bit from RGB", "16-bit from YCbCr",
                                        "16-bit from RGB"};

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "raster/kernels/float_scale.h"
@@ -15,19 +14,12 @@
 #include "raster/writers/yccfloat/ycc_float_simd_writer.h"
 #include "raster/writers/yccscaled16/ycc_scaled16_simd_writer.h"
 #include "threads/cpu_features.h"
+#include "writer_bench_setup.h"
 
 namespace {
 
 using namespace kelzi;
-
-constexpr uint16_t kWidth = 1920;
-
-std::vector<uint16_t> randomSamples(size_t n) {
-  std::mt19937 rng(1);
-  std::vector<uint16_t> v(n);
-  for (auto& s : v) s = static_cast<uint16_t>(rng() % 0x4000);
-  return v;
-}
+using namespace kelzi::bench;
 
 const char* kNames[] = {"split 10-bit", "float", "range-scaled 16-bit"};
 
@@ -38,30 +30,14 @@ void writerRow(benchmark::State& state) {
   std::unique_ptr<RasterWriter> w(kind == 0   ? createYcc10SplitSimdWriter(4, true)
                                   : kind == 1 ? createYccFloatSimdWriter()
                                               : createYccScaled16SimdWriter(4, true));
-  RasterConversionParams p;
-  p.formatCode = 1;
-  p.frameLayout = 1;
-  p.colourLayout = 1;
-  p.scale = 1;
-  p.width = kWidth;
-  p.height = 1080;
-  p.blockLayout = 7;
-  p.blackLevel = kDefaultBlackLevel;
-  p.whiteLevel = kDefaultWhiteLevel;
-  p.chromaExcursion = kDefaultChromaExcursion;
-  w->init(p);
+  w->init(withDefaultLevels(rowParams(1, 1, 1)));
   const auto mbs = randomSamples(size_t{kWidth / 16} * 512);
   const size_t pitch = size_t{kind == 0 ? 2u : kind == 1 ? 8u : 4u} * kWidth;
   std::vector<uint8_t> raster(pitch * 16), low(pitch * 4);
   ConvertOptions o{};
   o.highPlane = raster.data();
   o.lowPlane = low.data();
-  for (auto _ : state) {
-    const int32_t s = exact ? w->writeMacroblocksOther(mbs.data(), nullptr, raster.data(), kWidth, &o)
-                            : w->writeMacroblocks(mbs.data(), raster.data(), 0, kWidth / 16, &o);
-    benchmark::DoNotOptimize(s);
-    benchmark::ClobberMemory();
-  }
+  timeRow(state, *w, mbs, raster.data(), exact, o);
   const size_t bytes = raster.size() + (kind == 0 ? low.size() : 0);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   state.SetLabel(kNames[kind]);
@@ -74,11 +50,7 @@ void segmentKernel(benchmark::State& state) {
   const auto luma = randomSamples(kWidth), cb = randomSamples(kWidth / 2), cr = randomSamples(kWidth / 2);
   std::vector<uint8_t> out(8 * kWidth), low(kWidth);
   RasterConverter levels;
-  RasterConversionParams p;
-  p.blackLevel = kDefaultBlackLevel;
-  p.whiteLevel = kDefaultWhiteLevel;
-  p.chromaExcursion = kDefaultChromaExcursion;
-  levels.configure(p);
+  levels.configure(withDefaultLevels(RasterConversionParams{}));
   const YccRangeScaleFormat range{rangeScaleRuleOf(levels, 0, true), chromaRangeScaleRuleOf(levels, 0, true), false};
   for (auto _ : state) {
     if (kind == 0) {

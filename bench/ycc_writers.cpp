@@ -4,26 +4,18 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "raster/kernels/ycc422_kernels.h"
 #include "raster/writers/ycc10packed/ycc10_packed_simd_writer.h"
 #include "raster/writers/ycc16/ycc16_simd_writer.h"
 #include "raster/writers/ycc8/ycc8_simd_writer.h"
+#include "writer_bench_setup.h"
 
 namespace {
 
 using namespace kelzi;
-
-constexpr uint16_t kWidth = 1920;
-
-std::vector<uint16_t> randomSamples(size_t n) {
-  std::mt19937 rng(1);
-  std::vector<uint16_t> v(n);
-  for (auto& s : v) s = static_cast<uint16_t>(rng() % 0x4000);
-  return v;
-}
+using namespace kelzi::bench;
 
 void writerRow(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
@@ -31,25 +23,12 @@ void writerRow(benchmark::State& state) {
   std::unique_ptr<RasterWriter> w(kind == 0   ? createYcc8SimdWriter(4, true)
                                   : kind == 1 ? createYcc16SimdWriter(4, true, 10)
                                               : createYcc10PackedSimdWriter(4, true));
-  RasterConversionParams p;
-  p.formatCode = 1;
-  p.frameLayout = 1;
-  p.colourLayout = 1;
-  p.scale = 1;
-  p.width = kWidth;
-  p.height = 1080;
-  p.blockLayout = 7;
-  w->init(p);
+  w->init(rowParams(1, 1, 1));
   const auto mbs = randomSamples(size_t{kWidth / 16} * 512);
   const size_t pitch = kind == 0 ? 2 * kWidth : kind == 1 ? 4 * kWidth : packed10LineBytes(kWidth);
   std::vector<uint8_t> raster(pitch * 16);
   ConvertOptions o{};
-  for (auto _ : state) {
-    const int32_t s = exact ? w->writeMacroblocksOther(mbs.data(), nullptr, raster.data(), kWidth, &o)
-                            : w->writeMacroblocks(mbs.data(), raster.data(), 0, kWidth / 16, &o);
-    benchmark::DoNotOptimize(s);
-    benchmark::ClobberMemory();
-  }
+  timeRow(state, *w, mbs, raster.data(), exact, o);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * raster.size()));
   state.SetLabel(kind == 0 ? "8-bit" : kind == 1 ? "16-bit" : "packed 10-bit");
 }
