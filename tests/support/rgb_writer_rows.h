@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "raster/core/convert_options.h"
 #include "raster/core/raster_conversion_params.h"
 #include "raster/core/raster_writer.h"
 #include "support/macroblock_rows.h"
@@ -61,6 +62,17 @@ std::unique_ptr<RasterWriter> buildWriter(Make make, const RasterConversionParam
   if (scalar) clearCpuFeatureOverride();
   EXPECT_EQ(kConvOk, w->init(params));
   return w;
+}
+
+// Writes one row of macroblocks covering `width` pixels into `raster`: through
+// the exact-width call when `exact`, else as whole macroblocks. `partial` marks
+// the row cut by the raster's bottom edge. Returns the writer's status.
+inline int32_t writeRow(RasterWriter& w, const uint16_t* macroblocks, uint8_t* raster, uint32_t width,
+                        bool exact, bool partial = false) {
+  ConvertOptions o{};
+  o.lastRowPartial = partial ? 1 : 0;
+  return exact ? w.writeMacroblocksOther(macroblocks, nullptr, raster, width, &o)
+               : w.writeMacroblocks(macroblocks, raster, 0, (width + 15) / 16, &o);
 }
 
 // The description a decoder gives its writer: block layout 7, frame pictures.

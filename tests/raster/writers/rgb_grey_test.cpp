@@ -73,9 +73,7 @@ TEST(RgbGrey, NeutralChromaGivesEqualChannelsOnEveryPath) {
               std::vector<uint8_t> raster(pitch * kLines + 64);
               for (size_t i = 0; i < raster.size(); ++i) raster[i] = uint8_t(i * 37 + 11);
               const std::vector<uint8_t> before = raster;
-              ConvertOptions o{};
-              const int32_t status = exact ? w->writeMacroblocksOther(row.data(), nullptr, raster.data(), kWidth, &o)
-                                           : w->writeMacroblocks(row.data(), raster.data(), 0, 3, &o);
+              const int32_t status = test::writeRow(*w, row.data(), raster.data(), kWidth, exact);
               clearCpuFeatureOverride();
               ASSERT_EQ(status, kConvOk);
               auto element = [&](size_t at) {

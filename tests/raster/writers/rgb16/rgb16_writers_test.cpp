@@ -89,11 +89,8 @@ TEST(Rgb16Writers, YccMacroblocksExactWords) {
           p.codedColourFlag = seed & 1;
           auto w = makeWriter(Kind::Ycc, v, p, scalar);
           GuardedRaster raster(size_t{pitch} * lines, 1);
-          ConvertOptions o{};
-          o.lastRowPartial = c.pad != 0;
           // Whole macroblocks and the exact-width call write the same words.
-          const int32_t status = scalar ? w->writeMacroblocksOther(row.data(), nullptr, raster.data(), c.width, &o)
-                                        : w->writeMacroblocks(row.data(), raster.data(), 0, count, &o);
+          const int32_t status = test::writeRow(*w, row.data(), raster.data(), c.width, scalar, c.pad != 0);
           ASSERT_EQ(kConvOk, status);
           ASSERT_TRUE(raster.guardsIntact());
           ASSERT_EQ(expectedYcc(row, layout, isClamped(v), p.codedColourFlag != 0, c.width, lines, pitch,
@@ -221,10 +218,7 @@ TEST(Rgb16Writers, RgbCodedMacroblocksExactWords) {
             p.bitDepth = static_cast<uint8_t>(depth);
             auto w = makeWriter(Kind::FromRgb, v, p, scalar);
             GuardedRaster raster(size_t{pitch} * lines, 1);
-            ConvertOptions o{};
-            o.lastRowPartial = c.pad != 0;
-            const int32_t status = scalar ? w->writeMacroblocksOther(row.data(), nullptr, raster.data(), c.width, &o)
-                                          : w->writeMacroblocks(row.data(), raster.data(), 0, count, &o);
+            const int32_t status = test::writeRow(*w, row.data(), raster.data(), c.width, scalar, c.pad != 0);
             ASSERT_EQ(kConvOk, status);
             ASSERT_TRUE(raster.guardsIntact());
             std::vector<uint8_t> want(raster.size(), GuardedRaster::kUntouched);

@@ -83,11 +83,8 @@ TEST(Rgb8Writers, YccMacroblocksExactBytes) {
           p.codedColourFlag = seed & 1;
           auto w = makeWriter(Kind::Ycc, clamp, p, scalar);
           GuardedRaster raster(size_t{pitch} * lines, 1);
-          ConvertOptions o{};
-          o.lastRowPartial = c.pad != 0;
           // Whole macroblocks and the exact-width call write the same bytes.
-          const int32_t status = scalar ? w->writeMacroblocksOther(row.data(), nullptr, raster.data(), c.width, &o)
-                                        : w->writeMacroblocks(row.data(), raster.data(), 0, count, &o);
+          const int32_t status = test::writeRow(*w, row.data(), raster.data(), c.width, scalar, c.pad != 0);
           ASSERT_EQ(kConvOk, status);
           ASSERT_TRUE(raster.guardsIntact()) << c.width << " pad " << c.pad;
           ASSERT_EQ(expectedYcc(row, layout, clamp, p.codedColourFlag != 0, c.width, lines, pitch,
@@ -267,13 +264,10 @@ TEST(Rgb8Writers, RgbCodedMacroblocksExactBytes) {
             row.fillRandom(++seed);
             auto w = makeWriter(Kind::FromRgb, clamp,
                                 test::writerParams(2, c.width, 16 - c.pad, layout, 1, scale, pitch), scalar);
-            ConvertOptions o{};
-            o.lastRowPartial = c.pad != 0;
             // Both operations: whole macroblocks (cut at the width) and the exact-width call.
             for (bool exact : {false, true}) {
               GuardedRaster raster(size_t{pitch} * std::max<uint32_t>(lines, 1), 1);
-              ASSERT_EQ(kConvOk, exact ? w->writeMacroblocksOther(row.data(), nullptr, raster.data(), c.width, &o)
-                                       : w->writeMacroblocks(row.data(), raster.data(), 0, count, &o));
+              ASSERT_EQ(kConvOk, test::writeRow(*w, row.data(), raster.data(), c.width, exact, c.pad != 0));
               ASSERT_TRUE(raster.guardsIntact());
               ASSERT_EQ(expectedRgbCoded(row, layout, clamp, pixels, lines, pitch, raster.size()),
                         raster.bytes())
