@@ -1,7 +1,8 @@
 // What the second-generation YCbCr 4:2:2 writer families (8-bit, 16-bit, packed
 // 10-bit) share: the variant, the matrix helper that carries the colour-matrix
-// step's description, the family init and the front end of the macroblock
-// operations on the row walker.
+// step's description, the family init, the planar-helper init of the classes
+// fed by the line resampler and the front end of the macroblock operations on
+// the row walker.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +79,23 @@ class RgbCodedWriterBase : public RasterWriter {
 
  private:
   WriterVariant variant_;
+};
+
+// A class of these families whose planar-line path is fed by the 16-bit line
+// resampler: the plain class plus a second helper, configured by init too (the
+// writer stays uninitialised if either fails). Unless the class overrides it,
+// its planar-line path is the plain class's refusal.
+template <class Plain>
+class WithPlanarHelper : public Plain {
+ public:
+  using Plain::Plain;
+  int32_t init(const RasterConversionParams& params) override {
+    int32_t status = Plain::init(params);
+    if (status == kConvOk) status = planarHelper.configure(params);
+    if (status != kConvOk) this->initialised = 0;
+    return status;
+  }
+  RasterPlaneHelper planarHelper;
 };
 
 // Checks every macroblock operation makes first: -1 before init, -2 for a null

@@ -89,22 +89,6 @@ struct OnePlaneSink {
   void endLine(uint8_t*) {}
 };
 
-// A class of these families whose planar-line path is fed by the 16-bit line
-// resampler: the plain class plus a second helper, configured by init too. Its
-// planar-line path is not offered yet (the plain class's refusal).
-template <class Plain>
-class WithPlanarHelper : public Plain {
- public:
-  using Plain::Plain;
-  int32_t init(const RasterConversionParams& params) override {
-    int32_t status = Plain::init(params);
-    if (status == kConvOk) status = planarHelper.configure(params);
-    if (status != kConvOk) this->initialised = 0;
-    return status;
-  }
-  RasterPlaneHelper planarHelper;
-};
-
 // A class of these families for RGB-coded 4:4:4 macroblocks: its macroblock
 // path is not offered yet.
 class RgbCodedYccWriterShell : public RasterWriter {

@@ -63,13 +63,6 @@ int32_t Ycc10PackedSimdWriter::writeMacroblocksOther(const uint16_t* macroblocks
   return writeMacroblocks(macroblocks, raster, 0xFFFFFFFFu, count, options);
 }
 
-int32_t Ycc10PackedSimdPlanarWriter::init(const RasterConversionParams& params) {
-  int32_t status = Ycc10PackedSimdWriter::init(params);
-  if (status == kConvOk) status = planarHelper.configure(params);
-  if (status != kConvOk) initialised = 0;
-  return status;
-}
-
 RasterWriter* createYcc10PackedSimdWriter(uint32_t simdLevel, bool clampFlag) {
   return makeVariantWriter<Ycc10PackedSimdWriter>(simdLevel, clampFlag);
 }

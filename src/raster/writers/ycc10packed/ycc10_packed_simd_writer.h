@@ -39,13 +39,11 @@ class Ycc10PackedSimdWriter : public Ycc422WriterBase {
   std::vector<uint16_t> codeLine_;  // one line of codes in raster order, sized by init
 };
 
-// Fed by the 16-bit line resampler: own init (a third helper) and
-// writePlanarLines; the planar-line path is not offered yet.
-class Ycc10PackedSimdPlanarWriter : public Ycc10PackedSimdWriter {
+// Fed by the 16-bit line resampler: init configures a third helper, the
+// planar one; the planar-line path is not offered yet.
+class Ycc10PackedSimdPlanarWriter : public WithPlanarHelper<Ycc10PackedSimdWriter> {
  public:
-  using Ycc10PackedSimdWriter::Ycc10PackedSimdWriter;
-  int32_t init(const RasterConversionParams& params) override;
-  RasterPlaneHelper planarHelper;
+  using WithPlanarHelper::WithPlanarHelper;
 };
 
 // RGB-coded macroblocks: its macroblock path is not offered yet.

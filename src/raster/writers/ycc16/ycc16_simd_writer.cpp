@@ -52,13 +52,6 @@ int32_t Ycc16SimdWriter::writeMacroblocksOther(const uint16_t* macroblocks, cons
   return writeRow(macroblocks, raster, pixelCount, options, true);
 }
 
-int32_t Ycc16SimdPlanarWriter::init(const RasterConversionParams& params) {
-  int32_t status = Ycc16SimdWriter::init(params);
-  if (status == kConvOk) status = planarHelper.configure(params);
-  if (status != kConvOk) initialised = 0;
-  return status;
-}
-
 namespace {
 
 bool validDepth(uint32_t bitDepth) { return bitDepth == 10 || bitDepth == 12; }

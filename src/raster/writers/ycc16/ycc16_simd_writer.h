@@ -38,10 +38,9 @@ class Ycc16SimdWriter : public Ycc422WriterBase {
 
 // Fed by the 16-bit line resampler: 10-bit planar lines into the raster's
 // left-justified words (ycc16_planar_lines.cpp).
-class Ycc16SimdPlanarWriter : public Ycc16SimdWriter {
+class Ycc16SimdPlanarWriter : public WithPlanarHelper<Ycc16SimdWriter> {
  public:
-  explicit Ycc16SimdPlanarWriter(WriterVariant variant) : Ycc16SimdWriter(variant, 10) {}
-  int32_t init(const RasterConversionParams& params) override;
+  explicit Ycc16SimdPlanarWriter(WriterVariant variant) : WithPlanarHelper(variant, 10) {}
   // lineCount lines of Y (width samples), Cb and Cr (width / 2 each), lines of
   // a plane following each other. formatCode 1: 4:2:2 lines placed by the
   // frame layout (a call of at most one line is one row at raster + pitch *
@@ -53,7 +52,6 @@ class Ycc16SimdPlanarWriter : public Ycc16SimdWriter {
   // 1 and 2.
   int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
-  RasterPlaneHelper planarHelper;
 };
 
 // Chosen for frames with alpha: its own exact-width path (Cb Y A Cr Y A) is
