@@ -30,6 +30,15 @@ uint8_t* offsetAddress(uint8_t* base, int64_t offset) {
 
 bool isWidening43(int32_t selector) { return selector == 1 || selector == 3; }
 
+// The built-in weights a selector names: `fourThree` for 1 and 3, the 3 : 2
+// weights of the luma (component 1) or chroma lines for 2; null for any other.
+const PolyphaseTable* builtInWeights(int32_t selector, int32_t component, const PolyphaseTable& fourThree,
+                                     const PolyphaseTable& luma, const PolyphaseTable& chroma) {
+  if (isWidening43(selector)) return &fourThree;
+  if (selector == 2) return component == 1 ? &luma : &chroma;
+  return nullptr;
+}
+
 // A portable kernel: nothing without a table, 3 when the walk refused the line.
 template <class Walk>
 int32_t walkStatus(const PolyphaseTable* table, Walk&& walk) {
@@ -224,9 +233,7 @@ int32_t LineResampler16::upsampleLine8x2(const uint8_t* source, uint8_t* destina
 
 int32_t LineResampler16Simd::upsampleLine(int16_t* source, int16_t* destination, int32_t component,
                                           const PolyphaseTable*, int32_t selector) {
-  const PolyphaseTable* builtIn = isWidening43(selector) ? &kW43
-                                  : selector == 2      ? (component == 1 ? &kW32Luma : &kW32Chroma)
-                                                       : nullptr;
+  const PolyphaseTable* builtIn = builtInWeights(selector, component, kW43, kW32Luma, kW32Chroma);
   if (builtIn == nullptr) return kConvOk;
   widenLineSse2(source, destination, lineSamples(component), *builtIn, offsetBinary != 0);
   return kConvOk;
@@ -234,9 +241,7 @@ int32_t LineResampler16Simd::upsampleLine(int16_t* source, int16_t* destination,
 
 int32_t LineResampler16Simd::downsampleLine(int16_t* source, int16_t* destination, int32_t component,
                                             const PolyphaseTable*, int32_t selector) {
-  const PolyphaseTable* builtIn = isWidening43(selector) ? &kN34
-                                  : selector == 2      ? (component == 1 ? &kN23Luma : &kN23Chroma)
-                                                       : nullptr;
+  const PolyphaseTable* builtIn = builtInWeights(selector, component, kN34, kN23Luma, kN23Chroma);
   if (builtIn == nullptr) return kConvOk;
   narrowLineSse2(source, destination, lineSamples(component), *builtIn);
   return kConvOk;
