@@ -14,6 +14,7 @@
 #include "raster/kernels/rgb_pixel_pack.h"
 #include "raster/kernels/ycc_to_rgb.h"
 #include "raster/writers/common/halved_chroma.h"
+#include "raster/writers/common/macroblock_path_writer.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/rgb_coded_rows.h"
 #include "raster/writers/common/writer_variant.h"
@@ -36,7 +37,7 @@ struct RgbWriterKernels {
 // pixelCount pixels of each line, cut at the picture's width either way); the
 // planar-line and 8-bit line paths, not built in these families, answer -8 and
 // write nothing.
-class RgbMacroblockWriter : public RasterWriter {
+class RgbMacroblockWriter : public MacroblockPathWriter {
  public:
   explicit RgbMacroblockWriter(WriterVariant variant) : variant_(variant), kernels_(variant) {}
 
@@ -49,17 +50,6 @@ class RgbMacroblockWriter : public RasterWriter {
                                 uint32_t pixelCount, const ConvertOptions* options) override {
     return servesExactWidth() ? writeRow(macroblocks, raster, pixelCount, options, true)
                               : kConvNotOffered;
-  }
-  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
-    return kConvOk;
-  }
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
-  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
-                      const ConvertOptions*) override {
-    return kConvNotOffered;
   }
 
   WriterVariant variant() const { return variant_; }

@@ -9,12 +9,13 @@
 
 #include "raster/core/helper_converters.h"
 #include "raster/core/raster_writer.h"
+#include "raster/writers/common/macroblock_path_writer.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/writer_variant.h"
 
 namespace kelzi {
 
-class Ycc422WriterBase : public RasterWriter {
+class Ycc422WriterBase : public MacroblockPathWriter {
  public:
   explicit Ycc422WriterBase(WriterVariant variant) : variant_(variant) {}
 
@@ -23,19 +24,8 @@ class Ycc422WriterBase : public RasterWriter {
   // uninitialised), else 0.
   int32_t init(const RasterConversionParams& params) override;
 
-  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
-    return kConvOk;
-  }
   // The planar-line and 8-bit-line paths of these families are not offered by
-  // this class (nothing is written).
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
-  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
-                      const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
+  // this class (MacroblockPathWriter's refusals).
 
   WriterVariant variant() const { return variant_; }
   bool clamped() const { return isClamped(variant_); }
