@@ -258,10 +258,8 @@ TEST(Rgb16Writers, WhatAClassDoesNotServe) {
     p.optionFlag3 = c.otherPath;  // the exact-width calls are asked for the alpha plane
     auto w = makeWriter(c.kind, WriterVariant::ClampedSse2, p);
     GuardedRaster raster(32 * 8 * 16);
-    ConvertOptions o{};
     const uint16_t* mbs = c.kind == Kind::FromRgb ? rgb.data() : ycc.data();
-    const int32_t status = c.otherPath ? w->writeMacroblocksOther(mbs, nullptr, raster.data(), 32, &o)
-                                       : w->writeMacroblocks(mbs, raster.data(), 0, 2, &o);
+    const int32_t status = test::writeRow(*w, mbs, raster.data(), 32, c.otherPath);
     EXPECT_EQ(c.status, status) << c.what;
     EXPECT_EQ(std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched), raster.bytes()) << c.what;
   }

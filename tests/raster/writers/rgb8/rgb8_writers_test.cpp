@@ -381,10 +381,8 @@ TEST(Rgb8Writers, WhatAClassDoesNotServe) {
     std::unique_ptr<RasterWriter> w(c.writer);
     const bool coded = dynamic_cast<Rgb8SimdFromRgbWriter*>(w.get()) != nullptr;
     GuardedRaster raster(32 * 4 * 16);
-    ConvertOptions o{};
     const uint16_t* mbs = coded ? rgb.data() : ycc.data();
-    const int32_t status = c.otherPath ? w->writeMacroblocksOther(mbs, nullptr, raster.data(), 32, &o)
-                                       : w->writeMacroblocks(mbs, raster.data(), 0, 2, &o);
+    const int32_t status = test::writeRow(*w, mbs, raster.data(), 32, c.otherPath);
     EXPECT_EQ(c.status, status) << c.what;
     EXPECT_TRUE(isNotServed(status)) << c.what;
     EXPECT_EQ(std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched), raster.bytes()) << c.what;
