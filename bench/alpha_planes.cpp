@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "decoder/alpha_layer_decoder.h"
-#include "encoder/bit_writer.h"
+#include "common/bit_writer.h"
 #include "encoder/field_order_decision.h"
-#include "encoder/lossless_alpha_coder.h"
+#include "common/lossless_alpha_coder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "raster/readers/rgb/rgb_coded_readers.h"
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
 #include "raster/readers/ycc422_readers.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "raster/writers/rgb10in16/rgb_deep_writers.h"
 #include "raster/writers/rgb_scaled16/rgb_scaled16_from_rgb_writer.h"
 #include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "writer_bench_setup.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "raster/kernels/ycc_to_rgb.h"
 #include "raster/writers/rgb16/rgb16_writers.h"
 #include "raster/writers/rgb8/rgb8_writers.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "writer_bench_setup.h"
 
 namespace {

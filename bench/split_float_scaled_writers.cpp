@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "raster/core/range_scale_rules.h"
 #include "raster/kernels/float_scale.h"
 #include "raster/kernels/split10_pack.h"
 #include "raster/kernels/ycc_range_scale.h"
 #include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
 #include "raster/writers/yccfloat/ycc_float_simd_writer.h"
 #include "raster/writers/yccscaled16/ycc_scaled16_simd_writer.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "writer_bench_setup.h"
 
 namespace {

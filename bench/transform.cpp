@@ -7,7 +7,7 @@
 
 #include "decoder/planes/inverse_dct_full_stages.h"
 #include "support/block_patterns.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "transform/forward_dct.h"
 #include "transform/kernels/colour_transform444_kernels.h"
 

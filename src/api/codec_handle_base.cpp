@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "api/frame_size.h"
-#include "api/status_text.h"
-#include "encoder/picture_header.h"
+#include "encoder/frame_size.h"
+#include "common/status_text.h"
+#include "common/picture_header.h"
 
 namespace kelzi {
 

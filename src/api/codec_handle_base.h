@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "api/raster_description.h"
+#include "common/raster_description.h"
 #include "raster/core/raster_conversion_params.h"
 #include "resample/resampler_config.h"
 #include "tables/compression_id_catalogue.h"

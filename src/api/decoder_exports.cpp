@@ -1,7 +1,7 @@
 // The decoder exports.
 #include "api/decoder_handle.h"
 #include "api/lifetime.h"
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "kelzi.h"
 #include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"

@@ -5,12 +5,12 @@
 #include "api/colour_field.h"
 #include "api/format_validation.h"
 #include "api/size_queries.h"
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "decoder/band_jobs.h"
 #include "raster/core/block_stage.h"
 #include "raster/core/raster_writer.h"
 #include "resample/line_resampler.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

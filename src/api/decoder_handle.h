@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "api/codec_handle_base.h"
-#include "api/decoder_frame_driver.h"
-#include "api/slice_job_context.h"
+#include "decoder/decoder_frame_driver.h"
+#include "decoder/slice_job_context.h"
 #include "kelzi.h"
 #include "threads/decode_thread_pool.h"
 

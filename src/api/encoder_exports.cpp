@@ -3,7 +3,7 @@
 
 #include "api/encoder_handle.h"
 #include "api/lifetime.h"
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "kelzi.h"
 #include "tables/compression_records.h"
 

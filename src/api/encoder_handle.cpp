@@ -6,7 +6,7 @@
 #include "api/colour_field.h"
 #include "api/format_validation.h"
 #include "api/size_queries.h"
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "encoder/code_tables.h"
 #include "encoder/transform_stage_set.h"
 #include "transform/kernels/zigzag_scan.h"

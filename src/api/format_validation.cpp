@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "api/size_queries.h"
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "tables/format_codes.h"
 
 namespace kelzi {

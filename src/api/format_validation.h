@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "api/raster_description.h"
+#include "common/raster_description.h"
 #include "kelzi.h"
 #include "tables/compression_id_catalogue.h"
 

@@ -1,7 +1,7 @@
 // Reads the compressed parameters back from the picture header of a frame.
 #include "api/colour_field.h"
-#include "api/frame_header_fields.h"
-#include "api/status_text.h"
+#include "common/frame_header_fields.h"
+#include "common/status_text.h"
 #include "kelzi.h"
 #include "tables/compression_records.h"
 

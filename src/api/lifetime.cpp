@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "kelzi.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

@@ -1,6 +1,6 @@
 // The six exported makers that fill the public records with their defaults.
 // They check no value: the handle exports validate the records.
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "kelzi.h"
 
 using namespace kelzi;

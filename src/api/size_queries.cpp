@@ -1,9 +1,9 @@
 #include "api/size_queries.h"
 
-#include "api/frame_size.h"
-#include "api/raster_description.h"
-#include "api/size_arithmetic.h"
-#include "api/status_text.h"
+#include "encoder/frame_size.h"
+#include "common/raster_description.h"
+#include "common/size_arithmetic.h"
+#include "common/status_text.h"
 #include "tables/format_codes.h"
 
 namespace kelzi {

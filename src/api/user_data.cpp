@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "api/frame_header_fields.h"
-#include "api/frame_size.h"
-#include "api/status_text.h"
-#include "encoder/crc32.h"
+#include "common/frame_header_fields.h"
+#include "encoder/frame_size.h"
+#include "common/status_text.h"
+#include "common/crc32.h"
 #include "kelzi.h"
 #include "tables/compression_records.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "api/status_text.h"
-#include "encoder/lossless_alpha_coder.h"
+#include "common/status_text.h"
+#include "common/lossless_alpha_coder.h"
 
 namespace kelzi {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "decoder/bit_reader.h"
+#include "common/bit_reader.h"
 #include "decoder/row_decoder.h"
 
 namespace kelzi {

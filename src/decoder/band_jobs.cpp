@@ -5,12 +5,12 @@
 #include "decoder/planes/macroblock_colour_transform.h"
 #include "decoder/planes/plane_stage_factories.h"
 #include "raster/core/block_stage.h"
-#include "raster/core/converter_factory.h"
-#include "raster/core/converter_status.h"
+#include "raster/factory/converter_factory.h"
+#include "common/converter_status.h"
 #include "raster/core/raster_writer.h"
 #include "resample/line_resampler.h"
 #include "resample/resampler_config.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "api/raster_description.h"
+#include "common/raster_description.h"
 #include "decoder/band_job.h"
 #include "decoder/planes/plane_stage.h"
 #include "decoder/row_decoder.h"

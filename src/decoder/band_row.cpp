@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "encoder/picture_header.h"
+#include "common/picture_header.h"
 
 namespace kelzi {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "decoder/band_job.h"
-#include "decoder/bit_reader.h"
+#include "common/bit_reader.h"
 
 namespace kelzi {
 

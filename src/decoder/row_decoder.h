@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "decoder/bit_reader.h"
+#include "common/bit_reader.h"
 #include "tables/chroma_format.h"
 
 namespace kelzi {

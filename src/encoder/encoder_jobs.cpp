@@ -1,8 +1,8 @@
 #include "encoder/encoder_jobs.h"
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "encoder/frame_encoder.h"
-#include "encoder/lossless_alpha_coder.h"
+#include "common/lossless_alpha_coder.h"
 #include "encoder/macroblock_coder.h"
 
 namespace kelzi {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "encoder/kernels/field_line_differences.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "api/status_text.h"
-#include "encoder/crc32.h"
-#include "encoder/lossless_alpha_coder.h"
+#include "common/status_text.h"
+#include "common/crc32.h"
+#include "common/lossless_alpha_coder.h"
 #include "encoder/macroblock_coder.h"
 #include "encoder/quantiser_selection.h"
 #include "encoder/rate_control.h"

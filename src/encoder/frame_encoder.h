@@ -22,7 +22,7 @@
 #include "encoder/frame_work.h"
 #include "threads/job_list.h"
 #include "threads/job_list_manager.h"
-#include "encoder/picture_header.h"
+#include "common/picture_header.h"
 
 namespace kelzi {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "encoder/lossless_alpha_coder.h"
+#include "common/lossless_alpha_coder.h"
 
 namespace kelzi {
 

@@ -128,8 +128,8 @@ uint32_t macroblockDcBits(const MacroblockCoding& coding, const MacroblockLayout
 
 #include <cstring>
 
-#include "api/status_text.h"
-#include "encoder/lossless_alpha_coder.h"
+#include "common/status_text.h"
+#include "common/lossless_alpha_coder.h"
 
 namespace kelzi {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "encoder/bit_writer.h"
+#include "common/bit_writer.h"
 #include "encoder/macroblock_layout.h"
 
 namespace kelzi {

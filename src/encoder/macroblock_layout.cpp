@@ -1,6 +1,6 @@
 #include "encoder/macroblock_layout.h"
 
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "encoder/code_tables.h"
-#include "encoder/coefficient_quantiser.h"
+#include "encoder/kernels/coefficient_quantiser.h"
 #include "encoder/kernels/weighted_magnitudes.h"
 #include "tables/chroma_format.h"
 

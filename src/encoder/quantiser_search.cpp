@@ -1,6 +1,6 @@
 #include "encoder/quantiser_search.h"
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 
 namespace kelzi {
 

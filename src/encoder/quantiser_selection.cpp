@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "encoder/bit_cost_estimator.h"
 
 namespace kelzi {

@@ -1,6 +1,6 @@
 #include "encoder/rate_control.h"
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "encoder/macroblock_coder.h"
 
 namespace kelzi {

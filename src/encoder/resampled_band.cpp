@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "api/status_text.h"
-#include "raster/core/converter_factory.h"
-#include "raster/core/converter_status.h"
+#include "common/status_text.h"
+#include "raster/factory/converter_factory.h"
+#include "common/converter_status.h"
 
 namespace kelzi {
 

@@ -6,15 +6,15 @@
 
 #include <cstring>
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "decoder/planes/macroblock_colour_transform.h"
 #include "encoder/field_order_decision.h"
 #include "encoder/resampled_band.h"
 #include "raster/core/convert_options.h"
-#include "raster/core/converter_factory.h"
-#include "raster/core/converter_status.h"
+#include "raster/factory/converter_factory.h"
+#include "common/converter_status.h"
 #include "raster/core/raster_reader.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "transform/forward_dct.h"
 
 namespace kelzi {

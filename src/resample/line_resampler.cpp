@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "raster/core/converter_status.h"
+#include "common/converter_status.h"
 
 namespace kelzi {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "resample/resampler_config.h"
-#include "resample/resampler_tables.h"
+#include "resample/kernels/resampler_tables.h"
 
 namespace kelzi {
 

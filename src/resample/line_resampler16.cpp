@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "raster/core/convert_options.h"
-#include "raster/core/converter_status.h"
+#include "common/converter_status.h"
 #include "raster/core/raster_writer.h"
 #include "resample/kernels/polyphase_kernels.h"
 

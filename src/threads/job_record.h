@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 
 namespace kelzi {
 

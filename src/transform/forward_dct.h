@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "transform/kernel_isa.h"
+#include "cpu/kernel_isa.h"
 #include "transform/kernels/forward_dct_kernels.h"
 
 namespace kelzi {

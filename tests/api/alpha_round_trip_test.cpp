@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "api/colour_field.h"
-#include "api/frame_size.h"
+#include "encoder/frame_size.h"
 #include "encoder/frame_encoder.h"
-#include "encoder/picture_header.h"
+#include "common/picture_header.h"
 #include "kelzi.h"
 #include "tables/compression_records.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "transform/forward_dct.h"
 
 namespace kelzi {

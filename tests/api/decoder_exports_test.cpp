@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "encoder/picture_header.h"
+#include "common/picture_header.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "kelzi.h"
 #include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "api/lifetime.h"
-#include "api/status_text.h"
-#include "encoder/crc32.h"
+#include "common/status_text.h"
+#include "common/crc32.h"
 #include "kelzi.h"
 #include "support/coded_row_parser.h"
 #include "support/frame_bytes.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "api/format_validation.h"
-#include "api/status_text.h"
+#include "common/status_text.h"
 
 namespace kelzi {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "api/format_validation.h"
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "support/records.h"
 #include "tables/format_codes.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "api/status_text.h"
-#include "encoder/picture_header.h"
+#include "common/status_text.h"
+#include "common/picture_header.h"
 #include "kelzi.h"
 
 namespace kelzi {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "kelzi.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "support/round_trip_frames.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

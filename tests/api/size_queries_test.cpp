@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "api/format_validation.h"
-#include "api/frame_size.h"
+#include "encoder/frame_size.h"
 #include "api/size_queries.h"
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "kelzi.h"
 #include "support/records.h"
 #include "tables/compression_id_catalogue.h"

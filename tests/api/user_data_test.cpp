@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
-#include "api/status_text.h"
-#include "encoder/picture_header.h"
+#include "common/status_text.h"
+#include "common/picture_header.h"
 #include "kelzi.h"
 #include "support/frame_bytes.h"
 #include "support/records.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "encoder/bit_writer.h"
-#include "encoder/lossless_alpha_coder.h"
+#include "common/bit_writer.h"
+#include "common/lossless_alpha_coder.h"
 
 namespace kelzi {
 namespace {

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "encoder/picture_header.h"
+#include "common/picture_header.h"
 
 #include <cstring>
 #include <vector>
 
-#include "api/decoder_frame_driver.h"
+#include "decoder/decoder_frame_driver.h"
 #include "decoder/planes/macroblock_colour_transform.h"
 #include "raster/core/raster_writer.h"
 #include "resample/line_resampler.h"
 #include "resample/resampler_config.h"
 #include "support/coded_rows.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

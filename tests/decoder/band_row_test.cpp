@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "encoder/picture_header.h"
+#include "common/picture_header.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "api/decoder_frame_driver.h"
+#include "decoder/decoder_frame_driver.h"
 #include "support/coded_rows.h"
 #include "tables/compression_records.h"
 

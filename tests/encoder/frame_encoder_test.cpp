@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "encoder/code_tables.h"
-#include "encoder/crc32.h"
+#include "common/crc32.h"
 #include "support/coded_row_parser.h"
 #include "support/frame_bytes.h"
 #include "tables/compression_records.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 #include "encoder/bit_cost_estimator.h"
 #include "encoder/code_tables.h"
 #include "synthetic_codes.h"

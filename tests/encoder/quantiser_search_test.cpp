@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 
 namespace kelzi {
 namespace {

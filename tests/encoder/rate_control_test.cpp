@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "api/status_text.h"
+#include "common/status_text.h"
 
 namespace kelzi {
 namespace {

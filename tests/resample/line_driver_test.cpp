@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/core/converter_factory.h"
+#include "raster/factory/converter_factory.h"
 #include "raster/core/raster_writer.h"
 #include "resample/line_resampler16.h"
 

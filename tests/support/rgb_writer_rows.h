@@ -15,7 +15,7 @@
 #include "raster/core/raster_conversion_params.h"
 #include "raster/core/raster_writer.h"
 #include "support/macroblock_rows.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/block_patterns.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi {

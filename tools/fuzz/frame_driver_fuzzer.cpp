@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "api/decoder_frame_driver.h"
+#include "decoder/decoder_frame_driver.h"
 #include "decoder/band_row.h"
 #include "decoder/row_decoder.h"
 #include "tables/compression_records.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "api/decoder_frame_driver.h"
+#include "decoder/decoder_frame_driver.h"
 #include "decoder/row_decoder.h"
 #include "tables/compression_records.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "transform/kernel_isa.h"
+#include "cpu/kernel_isa.h"
 
 namespace kelzi {
 

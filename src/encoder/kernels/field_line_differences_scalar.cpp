@@ -1,6 +1,6 @@
 #include "encoder/kernels/field_line_differences.h"
 
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -1,7 +1,7 @@
 #include "encoder/kernels/weighted_magnitudes.h"
 
-#include "encoder/coefficient_quantiser.h"
-#include "threads/cpu_features.h"
+#include "encoder/kernels/coefficient_quantiser.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -1,6 +1,6 @@
 #include "raster/core/block_geometry.h"
 
-#include "raster/core/converter_status.h"
+#include "common/converter_status.h"
 #include "raster/core/raster_converter.h"
 
 namespace kelzi {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "raster/core/converter_status.h"
+#include "common/converter_status.h"
 #include "raster/core/range_constants.h"
 #include "raster/core/raster_conversion_params.h"
 

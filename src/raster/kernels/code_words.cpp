@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -9,8 +9,6 @@
 
 namespace kelzi {
 
-class RasterConverter;
-
 // For each sample s:
 //   x = min(s >> inputShift, 32767)
 //   out = saturate16(((x - black14) * scale14 + rounding) >> shift)   (arithmetic shift)
@@ -27,15 +25,6 @@ struct RangeScaleRule {
   int16_t low = -32768;
   int16_t high = 32767;
 };
-
-// The rule of a configured converter: its black level, scale, rounding and shift;
-// with `clamp` the limits are the scaled images of the legal codes 64 and 16319.
-RangeScaleRule rangeScaleRuleOf(const RasterConverter& converter, uint8_t inputShift, bool clamp);
-// The same for colour-difference samples: centre 8192 (32768 on the 16-bit
-// scale) at 0 and the centre plus or minus the chroma excursion at +-8192; with
-// `clamp` the limits are the scaled images of the legal codes 64 and 16319
-// (centre -8128 and +8127).
-RangeScaleRule chromaRangeScaleRuleOf(const RasterConverter& converter, uint8_t inputShift, bool clamp);
 
 using RangeScaleKernel = void (*)(const uint16_t* src, int16_t* dst, size_t n, const RangeScaleRule& rule);
 void rangeScaleWordsScalar(const uint16_t* src, int16_t* dst, size_t n, const RangeScaleRule& rule);

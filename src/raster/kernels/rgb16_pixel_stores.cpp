@@ -1,7 +1,7 @@
 #include "raster/kernels/rgb16_pixel_stores.h"
 
 #include "raster/kernels/pixel_words.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 // The stores are the pixel-word stores of colour layouts 8 (alpha last) and 4
 // (alpha first).

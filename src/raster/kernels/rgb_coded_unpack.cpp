@@ -1,6 +1,6 @@
 #include "raster/kernels/rgb_coded_unpack.h"
 
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -1,6 +1,6 @@
 #include "raster/kernels/rgb_pixel_pack.h"
 
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

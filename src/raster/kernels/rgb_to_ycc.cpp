@@ -1,6 +1,6 @@
 #include "raster/kernels/rgb_to_ycc.h"
 
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -1,7 +1,7 @@
 #include "raster/kernels/split10_pack.h"
 
 #include "raster/kernels/ycc_pair_order.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "raster/kernels/ycc_pair_order.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -1,6 +1,6 @@
 #include "raster/kernels/ycc_to_rgb.h"
 
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "resample/resampler_tables.h"
+#include "resample/kernels/resampler_tables.h"
 
 namespace kelzi {
 

@@ -5,7 +5,7 @@
 
 #include "decoder/planes/inverse_dct_full_stages.h"
 #include "support/block_patterns.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

@@ -7,7 +7,7 @@
 #include "decoder/planes/plane_stage_factories.h"
 #include "decoder/row_decoder.h"
 #include "support/block_patterns.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 #include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi {

@@ -11,7 +11,7 @@
 #include "raster/kernels/rgb_coded_unpack.h"
 #include "raster/kernels/rgb_to_ycc.h"
 #include "raster/kernels/ycc422_unpack.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

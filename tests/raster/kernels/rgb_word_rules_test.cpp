@@ -9,7 +9,7 @@
 #include "raster/kernels/code_words.h"
 #include "raster/kernels/pixel_words.h"
 #include "raster/kernels/range_scale.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

@@ -13,7 +13,7 @@
 #include "raster/kernels/rgb_pixel_pack.h"
 #include "raster/kernels/ycc_to_rgb.h"
 #include "support/macroblock_rows.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

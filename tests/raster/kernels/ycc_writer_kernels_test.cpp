@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "raster/core/raster_converter.h"
+#include "raster/core/range_scale_rules.h"
 #include "raster/kernels/chroma_doubling.h"
 #include "raster/kernels/float_scale.h"
 #include "raster/kernels/ycc_range_scale.h"
 #include "raster/kernels/split10_pack.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

@@ -13,7 +13,7 @@
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
 #include "raster/readers/ycc422_readers.h"
 #include "support/reader_params.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "raster/core/converter_factory.h"
+#include "raster/factory/converter_factory.h"
 #include "raster/readers/packed/ycc10_packed_reader.h"
 #include "raster/readers/rgb/rgb_coded_readers.h"
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "decoder/planes/colour_matrix.h"
-#include "raster/core/converter_factory.h"
+#include "raster/factory/converter_factory.h"
 #include "raster/kernels/planar_pack.h"
 #include "raster/writers/ycc16/ycc16_simd_writer.h"
 #include "raster/writers/ycc8/ycc8_simd_writer.h"

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "raster/core/converter_factory.h"
-#include "raster/core/converter_status.h"
+#include "raster/factory/converter_factory.h"
+#include "common/converter_status.h"
 #include "raster/writers/rgb10in16/rgb_deep_writers.h"
 #include "raster/writers/rgb_scaled16/rgb_scaled16_from_rgb_writer.h"
 #include "support/macroblock_rows.h"
 #include "support/rgb_writer_rows.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

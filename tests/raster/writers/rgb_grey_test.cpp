@@ -17,7 +17,7 @@
 #include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
 #include "support/macroblock_rows.h"
 #include "support/rgb_writer_rows.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "decoder/planes/colour_matrix.h"
-#include "raster/core/converter_factory.h"
+#include "raster/factory/converter_factory.h"
 #include "raster/core/raster_converter.h"
 #include "raster/kernels/chroma_doubling.h"
 #include "raster/kernels/float_scale.h"
+#include "raster/core/range_scale_rules.h"
 #include "raster/kernels/range_scale.h"
 #include "raster/kernels/split10_pack.h"
 #include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
@@ -22,7 +23,7 @@
 #include "raster/writers/yccfloat/ycc_float_simd_writer.h"
 #include "raster/writers/yccscaled16/ycc_scaled16_simd_writer.h"
 #include "support/macroblock_rows.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 namespace {

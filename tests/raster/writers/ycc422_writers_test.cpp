@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "decoder/planes/colour_matrix.h"
-#include "raster/core/converter_factory.h"
+#include "raster/factory/converter_factory.h"
 #include "raster/writers/ycc10packed/ycc10_packed_simd_writer.h"
 #include "raster/writers/ycc16/ycc16_simd_writer.h"
 #include "raster/writers/ycc8/ycc8_simd_writer.h"

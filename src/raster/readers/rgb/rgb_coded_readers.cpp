@@ -1,6 +1,6 @@
 #include "raster/readers/rgb/rgb_coded_readers.h"
 
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

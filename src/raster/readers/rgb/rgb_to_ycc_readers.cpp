@@ -1,6 +1,6 @@
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
 
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

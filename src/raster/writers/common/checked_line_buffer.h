@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "api/guarded_buffer.h"
+#include "common/guarded_buffer.h"
 
 namespace kelzi {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "raster/core/convert_options.h"
-#include "raster/core/converter_status.h"
+#include "common/converter_status.h"
 #include "raster/core/raster_converter.h"
 #include "raster/writers/common/checked_line_buffer.h"
 #include "raster/writers/common/planar_line_placement.h"

@@ -16,7 +16,7 @@
 #include "raster/writers/common/rgb_coded_rows.h"
 #include "raster/writers/common/writer_variant.h"
 #include "raster/writers/common/ycc422_writer_base.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -15,7 +15,7 @@
 #include "raster/writers/common/halved_chroma.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/ycc422_writer_base.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -1,7 +1,7 @@
 // Planar-line path of the 10-in-16 RGB(A) writer.
 #include "raster/writers/common/planar_rgb_rows.h"
 #include "raster/writers/rgb10in16/rgb10in16_writers.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

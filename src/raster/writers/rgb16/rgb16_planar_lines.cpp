@@ -2,7 +2,7 @@
 #include "raster/kernels/code_words.h"
 #include "raster/writers/common/planar_rgb_rows.h"
 #include "raster/writers/rgb16/rgb16_writers.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -1,5 +1,7 @@
 #include "raster/writers/rgb_scaled16/rgb_scaled16_from_rgb_writer.h"
 
+#include "raster/core/range_scale_rules.h"
+
 namespace kelzi {
 
 ScaledColourWords RgbScaled16SimdFromRgbWriter::colourRule(uint32_t cpuMask) const {

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "raster/core/range_scale_rules.h"
+
 namespace kelzi {
 
 void ScaledWords::operator()(const RgbGroup& rgb, uint16_t (&words)[3][16]) const {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "raster/kernels/split10_pack.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "raster/kernels/float_scale.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

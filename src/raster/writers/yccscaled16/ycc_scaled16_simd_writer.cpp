@@ -2,8 +2,9 @@
 
 #include <new>
 
+#include "raster/core/range_scale_rules.h"
 #include "raster/kernels/ycc_range_scale.h"
-#include "threads/cpu_features.h"
+#include "cpu/cpu_features.h"
 
 namespace kelzi {
 

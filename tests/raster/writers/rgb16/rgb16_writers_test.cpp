@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "raster/core/converter_factory.h"
+#include "raster/factory/converter_factory.h"
 #include "raster/writers/rgb16/rgb16_writers.h"
 #include "support/macroblock_rows.h"
 #include "support/rgb_writer_rows.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "raster/core/converter_factory.h"
+#include "raster/factory/converter_factory.h"
 #include "raster/kernels/chroma_doubling.h"
 #include "raster/writers/rgb8/rgb8_writers.h"
 #include "support/macroblock_rows.h"

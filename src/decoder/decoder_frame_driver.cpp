@@ -1,0 +1,259 @@
+#include "decoder/decoder_frame_driver.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "common/status_text.h"
+#include "common/crc32.h"
+#include "common/picture_header.h"
+#include "tables/compression_records.h"
+
+namespace kelzi {
+
+namespace {
+
+// The JPEG zigzag index of each raster position of an 8x8 block.
+constexpr uint8_t kZigzagScanIndex[64] = {
+    0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42, 3,  8,  12, 17, 25, 30,
+    41, 43, 9,  11, 18, 24, 31, 40, 44, 53, 10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38,
+    46, 51, 55, 60, 21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63};
+
+// Where one pass of the frame reads its coded field and writes its picture.
+struct Pass {
+  uint32_t codedOffset;
+  uint64_t outputOffset;
+};
+
+}  // namespace
+
+bool isKnownCompressionId(uint32_t compressionId) {
+  return findCompressionRecord(compressionId) != nullptr;
+}
+
+uint32_t expectedHeaderSize(uint32_t codedFrameHeight) { return pictureHeaderBytes(codedFrameHeight, 0); }
+
+void fillScanWeights(const uint32_t* rasterWeights, int16_t* scanWeights) {
+  for (int p = 0; p < 64; ++p)
+    scanWeights[kZigzagScanIndex[p]] = static_cast<int16_t>(static_cast<uint16_t>(rasterWeights[p]));
+  scanWeights[64] = 0;
+}
+
+int32_t PictureHeaderReader::read(const uint8_t* field, size_t available, uint32_t codedFrameHeight) {
+  rowTable = nullptr;
+  if (available < kRowTableOffset) return CodecErrorInBitStream;
+  headerSize = loadBigEndian32(field);
+  if (headerSize != expectedHeaderSize(codedFrameHeight)) return CodecErrorInBitStream;
+  if (headerSize > available) return CodecErrorInBitStream;
+  crcTrailer = (field[6] & 0x10) != 0;
+  alphaBits = field[7] & 7;
+  depthCode = static_cast<uint8_t>(field[33] >> 5);
+  compressionId = loadBigEndian32(field + 40);
+  if (!isKnownCompressionId(compressionId)) return CodecNonHdFormat;
+  colourCode = field[44] & 7;
+  if (colourCode == 5) return CodecErrorInBitStream;
+  rgbCoded = (colourCode & 1) != 0;
+  if (loadBigEndian32(field + 356) != 2) return CodecErrorInBitStream;
+  rowTable = field + kRowTableOffset;
+  return CodecSuccess;
+}
+
+void PoolSliceJobExecutor::runSliceJobs(std::span<SliceJobContext> contexts) {
+  // Every handle waits for its job when it is dropped, so the jobs are finished
+  // on every way out of this function.
+  std::vector<DecodeJobHandle> jobs;
+  jobs.reserve(contexts.size());
+  for (SliceJobContext& c : contexts) jobs.push_back(pool_.queueJob(&decodeSliceJob, &c));
+  pool_.waitForJobs(jobs);
+}
+
+uint32_t decodeSliceJob(void* argument) {
+  auto* context = static_cast<SliceJobContext*>(argument);
+  if (context == nullptr || !context->bandJob) return 0;
+  BandJob& job = *context->bandJob;
+  try {
+    const uint32_t rows = job.rowCount;
+    uint32_t r = 0;
+    while (r < rows) {
+      uint32_t expected = r;
+      if (!context->rowCounter->compare_exchange_strong(expected, r + 1)) {
+        r = expected;
+        continue;
+      }
+      job.rowIndex = static_cast<uint16_t>(r);
+      job.partialBand = (r + 1 == rows && job.padLines != 0) ? 1 : 0;
+      int32_t status = job.run();
+      context->status = status;
+      if (status != 0) break;
+      ++r;
+    }
+  } catch (...) {
+    context->status = CodecFatalException;
+  }
+  // Rows may have been written with non-temporal stores: make them visible
+  // before the completion is signalled.
+  _mm_sfence();
+  return 0;
+}
+
+int32_t decodeCompressedFrame(const DecoderFrameSetup& setup, std::span<SliceJobContext> contexts,
+                              SliceJobExecutor* executor, const uint8_t* frame,
+                              uint32_t compressedSize, uint8_t* output, uint32_t outputSize) {
+  if (setup.fixedRaster && (reinterpret_cast<uintptr_t>(output) & 15) != 0)
+    return CodecOutputBufferUnaligned;
+  // Everything below reads the frame: it must at least hold one header start.
+  if (compressedSize < 45) return CodecErrorInBitStream;
+  if (loadBigEndian32(frame + 40) != setup.compressionId) return CodecNoInitialization;
+  if (setup.bytesPerPixel == 0) return CodecDecodeModeNotSupported;
+
+  const uint8_t fieldCode = frame[5] & 15;
+  Pass passes[2];
+  unsigned passCount = 0;
+  if (fieldCode == 1) {
+    // A one-picture frame belongs only to a frame-coded compression ID.
+    if (!setup.frameCoded) return CodecNonHdFormat;
+    passes[passCount++] = {0, 0};
+  } else if (fieldCode == 2 || fieldCode == 3) {
+    if (setup.frameCoded) return CodecNonHdFormat;
+    const uint64_t rowBytes = setup.rowBytes != 0
+                                  ? setup.rowBytes
+                                  : uint64_t{setup.outputWidth} * setup.bytesPerPixel;
+    uint64_t block = rowBytes * setup.rasterLinesPerField;
+    if (setup.componentType == 64) block += block / 4;
+    block += setup.interfieldGap;
+    const uint32_t second = setup.frameBytes / 2;
+    switch (setup.frameLayout) {
+      case 1:
+      case 64:
+        passes[passCount++] = {0, 0};
+        passes[passCount++] = {second, setup.componentType == 64 ? rowBytes / 4 : rowBytes};
+        break;
+      case 4:
+      case 128:
+        passes[passCount++] = {0, 0};
+        passes[passCount++] = {second, block};
+        break;
+      case 8:
+      case 256:
+        passes[passCount++] = {0, block};
+        passes[passCount++] = {second, 0};
+        break;
+      case 16:
+      case 512:
+        passes[passCount++] = {0, 0};
+        break;
+      case 32:
+      case 1024:
+        passes[passCount++] = {second, 0};
+        break;
+      default:
+        return CodecUncompressedValidationError;
+    }
+  } else {
+    return CodecNonHdFormat;
+  }
+
+  const uint32_t workers = std::max<uint32_t>(1, executor ? executor->workerCount() : 1);
+  if (contexts.size() < workers) return CodecInitializationFailed;
+  const uint32_t pictureLines = setup.frameCoded ? setup.codedLines : setup.codedLines / 2;
+  const uint32_t padLines = 16 * setup.macroblockRows - pictureLines;
+
+  for (unsigned p = 0; p < passCount; ++p) {
+    const Pass& pass = passes[p];
+    if (pass.codedOffset >= compressedSize) return CodecErrorInBitStream;
+    const uint8_t* field = frame + pass.codedOffset;
+    const size_t available = compressedSize - pass.codedOffset;
+
+    // Field size: the caller's input for a variable-size (one-field) frame,
+    // else the fixed share of the frame.
+    const bool variable = (field[5] & 0xF0) != 0;
+    uint64_t fieldSize;
+    if (variable) {
+      if (passCount != 1 || pass.codedOffset != 0 || !setup.frameCoded) return CodecErrorInBitStream;
+      fieldSize = compressedSize;
+    } else {
+      fieldSize = setup.frameCoded ? setup.frameBytes : setup.frameBytes / 2;
+    }
+    if (fieldSize > available) return CodecErrorInBitStream;
+
+    PictureHeaderReader header;
+    if (header.read(field, fieldSize, setup.codedLines) != 0) return CodecErrorInBitStream;
+    const uint8_t options = static_cast<uint8_t>((setup.alpha ? 1 : 0) | (setup.losslessAlpha ? 2 : 0) |
+                                                 (setup.alphaFlag3 ? 4 : 0));
+    if (header.alphaBits != options) return CodecErrorInBitStream;
+    if (header.rgbCoded != ((setup.colourField & 1) != 0) && setup.compressionId >= 1270)
+      return CodecColourConversionForbidden;
+
+    // The row table and the trailer must lie inside the field, and every row
+    // must start inside the field's coded data.
+    if (fieldSize < uint64_t{header.headerSize} + 4) return CodecErrorInBitStream;
+    if (kRowTableOffset + 4ull * setup.macroblockRows > header.headerSize) return CodecErrorInBitStream;
+    const size_t dataBytes = fieldSize - header.headerSize - 4;
+    for (uint32_t r = 0; r < setup.macroblockRows; ++r) {
+      if ((loadBigEndian32(header.rowTable + 4 * r) & ~3u) >= dataBytes) return CodecErrorInBitStream;
+    }
+
+    if (setup.verifyTrailer) {
+      const uint32_t trailer = loadBigEndian32(field + fieldSize - 4);
+      const uint32_t expected =
+          header.crcTrailer ? computeCrc32(field, static_cast<int32_t>(fieldSize - 4)) : kFieldEndWord;
+      if (trailer != expected) return CodecCrcNotOk;
+    }
+
+    std::atomic<uint32_t> rowCounter{0};
+    for (uint32_t i = 0; i < workers; ++i) {
+      SliceJobContext& c = contexts[i];
+      c.rowCounter = &rowCounter;
+      c.status = 0;
+      if (!c.bandJob) return CodecInitializationFailed;
+      BandJob& job = *c.bandJob;
+      fillScanWeights(setup.lumaWeights, job.lumaScanWeights);
+      fillScanWeights(setup.chromaWeights, job.chromaScanWeights);
+      job.rowBytes = setup.rowBytes;
+      job.chromaRowBytes = setup.rowBytes2;
+      job.interfieldGap = setup.interfieldGap;
+      job.lastStatus = 0;
+      job.coefficientBuffer = static_cast<int16_t*>(c.rowSamples.pointer);
+      job.sliceOffsets = header.rowTable;
+      job.frameData = field + header.headerSize;
+      job.frameDataBytes = dataBytes;
+      job.destination = pass.outputOffset < outputSize ? output + pass.outputOffset : output + outputSize;
+      job.destinationEnd = output + outputSize;
+      job.bytesPerPixel = setup.bytesPerPixel;
+      job.record = setup.record;
+      job.frameLayout = setup.frameLayout;
+      job.scale = setup.scale;
+      job.fieldIndex = static_cast<uint8_t>(p);
+      job.resample = setup.outputWidth != setup.codedWidth ? 1 : 0;
+      job.lineBuffer = static_cast<int16_t*>(c.rowSamples2.pointer);
+      job.outputLines = setup.outputLines;
+      job.outputWidth = setup.outputWidth;
+      job.padLines = padLines;
+      job.rowCount = setup.macroblockRows;
+      job.macroblocksPerRow = setup.macroblockColumns;
+      job.rgbCoded = header.rgbCoded ? 1 : 0;
+      job.alphaPresent = setup.alpha;
+      job.alphaLossless = setup.losslessAlpha;
+      job.alphaWanted = setup.decodeAlpha;
+      job.alphaBuffer = setup.alpha && setup.decodeAlpha ? static_cast<int16_t*>(c.alphaSamples.pointer) : nullptr;
+      // Lossless alpha is coded at the stream's depth, whatever the raster's.
+      job.alphaDepth = static_cast<uint8_t>(header.depthCode == 3 ? 12 : header.depthCode == 2 ? 10 : 8);
+    }
+
+    if (workers == 1) {
+      decodeSliceJob(&contexts[0]);
+    } else {
+      executor->runSliceJobs(contexts.first(workers));
+    }
+    for (uint32_t i = 0; i < workers; ++i) {
+      contexts[i].rowCounter = nullptr;
+      if (contexts[i].status != 0) return contexts[i].status;
+    }
+  }
+  _mm_sfence();
+  return CodecSuccess;
+}
+
+}  // namespace kelzi

@@ -1,0 +1,19 @@
+// Plug of the line resampler classes into the converter factory: one case per class.
+#include <new>
+
+#include "raster/factory/converter_plugs.h"
+#include "resample/line_resampler.h"
+#include "resample/line_resampler16.h"
+
+namespace kelzi {
+
+LineResampler* makeLineResampler(ResamplerClass cls) {
+  switch (cls) {
+    case ResamplerClass::LineResampler16: return new (std::nothrow) LineResampler16();
+    case ResamplerClass::LineResampler16Simd: return new (std::nothrow) LineResampler16Simd();
+    default:
+      return nullptr;  // not built
+  }
+}
+
+}  // namespace kelzi

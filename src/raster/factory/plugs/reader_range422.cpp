@@ -1,0 +1,14 @@
+// Plug of the range-scaled 16-bit YCbCr reader family into the converter factories: one case per class.
+#include "raster/factory/converter_plugs.h"
+#include "raster/core/raster_reader.h"
+
+namespace kelzi {
+
+RasterReader* makeRange422FamilyReader(const ReaderChoice& choice) {
+  switch (choice.cls) {
+    default:
+      return nullptr;  // not built
+  }
+}
+
+}  // namespace kelzi

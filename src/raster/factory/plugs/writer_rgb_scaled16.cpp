@@ -1,0 +1,22 @@
+// Plug of the range-scaled 16-bit RGB writer family into the converter factories: one case per class.
+#include "raster/factory/converter_plugs.h"
+#include "raster/core/raster_writer.h"
+#include "raster/writers/rgb_scaled16/rgb_scaled16_from_rgb_writer.h"
+#include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
+
+namespace kelzi {
+
+RasterWriter* makeRgbScaled16FamilyWriter(const WriterChoice& choice) {
+  switch (choice.cls) {
+    case WriterClass::RgbScaled16SimdWriter:
+      return createRgbScaled16SimdWriter(choice.simdLevel, choice.clampFlag);
+    case WriterClass::RgbScaled16SimdPlanarWriter:
+      return createRgbScaled16SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
+    case WriterClass::RgbScaled16SimdFromRgbWriter:
+      return createRgbScaled16SimdFromRgbWriter(choice.simdLevel, choice.clampFlag);
+    default:
+      return nullptr;  // not built
+  }
+}
+
+}  // namespace kelzi

@@ -1,0 +1,20 @@
+// Plug of the packed 10-bit YCbCr writer family into the converter factories: one case per class.
+#include "raster/factory/converter_plugs.h"
+#include "raster/core/raster_writer.h"
+#include "raster/writers/ycc10packed/ycc10_packed_simd_writer.h"
+
+namespace kelzi {
+
+RasterWriter* makeYcc10PackedFamilyWriter(const WriterChoice& choice) {
+  switch (choice.cls) {
+    case WriterClass::Ycc10PackedSimdWriter:
+      return createYcc10PackedSimdWriter(choice.simdLevel, choice.clampFlag);
+    // The Planar and FromRgb classes exist (createYcc10PackedSimdPlanarWriter,
+    // createYcc10PackedSimdFromRgbWriter) but their own operations are not
+    // built yet: they are plugged when those land.
+    default:
+      return nullptr;  // not built
+  }
+}
+
+}  // namespace kelzi

@@ -1,0 +1,16 @@
+// Plug of the split 10-bit YCbCr writer family into the converter factories: one case per class.
+#include "raster/factory/converter_plugs.h"
+#include "raster/core/raster_writer.h"
+#include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
+
+namespace kelzi {
+
+RasterWriter* makeYcc10SplitFamilyWriter(const WriterChoice& choice) {
+  switch (choice.cls) {
+    case WriterClass::Ycc10SplitSimdWriter: return createYcc10SplitSimdWriter(choice.simdLevel, choice.clampFlag);
+    default:
+      return nullptr;  // the planar-line and RGB-coded classes' own paths are not built
+  }
+}
+
+}  // namespace kelzi

@@ -1,0 +1,21 @@
+// Plug of the 16-bit YCbCr writer family into the converter factories: one case per class.
+#include "raster/factory/converter_plugs.h"
+#include "raster/core/raster_writer.h"
+#include "raster/writers/ycc16/ycc16_simd_writer.h"
+
+namespace kelzi {
+
+RasterWriter* makeYcc16FamilyWriter(const WriterChoice& choice) {
+  switch (choice.cls) {
+    case WriterClass::Ycc16SimdWriter:
+      return createYcc16SimdWriter(choice.simdLevel, choice.clampFlag, choice.bitDepth);
+    case WriterClass::Ycc16SimdPlanarWriter:
+      return createYcc16SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
+    // The Alt and FromRgb classes exist (createYcc16SimdAltWriter, createYcc16SimdFromRgbWriter) but their own
+    // operations are not built yet: they are plugged when those land.
+    default:
+      return nullptr;  // not built
+  }
+}
+
+}  // namespace kelzi

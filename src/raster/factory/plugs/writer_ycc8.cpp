@@ -1,0 +1,21 @@
+// Plug of the 8-bit YCbCr writer family into the converter factories: one case per class.
+#include "raster/factory/converter_plugs.h"
+#include "raster/core/raster_writer.h"
+#include "raster/writers/ycc8/ycc8_simd_writer.h"
+
+namespace kelzi {
+
+RasterWriter* makeYcc8FamilyWriter(const WriterChoice& choice) {
+  switch (choice.cls) {
+    case WriterClass::Ycc8SimdWriter:
+      return createYcc8SimdWriter(choice.simdLevel, choice.clampFlag);
+    case WriterClass::Ycc8SimdPlanarWriter:
+      return createYcc8SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
+    // The Alt and FromRgb classes exist (createYcc8SimdAltWriter, createYcc8SimdFromRgbWriter) but their own
+    // operations are not built yet: they are plugged when those land.
+    default:
+      return nullptr;  // not built
+  }
+}
+
+}  // namespace kelzi

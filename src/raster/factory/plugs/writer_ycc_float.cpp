@@ -1,0 +1,16 @@
+// Plug of the float YCbCr writer family into the converter factories: one case per class.
+#include "raster/factory/converter_plugs.h"
+#include "raster/core/raster_writer.h"
+#include "raster/writers/yccfloat/ycc_float_simd_writer.h"
+
+namespace kelzi {
+
+RasterWriter* makeYccFloatFamilyWriter(const WriterChoice& choice) {
+  switch (choice.cls) {
+    case WriterClass::YccFloatSimdWriter: return createYccFloatSimdWriter();
+    default:
+      return nullptr;  // the planar-line and RGB-coded classes' own paths are not built
+  }
+}
+
+}  // namespace kelzi
