@@ -66,7 +66,9 @@ BasicBandJob::BasicBandJob(const RasterDescription& outputDescription, const Com
   componentType = outputDescription.componentType;
   const uint32_t outputColourCode = outputDescription.sampling;
   const uint32_t scaleWord = outputDescription.scale;
-  planarPath = catalogueRow.codedWidth != catalogueRow.width && outputDescription.widthMode == 1;
+  // Any widthMode but 4 asks for a raster of the full width, as the encoder
+  // and the size queries read it: such rows are resampled from the coded width.
+  planarPath = catalogueRow.codedWidth != catalogueRow.width && outputDescription.widthMode != 4;
   simdLevel = static_cast<uint32_t>(kelzi::simdLevel(getCpuFeatureMask()));
   chromaFormat = record.chromaSampling;
   alphaPresent = alpha ? 1 : 0;

@@ -211,6 +211,39 @@ TEST(ResampledRoundTrip, OtherRasterFormsFailCleanly) {
   }
 }
 
+// widthMode 4 alone means the coded width: any other value is the full raster
+// width for the encoder and the decoder alike, so frames and decoded rasters
+// equal those of widthMode 1, byte for byte.
+TEST(ResampledRoundTrip, EveryWidthModeButFourIsTheFullWidth) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  for (uint32_t id : {1244u, 1258u, 1259u, 1260u}) {
+    const CompressionIdInfo* info = findCompressionIdInfo(id);
+    const uint32_t lines = info->linesPerField * info->fieldCount;
+    const uint32_t layout = info->fieldCount == 2 ? 1 : 64;
+    const Streams one = setupFor(id, 1, layout, 1, 4);
+    const Coded reference = encodeSmooth(one, info->width, lines);
+    ASSERT_FALSE(reference.frame.empty());
+    const uint32_t bytes = uint32_t(reference.raster.size());
+    std::vector<std::vector<uint8_t>> decoded;
+    for (uint32_t widthMode : {1u, 0u, 2u, 0xFFFFFFFFu}) {
+      SCOPED_TRACE(testing::Message() << id << " width mode " << widthMode);
+      const Streams s = setupFor(id, 1, layout, widthMode, 4);
+      ASSERT_EQ(KEL_GetUncompressedBufferSize(&s.c, &s.u, 1), bytes);
+      EXPECT_TRUE(encodeSmooth(s, info->width, lines).frame == reference.frame);
+      KelDecoder* decoder = nullptr;
+      ASSERT_EQ(KEL_CreateDecoder(&s.c, &s.u, &s.d, &decoder), 0);
+      std::vector<uint8_t> out(bytes, 0xC3);
+      EXPECT_EQ(KEL_DecodeFrame(decoder, reference.frame.data(), out.data(), uint32_t(reference.frame.size()), bytes),
+                0);
+      KEL_DeleteDecoder(decoder);
+      if (!decoded.empty()) {
+        EXPECT_TRUE(out == decoded.front());
+      }
+      decoded.push_back(std::move(out));
+    }
+  }
+}
+
 // The resampled frame does not depend on how rows are spread over threads.
 TEST(ResampledRoundTrip, FramesDoNotDependOnTheThreadCount) {
   ASSERT_EQ(KEL_Initialize(), 0);
