@@ -396,8 +396,14 @@ TEST(RgbCodedDeepWriters, RefusalsWriteNothing) {
   EXPECT_EQ(deep->writeReserved(nullptr, nullptr, nullptr, 0, nullptr), kConvPathUnsupported);
   EXPECT_EQ(deep->writePlanarLines(nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), kConvPathUnsupported);
   EXPECT_EQ(deep->writeLines8(nullptr, nullptr, nullptr, 0, 0, nullptr), kConvPathUnsupported);
+  // The range-scaled class builds no line path either; none answers success.
   auto scaled = make(Kind::Scaled, {0, false});
-  EXPECT_EQ(scaled->writeReserved(nullptr, nullptr, nullptr, 0, nullptr), kConvOk);
+  const std::vector<uint8_t> line(64, 0x40);
+  std::vector<uint8_t> out(64, 0xA5);
+  EXPECT_EQ(scaled->writeReserved(line.data(), line.data(), out.data(), 1, nullptr), kConvNotOffered);
+  EXPECT_EQ(scaled->writePlanarLines(line.data(), line.data(), line.data(), out.data(), 0, 1, nullptr), kConvNotOffered);
+  EXPECT_EQ(scaled->writeLines8(line.data(), line.data(), out.data(), 0, 1, nullptr), kConvNotOffered);
+  EXPECT_EQ(out, std::vector<uint8_t>(64, 0xA5));
 }
 
 TEST(RgbCodedDeepWriters, FactoriesChooseTheVariant) {

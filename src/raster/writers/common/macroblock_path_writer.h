@@ -1,6 +1,9 @@
 // A writer that serves only the macroblock operations: the planar-line and
 // 8-bit-line paths answer -8 and write nothing (a class that serves one
 // overrides it), and the unused slot 4 answers 0.
+//
+// A writer whose conversion is not built at all (the RGB-coded shells) answers
+// -8 in slot 4 too: NotBuiltLinePathsWriter.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +23,15 @@ class MacroblockPathWriter : public RasterWriter {
   }
   int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
                       const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+};
+
+// Every line path and slot 4 answer -8 "not offered" and write nothing, so a
+// direct caller never reads a refusal as work done.
+class NotBuiltLinePathsWriter : public MacroblockPathWriter {
+ public:
+  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
     return kConvNotOffered;
   }
 };

@@ -12,6 +12,7 @@
 #include "raster/core/raster_converter.h"
 #include "raster/core/raster_writer.h"
 #include "raster/kernels/pixel_words.h"
+#include "raster/writers/common/macroblock_path_writer.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/rgb_coded_rows.h"
 #include "raster/writers/common/writer_variant.h"
@@ -57,9 +58,10 @@ void writeRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, c
 // Derived supplies: static constexpr uint16_t kOpaqueAlpha; colourRule(cpuMask)
 // and alphaRule(cpuMask), functors (src, dst, n) converting n samples to words.
 // Layouts: the six of pixelWordOrderOf; full scale only; block layout 7 only
-// (the one that places the twelve 4:4:4 blocks).
+// (the one that places the twelve 4:4:4 blocks). The line paths and slot 4
+// are not built: -8 (a family may answer its own refusal instead).
 template <class Derived>
-class RgbCodedWordWriter : public RasterWriter {
+class RgbCodedWordWriter : public NotBuiltLinePathsWriter {
  public:
   explicit RgbCodedWordWriter(WriterVariant variant) : variant_(variant) {}
 

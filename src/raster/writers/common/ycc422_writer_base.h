@@ -56,9 +56,10 @@ class Ycc422WriterBase : public MacroblockPathWriter {
 };
 
 // Base of the classes for RGB-coded (4:4:4) macroblocks whose conversion is
-// not built yet: RasterWriter defaults, and writeMacroblocks answers "not
-// offered" once initialised (-1 before), so nothing counts as written.
-class RgbCodedWriterBase : public RasterWriter {
+// not built yet: writeMacroblocks answers "not offered" once initialised (-1
+// before), and every other operation answers "not offered" (-8), so nothing
+// counts as written.
+class RgbCodedWriterBase : public NotBuiltLinePathsWriter {
  public:
   explicit RgbCodedWriterBase(WriterVariant variant) : variant_(variant) {}
   int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t,

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "raster/writers/common/halved_chroma.h"
+#include "raster/writers/common/macroblock_path_writer.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/ycc422_writer_base.h"
 
@@ -89,9 +90,10 @@ struct OnePlaneSink {
   void endLine(uint8_t*) {}
 };
 
-// A class of these families for RGB-coded 4:4:4 macroblocks: its macroblock
-// path is not offered yet.
-class RgbCodedYccWriterShell : public RasterWriter {
+// A class of these families for RGB-coded 4:4:4 macroblocks: no path is
+// offered yet (-1 before init from writeMacroblocks, else -8 from every
+// operation).
+class RgbCodedYccWriterShell : public NotBuiltLinePathsWriter {
  public:
   explicit RgbCodedYccWriterShell(WriterVariant variant) : variant_(variant) {}
   int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t, const ConvertOptions*) override {
