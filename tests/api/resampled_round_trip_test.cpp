@@ -184,6 +184,8 @@ TEST(ResampledRoundTrip, RgbRasterFromResampledRows) {
 
 // A raster whose writer has no planar-line path is refused, at creation or at
 // the first frame; a frame is never reported decoded with nothing written.
+// Each form states what it gets: the status of KEL_CreateDecoder and, when
+// that is 0, the status of the first frame (0: a frame decoded).
 TEST(ResampledRoundTrip, OtherRasterFormsFailCleanly) {
   ASSERT_EQ(KEL_Initialize(), 0);
   const CompressionIdInfo* info = findCompressionIdInfo(1259);
@@ -191,19 +193,40 @@ TEST(ResampledRoundTrip, OtherRasterFormsFailCleanly) {
   ASSERT_FALSE(coded.frame.empty());
   struct Form {
     uint32_t componentType, colourModel, colourLayout, scale;
+    int32_t created;  // KEL_CreateDecoder
+    int32_t decoded;  // KEL_DecodeFrame, when created is 0
   };
-  for (Form f : {Form{64, 1, 1, 1}, Form{1024, 1, 1, 1}, Form{32, 1, 1, 1}, Form{8, 1, 1, 1}, Form{1, 1, 1, 2}}) {
-    SCOPED_TRACE(testing::Message() << f.componentType << " scale " << f.scale);
+  constexpr Form kForms[] = {
+      {64, 1, 1, 1, -32, 0},     // split 10-bit YCbCr
+      {1024, 1, 1, 1, -1002, 0}, // packed 10-bit YCbCr
+      {32, 1, 1, 1, -1002, 0},   // float YCbCr
+      {8, 1, 1, 1, -32, 0},      // range-scaled YCbCr
+      {1, 1, 1, 2, -1002, 0},    // 8-bit YCbCr at half scale
+      {1, 2, 64, 1, -1002, 0},   // 8-bit R,G,B
+      // Accepted at creation, refused at the first frame: the RGB writers have
+      // no planar-line path for the line resampler.
+      {1, 2, 8, 1, 0, -37},      // 8-bit B,G,R,A
+      {1, 2, 4, 1, 0, -37},      // 8-bit A,R,G,B
+      {8, 2, 8, 1, 0, -37},      // range-scaled B,G,R,A
+  };
+  for (const Form& f : kForms) {
+    SCOPED_TRACE(testing::Message() << "component " << f.componentType << " model " << f.colourModel << " layout "
+                                    << f.colourLayout << " scale " << f.scale);
     Streams s = setupFor(1259, 1, 64, 1, 4);
     KEL_MakeUncompressedParams(&s.u, f.componentType, 0, f.colourModel, f.colourLayout, 64, 1, 0, 0, 0);
     KEL_MakeDecodeOperationParams(&s.d, f.scale, 4, 1, 0);
     KelDecoder* decoder = nullptr;
     const int32_t made = KEL_CreateDecoder(&s.c, &s.u, &s.d, &decoder);
-    if (made != 0) continue;
+    EXPECT_EQ(made, f.created);
+    if (made != 0) {
+      EXPECT_EQ(decoder, nullptr);
+      continue;
+    }
     const uint32_t bytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, f.scale);
     std::vector<uint8_t> out(bytes + 64, 0xC3);
     const int32_t status = KEL_DecodeFrame(decoder, coded.frame.data(), out.data(), uint32_t(coded.frame.size()), bytes);
     KEL_DeleteDecoder(decoder);
+    EXPECT_EQ(status, f.decoded);
     EXPECT_TRUE(std::all_of(out.begin() + bytes, out.end(), [](uint8_t v) { return v == 0xC3; }));
     if (status == 0) {
       EXPECT_FALSE(std::all_of(out.begin(), out.begin() + bytes, [](uint8_t v) { return v == 0xC3; }));

@@ -147,15 +147,41 @@ TEST(DecodeThreadPool, DestroyRunsQueuedJobsFirst) {
 }
 
 TEST(DecodeThreadPool, RepeatedCreateAndDestroy) {
-  for (int cycle = 0; cycle < 25; ++cycle) {
-    DecodeThreadPool pool;
-    pool.startThreads(1 + cycle % 6);
-    Counter counters[8];
+  // However a cycle ends (waiting on the jobs, destroy(), or the destructor
+  // with the handles still held), every queued job has run exactly once when
+  // it is over, with its result, and no pool thread is left.
+  constexpr int kJobs = 8;
+  std::atomic<int> sequence{0};
+  for (int cycle = 0; cycle < 30; ++cycle) {
+    SCOPED_TRACE(testing::Message() << "cycle " << cycle);
+    const uint32_t threads = 1 + cycle % 6;
+    const int ending = cycle % 3;
+    Counter counters[kJobs];
     std::vector<DecodeJobHandle> handles;
-    for (Counter& c : counters) handles.push_back(pool.queueJob(&countJob, &c));
-    if (cycle % 2 == 0) pool.waitForJobs(handles);
-    // Odd cycles leave the waiting to the handles and the destructor.
+    {
+      DecodeThreadPool pool;
+      ASSERT_EQ(pool.startThreads(threads), threads);
+      for (Counter& c : counters) {
+        c.sequence = &sequence;
+        handles.push_back(pool.queueJob(&countJob, &c));
+      }
+      if (ending == 0) {
+        EXPECT_TRUE(pool.waitForJobs(handles));
+        EXPECT_EQ(pool.threadCount(), threads);
+      } else if (ending == 1) {
+        pool.destroy();
+        EXPECT_EQ(pool.threadCount(), 0u);
+      }
+    }
+    for (const Counter& c : counters) {
+      EXPECT_EQ(c.runs.load(), 1);
+      EXPECT_TRUE(c.done.load());
+    }
+    for (const DecodeJobHandle& h : handles) EXPECT_EQ(h->result(), 7u);
+    handles.clear();
   }
+  // Every run took one place in the order: nothing ran twice or went missing.
+  EXPECT_EQ(sequence.load(), 30 * kJobs);
 }
 
 }  // namespace
