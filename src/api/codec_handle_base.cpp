@@ -5,6 +5,7 @@
 #include "encoder/frame_size.h"
 #include "common/status_text.h"
 #include "common/picture_header.h"
+#include "tables/format_codes.h"
 
 namespace kelzi {
 
@@ -12,10 +13,11 @@ int32_t CodecHandleBase::loadCompressionParams(uint16_t id, bool withAlpha, bool
   const CompressionIdRecord* found = findCompressionRecord(id);
   if (!found) return CodecNonHdFormat;
   record = *found;
+  const CompressionIdFacts& facts = compressionIdFacts(id);
   if (!record.fixedRaster) {
     record.codedWidth = static_cast<uint16_t>(formatInfo.codedWidth);
     uint32_t lines = formatInfo.codedLinesPerField;
-    if (record.frameCoded == 0 || id == 1260) lines *= 2;
+    if (record.frameCoded == 0 || facts.interlacedOnePicture) lines *= 2;
     record.codedLines = static_cast<uint16_t>(lines);
   }
   const uint32_t width = record.codedWidth;
@@ -40,7 +42,7 @@ int32_t CodecHandleBase::loadCompressionParams(uint16_t id, bool withAlpha, bool
   const int64_t budget = (static_cast<int64_t>(pictureBytes) - headerBytes) * 8 - 32 -
                          static_cast<int64_t>(macroblockRows) * (macroblockColumns * rowOverheadBits + 31);
   record.codingBitBudget = budget <= 0 ? 0 : budget > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(budget);
-  if ((id == 1271 || id == 1272 || id == 1273 || id == 1274) && formatInfo.chromaFormat == 256) {
+  if (facts.chromaChoice && formatInfo.chromaFormat == kChroma420) {
     record.chromaSampling = 1;
   }
   loadedAlpha = withAlpha;
@@ -111,7 +113,8 @@ int32_t CodecHandleBase::configure(const CompressionIdInfo& format, const Raster
   p.fieldGap = fieldOffset;
   const uint32_t shift = raster.scale == 2 ? 1 : raster.scale == 4 ? 2 : 0;
   uint32_t codedLines = formatInfo.codedLinesPerField;
-  if (frameCoded == 0 || formatInfo.compressionId == 1260) codedLines *= 2;
+  const CompressionIdFacts& facts = compressionIdFacts(formatInfo.compressionId);
+  if (frameCoded == 0 || facts.interlacedOnePicture) codedLines *= 2;
   const uint32_t pictureLines = frameCoded == 1 ? codedLines : codedLines / 2;
   p.height = static_cast<uint16_t>(direct ? formatInfo.codedLinesPerField * formatInfo.fieldCount
                                           : (formatInfo.linesPerField * formatInfo.fieldCount) >> shift);
@@ -136,10 +139,10 @@ int32_t CodecHandleBase::configure(const CompressionIdInfo& format, const Raster
   const uint32_t fields = formatInfo.fieldCount ? formatInfo.fieldCount : 1;
   if (raster.scale == 2) {
     h = 1;
-    v = formatInfo.compressionId == 1244 ? 1 / fields : 1;
+    v = facts.fieldPictures ? 1 / fields : 1;
   } else if (raster.scale == 4) {
     h = 2;
-    v = formatInfo.compressionId == 1244 ? 2 / fields : 2;
+    v = facts.fieldPictures ? 2 / fields : 2;
   }
   ResamplerConfig r = resampleSetup;
   r.scale = static_cast<int32_t>(raster.scale);
@@ -157,7 +160,7 @@ int32_t CodecHandleBase::configure(const CompressionIdInfo& format, const Raster
     r.inWidth = static_cast<int32_t>(formatInfo.codedWidth >> h);
     r.bandLines = static_cast<int32_t>(16u >> v);
     r.outWidth = static_cast<int32_t>(formatInfo.width >> h);
-    r.mode = formatInfo.compressionId == 1258 ? 3 : 1;
+    r.mode = facts.resamplerMode;
     r.frameLines = static_cast<int32_t>(formatInfo.linesPerField * formatInfo.fieldCount);
     r.rowBytes = static_cast<int32_t>(rowBytesA);
   } else {

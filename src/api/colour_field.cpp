@@ -1,5 +1,7 @@
 #include "api/colour_field.h"
 
+#include "tables/compression_id_catalogue.h"
+
 namespace kelzi {
 namespace {
 
@@ -31,10 +33,11 @@ bool colourPairOf(uint32_t colourField, uint32_t& colourTag, uint32_t& colourMod
 }
 
 uint32_t frameColourField(const CompressedParams& compressed) {
-  const uint32_t id = compressed.compressionId;
-  if (id == 1270) return colourFieldOf(compressed.colourTag, compressed.colourModel);
-  if (id >= 1271 && id <= 1274) return colourFieldOf(compressed.colourTag, 1);
-  return id == 1256 ? 1 : 0;
+  const CompressionIdFacts& id = compressionIdFacts(compressed.compressionId);
+  if (id.resolutionIndependent) {
+    return colourFieldOf(compressed.colourTag, id.fullChroma ? compressed.colourModel : 1);
+  }
+  return id.fullChroma ? 1 : 0;
 }
 
 }  // namespace kelzi

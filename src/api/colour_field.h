@@ -18,9 +18,10 @@ uint32_t colourFieldOf(uint32_t colourTag, uint32_t colourModel);
 // The pair of a code; false for 5 and for codes above 7.
 bool colourPairOf(uint32_t colourField, uint32_t& colourTag, uint32_t& colourModel);
 
-// The colour field a handle codes for a compressed record: 1 for ID 1256 and 0
-// for the other fixed-raster IDs; for 1270 the record's pair, for 1271 to 1274
-// its colourTag with colourModel taken as 1.
+// The colour field a handle codes for a compressed record: 1 for the fixed
+// 4:4:4 ID and 0 for the other fixed-raster IDs; for the resolution-independent
+// 4:4:4 ID the record's pair, for the other resolution-independent IDs its
+// colourTag with colourModel taken as 1.
 uint32_t frameColourField(const CompressedParams& compressed);
 
 }  // namespace kelzi

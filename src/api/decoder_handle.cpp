@@ -54,11 +54,11 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   if (u.componentType == 8) {
     blackLevel = u.blackLevel;
     whiteLevel = u.whiteLevel;
-    chromaExcursion = description.sampling == kSamplingSubsampled ? u.chromaExcursion : 28672;
+    chromaExcursion = description.sampling == kSamplingSubsampled ? u.chromaExcursion : kDefaultChromaExcursion;
   } else {
-    blackLevel = 4096;
-    whiteLevel = 60160;
-    chromaExcursion = 28672;
+    blackLevel = kDefaultBlackLevel;
+    whiteLevel = kDefaultWhiteLevel;
+    chromaExcursion = kDefaultChromaExcursion;
   }
   colourField = frameColourField(c);
   verifyTrailer = op.verifyTrailer != 0;

@@ -5,6 +5,7 @@
 #include "api/lifetime.h"
 #include "common/status_text.h"
 #include "kelzi.h"
+#include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
 
 using kelzi::EncoderHandle;
@@ -12,8 +13,6 @@ using kelzi::EncoderHandle;
 namespace {
 
 EncoderHandle* handleOf(KelEncoder* handle) { return reinterpret_cast<EncoderHandle*>(handle); }
-
-bool resolutionIndependent(uint32_t id) { return id >= 1270 && id <= 1274; }
 
 }  // namespace
 
@@ -29,7 +28,7 @@ KEL_API int32_t KEL_ConfigureEncoder(const CompressedParams* compressed, const U
       return kelzi::IncompatibleRecordVersion;
     }
     if (!kelzi::isAcceptedCompressionId(compressed->compressionId)) return kelzi::InvalidCompressionId;
-    if (resolutionIndependent(compressed->compressionId) &&
+    if (kelzi::isResolutionIndependentId(compressed->compressionId) &&
         (compressed->width < 256 || compressed->width > 16384 || compressed->height < 120 ||
          compressed->height > 16384)) {
       return kelzi::InvalidValue;

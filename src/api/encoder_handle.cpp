@@ -38,20 +38,20 @@ namespace {
 // 1080-line workflow is refused.
 int32_t workflowCheck(const CompressedParams& c, const UncompressedParams& u) {
   if (c.colourTag != 1) return 0;
-  if (c.colourModel == 1 && c.compressionId == 1270) return 0;
-  const uint32_t id = c.compressionId;
-  if (id != 1270 && id != 1272 && id != 1273 && id != 1274) return 0;
+  const CompressionIdFacts& id = compressionIdFacts(c.compressionId);
+  if (!id.workflowChecked) return 0;
+  // The old workflow of the 4:4:4 ID coded RGB only.
+  if (c.colourModel == 1 && id.fullChroma) return 0;
   if (c.alpha != 0 || c.bitDepth == 12 || c.headerCodeA != 0 || c.headerCodeB != 0 || c.variableSize != 0 ||
       c.chromaRequest == 4 || c.width != 1920 || c.height != 1080 || u.componentType == 0x20000) {
     return 0;
   }
-  if (u.componentType == 8 && !(u.blackLevel == 4096 && u.whiteLevel == 60160 && u.chromaExcursion == 28672)) {
+  if (u.componentType == 8 && !(u.blackLevel == kDefaultBlackLevel && u.whiteLevel == kDefaultWhiteLevel &&
+                                u.chromaExcursion == kDefaultChromaExcursion)) {
     return 0;
   }
   return NewProfileInOldWorkflow;
 }
-
-bool resolutionIndependent(uint32_t id) { return id >= 1270 && id <= 1274; }
 
 }  // namespace
 
@@ -80,18 +80,18 @@ int32_t EncoderHandle::configureFrom(const CompressedParams& c, const Uncompress
     if (c.colourModel == 1 && u.chromaExcursion < 2) return InvalidValue;
     blackLevel = u.blackLevel;
     whiteLevel = u.whiteLevel;
-    chromaExcursion = c.colourModel == 1 ? u.chromaExcursion : 28672;
+    chromaExcursion = c.colourModel == 1 ? u.chromaExcursion : kDefaultChromaExcursion;
   } else {
-    blackLevel = 4096;
-    whiteLevel = 60160;
-    chromaExcursion = 28672;
+    blackLevel = kDefaultBlackLevel;
+    whiteLevel = kDefaultWhiteLevel;
+    chromaExcursion = kDefaultChromaExcursion;
   }
   ycbcrCoded = c.colourModel != 2;
   colourField = frameColourField(c);
   crcTrailer = c.crcEnabled != 0;
   headerCodeA = c.headerCodeA;
   headerCodeB = c.headerCodeB;
-  const bool ri = resolutionIndependent(c.compressionId);
+  const bool ri = isResolutionIndependentId(c.compressionId);
   variableSize = ri && c.variableSize != 0;
   unpaddedOutput = variableSize;
   alpha = ri && c.alpha != 0;
@@ -135,8 +135,8 @@ int32_t EncoderHandle::configureFrameEncoder() {
   s.headerVersion = record.headerVersion;
   s.resolutionIndependent = record.fixedRaster == 0;
   s.chromaFormat = record.chromaSampling;
-  // IDs 1272 to 1274 carry depth code 1 whatever depth the raster has.
-  s.sampleDepth = (record.compressionId >= 1272 && record.compressionId <= 1274) ? 8 : bitDepth;
+  // Some IDs carry depth code 1 whatever depth the raster has.
+  s.sampleDepth = compressionIdFacts(record.compressionId).eightBitCodedAnyDepth ? 8 : bitDepth;
   s.fields = record.frameCoded ? 1 : 2;
   s.interlaced = record.interlaced != 0;
   s.fieldBitCoded = record.fieldsInOnePicture != 0 && record.interlaced == 1;

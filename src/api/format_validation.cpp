@@ -17,8 +17,6 @@ bool isOneOf(uint32_t value, std::initializer_list<uint32_t> set) {
   return false;
 }
 
-bool isResolutionIndependent(uint32_t compressionId) { return compressionId >= 1270 && compressionId <= 1274; }
-
 // Component types that a pixel layout can carry.
 bool componentTypeFitsLayout(uint32_t pixelLayout, uint32_t componentType) {
   switch (pixelLayout) {
@@ -89,10 +87,11 @@ int32_t loadCompressionIdInfo(CompressionIdInfo& info, uint32_t compressionId, u
   const uint16_t id = static_cast<uint16_t>(compressionId);
   const CompressionIdInfo* row = findCompressionIdInfo(id);
   if (row == nullptr) return InvalidCompressionId;
+  const CompressionIdFacts& facts = compressionIdFacts(id);
   info = *row;
   info.profileName[kProfileNameBytes - 1] = '\0';
   info.familyName[kProfileNameBytes - 1] = '\0';
-  if (id >= 1270) {
+  if (facts.resolutionIndependent) {
     info.width = width;
     info.rasterWidth = width;
     info.codedWidth = width;
@@ -100,7 +99,7 @@ int32_t loadCompressionIdInfo(CompressionIdInfo& info, uint32_t compressionId, u
     info.queryLinesPerField = height;
     info.codedLinesPerField = height;
   }
-  if (id == 1270 || id == 1271) {
+  if (facts.twelveBitCapable) {
     if (bitDepth == 12) {
       info.bitDepthCode = kBitDepth12;
     } else if (bitDepth == 10) {
@@ -108,10 +107,10 @@ int32_t loadCompressionIdInfo(CompressionIdInfo& info, uint32_t compressionId, u
     } else {
       return InvalidValue;
     }
-  } else if (id >= 1272 && id <= 1274) {
+  } else if (facts.eightBitCodedAnyDepth) {
     info.bitDepthCode = bitDepth == 12 ? kBitDepth12 : bitDepth == 10 ? kBitDepth10 : kBitDepth8;
   }
-  if (id >= 1271 && id <= 1274) {
+  if (facts.chromaChoice) {
     if (chromaRequest == 1) {
       info.chromaFormat = kChroma422;
     } else if (chromaRequest == 4) {
@@ -127,7 +126,7 @@ int32_t validateFormat(ValidationMode mode, const CompressionIdInfo& info,
                        const RasterDescription& description, const CompressedParams& compressed,
                        const UncompressedParams& uncompressed, uint32_t scale, bool decodeAlpha) {
   const bool encoding = mode == ValidationMode::Encode;
-  const uint32_t id = info.compressionId;
+  const CompressionIdFacts& id = compressionIdFacts(info.compressionId);
   const uint32_t componentType = uncompressed.componentType;
   const uint32_t colourLayout = uncompressed.colourLayout;
   const uint32_t frameLayout = uncompressed.frameLayout;
@@ -136,57 +135,59 @@ int32_t validateFormat(ValidationMode mode, const CompressionIdInfo& info,
 
   if (const int32_t status = validateRasterLayout(uncompressed, description); status != 0) return status;
 
-  const bool interlacedId = isOneOf(id, {1241, 1242, 1243, 1244, 1260});
-  if (interlacedId ? isOneOf(frameLayout, {64, 512, 1024}) : isOneOf(frameLayout, {1, 4, 16, 32})) {
+  if (id.interlaced ? isOneOf(frameLayout, {64, 512, 1024}) : isOneOf(frameLayout, {1, 4, 16, 32})) {
     return InvalidUncompressedParams;
   }
-  if (id <= 1260 && componentType == 0x20000) return InvalidUncompressedParams;
-  if (id != 1256 && id != 1270 && isOneOf(pixelLayout, {0x40, 0x80, 0x800, 0x1000})) {
+  if (id.fixedRaster && componentType == 0x20000) return InvalidUncompressedParams;
+  if (!id.fullChroma && isOneOf(pixelLayout, {0x40, 0x80, 0x800, 0x1000})) {
     return InvalidUncompressedParams;
   }
-  if (id >= 1271 && id <= 1274 && isOneOf(pixelLayout, {0x4, 0x8, 0x40, 0x80, 0x800, 0x1000, 0x8000})) {
+  if (id.chromaChoice && isOneOf(pixelLayout, {0x4, 0x8, 0x40, 0x80, 0x800, 0x1000, 0x8000})) {
     return InvalidUncompressedParams;
   }
-  if (id == 1270 && isOneOf(pixelLayout, {0x1, 0x2, 0x2000, 0x4000, 0x10000})) return InvalidUncompressedParams;
+  if (id.resolutionIndependent && id.fullChroma && isOneOf(pixelLayout, {0x1, 0x2, 0x2000, 0x4000, 0x10000})) {
+    return InvalidUncompressedParams;
+  }
   if ((scale == 2 || scale == 4) && componentType != 1) return InvalidUncompressedParams;
 
   const bool evenWidth = info.codedWidth % 2 == 0;
   const bool evenLines = info.codedLinesPerField % 2 == 0;
   if (chromaCode == kChromaCode422 && !evenWidth) return InvalidUncompressedParams;
   if (chromaCode == kChromaCode420 && (!evenWidth || !evenLines)) return InvalidUncompressedParams;
-  if (id >= 1271 && id <= 1274 && info.chromaFormat != kChroma422 && info.chromaFormat != kChroma420) {
+  if (id.chromaChoice && info.chromaFormat != kChroma422 && info.chromaFormat != kChroma420) {
     return InvalidUncompressedParams;
   }
   if ((chromaCode == kChromaCode422 && info.chromaFormat == kChroma420) ||
       (chromaCode == kChromaCode420 && info.chromaFormat == kChroma422)) {
     return InvalidValue;
   }
-  if (isResolutionIndependent(id) && componentType == 64) return InvalidUncompressedParams;
+  if (id.resolutionIndependent && componentType == 64) return InvalidUncompressedParams;
 
   if (encoding) {
     if (info.bitDepthCode == kBitDepth12 && isOneOf(componentType, {1, 4, 64, 1024})) return PrecisionTooLow;
     if (info.bitDepthCode == kBitDepth10 && componentType == 1) return PrecisionTooLow;
   }
 
-  if (id < 1270) {
+  if (id.fixedRaster) {
     if (isOneOf(compressed.colourTag, {2, 4, 8})) return InvalidUncompressedParams;
     if (compressed.colourModel == 1 && colourLayout == 0x2000) return InvalidUncompressedParams;
-    if (encoding && id == 1256 && (compressed.colourModel != 2 || compressed.colourTag != 1)) {
+    if (encoding && id.fullChroma && (compressed.colourModel != 2 || compressed.colourTag != 1)) {
       return InvalidUncompressedParams;
     }
   }
-  if (componentType == 16 && id != 1256) return InvalidUncompressedParams;
+  if (componentType == 16 && !(id.fixedRaster && id.fullChroma)) return InvalidUncompressedParams;
 
-  const bool riRecord = isResolutionIndependent(compressed.compressionId);
+  const bool riRecord = isResolutionIndependentId(compressed.compressionId);
   const bool alphaInUse = riRecord && compressed.alpha != 0 && (encoding || decodeAlpha);
   if (alphaInUse && !isOneOf(colourLayout, {0x4, 0x8, 0x800, 0x1000, 0x40000, 0x80000, 0x100000})) {
     return InvalidUncompressedParams;
   }
-  if (compressed.alpha != 0 && compressed.losslessAlpha != 0 && (id != 1270 || compressed.variableSize == 0)) {
+  if (compressed.alpha != 0 && compressed.losslessAlpha != 0 &&
+      (!id.losslessAlphaCapable || compressed.variableSize == 0)) {
     return LosslessAlphaNotAllowed;
   }
   if (encoding) {
-    if (alphaInUse && id == 1274) return AlphaForbidden;
+    if (alphaInUse && !id.alphaCapable) return AlphaForbidden;
   } else if (riRecord && compressed.alpha != 0 && decodeAlpha && (scale == 2 || scale == 4)) {
     return InvalidUncompressedParams;
   }

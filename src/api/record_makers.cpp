@@ -1,15 +1,13 @@
 // The six exported makers that fill the public records with their defaults.
 // They check no value: the handle exports validate the records.
 #include "common/status_text.h"
+#include "raster/core/raster_conversion_params.h"
 #include "kelzi.h"
 
 using namespace kelzi;
 
 namespace {
 
-constexpr uint16_t kDefaultBlackLevel = 4096;
-constexpr uint16_t kDefaultWhiteLevel = 60160;
-constexpr uint16_t kDefaultChromaExcursion = 28672;
 constexpr uint32_t kCustomLevelsType = 8;
 
 void fillRaster(UncompressedParams& record, uint32_t componentType, uint32_t layoutVariant,

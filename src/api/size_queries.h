@@ -44,7 +44,8 @@ uint64_t uncompressedBufferBytes(uint32_t width, uint32_t height, const Uncompre
 
 // Compressed frame bytes of a compressed record whose size is 60: the fixed
 // size of a fixed-raster ID, the resolution-independent rule (alpha as the
-// buffer-size query counts it) for 1270 to 1274, else 0. May exceed 32 bits.
+// buffer-size query counts it) for a resolution-independent ID, else 0. May
+// exceed 32 bits.
 uint64_t compressedBufferBytes(const CompressedParams& compressed);
 
 // The largest size a 32-bit result can carry.

@@ -8,6 +8,7 @@
 #include "common/status_text.h"
 #include "common/crc32.h"
 #include "kelzi.h"
+#include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
 
 using namespace kelzi;
@@ -38,7 +39,7 @@ int32_t locateFields(const uint8_t* frame, uint32_t frameBytes, uint32_t compres
                                            loadBigEndian16(frame + fh::kLines), alpha, 0);
   }
   if (size == 0 || frameBytes < size) return BufferTooSmall;
-  const bool twoFields = compressionId >= 1241 && compressionId <= 1244;
+  const bool twoFields = compressionIdFacts(compressionId).fieldPictures;
   units = twoFields ? FieldUnits{2, static_cast<uint32_t>(size / 2)} : FieldUnits{1, static_cast<uint32_t>(size)};
   return 0;
 }

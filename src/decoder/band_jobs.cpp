@@ -11,6 +11,7 @@
 #include "resample/line_resampler.h"
 #include "resample/resampler_config.h"
 #include "cpu/cpu_features.h"
+#include "tables/compression_id_catalogue.h"
 
 namespace kelzi {
 
@@ -45,7 +46,7 @@ int32_t stageStatus(int32_t status) {
 
 std::unique_ptr<PlaneProcessor> createBandTransform(uint32_t outputDepth, uint32_t scale, uint32_t sourceDepth,
                                                     uint32_t compressionId, uint32_t simdLevel) {
-  const uint32_t s = compressionId == 1260 ? 1 : scale;
+  const uint32_t s = compressionIdFacts(compressionId).interlacedOnePicture ? 1 : scale;
   const int level = static_cast<int>(simdLevel);
   if (outputDepth == 8) return createPlaneProcessor(s);
   if (outputDepth != 10 && outputDepth != 12) return nullptr;

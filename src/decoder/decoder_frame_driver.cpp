@@ -10,16 +10,11 @@
 #include "common/crc32.h"
 #include "common/picture_header.h"
 #include "tables/compression_records.h"
+#include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi {
 
 namespace {
-
-// The JPEG zigzag index of each raster position of an 8x8 block.
-constexpr uint8_t kZigzagScanIndex[64] = {
-    0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 29, 42, 3,  8,  12, 17, 25, 30,
-    41, 43, 9,  11, 18, 24, 31, 40, 44, 53, 10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38,
-    46, 51, 55, 60, 21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63};
 
 // Where one pass of the frame reads its coded field and writes its picture.
 struct Pass {
@@ -36,8 +31,8 @@ bool isKnownCompressionId(uint32_t compressionId) {
 uint32_t expectedHeaderSize(uint32_t codedFrameHeight) { return pictureHeaderBytes(codedFrameHeight, 0); }
 
 void fillScanWeights(const uint32_t* rasterWeights, int16_t* scanWeights) {
-  for (int p = 0; p < 64; ++p)
-    scanWeights[kZigzagScanIndex[p]] = static_cast<int16_t>(static_cast<uint16_t>(rasterWeights[p]));
+  for (size_t k = 0; k < 64; ++k)
+    scanWeights[k] = static_cast<int16_t>(static_cast<uint16_t>(rasterWeights[kZigzagScan[k]]));
   scanWeights[64] = 0;
 }
 
@@ -183,7 +178,7 @@ int32_t decodeCompressedFrame(const DecoderFrameSetup& setup, std::span<SliceJob
     const uint8_t options = static_cast<uint8_t>((setup.alpha ? 1 : 0) | (setup.losslessAlpha ? 2 : 0) |
                                                  (setup.alphaFlag3 ? 4 : 0));
     if (header.alphaBits != options) return CodecErrorInBitStream;
-    if (header.rgbCoded != ((setup.colourField & 1) != 0) && setup.compressionId >= 1270)
+    if (header.rgbCoded != ((setup.colourField & 1) != 0) && !setup.fixedRaster)
       return CodecColourConversionForbidden;
 
     // The row table and the trailer must lie inside the field, and every row

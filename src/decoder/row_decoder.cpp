@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
@@ -26,7 +27,7 @@ const uint8_t kRowScanElement[65] = {
     30, 41, 13, 51, 23, 55, 11, 45, 25, 62, 57, 29, 43, 15, 47, 27, 61, 59, 31, 63, 63};
 
 unsigned quantShiftFor(uint32_t compressionId, uint32_t codedDepth, uint32_t chromaFormat) {
-  if (compressionId == 1271 || chromaFormat == 3) return 5;
+  if (compressionIdFacts(compressionId).twelveBitCapable || chromaFormat == 3) return 5;
   return codedDepth >= 13 ? 0 : 13 - codedDepth;
 }
 

@@ -42,7 +42,8 @@ struct AcEntry {
 // for vertical frequency v, horizontal frequency u); 65 entries, the last 63.
 extern const uint8_t kRowScanElement[65];
 
-// Dequantisation shift of a stream: 13 - codedDepth, but 5 for ID 1271 and 4:4:4.
+// Dequantisation shift of a stream: 13 - codedDepth, but 5 for the IDs that can
+// carry 12 bits and for 4:4:4.
 unsigned quantShiftFor(uint32_t compressionId, uint32_t codedDepth, uint32_t chromaFormat);
 
 // What one row decode needs besides the bits.

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tables/compression_id_catalogue.h"
+
 namespace kelzi {
 
 // The record's codeword arrays (each entry the code shifted left by 8 with its
@@ -75,9 +77,9 @@ constexpr uint32_t quantReciprocal(uint32_t weight, unsigned shift) {
 }
 
 // The reciprocal shift of a compression ID: 3 for the 10-bit IDs that are not
-// 4:4:4 (chroma sampling 3), other than 1271; 5 for every other.
-constexpr unsigned quantReciprocalShift(uint32_t compressionId, uint32_t bitDepth, uint32_t chromaSampling) {
-  return bitDepth == 10 && chromaSampling != 3 && compressionId != 1271 ? 3 : 5;
+// 4:4:4 (chroma sampling 3) and cannot carry 12 bits; 5 for every other.
+inline unsigned quantReciprocalShift(uint32_t compressionId, uint32_t bitDepth, uint32_t chromaSampling) {
+  return bitDepth == 10 && chromaSampling != 3 && !compressionIdFacts(compressionId).twelveBitCapable ? 3 : 5;
 }
 
 // One row per scale of 64 luma then 64 chroma entries (scan order): the

@@ -13,22 +13,6 @@ uint64_t roundToNearest4096(uint64_t bytes) {
   return remainder < 2048 ? down : down + 4096;
 }
 
-struct FixedFrameSize {
-  uint32_t compressionId;
-  uint32_t frameBytes;
-};
-
-constexpr FixedFrameSize kFixedFrameSizes[] = {
-    {1235, 917504}, {1238, 917504}, {1241, 917504}, {1243, 917504},  //
-    {1237, 606208}, {1242, 606208}, {1244, 606208},                  //
-    {1250, 458752}, {1251, 458752},                                  //
-    {1252, 303104},                                                  //
-    {1253, 188416},                                                  //
-    {1256, 1835008},                                                 //
-    {1258, 212992},                                                  //
-    {1259, 417792}, {1260, 417792},
-};
-
 }  // namespace
 
 AlphaAllowance handleAlphaAllowance(bool alpha, bool losslessAlpha, bool variableSize) {
@@ -72,10 +56,8 @@ uint64_t resolutionIndependentFrameBytes(uint32_t compressionId, uint32_t width,
 }
 
 uint32_t fixedFrameBytes(uint32_t compressionId) {
-  for (const FixedFrameSize& entry : kFixedFrameSizes) {
-    if (entry.compressionId == compressionId) return entry.frameBytes;
-  }
-  return 0;
+  const CompressionIdRecord* record = findCompressionRecord(compressionId);
+  return record != nullptr && record->fixedRaster ? record->frameBytes : 0;
 }
 
 }  // namespace kelzi

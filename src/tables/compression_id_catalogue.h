@@ -63,9 +63,33 @@ std::span<const CompressionIdInfo> compressionIdCatalogue();
 // (callers report -1001).
 const CompressionIdInfo* findCompressionIdInfo(uint32_t compressionId);
 
+// The questions the code asks about a compression ID, answered by name. Each
+// answer comes from the ID's catalogue row; every answer is false (and the
+// resampler mode 0) for an ID the catalogue does not have.
+struct CompressionIdFacts {
+  bool known = false;                  // the catalogue has a row for the ID
+  bool resolutionIndependent = false;  // the caller chooses width, lines and depth
+  bool fixedRaster = false;            // known and not resolution independent
+  bool resampled = false;              // coded narrower than the raster: lines pass a resampler
+  bool interlaced = false;             // the raster holds two fields
+  bool fieldPictures = false;          // each field of the raster is coded as a picture of its own
+  bool interlacedOnePicture = false;   // both fields coded as one picture, always decoded at full size
+  bool fullChroma = false;             // 4:4:4: RGB or YCbCr with full-resolution chroma
+  bool chromaChoice = false;           // 4:2:2 or 4:2:0, at the caller's request
+  bool twelveBitCapable = false;       // the caller picks 10 or 12 bits and nothing else
+  bool eightBitCodedAnyDepth = false;  // takes a raster of any depth, codes 8-bit samples
+  bool alphaCapable = false;           // the encoder may add an alpha plane
+  bool losslessAlphaCapable = false;   // the alpha plane may be coded losslessly (in unpadded frames)
+  bool workflowChecked = false;        // refused when configured exactly like an old 1080-line workflow
+  uint8_t resamplerMode = 0;           // table selector of the line resampler; 0 when not resampled
+};
+
+// The facts of `compressionId` (compared as 32 bits).
+const CompressionIdFacts& compressionIdFacts(uint32_t compressionId);
+
 // True for the resolution-independent IDs, whose geometry the caller chooses.
-constexpr bool isResolutionIndependentId(uint32_t compressionId) {
-  return compressionId >= 1270 && compressionId <= 1274;
+inline bool isResolutionIndependentId(uint32_t compressionId) {
+  return compressionIdFacts(compressionId).resolutionIndependent;
 }
 
 }  // namespace kelzi

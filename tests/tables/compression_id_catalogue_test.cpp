@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "tables/format_codes.h"
 
@@ -111,6 +113,54 @@ TEST(CompressionIdCatalogue, FixedRowsAreConsistent) {
     EXPECT_EQ(row.firstActiveLine, active) << id;
     EXPECT_EQ(row.secondFieldFirstActiveLine, row.fieldCount == 2 ? 584u : 0u) << id;
     EXPECT_EQ(row.frameBytes % 4096 == 0, id != 1254) << id;
+  }
+}
+
+// The answers by name, ID by ID. Letters: R resolution independent, S
+// resampled, I interlaced, P field pictures, O both fields one picture, F 4:4:4,
+// C chroma choice, T twelve-bit capable, E eight-bit coded from any depth, A
+// alpha, L lossless alpha, W workflow checked.
+TEST(CompressionIdCatalogue, FactsByName) {
+  struct Case {
+    uint32_t id;
+    const char* facts;
+    uint8_t resamplerMode;
+  } cases[] = {
+      {1235, "", 0},       {1237, "", 0},     {1238, "", 0},      {1250, "", 0},
+      {1251, "", 0},       {1252, "", 0},     {1241, "IP", 0},    {1242, "IP", 0},
+      {1243, "IP", 0},     {1244, "SIP", 1},  {1253, "", 0},      {1254, "IP", 0},
+      {1256, "F", 0},      {1257, "IPF", 0},  {1258, "S", 3},     {1259, "S", 1},
+      {1260, "SIO", 1},    {1270, "RFTALW", 0}, {1271, "RCTA", 0}, {1272, "RCEAW", 0},
+      {1273, "RCEAW", 0},  {1274, "RCEW", 0},
+  };
+  ASSERT_EQ(std::size(cases), kCompressionIdCatalogueSize);
+  for (const Case& c : cases) {
+    const CompressionIdFacts& f = compressionIdFacts(c.id);
+    const std::string has = c.facts;
+    auto expect = [&](char letter, bool value) {
+      EXPECT_EQ(value, has.find(letter) != std::string::npos) << c.id << " " << letter;
+    };
+    EXPECT_TRUE(f.known) << c.id;
+    expect('R', f.resolutionIndependent);
+    EXPECT_EQ(f.fixedRaster, !f.resolutionIndependent) << c.id;
+    expect('S', f.resampled);
+    expect('I', f.interlaced);
+    expect('P', f.fieldPictures);
+    expect('O', f.interlacedOnePicture);
+    expect('F', f.fullChroma);
+    expect('C', f.chromaChoice);
+    expect('T', f.twelveBitCapable);
+    expect('E', f.eightBitCodedAnyDepth);
+    expect('A', f.alphaCapable);
+    expect('L', f.losslessAlphaCapable);
+    expect('W', f.workflowChecked);
+    EXPECT_EQ(f.resamplerMode, c.resamplerMode) << c.id;
+    EXPECT_EQ(isResolutionIndependentId(c.id), f.resolutionIndependent) << c.id;
+  }
+  for (uint32_t id : {0u, 1236u, 1269u, 1275u, 0x10000u + 1270u}) {
+    const CompressionIdFacts& f = compressionIdFacts(id);
+    EXPECT_FALSE(f.known || f.resolutionIndependent || f.fixedRaster || f.resampled || f.fullChroma) << id;
+    EXPECT_EQ(f.resamplerMode, 0) << id;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "decoder/planes/inverse_dct_full_stages.h"
+#include "tables/compression_id_catalogue.h"
 
 namespace kelzi {
 namespace {
@@ -34,7 +35,7 @@ std::unique_ptr<PlaneProcessor> createPlaneProcessor(uint32_t kind, bool basicPa
 }
 
 std::unique_ptr<PlaneProcessor> choosePlaneStage(const PlaneStageChoice& c) {
-  const uint32_t kind = c.compressionId == 1260 ? 1 : c.scaleDivisor;
+  const uint32_t kind = compressionIdFacts(c.compressionId).interlacedOnePicture ? 1 : c.scaleDivisor;
   if (c.streamDepth == 8) return createPlaneProcessor(kind);
   if (c.streamDepth != 10 && c.streamDepth != 12) return nullptr;
   if (c.profileDepth != 8 && c.profileDepth != 10) return nullptr;

@@ -40,8 +40,8 @@ struct PlaneStageChoice {
   int simdLevel = 0;
 };
 
-// Picks the stage for a decoder configuration: ID 1260 always decodes at full
-// size (kind 1); 8-bit streams, and 10/12-bit streams of profile depth 8 at
+// Picks the stage for a decoder configuration: an interlaced raster coded as
+// one picture always decodes at full size (kind 1); 8-bit streams, and 10/12-bit streams of profile depth 8 at
 // reduced size, take createPlaneProcessor; the other 10/12-bit cases take
 // stage A (profile 10, stream 10 or reduced), B, C or D. Null when no stage is
 // offered for the combination.
