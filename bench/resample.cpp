@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "raster/core/raster_writer.h"
-#include "resample/kernels/polyphase_kernels.h"
+#include "resample/kernels/resample_kernel_table.h"
 #include "resample/line_resampler16.h"
 
 namespace kelzi {
@@ -24,10 +24,10 @@ std::vector<int16_t> randomLine(size_t n, int lo, int hi) {
 void widen(benchmark::State& state, bool simd) {
   const auto source = randomLine(1440, 4, 1016);
   std::vector<int16_t> line = source, out(1920), work(LineResampler::kBufferEBytes / 2);
+  const ResampleKernels kernels = resampleKernelsFor(simd ? uint32_t{kCpuSse2} : 0u);
   for (auto _ : state) {
     line = source;
-    if (simd) widenLineSse2(line.data(), out.data(), 1440, kW43, true);
-    else widenLinePortable(line.data(), out.data(), 1440, kW43, true, {work.data(), work.size()});
+    kernels.widenLine(line.data(), out.data(), 1440, kW43, true, {work.data(), work.size()});
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * 1920);
@@ -36,10 +36,10 @@ void widen(benchmark::State& state, bool simd) {
 void narrow(benchmark::State& state, bool simd) {
   const auto source = randomLine(1920, -508, 507);
   std::vector<int16_t> line = source, out(1440), work(LineResampler::kBufferEBytes / 2);
+  const ResampleKernels kernels = resampleKernelsFor(simd ? uint32_t{kCpuSse2} : 0u);
   for (auto _ : state) {
     line = source;
-    if (simd) narrowLineSse2(line.data(), out.data(), 1920, kN34);
-    else narrowLinePortable(line.data(), out.data(), 1920, kN34, {work.data(), work.size()});
+    kernels.narrowLine(line.data(), out.data(), 1920, kN34, {work.data(), work.size()});
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * 1440);

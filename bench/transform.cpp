@@ -8,6 +8,8 @@
 #include "decoder/planes/inverse_dct_full_stages.h"
 #include "support/block_patterns.h"
 #include "cpu/cpu_features.h"
+#include "transform/kernels/forward_transform_table.h"
+#include "transform/kernels/inverse_transform_table.h"
 #include "transform/forward_dct.h"
 #include "transform/kernels/colour_transform444_kernels.h"
 
@@ -15,6 +17,18 @@ namespace kelzi {
 namespace {
 
 constexpr size_t kBlocks = 1024;  // 128 KiB in and out: stays in L2
+
+// The forms of the forward transform table for one instruction set.
+ForwardDct8Fn forwardDct8Kernel(KernelIsa isa) { return forwardTransformKernelsFor(kernelMaskUpTo(isa)).forwardDct8; }
+ForwardDctHighFn forwardDctHighKernel(KernelIsa isa) {
+  return forwardTransformKernelsFor(kernelMaskUpTo(isa)).forwardDctHigh;
+}
+
+// The forms of the inverse transform table for one instruction set.
+InverseDct8Fn inverseDct8Kernel(KernelIsa isa) { return inverseTransformKernelsFor(kernelMaskUpTo(isa)).inverseDct8; }
+InverseDctHighFn inverseDctHighKernel(KernelIsa isa) {
+  return inverseTransformKernelsFor(kernelMaskUpTo(isa)).inverseDctHigh;
+}
 
 bool available(KernelIsa isa) {
   initCpuFeatures();

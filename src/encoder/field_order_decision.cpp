@@ -3,8 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "encoder/kernels/field_line_differences.h"
-#include "cpu/cpu_features.h"
+#include "encoder/kernels/encoder_kernel_table.h"
 
 namespace kelzi {
 
@@ -16,7 +15,7 @@ constexpr size_t kMacroblockSamples = 8 * 64;
 
 void fieldReorderMacroblocks(int16_t* samples, uint32_t macroblocks, uint8_t* fieldFlags) {
   static constexpr unsigned kColumns[4][2] = {{0, 2}, {1, 3}, {4, 5}, {6, 7}};
-  const FieldLineSumsFn sums = selectFieldLineSums(getCpuFeatureMask());
+  const FieldLineSumsFn sums = encoderKernels().fieldLineSums;
   int16_t column[16][8];
   for (uint32_t m = 0; m < macroblocks; ++m) {
     int16_t* mb = samples + m * kMacroblockSamples;

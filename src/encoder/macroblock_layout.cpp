@@ -1,6 +1,6 @@
 #include "encoder/macroblock_layout.h"
 
-#include "cpu/cpu_features.h"
+#include "encoder/kernels/encoder_kernel_table.h"
 
 namespace kelzi {
 
@@ -57,7 +57,7 @@ void setupMacroblockCoding(MacroblockCoding& coding, const EncoderCodeTables& ta
   coding.fieldBitCoded = fieldBitCoded;
   // The 10-bit scale field of a field-coded header cannot hold 2^10.
   coding.maxQuantIndex = fieldBitCoded ? kMaxQuantIndex - 1 : kMaxQuantIndex;
-  coding.magnitudes = selectWeightedMagnitudes(getCpuFeatureMask());
+  coding.magnitudes = encoderKernels().weightedMagnitudes;
 }
 
 }  // namespace kelzi

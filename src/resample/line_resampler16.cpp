@@ -175,15 +175,15 @@ int32_t LineResampler16::widenBand(int16_t* source, RasterWriter* writer, const 
 int32_t LineResampler16::upsampleLine(int16_t* source, int16_t* destination, int32_t component,
                                       const PolyphaseTable* table, int32_t) {
   return walkStatus(table, [&](const PolyphaseTable& t) {
-    return widenLinePortable(source, destination, lineSamples(component), t, offsetBinary != 0,
-                           samplesOf(bufferE));
+    return portable_->widenLine(source, destination, lineSamples(component), t, offsetBinary != 0,
+                               samplesOf(bufferE));
   });
 }
 
 int32_t LineResampler16::downsampleLine(int16_t* source, int16_t* destination, int32_t component,
                                         const PolyphaseTable* table, int32_t) {
   return walkStatus(table, [&](const PolyphaseTable& t) {
-    return narrowLinePortable(source, destination, lineSamples(component), t, samplesOf(bufferE));
+    return portable_->narrowLine(source, destination, lineSamples(component), t, samplesOf(bufferE));
   });
 }
 
@@ -191,7 +191,7 @@ int32_t LineResampler16::resampleLine8(const uint8_t* source, uint8_t* destinati
                                        const PolyphaseTable* table, int32_t) {
   const int32_t n = lineSamples(component);
   if (table == nullptr || n <= 0) return kConvOk;
-  return resampleLine8Portable(source, destination, n, *table, samplesOf(bufferE)) ? kConvOk : kNotServed;
+  return portable_->resampleLine8(source, destination, n, *table, samplesOf(bufferE)) ? kConvOk : kNotServed;
 }
 
 int32_t LineResampler16::upsampleLine8(uint8_t* source, uint8_t* destination, int32_t component,
@@ -231,11 +231,17 @@ int32_t LineResampler16::upsampleLine8x2(const uint8_t* source, uint8_t* destina
 
 // --- SIMD class: dispatch on the selector, built-in weights.
 
+const ResampleKernels& LineResampler16Simd::vectorKernels() {
+  uint32_t mask = 0;
+  kernelMaskForLevel(4, mask);
+  return ResampleKernelTables::forMask(mask);
+}
+
 int32_t LineResampler16Simd::upsampleLine(int16_t* source, int16_t* destination, int32_t component,
                                           const PolyphaseTable*, int32_t selector) {
   const PolyphaseTable* builtIn = builtInWeights(selector, component, kW43, kW32Luma, kW32Chroma);
   if (builtIn == nullptr) return kConvOk;
-  widenLineSse2(source, destination, lineSamples(component), *builtIn, offsetBinary != 0);
+  vector_->widenLine(source, destination, lineSamples(component), *builtIn, offsetBinary != 0, {});
   return kConvOk;
 }
 
@@ -243,7 +249,7 @@ int32_t LineResampler16Simd::downsampleLine(int16_t* source, int16_t* destinatio
                                             const PolyphaseTable*, int32_t selector) {
   const PolyphaseTable* builtIn = builtInWeights(selector, component, kN34, kN23Luma, kN23Chroma);
   if (builtIn == nullptr) return kConvOk;
-  narrowLineSse2(source, destination, lineSamples(component), *builtIn);
+  vector_->narrowLine(source, destination, lineSamples(component), *builtIn, {});
   return kConvOk;
 }
 
@@ -256,7 +262,7 @@ int32_t LineResampler16Simd::resampleLine8(const uint8_t* source, uint8_t* desti
   // The converted line lives in the aligned work buffer; a line it cannot hold
   // takes the portable walk with the same weights.
   if (alignedD != nullptr && size_t(n) * 2 <= kBufferDBytes - 15) {
-    resampleLine8Sse2(source, destination, n, kN34, reinterpret_cast<int16_t*>(alignedD));
+    vector_->resampleLine8(source, destination, n, kN34, {reinterpret_cast<int16_t*>(alignedD), size_t(n)});
     return kConvOk;
   }
   return LineResampler16::resampleLine8(source, destination, component, &kN34, selector);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "resample/kernels/resample_kernel_table.h"
 #include "resample/line_resampler.h"
 
 namespace kelzi {
@@ -47,6 +48,9 @@ class LineResampler16 : public LineResampler {
   bool geometryServed() const;
   int32_t narrowBand(const int16_t* source, int16_t* destination, const ResampleBand& band);
   int32_t widenBand(int16_t* source, RasterWriter* writer, const ResampleBand& band);
+
+  // The scalar forms of the resampler's table.
+  const ResampleKernels* portable_ = &ResampleKernelTables::forMask(0);
 };
 
 // SSE2 kernels for the tables in service, dispatched on the table selector
@@ -67,6 +71,11 @@ class LineResampler16Simd : public LineResampler16 {
                             const PolyphaseTable* table, int32_t selector) override;
   int32_t upsampleLine8x4(const uint8_t* source, uint8_t* destination, int32_t component,
                           const PolyphaseTable* table, int32_t selector) override;
+
+ private:
+  // The vector forms of the resampler's table (SSE2 and above).
+  static const ResampleKernels& vectorKernels();
+  const ResampleKernels* vector_ = &vectorKernels();
 };
 
 }  // namespace kelzi

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "transform/kernels/forward_transform_table.h"
+
 namespace kelzi {
 
 int32_t ForwardDctKernel::init(const DctSettings& settings) {
@@ -15,28 +17,16 @@ size_t ForwardDctKernel::blockCount(uint16_t unitCount) const {
   return static_cast<size_t>(unitCount) * static_cast<size_t>(blocksPerUnit_);
 }
 
-ForwardDct8Fn forwardDct8Kernel(KernelIsa isa) {
-  // The 8-bit transform needs nothing beyond SSE2.
-  return isa == KernelIsa::kScalar ? forwardDct8Scalar : forwardDct8Sse2;
-}
-
-ForwardDctHighFn forwardDctHighKernel(KernelIsa isa) {
-  switch (isa) {
-    case KernelIsa::kScalar: return forwardDctHighScalar;
-    case KernelIsa::kSse2: return forwardDctHighSse2;
-    case KernelIsa::kSse41: return forwardDctHighSse41;
-  }
-  return forwardDctHighScalar;
-}
-
 namespace {
 
 // The 8-bit family holds the kernel it runs; selectKernel switches between the
 // initial kernel and the transform kernel, which here are the same function.
 class ForwardDct8 final : public ForwardDctKernel {
  public:
-  explicit ForwardDct8(KernelIsa isa)
-      : ForwardDctKernel(isa), initialKernel_(forwardDct8Kernel(isa)), kernel_(initialKernel_) {}
+  explicit ForwardDct8(uint32_t kernelMask)
+      : ForwardDctKernel(ForwardTransformTables::formOf(kernelMask, &ForwardTransformKernels::forwardDct8)),
+        initialKernel_(ForwardTransformTables::forMask(kernelMask).forwardDct8),
+        kernel_(initialKernel_) {}
 
   int32_t transformBlocks(const int16_t* src, int16_t* dst, uint16_t unitCount, uint32_t,
                           uint32_t) override {
@@ -47,18 +37,22 @@ class ForwardDct8 final : public ForwardDctKernel {
     return 0;
   }
   int32_t selectKernel(bool useTransformKernel) override {
-    kernel_ = useTransformKernel ? forwardDct8Kernel(isa()) : initialKernel_;
+    kernel_ = useTransformKernel ? transformKernel_ : initialKernel_;
     return 0;
   }
 
  private:
   ForwardDct8Fn initialKernel_;
+  ForwardDct8Fn transformKernel_ = initialKernel_;
   ForwardDct8Fn kernel_;
 };
 
 class ForwardDctHigh final : public ForwardDctKernel {
  public:
-  ForwardDctHigh(KernelIsa isa, int k) : ForwardDctKernel(isa), kernel_(forwardDctHighKernel(isa)), k_(k) {}
+  ForwardDctHigh(uint32_t kernelMask, int k)
+      : ForwardDctKernel(ForwardTransformTables::formOf(kernelMask, &ForwardTransformKernels::forwardDctHigh)),
+        kernel_(ForwardTransformTables::forMask(kernelMask).forwardDctHigh),
+        k_(k) {}
 
   int32_t transformBlocks(const int16_t* src, int16_t* dst, uint16_t unitCount, uint32_t,
                           uint32_t) override {
@@ -76,17 +70,17 @@ class ForwardDctHigh final : public ForwardDctKernel {
 };
 
 std::unique_ptr<ForwardDctKernel> makeHigh(int simdLevel, int k) {
-  KernelIsa isa;
-  if (!kernelIsaForLevel(simdLevel, true, isa)) return nullptr;
-  return std::unique_ptr<ForwardDctKernel>(new (std::nothrow) ForwardDctHigh(isa, k));
+  uint32_t mask = 0;
+  if (!kernelMaskForLevel(simdLevel, mask)) return nullptr;
+  return std::unique_ptr<ForwardDctKernel>(new (std::nothrow) ForwardDctHigh(mask, k));
 }
 
 }  // namespace
 
 std::unique_ptr<ForwardDctKernel> createForwardDct8(int simdLevel) {
-  KernelIsa isa;
-  if (!kernelIsaForLevel(simdLevel, false, isa)) return nullptr;
-  return std::unique_ptr<ForwardDctKernel>(new (std::nothrow) ForwardDct8(isa));
+  uint32_t mask = 0;
+  if (!kernelMaskForLevel(simdLevel, mask)) return nullptr;
+  return std::unique_ptr<ForwardDctKernel>(new (std::nothrow) ForwardDct8(mask));
 }
 
 std::unique_ptr<ForwardDctKernel> createForwardDct10(int simdLevel) { return makeHigh(simdLevel, 0); }

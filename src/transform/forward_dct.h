@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "cpu/kernel_isa.h"
+#include "cpu/kernel_dispatch.h"
 #include "transform/kernels/forward_dct_kernels.h"
 
 namespace kelzi {
@@ -65,10 +65,5 @@ std::unique_ptr<ForwardDctKernel> createForwardDct12(int simdLevel);
 // than 0, 3 and 4, gives null.
 std::unique_ptr<ForwardDctKernel> createForwardDctForDepths(int codedDepth, int streamDepth,
                                                            int simdLevel);
-
-// The scalar, SSE2 and SSE4.1 kernels behind the objects, for callers that
-// transform raw blocks (and for tests and benchmarks).
-ForwardDct8Fn forwardDct8Kernel(KernelIsa isa);
-ForwardDctHighFn forwardDctHighKernel(KernelIsa isa);
 
 }  // namespace kelzi

@@ -8,12 +8,19 @@
 
 #include "support/block_patterns.h"
 #include "cpu/cpu_features.h"
+#include "transform/kernels/forward_transform_table.h"
 #include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi {
 namespace {
 
 using Block = std::vector<int16_t>;
+
+// The forms of the forward transform table for one instruction set.
+ForwardDct8Fn forwardDct8Kernel(KernelIsa isa) { return forwardTransformKernelsFor(kernelMaskUpTo(isa)).forwardDct8; }
+ForwardDctHighFn forwardDctHighKernel(KernelIsa isa) {
+  return forwardTransformKernelsFor(kernelMaskUpTo(isa)).forwardDctHigh;
+}
 
 std::vector<KernelIsa> vectorIsas(bool withSse41) {
   initCpuFeatures();

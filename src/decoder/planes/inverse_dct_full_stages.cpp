@@ -4,19 +4,6 @@
 
 namespace kelzi {
 
-InverseDct8Fn inverseDct8Kernel(KernelIsa isa) {
-  return isa == KernelIsa::kScalar ? inverseDct8Scalar : inverseDct8Sse2;
-}
-
-InverseDctHighFn inverseDctHighKernel(KernelIsa isa) {
-  switch (isa) {
-    case KernelIsa::kScalar: return inverseDctHighScalar;
-    case KernelIsa::kSse2: return inverseDctHighSse2;
-    case KernelIsa::kSse41: return inverseDctHighSse41;
-  }
-  return inverseDctHighScalar;
-}
-
 namespace {
 
 // Runs `transform(i)` for every block whose component code is non-zero.
@@ -30,9 +17,9 @@ void forEachCodedBlock(uint16_t count, const uint8_t* table, uint32_t blocksPerM
 
 }  // namespace
 
-InverseDct8FullStage::InverseDct8FullStage(KernelIsa isa)
-    : PlaneProcessor(isa == KernelIsa::kScalar ? KernelIsa::kScalar : KernelIsa::kSse2),
-      kernel_(inverseDct8Kernel(isa)) {}
+InverseDct8FullStage::InverseDct8FullStage(uint32_t kernelMask)
+    : PlaneProcessor(InverseTransformTables::formOf(kernelMask, &InverseTransformKernels::inverseDct8)),
+      kernel_(InverseTransformTables::forMask(kernelMask).inverseDct8) {}
 
 int32_t InverseDct8FullStage::process(const int16_t* src, void* dst, uint16_t count, const uint8_t* table,
                                       const PlaneStageOptions* options) {
@@ -68,8 +55,10 @@ int32_t InverseDct8FullStage::process(const int16_t* src, void* dst, uint16_t co
   return 0;
 }
 
-InverseDctHighFullStage::InverseDctHighFullStage(const InverseDctOutputStep& step, KernelIsa isa)
-    : PlaneProcessor(isa), step_(step), kernel_(inverseDctHighKernel(isa)) {}
+InverseDctHighFullStage::InverseDctHighFullStage(const InverseDctOutputStep& step, uint32_t kernelMask)
+    : PlaneProcessor(InverseTransformTables::formOf(kernelMask, &InverseTransformKernels::inverseDctHigh)),
+      step_(step),
+      kernel_(InverseTransformTables::forMask(kernelMask).inverseDctHigh) {}
 
 int32_t InverseDctHighFullStage::process(const int16_t* src, void* dst, uint16_t count, const uint8_t* table,
                                          const PlaneStageOptions*) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "decoder/planes/plane_stage.h"
-#include "transform/kernels/inverse_dct_kernels.h"
+#include "transform/kernels/inverse_transform_table.h"
 
 namespace kelzi {
 
@@ -17,7 +17,8 @@ namespace kelzi {
 // fit the coded width returns -3 and writes nothing.
 class InverseDct8FullStage final : public PlaneProcessor {
  public:
-  explicit InverseDct8FullStage(KernelIsa isa);
+  // The kernel of the inverse transform table of `kernelMask`.
+  explicit InverseDct8FullStage(uint32_t kernelMask);
   int32_t process(const int16_t* src, void* dst, uint16_t count, const uint8_t* componentTable,
                   const PlaneStageOptions* options) override;
 
@@ -28,7 +29,7 @@ class InverseDct8FullStage final : public PlaneProcessor {
 // Block output only: samples << storeShift of the step over each block.
 class InverseDctHighFullStage final : public PlaneProcessor {
  public:
-  InverseDctHighFullStage(const InverseDctOutputStep& step, KernelIsa isa);
+  InverseDctHighFullStage(const InverseDctOutputStep& step, uint32_t kernelMask);
   int32_t process(const int16_t* src, void* dst, uint16_t count, const uint8_t* componentTable,
                   const PlaneStageOptions* options) override;
   const InverseDctOutputStep& outputStep() const { return step_; }
@@ -37,8 +38,5 @@ class InverseDctHighFullStage final : public PlaneProcessor {
   InverseDctOutputStep step_;
   InverseDctHighFn kernel_;
 };
-
-InverseDct8Fn inverseDct8Kernel(KernelIsa isa);
-InverseDctHighFn inverseDctHighKernel(KernelIsa isa);
 
 }  // namespace kelzi

@@ -2,7 +2,8 @@
 
 #include <new>
 
-#include "transform/kernels/colour_transform444_kernels.h"
+#include "transform/kernels/forward_transform_table.h"
+#include "transform/kernels/inverse_transform_table.h"
 
 namespace kelzi {
 namespace {
@@ -23,24 +24,25 @@ int32_t runInverse(YccToRgb444Fn fn, const int16_t* src, int16_t* dst, uint16_t 
 
 }  // namespace
 
-int32_t MacroblockColourTransformScalar::rgbToYcc(const int16_t* src, int16_t* dst, uint16_t count, uint8_t* flags) {
-  return runForward(rgbToYcc444Scalar, src, dst, count, flags);
+MacroblockColourTransformKernels::MacroblockColourTransformKernels(uint32_t kernelMask)
+    : forward_(ForwardTransformTables::forMask(kernelMask).rgbToYcc444),
+      inverse_(InverseTransformTables::forMask(kernelMask).yccToRgb444),
+      isa_(InverseTransformTables::formOf(kernelMask, &InverseTransformKernels::yccToRgb444)) {}
+
+int32_t MacroblockColourTransformKernels::rgbToYcc(const int16_t* src, int16_t* dst, uint16_t count,
+                                                   uint8_t* flags) {
+  return runForward(forward_, src, dst, count, flags);
 }
-int32_t MacroblockColourTransformScalar::yccToRgb(const int16_t* src, int16_t* dst, uint16_t count,
-                                                  const uint8_t* flags) {
-  return runInverse(yccToRgb444Scalar, src, dst, count, flags);
-}
-int32_t MacroblockColourTransformSse2::rgbToYcc(const int16_t* src, int16_t* dst, uint16_t count, uint8_t* flags) {
-  return runForward(rgbToYcc444Sse2, src, dst, count, flags);
-}
-int32_t MacroblockColourTransformSse2::yccToRgb(const int16_t* src, int16_t* dst, uint16_t count,
-                                                const uint8_t* flags) {
-  return runInverse(yccToRgb444Sse2, src, dst, count, flags);
+int32_t MacroblockColourTransformKernels::yccToRgb(const int16_t* src, int16_t* dst, uint16_t count,
+                                                   const uint8_t* flags) {
+  return runInverse(inverse_, src, dst, count, flags);
 }
 
 std::unique_ptr<MacroblockColourTransform> createMacroblockColourTransform(int simdLevel) {
-  if (simdLevel != 0) return std::unique_ptr<MacroblockColourTransform>(new (std::nothrow) MacroblockColourTransformSse2);
-  return std::unique_ptr<MacroblockColourTransform>(new (std::nothrow) MacroblockColourTransformScalar);
+  // Any non-zero level gets the vector forms.
+  uint32_t mask = 0;
+  if (simdLevel != 0 && !kernelMaskForLevel(4, mask)) return nullptr;
+  return std::unique_ptr<MacroblockColourTransform>(new (std::nothrow) MacroblockColourTransformKernels(mask));
 }
 
 }  // namespace kelzi

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "cpu/kernel_isa.h"
+#include "cpu/kernel_dispatch.h"
+#include "transform/kernels/colour_transform444_kernels.h"
 
 namespace kelzi {
 
@@ -26,21 +27,23 @@ class MacroblockColourTransform {
   virtual KernelIsa isa() const = 0;
 };
 
-class MacroblockColourTransformScalar final : public MacroblockColourTransform {
+// The transform over the kernels of one table: the forward form of the
+// encoder's table, the inverse form of the decoder's, for the same mask.
+class MacroblockColourTransformKernels final : public MacroblockColourTransform {
  public:
+  explicit MacroblockColourTransformKernels(uint32_t kernelMask);
   int32_t rgbToYcc(const int16_t* src, int16_t* dst, uint16_t count, uint8_t* flags) override;
   int32_t yccToRgb(const int16_t* src, int16_t* dst, uint16_t count, const uint8_t* flags) override;
-  KernelIsa isa() const override { return KernelIsa::kScalar; }
+  KernelIsa isa() const override { return isa_; }
+
+ private:
+  RgbToYcc444Fn forward_;
+  YccToRgb444Fn inverse_;
+  KernelIsa isa_;
 };
 
-class MacroblockColourTransformSse2 final : public MacroblockColourTransform {
- public:
-  int32_t rgbToYcc(const int16_t* src, int16_t* dst, uint16_t count, uint8_t* flags) override;
-  int32_t yccToRgb(const int16_t* src, int16_t* dst, uint16_t count, const uint8_t* flags) override;
-  KernelIsa isa() const override { return KernelIsa::kSse2; }
-};
-
-// The SSE2 class for a non-zero SIMD level, the scalar class for level 0.
+// The SSE2 forms for a non-zero SIMD level (there is no deeper form), the
+// scalar forms for level 0.
 std::unique_ptr<MacroblockColourTransform> createMacroblockColourTransform(int simdLevel);
 
 }  // namespace kelzi

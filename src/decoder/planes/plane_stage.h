@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "cpu/kernel_isa.h"
+#include "cpu/kernel_dispatch.h"
 
 namespace kelzi {
 

@@ -9,9 +9,9 @@ namespace kelzi {
 namespace {
 
 std::unique_ptr<PlaneProcessor> makeHigh(const InverseDctOutputStep& step, int simdLevel) {
-  KernelIsa isa;
-  if (!kernelIsaForLevel(simdLevel, true, isa)) return nullptr;
-  return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDctHighFullStage(step, isa));
+  uint32_t mask = 0;
+  if (!kernelMaskForLevel(simdLevel, mask)) return nullptr;
+  return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDctHighFullStage(step, mask));
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ std::unique_ptr<PlaneProcessor> createPlaneStageC(int simdLevel) { return makeHi
 std::unique_ptr<PlaneProcessor> createPlaneStageD(int simdLevel) { return makeHigh(kInverseStep10Profile8, simdLevel); }
 
 std::unique_ptr<PlaneProcessor> createInverseDct8FullStage(KernelIsa isa) {
-  return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct8FullStage(isa));
+  return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct8FullStage(kernelMaskUpTo(isa)));
 }
 
 std::unique_ptr<PlaneProcessor> createPlaneProcessor(uint32_t kind, bool basicPath) {

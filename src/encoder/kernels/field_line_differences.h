@@ -19,7 +19,4 @@ using FieldLineSumsFn = FieldLineSums (*)(const int16_t* macroblock);
 FieldLineSums fieldLineSumsScalar(const int16_t* macroblock);
 FieldLineSums fieldLineSumsSse2(const int16_t* macroblock);
 
-// The SSE2 kernel when the processor has SSE2, else the scalar one.
-FieldLineSumsFn selectFieldLineSums(uint32_t cpuFeatureMask);
-
 }  // namespace kelzi

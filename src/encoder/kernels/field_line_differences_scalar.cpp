@@ -1,6 +1,5 @@
 #include "encoder/kernels/field_line_differences.h"
 
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -29,10 +28,6 @@ FieldLineSums fieldLineSumsScalar(const int16_t* mb) {
     s.twoApart += c2;
   }
   return s;
-}
-
-FieldLineSumsFn selectFieldLineSums(uint32_t cpuFeatureMask) {
-  return (cpuFeatureMask & kCpuSse2) ? fieldLineSumsSse2 : fieldLineSumsScalar;
 }
 
 }  // namespace kelzi

@@ -13,7 +13,4 @@ using WeightedMagnitudesFn = void (*)(const int16_t* coefficients, const int16_t
 void weightedMagnitudesScalar(const int16_t* coefficients, const int16_t* weights, uint16_t* magnitudes);
 void weightedMagnitudesSse2(const int16_t* coefficients, const int16_t* weights, uint16_t* magnitudes);
 
-// The SSE2 kernel when the processor has SSE2, else the scalar one.
-WeightedMagnitudesFn selectWeightedMagnitudes(uint32_t cpuFeatureMask);
-
 }  // namespace kelzi

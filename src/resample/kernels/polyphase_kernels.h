@@ -69,15 +69,25 @@ void narrowLine8x2(const uint8_t* source, uint8_t* destination, int32_t n);
 void widenLine8x2(const uint8_t* source, uint8_t* destination, int32_t n);
 
 // --- SSE2 forms, byte for byte equal to the portable forms with the same
-// table, for any n >= 1. They use the built-in weights of the table given
-// (one of kW43, kW32Luma/Chroma, kN34, kN23Luma/Chroma, kN14 is not served)
-// and touch nothing but the two lines and their stack; the 8-bit form also
-// writes `converted` (n samples). They return false, touching nothing, for a
-// table without built-in weights.
+// table, for any n >= 1. They run on the built-in weights of the table given
+// (one of kW43, kW32Luma/Chroma, kN34, kN23Luma/Chroma; kN14 is not served)
+// and touch nothing but the two lines and their stack; the 16-bit forms need no
+// work line, the 8-bit form converts the line into the work line (n samples).
+// A table without built-in weights, or an 8-bit line the work line cannot
+// hold, takes the portable walk.
 bool widenLineSse2(int16_t* source, int16_t* destination, int32_t n, const PolyphaseTable& table,
-                   bool offsetBinary);
-bool narrowLineSse2(int16_t* source, int16_t* destination, int32_t n, const PolyphaseTable& table);
+                   bool offsetBinary, WorkSpan<int16_t> work);
+bool narrowLineSse2(int16_t* source, int16_t* destination, int32_t n, const PolyphaseTable& table,
+                    WorkSpan<int16_t> work);
 bool resampleLine8Sse2(const uint8_t* source, uint8_t* destination, int32_t n, const PolyphaseTable& table,
-                       int16_t* converted);
+                       WorkSpan<int16_t> work);
+
+// The signatures the resampler's kernel table holds.
+using WidenLineFn = bool (*)(int16_t* source, int16_t* destination, int32_t n, const PolyphaseTable& table,
+                             bool offsetBinary, WorkSpan<int16_t> work);
+using NarrowLineFn = bool (*)(int16_t* source, int16_t* destination, int32_t n, const PolyphaseTable& table,
+                              WorkSpan<int16_t> work);
+using ResampleLine8Fn = bool (*)(const uint8_t* source, uint8_t* destination, int32_t n,
+                                 const PolyphaseTable& table, WorkSpan<int16_t> work);
 
 }  // namespace kelzi

@@ -156,9 +156,10 @@ void conditionLine(int16_t* line, int32_t n, bool offsetBinary) {
 }  // namespace
 
 bool widenLineSse2(int16_t* source, int16_t* destination, int32_t n, const PolyphaseTable& table,
-                   bool offsetBinary) {
+                   bool offsetBinary, WorkSpan<int16_t> work) {
   const SimdTable* t = builtInTable(table);
-  if (t == nullptr || n < 1) return false;
+  if (t == nullptr) return widenLinePortable(source, destination, n, table, offsetBinary, work);
+  if (n < 1) return false;
   conditionLine(source, n, offsetBinary);
   runEngine(source, n, *t, [&](__m128i acc, int32_t first, int count) {
     const __m128i v = clamp16(_mm_slli_epi16(codes(acc), 2), -508, 504);
@@ -167,9 +168,11 @@ bool widenLineSse2(int16_t* source, int16_t* destination, int32_t n, const Polyp
   return true;
 }
 
-bool narrowLineSse2(int16_t* source, int16_t* destination, int32_t n, const PolyphaseTable& table) {
+bool narrowLineSse2(int16_t* source, int16_t* destination, int32_t n, const PolyphaseTable& table,
+                    WorkSpan<int16_t> work) {
   const SimdTable* t = builtInTable(table);
-  if (t == nullptr || n < 1) return false;
+  if (t == nullptr) return narrowLinePortable(source, destination, n, table, work);
+  if (n < 1) return false;
   conditionLine(source, n, false);
   runEngine(source, n, *t, [&](__m128i acc, int32_t first, int count) {
     storeWords(destination + first, clamp16(_mm_slli_epi16(codes(acc), 2), -508, 507), count);
@@ -178,9 +181,11 @@ bool narrowLineSse2(int16_t* source, int16_t* destination, int32_t n, const Poly
 }
 
 bool resampleLine8Sse2(const uint8_t* source, uint8_t* destination, int32_t n, const PolyphaseTable& table,
-                       int16_t* converted) {
+                       WorkSpan<int16_t> work) {
   const SimdTable* t = builtInTable(table);
-  if (t == nullptr || n < 1) return false;
+  if (t == nullptr || n < 1 || work.data == nullptr || work.capacity < size_t(n))
+    return resampleLine8Portable(source, destination, n, table, work);
+  int16_t* converted = work.data;
   // Converted samples 4s - 512, limited to [-508, 507].
   const __m128i zero = _mm_setzero_si128();
   int32_t i = 0;

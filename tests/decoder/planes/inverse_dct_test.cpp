@@ -6,12 +6,19 @@
 #include "decoder/planes/inverse_dct_full_stages.h"
 #include "support/block_patterns.h"
 #include "cpu/cpu_features.h"
+#include "transform/kernels/inverse_transform_table.h"
 
 namespace kelzi {
 namespace {
 
 using Coeffs = std::vector<int16_t>;
 using Samples = std::vector<uint16_t>;
+
+// The forms of the inverse transform table for one instruction set.
+InverseDct8Fn inverseDct8Kernel(KernelIsa isa) { return inverseTransformKernelsFor(kernelMaskUpTo(isa)).inverseDct8; }
+InverseDctHighFn inverseDctHighKernel(KernelIsa isa) {
+  return inverseTransformKernelsFor(kernelMaskUpTo(isa)).inverseDctHigh;
+}
 
 Coeffs single(int element, int value) {
   Coeffs c(64, 0);

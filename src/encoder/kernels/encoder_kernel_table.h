@@ -1,0 +1,25 @@
+// The encoder's measurement kernels, one table per processor: the weighted
+// magnitudes every bit count and the coder quantise from, and the line
+// differences of the field order decision.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu/kernel_dispatch.h"
+#include "encoder/kernels/field_line_differences.h"
+#include "encoder/kernels/weighted_magnitudes.h"
+
+namespace kelzi {
+
+struct EncoderKernels {
+  WeightedMagnitudesFn weightedMagnitudes = nullptr;
+  FieldLineSumsFn fieldLineSums = nullptr;
+};
+
+EncoderKernels encoderKernelsFor(uint32_t cpuMask);
+
+using EncoderKernelTables = KernelTables<EncoderKernels, encoderKernelsFor>;
+
+inline const EncoderKernels& encoderKernels() { return EncoderKernelTables::current(); }
+
+}  // namespace kelzi

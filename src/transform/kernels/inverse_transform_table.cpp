@@ -1,0 +1,20 @@
+#include "transform/kernels/inverse_transform_table.h"
+
+namespace kelzi {
+
+InverseTransformKernels inverseTransformKernelsFor(uint32_t cpuMask) {
+  InverseTransformKernels t;
+  t.inverseDct8 = inverseDct8Scalar;
+  t.inverseDctHigh = inverseDctHighScalar;
+  t.yccToRgb444 = yccToRgb444Scalar;
+  const KernelIsa top = highestKernelIsa(cpuMask);
+  if (top < KernelIsa::kSse2) return t;
+  t.inverseDct8 = inverseDct8Sse2;
+  t.inverseDctHigh = inverseDctHighSse2;
+  t.yccToRgb444 = yccToRgb444Sse2;
+  if (top < KernelIsa::kSse41) return t;
+  t.inverseDctHigh = inverseDctHighSse41;
+  return t;
+}
+
+}  // namespace kelzi

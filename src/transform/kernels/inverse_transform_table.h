@@ -1,0 +1,26 @@
+// The decoder's transform kernels, one table per processor: the inverse DCTs
+// of the full-size plane stages and the inverse colour transform of 4:4:4
+// macroblocks.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu/kernel_dispatch.h"
+#include "transform/kernels/colour_transform444_kernels.h"
+#include "transform/kernels/inverse_dct_kernels.h"
+
+namespace kelzi {
+
+struct InverseTransformKernels {
+  InverseDct8Fn inverseDct8 = nullptr;
+  InverseDctHighFn inverseDctHigh = nullptr;
+  YccToRgb444Fn yccToRgb444 = nullptr;
+};
+
+InverseTransformKernels inverseTransformKernelsFor(uint32_t cpuMask);
+
+using InverseTransformTables = KernelTables<InverseTransformKernels, inverseTransformKernelsFor>;
+
+inline const InverseTransformKernels& inverseTransformKernels() { return InverseTransformTables::current(); }
+
+}  // namespace kelzi
