@@ -31,7 +31,8 @@ PlaneStageConfig makeDecoderPlaneStageConfig(uint32_t frameLayout, uint32_t scal
 }
 
 int32_t PlaneProcessor::configure(const PlaneStageConfig& config) {
-  if (config.blocksPerMacroblock == 0 || config.blocksPerMacroblock > kBlockComponentTableSize) {
+  if (config.blocksPerMacroblock == 0 || config.blocksPerMacroblock > kBlockComponentTableSize ||
+      !accepts(config)) {
     configured_ = false;
     return -1;
   }

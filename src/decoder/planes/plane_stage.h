@@ -66,8 +66,8 @@ class PlaneProcessor {
   virtual ~PlaneProcessor() = default;
 
   // Copies the record and marks the stage configured; returns 0. A record whose
-  // blocksPerMacroblock is 0 or above the table size is refused with -1 and
-  // leaves the stage unconfigured.
+  // blocksPerMacroblock is 0 or above the table size, or that the class cannot
+  // serve, is refused with -1 and leaves the stage unconfigured.
   int32_t configure(const PlaneStageConfig& config);
 
   // Transforms `count` blocks of `src` into `dst`. Returns -1 when the stage is
@@ -83,6 +83,8 @@ class PlaneProcessor {
 
  protected:
   explicit PlaneProcessor(KernelIsa isa) : isa_(isa) { config_.profileFlag = 1; }
+  // Whether the class can serve a configuration (the base: any).
+  virtual bool accepts(const PlaneStageConfig&) const { return true; }
   // The checks every stage runs first: -1, -2, or 0 with `done` set for count 0.
   int32_t checkCall(const int16_t* src, const void* dst, uint16_t count, const uint8_t* table, bool& done) const;
 

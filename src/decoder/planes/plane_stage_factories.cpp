@@ -3,6 +3,7 @@
 #include <new>
 
 #include "decoder/planes/inverse_dct_full_stages.h"
+#include "decoder/planes/inverse_dct_reduced_stages.h"
 #include "tables/compression_id_catalogue.h"
 
 namespace kelzi {
@@ -14,10 +15,18 @@ std::unique_ptr<PlaneProcessor> makeHigh(const InverseDctOutputStep& step, int s
   return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDctHighFullStage(step, mask));
 }
 
+bool isReducedKind(uint32_t kind) { return kind == 2 || kind == 4; }
+
 }  // namespace
 
 std::unique_ptr<PlaneProcessor> createPlaneStageA(bool portable, uint32_t kind, int simdLevel) {
-  if (portable || kind != 1) return nullptr;
+  if (portable) return nullptr;
+  if (isReducedKind(kind)) {
+    uint32_t mask = 0;
+    if (!kernelMaskForLevel(simdLevel, mask)) return nullptr;
+    return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDctReducedStage(mask));
+  }
+  if (kind != 1) return nullptr;
   return makeHigh(kInverseStep10Profile10, simdLevel);
 }
 
@@ -29,8 +38,16 @@ std::unique_ptr<PlaneProcessor> createInverseDct8FullStage(KernelIsa isa) {
   return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct8FullStage(kernelMaskUpTo(isa)));
 }
 
+std::unique_ptr<PlaneProcessor> createInverseDctReducedStage(ReducedDepth depth, KernelIsa isa) {
+  const uint32_t mask = kernelMaskUpTo(isa);
+  if (depth == ReducedDepth::k8) return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct8ReducedStage(mask));
+  return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDctReducedStage(mask));
+}
+
 std::unique_ptr<PlaneProcessor> createPlaneProcessor(uint32_t kind, bool basicPath) {
-  if (basicPath || kind != 1) return nullptr;
+  if (basicPath) return nullptr;
+  if (isReducedKind(kind)) return createInverseDctReducedStage(ReducedDepth::k8, KernelIsa::kSse2);
+  if (kind != 1) return nullptr;
   return createInverseDct8FullStage(KernelIsa::kSse2);
 }
 

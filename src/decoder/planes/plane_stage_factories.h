@@ -9,13 +9,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "decoder/planes/inverse_dct_reduced_stages.h"
 #include "decoder/planes/plane_stage.h"
 
 namespace kelzi {
 
 // Kind 1: the full-size 10-bit stage (stream 10, coefficients of profile depth
-// 10). The portable stages (portable flag set) and the reduced-size stages
-// (any other kind) are not offered: null.
+// 10); kind 2 or 4: the reduced-size 10-bit stage (streams 10 or 12, profile
+// depth 10). The portable stages (portable flag set) and any other kind are not
+// offered: null.
 std::unique_ptr<PlaneProcessor> createPlaneStageA(bool portable, uint32_t kind, int simdLevel);
 // Stream 12, profile depth 10.
 std::unique_ptr<PlaneProcessor> createPlaneStageB(int simdLevel);
@@ -25,9 +27,12 @@ std::unique_ptr<PlaneProcessor> createPlaneStageC(int simdLevel);
 std::unique_ptr<PlaneProcessor> createPlaneStageD(int simdLevel);
 
 // The 8-bit stages, offered on every processor (SSE2). Kind 1: the full-size
-// stage; the reduced-size stage (any other kind) and the portable stages
-// (basicPath) are not offered: null.
+// stage; kind 2 or 4: the reduced-size stage. The portable stages (basicPath)
+// and any other kind are not offered: null.
 std::unique_ptr<PlaneProcessor> createPlaneProcessor(uint32_t kind, bool basicPath = false);
+
+// A reduced-size stage with a chosen kernel (tests and benchmarks).
+std::unique_ptr<PlaneProcessor> createInverseDctReducedStage(ReducedDepth depth, KernelIsa isa);
 
 // The full-size 8-bit stage with a chosen kernel (tests and benchmarks).
 std::unique_ptr<PlaneProcessor> createInverseDct8FullStage(KernelIsa isa);

@@ -6,11 +6,15 @@ InverseTransformKernels inverseTransformKernelsFor(uint32_t cpuMask) {
   InverseTransformKernels t;
   t.inverseDct8 = inverseDct8Scalar;
   t.inverseDctHigh = inverseDctHighScalar;
+  t.inverseDctReduced8 = inverseDctReduced8Scalar;
+  t.inverseDctReduced10 = inverseDctReduced10Scalar;
   t.yccToRgb444 = yccToRgb444Scalar;
   const KernelIsa top = highestKernelIsa(cpuMask);
   if (top < KernelIsa::kSse2) return t;
   t.inverseDct8 = inverseDct8Sse2;
   t.inverseDctHigh = inverseDctHighSse2;
+  t.inverseDctReduced8 = inverseDctReduced8Sse2;
+  t.inverseDctReduced10 = inverseDctReduced10Sse2;
   t.yccToRgb444 = yccToRgb444Sse2;
   if (top < KernelIsa::kSse41) return t;
   t.inverseDctHigh = inverseDctHighSse41;

@@ -1,6 +1,6 @@
 // The decoder's transform kernels, one table per processor: the inverse DCTs
-// of the full-size plane stages and the inverse colour transform of 4:4:4
-// macroblocks.
+// of the full-size and reduced-size plane stages and the inverse colour
+// transform of 4:4:4 macroblocks.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,15 @@
 #include "cpu/kernel_dispatch.h"
 #include "transform/kernels/colour_transform444_kernels.h"
 #include "transform/kernels/inverse_dct_kernels.h"
+#include "transform/kernels/inverse_dct_reduced.h"
 
 namespace kelzi {
 
 struct InverseTransformKernels {
   InverseDct8Fn inverseDct8 = nullptr;
   InverseDctHighFn inverseDctHigh = nullptr;
+  InverseDctReducedFn inverseDctReduced8 = nullptr;
+  InverseDctReducedFn inverseDctReduced10 = nullptr;
   YccToRgb444Fn yccToRgb444 = nullptr;
 };
 

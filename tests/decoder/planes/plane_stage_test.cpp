@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "decoder/planes/inverse_dct_full_stages.h"
+#include "decoder/planes/inverse_dct_reduced_stages.h"
 #include "decoder/planes/plane_stage_factories.h"
 #include "decoder/row_decoder.h"
 #include "support/block_patterns.h"
@@ -13,8 +14,12 @@
 namespace kelzi {
 namespace {
 
-PlaneStageConfig decoderConfig(uint32_t blocksPerMacroblock) {
-  return makeDecoderPlaneStageConfig(0, 1, 1, false, 64, blocksPerMacroblock);
+PlaneStageConfig decoderConfig(uint32_t blocksPerMacroblock, uint32_t scale = 1) {
+  return makeDecoderPlaneStageConfig(scale == 1 ? 0 : 512, scale, 1, false, 64, blocksPerMacroblock);
+}
+
+uint32_t scaleOf(const PlaneProcessor& stage) {
+  return dynamic_cast<const InverseDctReducedStageBase*>(&stage) ? 2 : 1;
 }
 
 using Maker = std::unique_ptr<PlaneProcessor> (*)();
@@ -23,7 +28,9 @@ std::unique_ptr<PlaneProcessor> makeA() { return createPlaneStageA(false, 1, 3);
 std::unique_ptr<PlaneProcessor> makeB() { return createPlaneStageB(0); }
 std::unique_ptr<PlaneProcessor> makeC() { return createPlaneStageC(4); }
 std::unique_ptr<PlaneProcessor> makeD() { return createPlaneStageD(3); }
-const Maker kMakers[] = {make8, makeA, makeB, makeC, makeD};
+std::unique_ptr<PlaneProcessor> makeReduced8() { return createPlaneProcessor(2); }
+std::unique_ptr<PlaneProcessor> makeReduced10() { return createPlaneStageA(false, 4, 0); }
+const Maker kMakers[] = {make8, makeA, makeB, makeC, makeD, makeReduced8, makeReduced10};
 
 // The encoder's transforms write zigzag order; the row decoder places scan
 // position k at the element the stages read: 8 * rev3(u) + rev3(v).
@@ -46,13 +53,14 @@ TEST(PlaneStages, CallContract) {
 
     EXPECT_EQ(stage->process(buf.data(), buf.data(), 8, table.data(), nullptr), -1);
     EXPECT_EQ(buf, before);
-    PlaneStageConfig bad = decoderConfig(0);
+    const uint32_t scale = scaleOf(*stage);
+    PlaneStageConfig bad = decoderConfig(0, scale);
     EXPECT_EQ(stage->configure(bad), -1);
     bad.blocksPerMacroblock = 14;
     EXPECT_EQ(stage->configure(bad), -1);
     EXPECT_EQ(stage->process(buf.data(), buf.data(), 8, table.data(), nullptr), -1);
 
-    ASSERT_EQ(stage->configure(decoderConfig(8)), 0);
+    ASSERT_EQ(stage->configure(decoderConfig(8, scale)), 0);
     EXPECT_EQ(stage->process(nullptr, buf.data(), 8, table.data(), nullptr), -2);
     EXPECT_EQ(stage->process(buf.data(), nullptr, 8, table.data(), nullptr), -2);
     EXPECT_EQ(stage->process(buf.data(), buf.data(), 8, nullptr, nullptr), -2);
@@ -175,20 +183,37 @@ TEST(PlaneStageFactories, KernelsByLevelAndUnofferedClasses) {
   }
   EXPECT_EQ(createPlaneProcessor(1)->isa(), KernelIsa::kSse2);
   EXPECT_EQ(createPlaneStageA(true, 1, 3), nullptr);   // portable classes
-  EXPECT_EQ(createPlaneStageA(false, 2, 3), nullptr);  // reduced size
-  EXPECT_EQ(createPlaneProcessor(4), nullptr);
   EXPECT_EQ(createPlaneProcessor(1, true), nullptr);
+  EXPECT_EQ(createPlaneProcessor(2, true), nullptr);
+  // Reduced size: the 8-bit stage on every processor, the 10-bit one by level.
+  for (uint32_t kind : {2u, 4u}) {
+    auto r8 = createPlaneProcessor(kind);
+    ASSERT_NE(dynamic_cast<InverseDct8ReducedStage*>(r8.get()), nullptr);
+    EXPECT_EQ(r8->isa(), KernelIsa::kSse2);
+    for (const Case& c : cases) {
+      auto r10 = createPlaneStageA(false, kind, c.level);
+      ASSERT_EQ(r10 != nullptr, c.made) << c.level;
+      if (r10) {
+        EXPECT_NE(dynamic_cast<InverseDctReducedStage*>(r10.get()), nullptr);
+        EXPECT_EQ(r10->isa(), c.level == 0 ? KernelIsa::kScalar : KernelIsa::kSse2);
+      }
+    }
+  }
+  EXPECT_EQ(createPlaneProcessor(3), nullptr);
+  EXPECT_EQ(createPlaneStageA(false, 3, 3), nullptr);
 }
 
 TEST(PlaneStageFactories, ChoiceRule) {
-  // Expected: 0 none, 8 the 8-bit full stage, else the step of the 10/12-bit stage.
+  // Expected: 0 none, 8 the 8-bit full stage, -8 / -10 the 8-bit / 10-bit
+  // reduced stage, else the step of the 10/12-bit stage.
   struct Case { uint32_t id; int stream, profile; uint32_t scale; int level; int want; };
   const InverseDctOutputStep* steps[] = {nullptr, &kInverseStep10Profile10, &kInverseStep12Profile10,
                                          &kInverseStep12Profile8, &kInverseStep10Profile8};
   const Case cases[] = {
       {1237, 8, 8, 1, 4, 8},   {1260, 8, 8, 2, 4, 8},   {1260, 8, 8, 4, 0, 8},  {1235, 10, 10, 1, 3, 1},
       {1235, 10, 10, 1, 0, 1}, {1270, 12, 10, 1, 4, 2}, {1272, 12, 8, 1, 3, 3}, {1273, 10, 8, 1, 3, 4},
-      {1272, 12, 8, 2, 3, 0},  {1235, 10, 10, 2, 3, 0}, {1237, 8, 8, 2, 3, 0},  {1235, 16, 10, 1, 3, 0},
+      {1272, 12, 8, 2, 3, -8}, {1235, 10, 10, 2, 3, -10}, {1237, 8, 8, 2, 3, -8}, {1235, 16, 10, 1, 3, 0},
+      {1273, 10, 8, 4, 0, -8}, {1270, 12, 10, 4, 4, -10}, {1270, 12, 10, 2, 2, 0},
       {1235, 10, 12, 1, 3, 0}, {1235, 10, 10, 1, 2, 0}};
   for (const Case& c : cases) {
     auto stage = choosePlaneStage({c.id, c.stream, c.profile, c.scale, c.level});
@@ -196,6 +221,10 @@ TEST(PlaneStageFactories, ChoiceRule) {
     ASSERT_EQ(stage != nullptr, c.want != 0);
     if (c.want == 8) {
       EXPECT_NE(dynamic_cast<InverseDct8FullStage*>(stage.get()), nullptr);
+    } else if (c.want == -8) {
+      EXPECT_NE(dynamic_cast<InverseDct8ReducedStage*>(stage.get()), nullptr);
+    } else if (c.want == -10) {
+      EXPECT_NE(dynamic_cast<InverseDctReducedStage*>(stage.get()), nullptr);
     } else if (c.want != 0) {
       auto* high = dynamic_cast<InverseDctHighFullStage*>(stage.get());
       ASSERT_NE(high, nullptr);
