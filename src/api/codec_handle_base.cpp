@@ -2,49 +2,28 @@
 
 #include <cstring>
 
-#include "encoder/frame_size.h"
 #include "common/status_text.h"
-#include "common/picture_header.h"
+#include "encoder/frame_budget.h"
 #include "tables/format_codes.h"
 
 namespace kelzi {
 
 int32_t CodecHandleBase::loadCompressionParams(uint16_t id, bool withAlpha, bool lossless, bool variable) {
-  const CompressionIdRecord* found = findCompressionRecord(id);
-  if (!found) return CodecNonHdFormat;
-  record = *found;
-  const CompressionIdFacts& facts = compressionIdFacts(id);
-  if (!record.fixedRaster) {
-    record.codedWidth = static_cast<uint16_t>(formatInfo.codedWidth);
-    uint32_t lines = formatInfo.codedLinesPerField;
-    if (record.frameCoded == 0 || facts.interlacedOnePicture) lines *= 2;
-    record.codedLines = static_cast<uint16_t>(lines);
+  CompressionIdInfo format = formatInfo;
+  format.compressionId = id;
+  CompressionIdRecord completed{};
+  FrameBudget budget{};
+  if (const int32_t status = completeCodingRecord(format, {withAlpha, lossless, variable}, completed, budget);
+      status != 0) {
+    return status;
   }
-  const uint32_t width = record.codedWidth;
-  const uint32_t lines = record.codedLines;
-  macroblockColumns = (width + 15) / 16;
-  macroblockRows = record.frameCoded == 1 ? (lines + 15) / 16 : (lines / 2 + 15) / 16;
+  record = completed;
+  macroblockColumns = budget.macroblockColumns;
+  macroblockRows = budget.macroblockRows;
   compressionId = id;
-  headerBytes = pictureHeaderBytes(lines, macroblockRows);
+  headerBytes = budget.headerBytes;
   if (record.fixedRaster) return 0;
-
-  const RiFrameSize* reference = findRiFrameSize(id);
-  if (!reference) return CodecNonHdFormat;
-  const uint64_t bytes =
-      scaledFrameBytes(reference->referenceFrameBytes, reference->referenceMacroblocks, macroblockColumns,
-                       macroblockRows, handleAlphaAllowance(withAlpha, lossless, variable), 0);
-  record.frameBytes = bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
-  rowOverheadBits = !withAlpha ? 12 : !lossless ? 24 : !variable ? 16 : 12;
-  const uint64_t pictureBytes = record.frameCoded == 0 ? record.frameBytes / 2 : record.frameBytes;
-  // Bits for the coded macroblocks: the picture less its header, the 32-bit
-  // trailer and the per-row overhead. Computed wide; a picture too small for
-  // its overhead has no budget.
-  const int64_t budget = (static_cast<int64_t>(pictureBytes) - headerBytes) * 8 - 32 -
-                         static_cast<int64_t>(macroblockRows) * (macroblockColumns * rowOverheadBits + 31);
-  record.codingBitBudget = budget <= 0 ? 0 : budget > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(budget);
-  if (facts.chromaChoice && formatInfo.chromaFormat == kChroma420) {
-    record.chromaSampling = 1;
-  }
+  rowOverheadBits = budget.rowOverheadBits;
   loadedAlpha = withAlpha;
   loadedLosslessAlpha = lossless;
   loadedVariableSize = variable;

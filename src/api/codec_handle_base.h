@@ -32,6 +32,11 @@ struct PlaneSetup {
 
 enum class HandleMode : uint32_t { Encoder = 1, Decoder = 2 };
 
+// The pass flag (RasterConversionParams option byte 0) each direction hands to
+// its stages: the encoder's readers take no chroma filter, the decoder passes 1.
+constexpr uint8_t kEncoderPassFlag = 0;
+constexpr uint8_t kDecoderPassFlag = 1;
+
 class CodecHandleBase {
  public:
   CodecHandleBase() = default;
@@ -45,9 +50,11 @@ class CodecHandleBase {
   // record has the ID (the handle is then unchanged).
   virtual int32_t loadCompressionParams(uint16_t compressionId, bool alpha, bool losslessAlpha, bool variableSize);
 
-  // Takes a format row and raster description; reloads the record only when
-  // the row or the alpha options changed. `mode` 1 encoder, 2 decoder; any
-  // other mode stops after the format part. 0, a load status or -4.
+  // Takes a format row and raster description with the configuration's row
+  // pitches (rowBytesA first plane, rowBytesB second), field gap and pass flag;
+  // reloads the record only when the row or the alpha options changed. `mode`
+  // 1 encoder, 2 decoder; any other mode stops after the format part. 0, a load
+  // status or -4.
   int32_t configure(const CompressionIdInfo& format, const RasterDescription& raster, uint32_t mode,
                     uint8_t passFlag, uint32_t rowBytesA, uint32_t rowBytesB, uint32_t fieldOffset);
 

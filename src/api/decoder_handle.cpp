@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "api/colour_field.h"
-#include "api/format_validation.h"
-#include "api/size_queries.h"
+#include "api/configuration.h"
 #include "common/status_text.h"
 #include "decoder/band_jobs.h"
 #include "raster/core/block_stage.h"
@@ -20,7 +19,7 @@ uint32_t blocksFor(uint32_t chromaSampling) { return chromaSampling == 3 ? 12 : 
 
 }  // namespace
 
-DecoderHandle::DecoderHandle() : contexts_(kMaxSliceContexts) { setOutputLayout(); }
+DecoderHandle::DecoderHandle() : contexts_(kMaxSliceContexts) {}
 
 DecoderHandle::~DecoderHandle() {
   // Threads first: none may still run a slice job when the contexts go.
@@ -33,17 +32,14 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
                                      const DecodeOperationParams& op) {
   // A handle whose configuration fails decodes nothing until one succeeds.
   configured_ = false;
-  RasterDescription description;
-  CompressionIdInfo info{};
   const bool wantsAlpha = op.decodeAlpha != 0;
-  int32_t status = checkHandleRecords(ValidationMode::Decode, c, u, op.scale, wantsAlpha, description, info);
+  Configuration d;
+  int32_t status = describeConfiguration(ValidationMode::Decode, c, u, op.scale, wantsAlpha, nullptr, d);
   if (status != 0) return status;
-  RasterDimensions raster{};
-  status = rasterSizeOf(c, u, op.scale, raster);
-  if (status != 0) return status;
+  const RasterDescription& description = d.raster;
 
-  requiredOutputSize = uncompressedBufferBytes(raster.width, raster.height, u);
-  requiredInputSize = c.variableSize != 0 ? 0 : compressedBufferBytes(c);
+  requiredOutputSize = d.rasterBytes;
+  requiredInputSize = c.variableSize != 0 ? 0 : d.frameBytes;
   variableInput = c.variableSize != 0;
   if (u.componentType == 8) {
     if (!(u.blackLevel + 1 < u.whiteLevel)) return InvalidValue;
@@ -63,93 +59,38 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   colourField = frameColourField(c);
   verifyTrailer = op.verifyTrailer != 0;
   const bool ri = isResolutionIndependentId(c.compressionId);
-  alpha = ri && c.alpha != 0;
-  losslessAlpha = ri && c.losslessAlpha != 0;
+  alpha = d.alpha.alpha;
+  losslessAlpha = d.alpha.lossless;
   alphaFlag3 = ri && c.alphaFlag3 != 0;
   decodeAlpha = ri && wantsAlpha;
   // Reduced-size output needs stages this build does not have.
   if (op.scale != 1) return CodecDecodeModeNotSupported;
 
-  status = configureFormat(&info, &description, 2);
+  // The pitches and the field gap go into the stages once, as they are built.
+  rowBytes = d.pitches.rowBytes;
+  rowBytes2 = d.pitches.rowBytes2;
+  interfieldGap = u.interfieldGap;
+  status = configureFormat(d.format, d.raster);
   if (status != 0) return status;
-
-  RowPitches pitches{};
-  status = resolveRowPitches(ValidationMode::Decode, u, formatInfo.chromaFormat, raster.width, pitches);
-  if (status != 0) return status;
-  pendingRowBytes = pitches.rowBytes;
-  pendingRowBytes2 = pitches.rowBytes2;
-  if (!setOutputLayout()) return CodecInitializationFailed;
-  if (u.interfieldGap != 0) {
-    if (u.interfieldGap % 16 != 0) return CodecInitializationFailed;
-    pendingInterfieldGap = u.interfieldGap;
-    if (!setOutputLayout()) return CodecInitializationFailed;
-  }
+  if (d.pitchStatus != 0) return d.pitchStatus;
+  if (u.interfieldGap % 16 != 0) return CodecInitializationFailed;
 
   const uint32_t requested = op.threadCount;
   pool_.startThreads(std::min(requested, kMaxDecodeThreads));
   setThreadCount(std::max<uint32_t>(1, pool_.threadCount()));
   if (!buildStages()) return CodecInitializationFailed;
-  outputWidth = raster.width;
+  outputWidth = d.size.width;
   configured_ = true;
   return 0;
 }
 
-int32_t DecoderHandle::configureFormat(const CompressionIdInfo* format, const RasterDescription* raster,
-                                       uint32_t mode) {
-  if (format == nullptr) return CodecOperationNotSupported;
-  if ((mode == 2 && raster == nullptr) || (mode != 2 && mode != 8)) return CodecOperationNotSupported;
-  const RasterDescription none{};
-  const int32_t status = CodecHandleBase::configure(*format, raster ? *raster : none, mode, appliedPassFlag,
-                                                    appliedRowBytes, appliedRowBytes2, appliedInterfieldGap);
+int32_t DecoderHandle::configureFormat(const CompressionIdInfo& format, const RasterDescription& raster) {
+  const int32_t status = CodecHandleBase::configure(format, raster, 2, kDecoderPassFlag, rowBytes, rowBytes2,
+                                                    interfieldGap);
   if (status != 0) return status;
   for (uint32_t i = 0; i < contextCount_; ++i) releaseContext(contexts_[i]);
   contextCount_ = 0;
   return buildStages() ? 0 : CodecInitializationFailed;
-}
-
-bool DecoderHandle::setOutputLayout() {
-  if (pendingRowBytes != appliedRowBytes || pendingRowBytes2 != appliedRowBytes2) {
-    conversionParams.rowBytes = pendingRowBytes;
-    conversionParams.planeRowBytes = pendingRowBytes2;
-    resampleSetup.rowBytes = static_cast<int32_t>(pendingRowBytes);
-    for (uint32_t i = 0; i < contextCount_; ++i) {
-      auto* job = static_cast<BasicBandJob*>(contexts_[i].bandJob.get());
-      if (job->writer) job->writer->setRowBytes(pendingRowBytes, pendingRowBytes2);
-      if (job->blockWriter) job->blockWriter->setRowBytes(pendingRowBytes, pendingRowBytes2);
-      if (conversionWidth != codedWidth) {
-        if (!job->resampler || job->resampler->configure(resampleSetup) != 0) return false;
-      }
-    }
-    appliedRowBytes = pendingRowBytes;
-    appliedRowBytes2 = pendingRowBytes2;
-  }
-  if (pendingInterfieldGap != appliedInterfieldGap) {
-    conversionParams.fieldGap = pendingInterfieldGap;
-    for (uint32_t i = 0; i < contextCount_; ++i) {
-      auto* job = static_cast<BasicBandJob*>(contexts_[i].bandJob.get());
-      // A block writer (4:2:0) takes no gap; a job with neither writer was
-      // refused when it was built.
-      if (job->writer) job->writer->setSecondFieldOffset(pendingInterfieldGap);
-    }
-    appliedInterfieldGap = pendingInterfieldGap;
-  }
-  if (pendingPassFlag != appliedPassFlag) {
-    conversionParams.optionFlags[0] = pendingPassFlag;
-    for (uint32_t i = 0; i < contextCount_; ++i) {
-      auto* job = static_cast<BasicBandJob*>(contexts_[i].bandJob.get());
-      if (!job->writer) return false;
-      if (job->writer->init(conversionParams) != 0) return false;
-    }
-    appliedPassFlag = pendingPassFlag;
-  }
-  const size_t samples = size_t{blocksFor(record.chromaSampling)} * 64 * macroblockColumns;
-  for (uint32_t i = 0; i < contextCount_; ++i) {
-    SliceJobContext& c = contexts_[i];
-    if (!reserveGuardedBuffer(c.rowSamples, samples, 2)) return false;
-    if (!reserveGuardedBuffer(c.rowSamples2, samples, 2)) return false;
-    if (alpha && !reserveGuardedBuffer(c.alphaSamples, size_t{256} * macroblockColumns, 2)) return false;
-  }
-  return true;
 }
 
 void DecoderHandle::setThreadCount(uint32_t count) {
@@ -189,11 +130,11 @@ bool DecoderHandle::buildStages() {
     // A writer that refuses the raster would fail every row: refuse it here.
     if (job->writer) {
       if (job->writer->init(conversionParams) != 0) return false;
-      job->writer->setRowBytes(appliedRowBytes, appliedRowBytes2);
-      job->writer->setSecondFieldOffset(appliedInterfieldGap);
+      job->writer->setRowBytes(rowBytes, rowBytes2);
+      job->writer->setSecondFieldOffset(interfieldGap);
     } else {
       if (job->blockWriter->init(conversionParams) != 0) return false;
-      job->blockWriter->setRowBytes(appliedRowBytes, appliedRowBytes2);
+      job->blockWriter->setRowBytes(rowBytes, rowBytes2);
     }
     const size_t columns = (size_t{conversionWidth} + 15) / 16;
     job->colourFlags.resize(std::max(columns, size_t{macroblockColumns}), 0);
@@ -231,9 +172,9 @@ DecoderFrameSetup DecoderHandle::frameSetup() const {
   s.outputWidth = conversionWidth;
   s.outputLines = formatInfo.fieldCount * linesPerField;
   s.rasterLinesPerField = linesPerField;
-  s.rowBytes = appliedRowBytes;
-  s.rowBytes2 = appliedRowBytes2;
-  s.interfieldGap = appliedInterfieldGap;
+  s.rowBytes = rowBytes;
+  s.rowBytes2 = rowBytes2;
+  s.interfieldGap = interfieldGap;
   s.alpha = alpha;
   s.losslessAlpha = losslessAlpha;
   s.alphaFlag3 = alphaFlag3;

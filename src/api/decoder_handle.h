@@ -27,11 +27,9 @@ class DecoderHandle final : public CodecHandleBase {
   int32_t configureFrom(const CompressedParams& compressed, const UncompressedParams& uncompressed,
                         const DecodeOperationParams& operation);
 
-  // Configures the format through the base and rebuilds every band job.
-  int32_t configureFormat(const CompressionIdInfo* format, const RasterDescription* raster, uint32_t mode);
-  // Pushes the pending pitches, gap and pass flag into the built stages and
-  // sizes the row buffers; false on failure.
-  bool setOutputLayout();
+  // Configures the format through the base, with the handle's row pitches
+  // and field gap, and rebuilds every band job.
+  int32_t configureFormat(const CompressionIdInfo& format, const RasterDescription& raster);
   // Keeps at most `count` built contexts.
   void setThreadCount(uint32_t count);
   // Builds the contexts from the first unbuilt one up to the worker count;
@@ -49,10 +47,10 @@ class DecoderHandle final : public CodecHandleBase {
   const SliceJobContext& context(uint32_t i) const { return contexts_[i]; }
   DecodeThreadPool& threadPool() { return pool_; }
 
-  uint32_t pendingRowBytes = 0, appliedRowBytes = 0;
-  uint32_t pendingRowBytes2 = 0, appliedRowBytes2 = 0;
-  uint32_t pendingInterfieldGap = 0, appliedInterfieldGap = 0;
-  uint8_t pendingPassFlag = 1, appliedPassFlag = 0;
+  // The output pitches and field gap of the configuration, set once before
+  // the stages are built.
+  uint32_t rowBytes = 0, rowBytes2 = 0;
+  uint32_t interfieldGap = 0;
   bool verifyTrailer = false;
   uint64_t requiredInputSize = 0;
   uint64_t requiredOutputSize = 0;

@@ -4,8 +4,7 @@
 #include <new>
 
 #include "api/colour_field.h"
-#include "api/format_validation.h"
-#include "api/size_queries.h"
+#include "api/configuration.h"
 #include "common/status_text.h"
 #include "encoder/code_tables.h"
 #include "encoder/transform_stage_set.h"
@@ -57,19 +56,15 @@ int32_t workflowCheck(const CompressedParams& c, const UncompressedParams& u) {
 
 int32_t EncoderHandle::configureFrom(const CompressedParams& c, const UncompressedParams& u,
                                      const EncodeOperationParams& e) {
-  RasterDescription description;
-  CompressionIdInfo info{};
-  int32_t status = checkHandleRecords(ValidationMode::Encode, c, u, 1, false, description, info, workflowCheck);
-  if (status != 0) return status;
-  RasterDimensions raster{};
-  status = rasterSizeOf(c, u, 1, raster);
+  Configuration d;
+  int32_t status = describeConfiguration(ValidationMode::Encode, c, u, 1, false, workflowCheck, d);
   if (status != 0) return status;
 
   // From here on the handle changes: it encodes again only once a whole
   // configuration has succeeded.
   configured_ = false;
-  const uint64_t inputBytes = uncompressedBufferBytes(raster.width, raster.height, u);
-  const uint64_t outputBytes = compressedBufferBytes(c);
+  const uint64_t inputBytes = d.rasterBytes;
+  const uint64_t outputBytes = d.frameBytes;
   requiredInputBytes = inputBytes;
   requiredOutputBytes = outputBytes;
   if (inputBytes == 0 || outputBytes == 0 || inputBytes > kMaxReportedBytes || outputBytes > kMaxReportedBytes) {
@@ -91,30 +86,22 @@ int32_t EncoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   crcTrailer = c.crcEnabled != 0;
   headerCodeA = c.headerCodeA;
   headerCodeB = c.headerCodeB;
-  const bool ri = isResolutionIndependentId(c.compressionId);
-  variableSize = ri && c.variableSize != 0;
+  variableSize = d.alpha.variableSize;
   unpaddedOutput = variableSize;
-  alpha = ri && c.alpha != 0;
-  losslessAlpha = ri && c.losslessAlpha != 0;
-  alphaFlag3 = ri && c.alphaFlag3 != 0;
+  alpha = d.alpha.alpha;
+  losslessAlpha = d.alpha.lossless;
+  alphaFlag3 = isResolutionIndependentId(c.compressionId) && c.alphaFlag3 != 0;
   componentType = u.componentType;
 
-  status = CodecHandleBase::configure(info, description, 1, conversionParams.optionFlags[0],
-                                      conversionParams.rowBytes, conversionParams.planeRowBytes,
-                                      conversionParams.fieldGap);
-  if (status != 0) return status;
-  fullChromaLayout = formatInfo.layoutCode == 0x10000000 ? 1 : 0;
-
-  RowPitches pitches{};
-  status = resolveRowPitches(ValidationMode::Encode, u, formatInfo.chromaFormat, raster.width, pitches);
-  if (status != 0) return status;
-  rowBytesA = pitches.rowBytes;
-  rowBytesB = pitches.rowBytes2;
-  conversionParams.rowBytes = rowBytesA;
-  conversionParams.planeRowBytes = rowBytesB;
-  if (u.interfieldGap % 16 != 0) return CodecInitializationFailed;
+  // The pitches and the field gap go into the stages once, with the format.
+  rowBytesA = d.pitches.rowBytes;
+  rowBytesB = d.pitches.rowBytes2;
   fieldGap = u.interfieldGap;
-  conversionParams.fieldGap = fieldGap;
+  status = CodecHandleBase::configure(d.format, d.raster, 1, kEncoderPassFlag, rowBytesA, rowBytesB, fieldGap);
+  if (status != 0) return status;
+  fullChromaLayout = compressionIdFacts(formatInfo.compressionId).fullChroma ? 1 : 0;
+  if (d.pitchStatus != 0) return d.pitchStatus;
+  if (u.interfieldGap % 16 != 0) return CodecInitializationFailed;
 
   status = configureFrameEncoder();
   if (status != 0) return status;

@@ -104,7 +104,10 @@ uint64_t uncompressedBufferBytes(uint32_t width, uint32_t height, const Uncompre
     return 0;
   }
   if (validateRasterLayout(uncompressed, description) != 0) return 0;
+  return checkedRasterBufferBytes(width, height, uncompressed);
+}
 
+uint64_t checkedRasterBufferBytes(uint32_t width, uint32_t height, const UncompressedParams& uncompressed) {
   const uint32_t componentType = uncompressed.componentType;
   const uint32_t colourLayout = uncompressed.colourLayout;
   const uint64_t rowBytes =
@@ -123,7 +126,7 @@ uint64_t uncompressedBufferBytes(uint32_t width, uint32_t height, const Uncompre
 uint64_t compressedBufferBytes(const CompressedParams& compressed) {
   if (const uint32_t fixed = fixedFrameBytes(compressed.compressionId); fixed != 0) return fixed;
   const AlphaAllowance alpha =
-      queryAlphaAllowance(compressed.alpha != 0, compressed.losslessAlpha != 0, compressed.variableSize != 0);
+      bufferAlphaAllowance(compressed.alpha != 0, compressed.losslessAlpha != 0, compressed.variableSize != 0);
   return resolutionIndependentFrameBytes(compressed.compressionId, compressed.width, compressed.height, alpha,
                                          compressed.bitDepth);
 }

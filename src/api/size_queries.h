@@ -42,6 +42,10 @@ uint64_t secondPlaneRowBytesForWidth(uint64_t width, uint32_t componentType, uin
 // size is wrong or its layout fails validateRasterLayout. May exceed 32 bits.
 uint64_t uncompressedBufferBytes(uint32_t width, uint32_t height, const UncompressedParams& uncompressed);
 
+// The same size for a record whose raster layout has been checked already (a
+// configuration that passed its validation): no parse, no check.
+uint64_t checkedRasterBufferBytes(uint32_t width, uint32_t height, const UncompressedParams& uncompressed);
+
 // Compressed frame bytes of a compressed record whose size is 60: the fixed
 // size of a fixed-raster ID, the resolution-independent rule (alpha as the
 // buffer-size query counts it) for a resolution-independent ID, else 0. May

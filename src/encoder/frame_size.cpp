@@ -15,12 +15,12 @@ uint64_t roundToNearest4096(uint64_t bytes) {
 
 }  // namespace
 
-AlphaAllowance handleAlphaAllowance(bool alpha, bool losslessAlpha, bool variableSize) {
+AlphaAllowance codingAlphaAllowance(bool alpha, bool losslessAlpha, bool variableSize) {
   if (!alpha || (losslessAlpha && variableSize)) return AlphaAllowance::None;
   return AlphaAllowance::HalfAgain;
 }
 
-AlphaAllowance queryAlphaAllowance(bool alpha, bool losslessAlpha, bool variableSize) {
+AlphaAllowance bufferAlphaAllowance(bool alpha, bool losslessAlpha, bool variableSize) {
   if (!alpha) return AlphaAllowance::None;
   return losslessAlpha && variableSize ? AlphaAllowance::RawPlane : AlphaAllowance::HalfAgain;
 }

@@ -14,13 +14,18 @@ enum class AlphaAllowance : uint8_t {
   RawPlane,   // room for the raw alpha plane: alphaBitDepth x 256 bits per macroblock
 };
 
-// The allowance a configured handle uses: 3/2 with alpha, except lossless
+// The two allowances differ on purpose for lossless alpha in unpadded frames:
+// the coder's frame (its colour budget) leaves the lossless plane out, while the
+// buffer a caller must provide has room for the raw plane. With any other alpha
+// both are 3/2; without alpha both are none.
+//
+// The allowance of the frame the coder fills: 3/2 with alpha, except lossless
 // alpha in unpadded frames, which adds nothing.
-AlphaAllowance handleAlphaAllowance(bool alpha, bool losslessAlpha, bool variableSize);
+AlphaAllowance codingAlphaAllowance(bool alpha, bool losslessAlpha, bool variableSize);
 
-// The allowance the buffer-size query uses: the raw plane for lossless alpha in
-// unpadded frames, else 3/2 with alpha.
-AlphaAllowance queryAlphaAllowance(bool alpha, bool losslessAlpha, bool variableSize);
+// The allowance of the buffer the caller provides (the buffer-size query): the
+// raw plane for lossless alpha in unpadded frames, else 3/2 with alpha.
+AlphaAllowance bufferAlphaAllowance(bool alpha, bool losslessAlpha, bool variableSize);
 
 // Smallest size of a resolution-independent frame.
 constexpr uint32_t kMinResolutionIndependentFrameBytes = 8192;

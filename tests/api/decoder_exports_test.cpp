@@ -328,6 +328,33 @@ TEST_F(DecoderExports, FieldsArePlacedByTheFrameLayout) {
 }
 
 
+// A reconfiguration applies its own field gap, none included: the handle must
+// not keep the gap of the configuration before (its raster would then overrun
+// the buffer the new configuration asks for).
+TEST_F(DecoderExports, ReconfigurationTakesTheNewFieldGapNoneIncluded) {
+  Records gapped = setupFor(1241);
+  gapped.u.frameLayout = 4;  // field after field
+  gapped.u.interfieldGap = 64;
+  Records plain = gapped;
+  plain.u.interfieldGap = 0;
+  const Coded coded = encode(setupFor(1241), false);
+  ASSERT_FALSE(coded.frame.empty());
+  std::vector<uint8_t> expected;
+  const uint32_t bytes = KEL_GetUncompressedBufferSize(&plain.c, &plain.u, 1);
+  ASSERT_EQ(decode(plain, coded.frame, expected, bytes), 0);
+
+  KelDecoder* h = nullptr;
+  ASSERT_EQ(KEL_CreateDecoder(&gapped.c, &gapped.u, &gapped.d, &h), 0);
+  ASSERT_EQ(KEL_ConfigureDecoder(&plain.c, &plain.u, &plain.d, h), 0);
+  std::vector<uint8_t> guarded(bytes + 64 + 16, 0xC3);
+  uint8_t* out = guarded.data() + 64;
+  out += (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16;
+  EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out, static_cast<uint32_t>(coded.frame.size()), bytes), 0);
+  KEL_DeleteDecoder(h);
+  EXPECT_TRUE(std::all_of(out + bytes, guarded.data() + guarded.size(), [](uint8_t b) { return b == 0xC3; }));
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out));
+}
+
 // Damaged frames: each returns an error or a picture, never writes outside
 // the raster (guard bytes) and never reads outside the frame (exact-size
 // copies, checked under the address sanitizer).

@@ -87,11 +87,11 @@ TEST(FrameSizeRule, RoundsToTheNearest4096AndKeepsTheMinimum) {
     EXPECT_EQ(scaledFrameBytes(rc.referenceBytes, 1, 1, 1, AlphaAllowance::None, 0), rc.bytes) << rc.referenceBytes;
   }
   // The handle adds nothing for lossless alpha in unpadded frames, the query the raw plane.
-  EXPECT_EQ(handleAlphaAllowance(true, true, true), AlphaAllowance::None);
-  EXPECT_EQ(handleAlphaAllowance(true, true, false), AlphaAllowance::HalfAgain);
-  EXPECT_EQ(handleAlphaAllowance(false, true, true), AlphaAllowance::None);
-  EXPECT_EQ(queryAlphaAllowance(true, true, true), AlphaAllowance::RawPlane);
-  EXPECT_EQ(queryAlphaAllowance(true, false, true), AlphaAllowance::HalfAgain);
+  EXPECT_EQ(codingAlphaAllowance(true, true, true), AlphaAllowance::None);
+  EXPECT_EQ(codingAlphaAllowance(true, true, false), AlphaAllowance::HalfAgain);
+  EXPECT_EQ(codingAlphaAllowance(false, true, true), AlphaAllowance::None);
+  EXPECT_EQ(bufferAlphaAllowance(true, true, true), AlphaAllowance::RawPlane);
+  EXPECT_EQ(bufferAlphaAllowance(true, false, true), AlphaAllowance::HalfAgain);
   EXPECT_EQ(resolutionIndependentFrameBytes(1272, 3840, 2160, AlphaAllowance::HalfAgain, 0),
             scaledFrameBytes(917504, 8160, 240, 135, AlphaAllowance::HalfAgain, 0));
   EXPECT_EQ(resolutionIndependentFrameBytes(1235, 1920, 1080, AlphaAllowance::None, 0), 0u);
