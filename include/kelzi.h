@@ -90,8 +90,8 @@ _Static_assert(sizeof(DecodeOperationParams) == 20, "DecodeOperationParams is 20
  * exports return. They are plain int constants; the records and the exports
  * keep their fixed-width types. */
 
-/* Compression IDs (CompressedParams.compressionId), with the picture they code
- * and the bytes of one compressed frame. */
+/* The compression IDs the encoder and decoder take (CompressedParams.compressionId),
+ * with the picture they code and the bytes of one compressed frame. */
 enum KelCompressionId {
   KEL_ID_1080P_220_10BIT = 1235,      /* 1920x1080 progressive, 10-bit 4:2:2, 917504 bytes */
   KEL_ID_1080P_145_8BIT = 1237,       /* 1920x1080 progressive, 8-bit 4:2:2, 606208 bytes */
@@ -104,9 +104,7 @@ enum KelCompressionId {
   KEL_ID_720P_220_8BIT = 1251,        /* 1280x720 progressive, 8-bit 4:2:2, 458752 bytes */
   KEL_ID_720P_145_8BIT = 1252,        /* 1280x720 progressive, 8-bit 4:2:2, 303104 bytes */
   KEL_ID_1080P_36_8BIT = 1253,        /* 1920x1080 progressive, 8-bit 4:2:2, 188416 bytes */
-  KEL_ID_1080I_50_8BIT = 1254,        /* 1920x1080 two fields, 8-bit 4:2:2, 218592 bytes */
   KEL_ID_1080P_440_444 = 1256,        /* 1920x1080 progressive, 10-bit 4:4:4 (RGB-coded), 1835008 bytes */
-  KEL_ID_1080I_440_444 = 1257,        /* 1920x1080 two fields, 10-bit 4:4:4, 1835008 bytes */
   KEL_ID_720P_100_8BIT_960 = 1258,    /* 1280x720 progressive coded 960 wide, 8-bit 4:2:2, 212992 bytes */
   KEL_ID_1080P_100_8BIT_1440 = 1259,  /* 1920x1080 progressive coded 1440 wide, 8-bit 4:2:2, 417792 bytes */
   KEL_ID_1080I_100_8BIT_1440 = 1260,  /* 1920x1080 two fields coded 1440 wide, 8-bit 4:2:2, 417792 bytes */

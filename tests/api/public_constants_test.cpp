@@ -1,6 +1,6 @@
 // The named codes of kelzi.h are the codes the library's own tables use: each
 // public name equals its internal constant, and every status, colour layout and
-// compression ID the library knows has a public name.
+// compression ID the library accepts has a public name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "kelzi.h"
 #include "raster/core/raster_conversion_params.h"
 #include "tables/compression_id_catalogue.h"
+#include "tables/compression_records.h"
 #include "tables/format_codes.h"
 
 namespace kelzi {
@@ -137,13 +138,16 @@ TEST(PublicConstants, CompressionIdsAreTheCatalogue) {
   const uint32_t named[] = {
       KEL_ID_1080P_220_10BIT,     KEL_ID_1080P_145_8BIT,      KEL_ID_1080P_220_8BIT,   KEL_ID_1080I_220_10BIT,
       KEL_ID_1080I_145_8BIT,      KEL_ID_1080I_220_8BIT,      KEL_ID_1080I_145_8BIT_1440, KEL_ID_720P_220_10BIT,
-      KEL_ID_720P_220_8BIT,       KEL_ID_720P_145_8BIT,       KEL_ID_1080P_36_8BIT,    KEL_ID_1080I_50_8BIT,
-      KEL_ID_1080P_440_444,       KEL_ID_1080I_440_444,       KEL_ID_720P_100_8BIT_960, KEL_ID_1080P_100_8BIT_1440,
+      KEL_ID_720P_220_8BIT,       KEL_ID_720P_145_8BIT,       KEL_ID_1080P_36_8BIT,    KEL_ID_1080P_440_444,
+      KEL_ID_720P_100_8BIT_960,   KEL_ID_1080P_100_8BIT_1440,
       KEL_ID_1080I_100_8BIT_1440, KEL_ID_RI_444,              KEL_ID_RI_422_DEEP,      KEL_ID_RI_422_HIGH,
       KEL_ID_RI_422_MEDIUM,       KEL_ID_RI_422_LOW,
   };
+  // The catalogue rows the handles accept (two rows have no coding record).
   std::set<uint32_t> catalogue;
-  for (const CompressionIdInfo& row : compressionIdCatalogue()) catalogue.insert(row.compressionId);
+  for (const CompressionIdInfo& row : compressionIdCatalogue()) {
+    if (isAcceptedCompressionId(row.compressionId)) catalogue.insert(row.compressionId);
+  }
   EXPECT_EQ(std::set<uint32_t>(std::begin(named), std::end(named)), catalogue);
   for (uint32_t id : named) {
     const CompressionIdInfo* row = findCompressionIdInfo(id);
@@ -152,7 +156,6 @@ TEST(PublicConstants, CompressionIdsAreTheCatalogue) {
     // resampled ones a narrower line than the picture's.
     const bool interlaced = id == KEL_ID_1080I_220_10BIT || id == KEL_ID_1080I_145_8BIT ||
                             id == KEL_ID_1080I_220_8BIT || id == KEL_ID_1080I_145_8BIT_1440 ||
-                            id == KEL_ID_1080I_50_8BIT || id == KEL_ID_1080I_440_444 ||
                             id == KEL_ID_1080I_100_8BIT_1440;
     EXPECT_EQ(row->fieldCount, interlaced ? 2u : 1u) << id;
     const bool resampled = id == KEL_ID_1080I_145_8BIT_1440 || id == KEL_ID_720P_100_8BIT_960 ||
