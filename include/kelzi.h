@@ -47,7 +47,7 @@ typedef struct UncompressedParams {
   uint32_t rasterColourModel; /* 1 YCbCr raster, 2 RGB raster */
   uint32_t colourLayout;
   uint32_t frameLayout;
-  uint32_t widthMode;
+  uint32_t widthMode;        /* KEL_WIDTH_CODED (4) the coded width, any other value the full width */
   uint32_t interfieldGap;
   uint32_t rowBytes;
   uint16_t blackLevel;      /* default 4096 */

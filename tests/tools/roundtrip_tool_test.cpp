@@ -5,7 +5,9 @@
 
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,8 @@
 #include <unistd.h>
 
 #include "kelzi.h"
+#include "tables/compression_id_catalogue.h"
+#include "tables/compression_records.h"
 
 namespace {
 
@@ -83,6 +87,8 @@ std::vector<double> psnrOf(const std::string& report) {
 
 TEST_F(RoundTripTool, RefusalsExitNonZeroWithTheirReason) {
   std::ofstream(file("short.raw"), std::ios::binary) << "not a raster";
+  std::ofstream(file("empty.raw"), std::ios::binary);
+  const std::string range = "the resolution-independent IDs take --size from 256x120 to 16384x16384";
   struct Case {
     std::string args;
     int exitCode;
@@ -97,10 +103,18 @@ TEST_F(RoundTripTool, RefusalsExitNonZeroWithTheirReason) {
       {"--layout nope", 2, "unknown layout 'nope'"},
       {"--id 9999", 1, "ID 9999: " + libraryText(-1001)},
       {"--id 9999 --layout list", 1, libraryText(-1001)},
-      {"--layout yuyv8", 1, "ID 1235 with layout yuyv8: " + libraryText(-1006)},
-      {"--id 1272 --size 100x100", 1, "ID 1272 at 100 x 100: " + libraryText(-1005)},
-      {"--input '" + file("short.raw").string() + "'", 1, libraryText(-1005)},
+      {"--id 1254", 1, "ID 1254: " + libraryText(-1001)},  // a catalogue row without coding tables
+      {"--layout yuyv8", 1, "ID 1235 with layout yuyv8 (refused by the encoder): " + libraryText(-1006)},
+      {"--id 1272 --size 100x100", 1, "ID 1272 at 100 x 100: " + libraryText(-1005) + " (status -1005); " + range},
+      {"--id 1270 --size 70000x1080 --layout list", 1, range},
+      {"--input '" + file("short.raw").string() + "'", 1,
+       "short.raw holds 12 bytes, but one yuyv10 raster of 1920 x 1080 needs 8294400 bytes"},
+      {"--input '" + file("empty.raw").string() + "'", 1,
+       "empty.raw holds 0 bytes, but one yuyv10 raster of 1920 x 1080 needs 8294400 bytes"},
       {"--input '" + file("missing.raw").string() + "'", 1, "cannot read"},
+      {"--frames 1 --output '" + file("no-such-folder/out.raw").string() + "'", 1,
+       "no-such-folder/out.raw: " + std::string(std::strerror(ENOENT))},
+      {"--frames 1 --output /dev/full", 1, "cannot write /dev/full: " + std::string(std::strerror(ENOSPC))},
   };
   for (const Case& c : cases) {
     const ToolRun r = run(c.args);
@@ -108,6 +122,7 @@ TEST_F(RoundTripTool, RefusalsExitNonZeroWithTheirReason) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
     EXPECT_EQ(r.out, "") << c.args;
   }
+  EXPECT_FALSE(fs::exists(file("no-such-folder")));
 }
 
 TEST_F(RoundTripTool, DefaultRunReportsTheRoundTripOfTheTestPicture) {
@@ -115,7 +130,7 @@ TEST_F(RoundTripTool, DefaultRunReportsTheRoundTripOfTheTestPicture) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   for (const char* expected : {"compression ID   1235 (10-bit 4:2:2, progressive)", "raster layout    yuyv10",
-                               "1920 x 1080", "917504 bytes compressed", "frames/s", "threads"}) {
+                               "1920 x 1080", "917504 bytes compressed", "megapixels/s, 10 frames)", "threads"}) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
   }
   const std::vector<double> psnr = psnrOf(r.out);
@@ -140,6 +155,11 @@ TEST_F(RoundTripTool, LayoutsFormatsAndFilesRoundTripAboveTheirFloors) {
       {"--id 1241", 45.1},
       {"--id 1271 --size 640x360 --layout yuyv12", 45.7},
       {"--id 1273 --size 720x480", 43.5},
+      {"--id 1256", 56.5},  // 16-bit B G R A words: measured 58.3 in blue
+      {"--id 1256 --layout rgb10", 56.5},
+      {"--id 1256 --layout abgr16s", 54.5},  // range-scaled words: measured 56.3
+      {"--id 1270 --size 640x360 --layout bgr12", 54.0},
+      {"--id 1270 --size 640x360 --layout rgba16s", 52.5},
   };
   for (const Case& c : cases) {
     const ToolRun r = run(c.args + " --frames 1");
@@ -163,16 +183,120 @@ TEST_F(RoundTripTool, LayoutsFormatsAndFilesRoundTripAboveTheirFloors) {
   EXPECT_EQ(fs::file_size(second), fs::file_size(first));
 }
 
-TEST_F(RoundTripTool, LayoutListOffersOnlyWhatRoundTrips) {
+TEST_F(RoundTripTool, LayoutListTellsWhatTheLibraryAnswersForEachLayout) {
   const ToolRun r = run("--layout list");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("yuyv10"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("packed10"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("yuyv8 "), std::string::npos) << "an 8-bit raster is too shallow for 1235\n" << r.out;
+  // Each layout takes two lines: its name and description, then the answer.
+  EXPECT_NE(r.out.find("  yuyv10    YCbCr 4:2:2, 16-bit little-endian words Y0 Cb Y1 Cr, 10 significant bits at the "
+                       "top\n            round-trips (the default)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  yuyv8     YCbCr 4:2:2, bytes Y0 Cb Y1 Cr\n            refused by the encoder: " +
+                       libraryText(-1006) + " (status -1006)\n"),
+            std::string::npos)
+      << "an 8-bit raster is too shallow for 1235\n" << r.out;
+  for (const char* layout : {"packed10", "yuyv12", "bgra16", "rgb10", "bgr12", "rgba16s", "abgr16s"}) {
+    EXPECT_NE(r.out.find(std::string("\n  ") + layout + " "), std::string::npos) << layout << "\n" << r.out;
+  }
 
   const ToolRun help = run("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: kelzi-roundtrip"), std::string::npos);
+}
+
+// What the list says is what a run with the layout does: each layout listed
+// as round-tripping codes the test picture, each other one fails with the
+// listed status.
+TEST_F(RoundTripTool, LayoutListAgreesWithRunsThroughEachLayout) {
+  {
+    const std::string id = "--id 1270 --size 256x144";
+    const ToolRun list = run(id + " --layout list");
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    std::istringstream lines(list.out);
+    std::string line, name;
+    int roundTrips = 0;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) {
+      if (line.rfind("            ", 0) != 0) {
+        name = line.substr(2, line.find(' ', 2) - 2);
+        continue;
+      }
+      const std::string answer = line.substr(12);
+      SCOPED_TRACE(id + " --layout " + name + ": " + answer);
+      const ToolRun r = run(id + " --layout " + name + " --frames 1 --threads 4");
+      if (answer.rfind("round-trips", 0) == 0) {
+        ++roundTrips;
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<double> psnr = psnrOf(r.out);
+        ASSERT_EQ(psnr.size(), 3u) << r.out;
+        for (double p : psnr) EXPECT_GE(p, 44.0) << r.out;  // measured 45.6 at the least
+      } else {
+        EXPECT_EQ(r.exitCode, 1);
+        const std::string status = answer.substr(answer.find(": ") + 2);
+        EXPECT_NE(r.err.find(status), std::string::npos) << r.err;
+      }
+    }
+    // The RGB word layouts: 10-in-16, 12-in-16 and range-scaled.
+    EXPECT_GE(roundTrips, 14) << list.out;
+  }
+}
+
+// Every compression ID the library takes round-trips with the tool's default
+// layout; the resolution-independent ones at a small size.
+TEST_F(RoundTripTool, EveryCompressionIdRoundTripsWithTheDefaults) {
+  for (const kelzi::CompressionIdInfo& row : kelzi::compressionIdCatalogue()) {
+    if (!kelzi::isAcceptedCompressionId(row.compressionId)) continue;
+    const bool independent = kelzi::isResolutionIndependentId(row.compressionId);
+    const bool resampled = !independent && row.codedWidth != row.width;
+    const std::string args = "--id " + std::to_string(row.compressionId) + " --frames 1 --threads 4" +
+                             (independent ? " --size 256x144" : "");
+    SCOPED_TRACE(args);
+    const ToolRun r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("compression ID   " + std::to_string(row.compressionId) + " ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 frame)"), std::string::npos) << r.out;
+    if (!independent) {
+      EXPECT_NE(r.out.find(std::to_string(row.frameBytes) + " bytes compressed"), std::string::npos) << r.out;
+    }
+    const std::vector<double> psnr = psnrOf(r.out);
+    ASSERT_EQ(psnr.size(), 3u) << r.out;
+    // Narrowing the lines to the coded width loses the finest detail of the
+    // test picture (measured 28.7 dB in luma); the others keep more (36.5 at the least).
+    for (double p : psnr) EXPECT_GE(p, resampled ? 27.0 : 35.0) << r.out;
+  }
+}
+
+// The ID list holds every ID the library takes, with its picture and frame
+// bytes as the catalogue has them.
+TEST_F(RoundTripTool, IdListGivesEachIdsFacts) {
+  const ToolRun r = run("--id list --size 640x360");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const kelzi::CompressionIdInfo& row : kelzi::compressionIdCatalogue()) {
+    const std::string id = std::to_string(row.compressionId);
+    const size_t at = r.out.find("\n  " + id + "  KEL_ID_");
+    if (!kelzi::isAcceptedCompressionId(row.compressionId)) {
+      EXPECT_EQ(at, std::string::npos) << id << "\n" << r.out;
+      continue;
+    }
+    ASSERT_NE(at, std::string::npos) << id << "\n" << r.out;
+    const std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+    SCOPED_TRACE(line);
+    if (kelzi::isResolutionIndependentId(row.compressionId)) {
+      EXPECT_NE(line.find("256 x 120 to 16384 x 16384"), std::string::npos);
+      EXPECT_NE(line.find(" bytes at 640 x 360"), std::string::npos);
+      continue;
+    }
+    const std::string size = std::to_string(row.width) + " x " + std::to_string(row.linesPerField * row.fieldCount);
+    EXPECT_NE(line.find(size + (row.fieldCount == 2 ? " two fields" : " progressive")), std::string::npos);
+    EXPECT_EQ(line.find("coded") != std::string::npos, row.codedWidth != row.width);
+    if (row.codedWidth != row.width) {
+      EXPECT_NE(line.find("coded " + std::to_string(row.codedWidth) + " wide"), std::string::npos);
+    }
+    EXPECT_NE(line.find(row.bitDepthCode == 2 ? "10-bit" : "8-bit"), std::string::npos);
+    EXPECT_NE(line.find(row.samplingCode == 2 ? "4:4:4" : "4:2:2"), std::string::npos);
+    EXPECT_NE(line.find(" " + std::to_string(row.frameBytes) + " bytes"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -45,13 +45,15 @@ Options parseOptions(const std::vector<std::string>& args) {
       noValue();
       o.help = true;
     } else if (name == "--id") {
-      o.compressionId = parseNumber(name, takeValue(), 1, 0xFFFFFFFFu);
+      const std::string& id = takeValue();
+      o.listIds = id == "list";
+      if (!o.listIds) o.compressionId = parseNumber(name, id, 1, 0xFFFFFFFFu);
     } else if (name == "--size") {
       const std::string& size = takeValue();
       const size_t x = size.find('x');
       if (x == std::string::npos) throw UsageError("--size needs WIDTHxHEIGHT, not '" + size + "'");
-      o.width = parseNumber(name + " width", size.substr(0, x), 1, 65535);
-      o.height = parseNumber(name + " height", size.substr(x + 1), 1, 65535);
+      o.width = parseNumber(name + " width", size.substr(0, x), 1, 0xFFFFFFFFu);
+      o.height = parseNumber(name + " height", size.substr(x + 1), 1, 0xFFFFFFFFu);
     } else if (name == "--threads") {
       o.threads = parseNumber(name, takeValue(), 1, 1024);
     } else if (name == "--frames") {
@@ -85,15 +87,17 @@ frames per second and the threads used. Without options it encodes a built-in
 1920x1080 test picture with compression ID 1235.
 
 Options:
-  --id N          compression ID (default 1235)
+  --id N          compression ID (default 1235); '--id list' shows the IDs
+                  with their picture size, samples and frame bytes
   --size WxH      picture size of the resolution-independent IDs 1270 to 1274
-                  (default 2048x1080)
+                  (default 2048x1080; 256x120 to 16384x16384)
   --threads N     worker threads of the encoder and of the decoder
                   (default: one per processor; the library uses at most 48)
   --frames N      frames encoded and decoded for the speed figures (default 10)
   --layout NAME   raster layout of the picture and of the decoded raster;
-                  '--layout list' shows the layouts the library round-trips
-                  for the chosen ID (default: the first of that list)
+                  '--layout list' shows every layout of the tool with what
+                  the library answers for it with the chosen ID (default: the
+                  first layout that round-trips)
   --input FILE    encode the raw raster in FILE instead of the test picture:
                   exactly one raster of the chosen layout, rows one after
                   another with no padding (the bytes KEL_GetRowBytes gives)

@@ -11,6 +11,7 @@ namespace roundtrip {
 
 struct Options {
   uint32_t compressionId = 1235;
+  bool listIds = false;                   // --id list
   std::optional<uint32_t> width, height;  // --size, for the resolution-independent IDs
   std::optional<uint32_t> threads;        // default: every processor
   uint32_t frames = 10;

@@ -2,6 +2,8 @@
 // read back, described by the codes the library's UncompressedParams takes.
 #pragma once
 
+#include <kelzi.h>
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -15,6 +17,7 @@ enum class Storage {
   Byte,      // one 8-bit sample per byte
   Word,      // one little-endian 16-bit word per sample, the sample at the top
   Packed10,  // three 10-bit samples per little-endian 32-bit word (bits 0-9, 10-19, 20-29)
+  Scaled,    // one signed little-endian 16-bit word per sample, black 0 and white 16384
 };
 
 struct RasterLayout {
@@ -23,14 +26,14 @@ struct RasterLayout {
   uint32_t componentType;
   uint32_t rasterColourModel;  // 1 YCbCr, 2 RGB
   uint32_t colourLayout;
-  unsigned bits;  // significant bits per sample
+  unsigned bits;  // significant bits per sample (14 for range-scaled words, whose white is 16384)
   Storage storage;
   // Samples of one pixel group in storage order: Y (each Y the next pixel of
   // the group), b = Cb, r = Cr for 4:2:2 groups of two pixels; R, G, B and A
   // for RGB pixels. A is written at its largest value and never compared.
   const char* order;
 
-  bool rgb() const { return rasterColourModel == 2; }
+  bool rgb() const { return rasterColourModel == KEL_RASTER_RGB; }
   unsigned groupPixels() const { return rgb() ? 1 : 2; }
 };
 
@@ -43,11 +46,14 @@ const RasterLayout* findRasterLayout(const std::string& name);
 struct Planes {
   uint32_t width = 0, height = 0;
   std::array<uint32_t, 3> planeWidth{};
-  std::array<std::vector<uint16_t>, 3> samples;
+  std::array<std::vector<int32_t>, 3> samples;
 };
 
 // Zeroed planes of a width x height picture in the layout's form.
 Planes emptyPlanes(const RasterLayout& layout, uint32_t width, uint32_t height);
+
+// The largest sample of the layout: white of range-scaled words, else all bits set.
+int32_t maxSample(const RasterLayout& layout);
 
 // Names of the three planes of the layout ("Y", "Cb", "Cr" or "R", "G", "B").
 std::array<const char*, 3> planeNames(const RasterLayout& layout);

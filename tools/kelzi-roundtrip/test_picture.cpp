@@ -157,8 +157,11 @@ Rgb scene(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
 Planes makeTestPicture(const RasterLayout& layout, uint32_t width, uint32_t height) {
   Planes planes = emptyPlanes(layout, width, height);
   // Studio range: 16..235 (luma, RGB) and 16..240 around 128 (chroma) at 8 bits.
-  const double unit = std::ldexp(1.0, static_cast<int>(layout.bits) - 8);
-  const auto code = [&](double level) { return static_cast<uint16_t>(std::lround(level * unit)); };
+  // Range-scaled words hold black at 0 and white at 16384.
+  const bool scaled = layout.storage == Storage::Scaled;
+  const double unit = scaled ? 16384.0 / 219 : std::ldexp(1.0, static_cast<int>(layout.bits) - 8);
+  const double offset = scaled ? 16 : 0;
+  const auto code = [&](double level) { return static_cast<int32_t>(std::lround((level - offset) * unit)); };
   std::vector<Rgb> row(width);
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) row[x] = scene(x, y, width, height);

@@ -11,7 +11,7 @@
 namespace roundtrip {
 
 // Studio-range samples (black 16, white 235 on an 8-bit scale, scaled to the
-// layout's depth): Y, Cb, Cr through the BT.709 matrix with chroma averaged
+// layout's depth; range-scaled words from black 0 to white 16384): Y, Cb, Cr through the BT.709 matrix with chroma averaged
 // over pixel pairs for 4:2:2 layouts; R, G, B for RGB layouts.
 Planes makeTestPicture(const RasterLayout& layout, uint32_t width, uint32_t height);
 
