@@ -104,7 +104,7 @@ bool DecoderHandle::buildStages() {
   const size_t samples = size_t{blocks} * 64 * macroblockColumns;
   const uint32_t workers = std::min<uint32_t>(std::max<uint32_t>(1, pool_.threadCount()), kMaxSliceContexts);
   const uint32_t mask = getCpuFeatureMask();
-  const bool simdJob = (mask & (kCpuSse3 | kCpuSsse3 | kCpuSse41 | kCpuSse42)) != 0;
+  const bool simdJob = simdLevel(mask) != 0;  // the band job of the SIMD levels 3 and 4
   for (uint32_t i = contextCount_; i < workers; ++i) {
     SliceJobContext& context = contexts_[i];
     const bool alphaArgument = alpha && decodeAlpha;

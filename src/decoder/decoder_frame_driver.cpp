@@ -1,12 +1,11 @@
 #include "decoder/decoder_frame_driver.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <exception>
 #include <vector>
 
 #include "common/status_text.h"
+#include "cpu/store_fence.h"
 #include "common/crc32.h"
 #include "common/picture_header.h"
 #include "tables/compression_records.h"
@@ -89,7 +88,7 @@ uint32_t decodeSliceJob(void* argument) {
   }
   // Rows may have been written with non-temporal stores: make them visible
   // before the completion is signalled.
-  _mm_sfence();
+  storeFence();
   return 0;
 }
 
@@ -247,7 +246,7 @@ int32_t decodeCompressedFrame(const DecoderFrameSetup& setup, std::span<SliceJob
       if (contexts[i].status != 0) return contexts[i].status;
     }
   }
-  _mm_sfence();
+  storeFence();
   return CodecSuccess;
 }
 

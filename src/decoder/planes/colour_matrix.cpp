@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "raster/kernels/colour_step.h"
+#include "raster/kernels/writer_kernel_table.h"
 
 namespace kelzi {
 
@@ -90,7 +90,7 @@ void rematrixMacroblocks(const RasterConverter& c, const uint16_t* source, uint1
         cb[i] = source[cbRow + pairChroma[i]] >> 4;
         cr[i] = source[crRow + pairChroma[i]] >> 4;
       }
-      colourStepPairs(k, y, cb, cr, 8, 512, 1023);
+      writerKernels().colourStepPairs(k, y, cb, cr, 8, 512, 1023);
       for (int i = 0; i < 8; ++i) {
         destination[lumaA + i] = static_cast<uint16_t>(y[i] << 4);
         destination[lumaB + i] = static_cast<uint16_t>(y[8 + i] << 4);
@@ -105,21 +105,22 @@ void rematrixPlanarLines16(const RasterConverter& c, const uint16_t* lumaIn, con
                            const uint16_t* crIn, uint16_t* lumaOut, uint16_t* cbOut,
                            uint16_t* crOut) {
   if (!lumaIn || !cbIn || !crIn || !lumaOut || !cbOut || !crOut) return;
-  rematrixLine(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, colourStepPairsSse2, 0x0FFF, 512, 1023);
+  rematrixLine(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, writerKernels().colourStepPairs, 0x0FFF, 512, 1023);
 }
 
 int32_t rematrixPlanarLines16Scalar(const RasterConverter& c, const uint16_t* lumaIn,
                                     const uint16_t* cbIn, const uint16_t* crIn, uint16_t* lumaOut,
                                     uint16_t* cbOut, uint16_t* crOut) {
   if (!lumaIn || !cbIn || !crIn || !lumaOut || !cbOut || !crOut) return 1;
-  rematrixLine(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, colourStepPairsScalar, 0x0FFF, 512, 1023);
+  rematrixLine(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, WriterKernelTables::forMask(0).colourStepPairs, 0x0FFF, 512,
+               1023);
   return 0;
 }
 
 void rematrixPlanarLines8(const RasterConverter& c, const uint8_t* lumaIn, const uint8_t* cbIn,
                           const uint8_t* crIn, uint8_t* lumaOut, uint8_t* cbOut, uint8_t* crOut) {
   if (!lumaIn || !cbIn || !crIn || !lumaOut || !cbOut || !crOut) return;
-  rematrixLine(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, colourStepPairsSse2, 0x00FF, 128, 255);
+  rematrixLine(c, lumaIn, cbIn, crIn, lumaOut, cbOut, crOut, writerKernels().colourStepPairs, 0x00FF, 128, 255);
 }
 
 }  // namespace kelzi

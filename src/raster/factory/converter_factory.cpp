@@ -180,7 +180,7 @@ RasterReader* makeReader(const ReaderChoice& c) {
 
 ConverterFactory::ConverterFactory() {
   const uint32_t mask = getCpuFeatureMask();
-  basicPath = (mask & (kCpuSse3 | kCpuSse41 | kCpuSse42 | kCpuSsse3)) == 0 ? 1 : 0;
+  basicPath = simdLevel(mask) == 0 ? 1 : 0;
 }
 
 int32_t ConverterFactory::setBasicPath(bool value) {

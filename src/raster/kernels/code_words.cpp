@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -24,15 +23,6 @@ void topCodeWordsScalar(const uint16_t* src, uint16_t* dst, size_t n, const TopC
 
 void clampWordsScalar(uint16_t* words, size_t n, uint16_t low, uint16_t high) {
   for (size_t i = 0; i < n; ++i) words[i] = std::max(std::min(words[i], high), low);
-}
-
-TopCodeKernel selectTopCodeKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? topCodeWordsSse2 : topCodeWordsScalar;
-}
-
-ClampWordsKernel selectClampWordsKernel(uint32_t cpuMask, bool preferSse41) {
-  if (preferSse41 && (cpuMask & kCpuSse41)) return clampWordsSse41;
-  return (cpuMask & kCpuSse2) ? clampWordsSse2 : clampWordsScalar;
 }
 
 }  // namespace kelzi

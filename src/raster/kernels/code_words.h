@@ -25,7 +25,6 @@ TopCodeRule deepCodeRule(uint32_t bitDepth);
 using TopCodeKernel = void (*)(const uint16_t* src, uint16_t* dst, size_t n, const TopCodeRule& rule);
 void topCodeWordsScalar(const uint16_t* src, uint16_t* dst, size_t n, const TopCodeRule& rule);
 void topCodeWordsSse2(const uint16_t* src, uint16_t* dst, size_t n, const TopCodeRule& rule);
-TopCodeKernel selectTopCodeKernel(uint32_t cpuMask);
 
 // w = max(min(w, high), low), unsigned, in place.
 using ClampWordsKernel = void (*)(uint16_t* words, size_t n, uint16_t low, uint16_t high);
@@ -34,7 +33,5 @@ void clampWordsScalar(uint16_t* words, size_t n, uint16_t low, uint16_t high);
 void clampWordsSse2(uint16_t* words, size_t n, uint16_t low, uint16_t high);
 // SSE4.1: unsigned word minimum and maximum (the level-4 writers' form).
 void clampWordsSse41(uint16_t* words, size_t n, uint16_t low, uint16_t high);
-// preferSse41: the level-4 form when the processor has SSE4.1.
-ClampWordsKernel selectClampWordsKernel(uint32_t cpuMask, bool preferSse41);
 
 }  // namespace kelzi

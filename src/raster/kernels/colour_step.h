@@ -29,6 +29,8 @@ constexpr bool isColourStepCode(uint32_t colourCode) { return colourCode == 4 ||
 // Converts `pairs` pixel pairs in place: luma[2i], luma[2i+1] share cb[i], cr[i].
 // Inputs are plain values from 0 to 4095; `offset` is the chroma centre (512 for
 // 10-bit values, 128 for 8-bit ones) and results are limited to 0..maxValue.
+using ColourStepPairsFn = void (*)(const ColourStepCoefficients& k, uint16_t* luma, uint16_t* cb, uint16_t* cr,
+                                   uint32_t pairs, int32_t offset, int32_t maxValue);
 void colourStepPairsScalar(const ColourStepCoefficients& k, uint16_t* luma, uint16_t* cb,
                            uint16_t* cr, uint32_t pairs, int32_t offset, int32_t maxValue);
 // SSE2 form (8 pairs a step, scalar rest); same results for every input.
@@ -36,9 +38,5 @@ void colourStepPairsSse2(const ColourStepCoefficients& k, uint16_t* luma, uint16
                          uint16_t* cr, uint32_t pairs, int32_t offset, int32_t maxValue);
 
 // The form the library uses (SSE2 is the x86-64 baseline).
-inline void colourStepPairs(const ColourStepCoefficients& k, uint16_t* luma, uint16_t* cb,
-                            uint16_t* cr, uint32_t pairs, int32_t offset, int32_t maxValue) {
-  colourStepPairsSse2(k, luma, cb, cr, pairs, offset, maxValue);
-}
 
 }  // namespace kelzi

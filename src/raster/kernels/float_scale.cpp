@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "raster/kernels/ycc_pair_order.h"
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -20,10 +19,6 @@ void scaleFloatTail(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr
 void scaleFloatScalar(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint32_t pixels, float* out,
                       bool chromaFirst) {
   scaleFloatTail(luma, cb, cr, 0, pixels, out, chromaFirst);
-}
-
-FloatKernel selectFloatKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? scaleFloatSse2 : scaleFloatScalar;
 }
 
 }  // namespace kelzi

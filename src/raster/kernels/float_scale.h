@@ -31,8 +31,6 @@ void scaleFloatScalar(const uint16_t* luma, const uint16_t* cb, const uint16_t* 
 void scaleFloatSse2(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint32_t pixels, float* out,
                     bool chromaFirst);
 
-FloatKernel selectFloatKernel(uint32_t cpuMask);
-
 // Pixels [firstPixel, pixels), firstPixel even.
 void scaleFloatTail(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint32_t firstPixel,
                     uint32_t pixels, float* out, bool chromaFirst);

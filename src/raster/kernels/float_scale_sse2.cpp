@@ -1,7 +1,7 @@
 #include <emmintrin.h>
 
 #include "raster/kernels/float_scale.h"
-#include "raster/kernels/writer_simd_lines.h"
+#include "raster/kernels/writer_simd_lines_sse2.h"
 
 namespace kelzi {
 namespace {

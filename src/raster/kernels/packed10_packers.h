@@ -10,12 +10,14 @@ namespace kelzi {
 // Whole groups of 24 pixels (48 samples -> 16 words): ceil(pixels / 24) groups
 // are read and written, nothing for pixels <= 0. Samples are not masked (a
 // sample above 1023 spills into the next field). Any alignment.
-void packLine10(const uint16_t* source, uint32_t* destination, int32_t pixels);
+using PackLine10Fn = void (*)(const uint16_t* source, uint32_t* destination, int32_t pixels);
 void packLine10Scalar(const uint16_t* source, uint32_t* destination, int32_t pixels);
+void packLine10Sse2(const uint16_t* source, uint32_t* destination, int32_t pixels);
 
 // Exactly `words` words from 3 * words samples, unmasked, any alignment: the
-// exact-length form the writers end their lines with.
-void packWords10(const uint16_t* source, uint32_t* destination, uint32_t words);
+// exact-length form the writers end their lines with; whole groups go through
+// `packLine` (a form of packLine10).
+void packWords10(PackLine10Fn packLine, const uint16_t* source, uint32_t* destination, uint32_t words);
 
 // 32 samples (16 pixels), each masked to 10 bits, continuing at bit `phase`
 // (10 or 20; any other value is 0) of the word at `destination`: the partly

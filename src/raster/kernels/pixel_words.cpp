@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -27,10 +26,6 @@ void storePixelWordsScalar(const PixelWordOrder& order, const PixelChannels& in,
     if (order.words == 4) pixel[order.alpha] = in.alpha ? in.alpha[i] : in.alphaWord;
     std::memcpy(dst + i * 2 * order.words, pixel, 2 * size_t{order.words});
   }
-}
-
-PixelStoreKernel selectPixelStoreKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? storePixelWordsSse2 : storePixelWordsScalar;
 }
 
 }  // namespace kelzi

@@ -12,6 +12,8 @@ namespace kelzi {
 
 // 8-bit samples: v = min((s + 2) >> 2, 255) with s + 2 wrapping in 16 bits;
 // clamped: s limited to 4..1019 first (so 1..255).
+using PackPlanar10Fn = void (*)(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint8_t* out,
+                                uint32_t pixels, bool clamp, bool chromaFirst);
 void packPlanar10To8Scalar(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint8_t* out,
                            uint32_t pixels, bool clamp, bool chromaFirst);
 void packPlanar10To8Sse2(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint8_t* out,

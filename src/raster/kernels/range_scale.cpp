@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -14,10 +13,6 @@ void rangeScaleWordsScalar(const uint16_t* src, int16_t* dst, size_t n, const Ra
     if (rule.clamp) out = std::clamp<int64_t>(out, rule.low, rule.high);
     dst[i] = static_cast<int16_t>(out);
   }
-}
-
-RangeScaleKernel selectRangeScaleKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? rangeScaleWordsSse2 : rangeScaleWordsScalar;
 }
 
 }  // namespace kelzi

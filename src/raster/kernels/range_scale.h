@@ -29,6 +29,5 @@ struct RangeScaleRule {
 using RangeScaleKernel = void (*)(const uint16_t* src, int16_t* dst, size_t n, const RangeScaleRule& rule);
 void rangeScaleWordsScalar(const uint16_t* src, int16_t* dst, size_t n, const RangeScaleRule& rule);
 void rangeScaleWordsSse2(const uint16_t* src, int16_t* dst, size_t n, const RangeScaleRule& rule);
-RangeScaleKernel selectRangeScaleKernel(uint32_t cpuMask);
 
 }  // namespace kelzi

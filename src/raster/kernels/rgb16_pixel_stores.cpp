@@ -1,7 +1,6 @@
 #include "raster/kernels/rgb16_pixel_stores.h"
 
 #include "raster/kernels/pixel_words.h"
-#include "cpu/cpu_features.h"
 
 // The stores are the pixel-word stores of colour layouts 8 (alpha last) and 4
 // (alpha first).
@@ -45,13 +44,13 @@ void interleave4x16AlphaFirstScalar(uint16_t* dst, const uint16_t* red0, const u
   interleave16(storePixelWordsScalar, 4, dst, red0, green0, blue0, red1, green1, blue1, alpha);
 }
 
-void interleave4x16AlphaLast(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
+void interleave4x16AlphaLastSse2(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
                              const uint16_t* blue0, const uint16_t* red1, const uint16_t* green1,
                              const uint16_t* blue1, const uint16_t* alpha) {
   interleave16(storePixelWordsSse2, 8, dst, red0, green0, blue0, red1, green1, blue1, alpha);
 }
 
-void interleave4x16AlphaFirst(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
+void interleave4x16AlphaFirstSse2(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
                               const uint16_t* blue0, const uint16_t* red1, const uint16_t* green1,
                               const uint16_t* blue1, const uint16_t* alpha) {
   interleave16(storePixelWordsSse2, 4, dst, red0, green0, blue0, red1, green1, blue1, alpha);
@@ -65,16 +64,14 @@ void storePixel16AlphaFirst(uint16_t* dst, uint16_t red, uint16_t green, uint16_
   storeOpaquePixel(4, dst, red, green, blue);
 }
 
-bool selectPixel16Stores(uint32_t colourLayout, uint32_t cpuMask, Pixel16Stores& stores) {
-  const bool sse2 = (cpuMask & kCpuSse2) != 0;
+bool pixel16StoresOf(uint32_t colourLayout, Interleave4x16Kernel alphaLast, Interleave4x16Kernel alphaFirst,
+                     Pixel16Stores& stores) {
   if (colourLayout == 8) {
-    stores = {sse2 ? interleave4x16AlphaLast : interleave4x16AlphaLastScalar,
-              storePixel16AlphaLast};
+    stores = {alphaLast, storePixel16AlphaLast};
     return true;
   }
   if (colourLayout == 4) {
-    stores = {sse2 ? interleave4x16AlphaFirst : interleave4x16AlphaFirstScalar,
-              storePixel16AlphaFirst};
+    stores = {alphaFirst, storePixel16AlphaFirst};
     return true;
   }
   return false;

@@ -15,10 +15,10 @@ using Interleave4x16Kernel = void (*)(uint16_t* dst, const uint16_t* red0, const
                                       const uint16_t* green1, const uint16_t* blue1,
                                       const uint16_t* alpha);
 
-void interleave4x16AlphaLast(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
+void interleave4x16AlphaLastSse2(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
                              const uint16_t* blue0, const uint16_t* red1, const uint16_t* green1,
                              const uint16_t* blue1, const uint16_t* alpha);
-void interleave4x16AlphaFirst(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
+void interleave4x16AlphaFirstSse2(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
                               const uint16_t* blue0, const uint16_t* red1, const uint16_t* green1,
                               const uint16_t* blue1, const uint16_t* alpha);
 void interleave4x16AlphaLastScalar(uint16_t* dst, const uint16_t* red0, const uint16_t* green0,
@@ -36,12 +36,14 @@ using StorePixel16Kernel = void (*)(uint16_t* dst, uint16_t red, uint16_t green,
 void storePixel16AlphaLast(uint16_t* dst, uint16_t red, uint16_t green, uint16_t blue);
 void storePixel16AlphaFirst(uint16_t* dst, uint16_t red, uint16_t green, uint16_t blue);
 
-// The pair a caller picks once per call: colour layout 8 alpha last, 4 alpha
-// first (the SSE2 block store when the mask has SSE2). False for other layouts.
+// The pair a writer binds once: colour layout 8 alpha last, 4 alpha first.
 struct Pixel16Stores {
   Interleave4x16Kernel block = nullptr;
   StorePixel16Kernel pixel = nullptr;
 };
-bool selectPixel16Stores(uint32_t colourLayout, uint32_t cpuMask, Pixel16Stores& stores);
+// The stores of colour layout 8 (alpha last) or 4 (alpha first) with the
+// interleave form given for each; false for any other layout.
+bool pixel16StoresOf(uint32_t colourLayout, Interleave4x16Kernel alphaLast, Interleave4x16Kernel alphaFirst,
+                     Pixel16Stores& stores);
 
 }  // namespace kelzi

@@ -1,6 +1,5 @@
 #include "raster/kernels/rgb_coded_unpack.h"
 
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -46,18 +45,6 @@ void rgbWordsCodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFo
       u = scaledColourWord(w, fmt.levels);
     return rgbWordToCodedDepth(u, fmt.roundTerm, fmt.bitDepth);
   });
-}
-
-RgbCodedKernel selectRgb8CodedKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? rgb8CodedLineSse2 : rgb8CodedLineScalar;
-}
-
-RgbCodedKernel selectRgb16CodedKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? rgb16CodedLineSse2 : rgb16CodedLineScalar;
-}
-
-RgbCodedKernel selectRgbWordsCodedKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? rgbWordsCodedLineSse2 : rgbWordsCodedLineScalar;
 }
 
 }  // namespace kelzi

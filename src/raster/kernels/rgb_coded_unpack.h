@@ -51,10 +51,6 @@ void rgbWordsCodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFo
 void rgbWordsCodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
                           const LineOutput& out);
 
-RgbCodedKernel selectRgb8CodedKernel(uint32_t cpuMask);
-RgbCodedKernel selectRgbWordsCodedKernel(uint32_t cpuMask);
-RgbCodedKernel selectRgb16CodedKernel(uint32_t cpuMask);
-
 inline int32_t rgb8CodedValue(uint8_t v, int bitDepth) { return v << (bitDepth - 8); }
 inline int32_t rgb16CodedValue(uint16_t v, int bitDepth) {
   return (v * 255 + (1 << (23 - bitDepth))) >> (24 - bitDepth);

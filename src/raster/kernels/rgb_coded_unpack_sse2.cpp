@@ -5,8 +5,8 @@
 #include <emmintrin.h>
 
 #include "raster/kernels/rgb_coded_unpack.h"
-#include "raster/kernels/rgb_word_samples_simd.h"
-#include "raster/kernels/simd_sample_limits.h"
+#include "raster/kernels/rgb_word_samples_simd_sse2.h"
+#include "raster/kernels/simd_sample_limits_sse2.h"
 
 namespace kelzi {
 

@@ -1,6 +1,5 @@
 #include "raster/kernels/rgb_pixel_pack.h"
 
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -94,15 +93,6 @@ void packWordsScalar(const uint16_t* red, const uint16_t* green, const uint16_t*
     }
     storePixelWordsScalar(order, PixelChannels{r, g, b, nullptr, 0xFFFF}, dst + i * 2 * order.words, n);
   }
-}
-
-BytePackKernel selectBytePackKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) != 0 ? packBytesSse2 : packBytesScalar;
-}
-
-WordPackKernel selectWordPackKernel(uint32_t cpuMask, bool preferMinMax) {
-  if (preferMinMax && (cpuMask & kCpuSse41) != 0) return packWordsSse41;
-  return (cpuMask & kCpuSse2) != 0 ? packWordsSse2 : packWordsScalar;
 }
 
 }  // namespace kelzi

@@ -81,8 +81,4 @@ void packWordsSse41(const uint16_t* red, const uint16_t* green, const uint16_t* 
 uint8_t narrowToByte(uint16_t v, ByteNarrowing narrowing, bool clamp);
 uint16_t widenToWord(uint16_t v, WordWidening widening, bool clamp);
 
-BytePackKernel selectBytePackKernel(uint32_t cpuMask);
-// preferMinMax: the SSE4.1 form when the mask has SSE4.1.
-WordPackKernel selectWordPackKernel(uint32_t cpuMask, bool preferMinMax);
-
 }  // namespace kelzi

@@ -1,8 +1,8 @@
 #include <emmintrin.h>
 
 #include "raster/kernels/rgb_pixel_pack.h"
-#include "raster/kernels/rgb_pixel_pack_simd.h"
-#include "raster/kernels/word_clamp_simd.h"
+#include "raster/kernels/rgb_pixel_pack_simd_sse2.h"
+#include "raster/kernels/word_clamp_sse2.h"
 
 namespace kelzi {
 

@@ -1,6 +1,5 @@
 #include "raster/kernels/rgb_to_ycc.h"
 
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -80,22 +79,6 @@ void rgbScaled16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYc
       src, pixels, fmt, out,
       [&](int16_t c) { return static_cast<int32_t>(scaledColourWord(c, fmt.levels)); },
       [](int16_t a) { return static_cast<int32_t>(scaledAlphaWord(a)); });
-}
-
-RgbToYccKernel selectRgb8ToYccKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? rgb8ToYccLineSse2 : rgb8ToYccLineScalar;
-}
-
-RgbToYccKernel selectRgb10in16ToYccKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? rgb10in16ToYccLineSse2 : rgb10in16ToYccLineScalar;
-}
-
-RgbToYccKernel selectRgbScaled16ToYccKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? rgbScaled16ToYccLineSse2 : rgbScaled16ToYccLineScalar;
-}
-
-RgbToYccKernel selectRgb16ToYccKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? rgb16ToYccLineSse2 : rgb16ToYccLineScalar;
 }
 
 }  // namespace kelzi

@@ -58,11 +58,6 @@ void rgbScaled16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYc
 void rgbScaled16ToYccLineSse2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
                               const LineOutput& out);
 
-RgbToYccKernel selectRgb8ToYccKernel(uint32_t cpuMask);
-RgbToYccKernel selectRgb10in16ToYccKernel(uint32_t cpuMask);
-RgbToYccKernel selectRgbScaled16ToYccKernel(uint32_t cpuMask);
-RgbToYccKernel selectRgb16ToYccKernel(uint32_t cpuMask);
-
 // The working value of a 16-bit channel.
 inline int32_t rgb16WorkingValue(uint16_t c) { return ((c - (c >> 8) + 32) >> 6) << 6; }
 

@@ -1,7 +1,6 @@
 #include "raster/kernels/split10_pack.h"
 
 #include "raster/kernels/ycc_pair_order.h"
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -25,11 +24,6 @@ void packSplit10Tail(const uint16_t* luma, const uint16_t* cb, const uint16_t* c
 void packSplit10Scalar(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint32_t pixels,
                        uint8_t* high, uint8_t* low, uint32_t lowBytes, const Split10Format& fmt) {
   packSplit10Tail(luma, cb, cr, 0, pixels, high, low, lowBytes, fmt);
-}
-
-Split10Kernel selectSplit10Kernel(uint32_t cpuMask, bool preferSse41) {
-  if (preferSse41 && (cpuMask & kCpuSse41)) return packSplit10Sse41;
-  return (cpuMask & kCpuSse2) ? packSplit10Sse2 : packSplit10Scalar;
 }
 
 }  // namespace kelzi

@@ -36,9 +36,6 @@ void packSplit10Sse2(const uint16_t* luma, const uint16_t* cb, const uint16_t* c
 void packSplit10Sse41(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint32_t pixels,
                       uint8_t* high, uint8_t* low, uint32_t lowBytes, const Split10Format& fmt);
 
-// The form to run: the SSE4.1 clamp only when asked (preferSse41) and present.
-Split10Kernel selectSplit10Kernel(uint32_t cpuMask, bool preferSse41);
-
 inline uint16_t split10Word(uint16_t sample, bool clamp) {
   uint16_t v = static_cast<uint16_t>(sample << 2);
   if (clamp) v = v < kSplit10Low ? kSplit10Low : v > kSplit10High ? kSplit10High : v;

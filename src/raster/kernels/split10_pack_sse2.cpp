@@ -1,5 +1,5 @@
-#include "raster/kernels/split10_pack_simd.h"
-#include "raster/kernels/word_clamp_simd.h"
+#include "raster/kernels/split10_pack_simd_sse2.h"
+#include "raster/kernels/word_clamp_sse2.h"
 
 namespace kelzi {
 

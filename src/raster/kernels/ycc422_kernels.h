@@ -14,6 +14,8 @@ namespace kelzi {
 // 8-bit output, two bytes per pixel: v = int16(x + 32 mod 2^16) >> 6, limited
 // to 1..254 when `clamp`, then saturated to 0..255. chromaFirst false: Y Cb Y Cr
 // (colour layout 1); true: Cb Y Cr Y (colour layout 2).
+using PackYcc8Fn = void (*)(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint8_t* out,
+                           uint32_t pixels, bool clamp, bool chromaFirst);
 void packYcc8Scalar(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint8_t* out,
                     uint32_t pixels, bool clamp, bool chromaFirst);
 void packYcc8Sse2(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint8_t* out,
@@ -26,6 +28,8 @@ struct Ycc16WordRule {
 };
 // Whole-macroblock rule: w = x * 4 mod 2^16, limited to 0x0100..0xFEC0 (10-bit)
 // or 0x0100..0xFEF0 (12-bit) when clamped.
+using PackYcc16Fn = void (*)(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint8_t* out,
+                            uint32_t pixels, Ycc16WordRule rule, bool chromaFirst);
 void packYcc16Scalar(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint8_t* out,
                      uint32_t pixels, Ycc16WordRule rule, bool chromaFirst);
 void packYcc16Sse2(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint8_t* out,
@@ -38,6 +42,8 @@ void packYcc16RoundedScalar(const uint16_t* luma, const uint16_t* cb, const uint
 
 // Packed 10-bit codes in raster order Cb Y Cr Y: code = min(max(x >> 4, ...))
 // limited to 4..1019 when `clamp`, else (x >> 4) & 0x3FF. Writes 2 * pixels codes.
+using PackedCodes10Fn = void (*)(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint16_t* out,
+                                 uint32_t pixels, bool clamp);
 void packedCodes10Scalar(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr,
                          uint16_t* out, uint32_t pixels, bool clamp);
 void packedCodes10Sse2(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr,

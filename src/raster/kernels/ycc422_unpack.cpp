@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -88,24 +87,6 @@ void unpackYcc16LineScalar(const uint8_t* src, size_t pairs, const Ycc422Format&
 void unpackYcc16AlphaLineScalar(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                                 const LineOutput& out) {
   alphaLine(WordSamples{src, &fmt}, pairs, fmt, out);
-}
-
-Ycc422LineKernel selectYcc8LineKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? unpackYcc8LineSse2 : unpackYcc8LineScalar;
-}
-
-Ycc422LineKernel selectYcc8AlphaLineKernel(uint32_t cpuMask) {
-  if (cpuMask & kCpuSsse3) return unpackYcc8AlphaLineSsse3;
-  return (cpuMask & kCpuSse2) ? unpackYcc8AlphaLineSse2 : unpackYcc8AlphaLineScalar;
-}
-
-Ycc422LineKernel selectYcc16LineKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? unpackYcc16LineSse2 : unpackYcc16LineScalar;
-}
-
-Ycc422LineKernel selectYcc16AlphaLineKernel(uint32_t cpuMask) {
-  if (cpuMask & kCpuSsse3) return unpackYcc16AlphaLineSsse3;
-  return (cpuMask & kCpuSse2) ? unpackYcc16AlphaLineSse2 : unpackYcc16AlphaLineScalar;
 }
 
 }  // namespace kelzi

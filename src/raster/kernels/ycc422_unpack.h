@@ -5,8 +5,7 @@
 // Every kernel reads exactly `pairs` pixel pairs starting at `src` (no byte
 // beyond them) and writes 2*pairs luma (and alpha) samples and `pairs` samples
 // of each colour difference. Each has a portable scalar form; the SIMD forms
-// give identical samples and are picked by the select functions on the real
-// feature bits of the processor.
+// give identical samples (the reader kernel table chooses among them).
 #pragma once
 
 #include <cstddef>
@@ -62,12 +61,6 @@ void unpackYcc16AlphaLineSse2(const uint8_t* src, size_t pairs, const Ycc422Form
                               const LineOutput& out);
 void unpackYcc16AlphaLineSsse3(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                                const LineOutput& out);
-
-// The variant to run on a processor with this feature mask (kCpu* bits).
-Ycc422LineKernel selectYcc8LineKernel(uint32_t cpuMask);
-Ycc422LineKernel selectYcc8AlphaLineKernel(uint32_t cpuMask);
-Ycc422LineKernel selectYcc16LineKernel(uint32_t cpuMask);
-Ycc422LineKernel selectYcc16AlphaLineKernel(uint32_t cpuMask);
 
 // Code of one 16-bit word at depth D in the given form (the scalar reference).
 int32_t wordToCode(uint16_t word, const Ycc422Format& fmt);

@@ -2,8 +2,8 @@
 // and three-sample pixels).
 #include <emmintrin.h>
 
-#include "raster/kernels/simd_sample_limits.h"
-#include "raster/kernels/ycc422_alpha_simd.h"
+#include "raster/kernels/simd_sample_limits_sse2.h"
+#include "raster/kernels/ycc422_alpha_simd_sse2.h"
 #include "raster/kernels/ycc422_unpack.h"
 
 namespace kelzi {

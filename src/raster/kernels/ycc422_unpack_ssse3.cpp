@@ -2,7 +2,7 @@
 // each vector of the step is permuted with a byte shuffle and the pieces merged.
 #include <tmmintrin.h>
 
-#include "raster/kernels/ycc422_alpha_simd.h"
+#include "raster/kernels/ycc422_alpha_simd_sse2.h"
 
 namespace kelzi {
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "raster/kernels/ycc_pair_order.h"
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -21,10 +20,6 @@ void scaleYccRangeScalar(const uint16_t* luma, const uint16_t* cb, const uint16_
                       reinterpret_cast<const uint16_t*>(r), 0, n, fmt.chromaFirst,
                       [&](uint32_t i, uint16_t v, bool) { std::memcpy(o + i, &v, sizeof v); });
   }
-}
-
-YccRangeScaleKernel selectYccRangeScaleKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) ? scaleYccRangeSse2 : scaleYccRangeScalar;
 }
 
 }  // namespace kelzi

@@ -25,6 +25,4 @@ void scaleYccRangeScalar(const uint16_t* luma, const uint16_t* cb, const uint16_
 void scaleYccRangeSse2(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint32_t pixels, int16_t* out,
                        const YccRangeScaleFormat& fmt);
 
-YccRangeScaleKernel selectYccRangeScaleKernel(uint32_t cpuMask);
-
 }  // namespace kelzi

@@ -1,6 +1,6 @@
 #include <emmintrin.h>
 
-#include "raster/kernels/writer_simd_lines.h"
+#include "raster/kernels/writer_simd_lines_sse2.h"
 #include "raster/kernels/ycc_range_scale.h"
 
 namespace kelzi {

@@ -1,6 +1,5 @@
 #include "raster/kernels/ycc_to_rgb.h"
 
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -43,14 +42,6 @@ void macroblockLineToRgbScalar(const InverseMatrix& m, const uint16_t* lumaLeft,
     in.cr[i] = static_cast<int16_t>(static_cast<uint16_t>((cr[i] << 2) - 32768));
   }
   yccToRgbGroupScalar(m, in, out);
-}
-
-YccToRgbKernel selectYccToRgbKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) != 0 ? yccToRgbGroupSse2 : yccToRgbGroupScalar;
-}
-
-MacroblockLineToRgbKernel selectMacroblockLineToRgbKernel(uint32_t cpuMask) {
-  return (cpuMask & kCpuSse2) != 0 ? macroblockLineToRgbSse2 : macroblockLineToRgbScalar;
 }
 
 }  // namespace kelzi

@@ -50,8 +50,4 @@ void macroblockLineToRgbSse2(const InverseMatrix& matrix, const uint16_t* lumaLe
                              const uint16_t* lumaRight, const uint16_t* cb, const uint16_t* cr,
                              RgbGroup& out);
 
-// The SSE2 forms when the mask has SSE2, else the scalar ones.
-YccToRgbKernel selectYccToRgbKernel(uint32_t cpuMask);
-MacroblockLineToRgbKernel selectMacroblockLineToRgbKernel(uint32_t cpuMask);
-
 }  // namespace kelzi

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "cpu/cpu_features.h"
+#include "raster/kernels/reader_kernel_table.h"
 
 namespace kelzi {
 
@@ -23,11 +23,9 @@ BandReader::Traits interleavedTraits(uint8_t sampleBytes, bool alphaVariant) {
 
 YccInterleavedReader::YccInterleavedReader(uint8_t sampleBytes, bool alphaVariant)
     : BandReader(interleavedTraits(sampleBytes, alphaVariant)), sampleBytes_(sampleBytes) {
-  const uint32_t mask = getCpuFeatureMask();
-  pairKernel_ = sampleBytes == 2 ? selectYcc16LineKernel(mask) : selectYcc8LineKernel(mask);
-  if (alphaVariant)
-    alphaKernel_ =
-        sampleBytes == 2 ? selectYcc16AlphaLineKernel(mask) : selectYcc8AlphaLineKernel(mask);
+  const ReaderKernels& k = readerKernels();
+  pairKernel_ = sampleBytes == 2 ? k.ycc16Line : k.ycc8Line;
+  if (alphaVariant) alphaKernel_ = sampleBytes == 2 ? k.ycc16AlphaLine : k.ycc8AlphaLine;
 }
 
 int32_t YccInterleavedReader::prepareCall(bool anyWidth, const SampleLimits& limits) {

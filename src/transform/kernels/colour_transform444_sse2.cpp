@@ -2,7 +2,7 @@
 // coefficients of each block of a group at a time, 32-bit multiply-add sums,
 // rounding shift, saturation to 16 bits and the clamp.
 #include "transform/kernels/colour_transform444_kernels.h"
-#include "transform/kernels/simd_common.h"
+#include "transform/kernels/simd_common_sse2.h"
 
 namespace kelzi {
 namespace {

@@ -1,7 +1,7 @@
 // SSE2 forward DCT kernels: the 8-bit transform and the 10/12-bit transform with
 // 32-bit products formed from 16-bit partial products.
 #include "transform/kernels/forward_dct_kernels.h"
-#include "transform/kernels/forward_dct_simd.h"
+#include "transform/kernels/forward_dct_simd_sse2.h"
 
 namespace kelzi {
 namespace {

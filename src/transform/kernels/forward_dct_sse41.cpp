@@ -1,6 +1,6 @@
 // SSE4.1 forward 10/12-bit DCT kernel: the 32-bit lane multiply forms the products.
 #include "transform/kernels/forward_dct_kernels.h"
-#include "transform/kernels/forward_dct_simd.h"
+#include "transform/kernels/forward_dct_simd_sse2.h"
 #include "transform/kernels/simd_sse41.h"
 
 namespace kelzi {

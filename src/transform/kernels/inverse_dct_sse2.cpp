@@ -1,7 +1,7 @@
 // SSE2 inverse DCT kernels: the 16-bit 8-bit transform and the 32-bit 10/12-bit
 // transform with products formed from 16-bit partial products.
 #include "transform/kernels/inverse_dct_kernels.h"
-#include "transform/kernels/inverse_dct_simd.h"
+#include "transform/kernels/inverse_dct_simd_sse2.h"
 
 namespace kelzi {
 namespace {

@@ -1,6 +1,6 @@
 // SSE4.1 inverse 10/12-bit DCT kernel: the 32-bit lane multiply forms the products.
 #include "transform/kernels/inverse_dct_kernels.h"
-#include "transform/kernels/inverse_dct_simd.h"
+#include "transform/kernels/inverse_dct_simd_sse2.h"
 #include "transform/kernels/simd_sse41.h"
 
 namespace kelzi {

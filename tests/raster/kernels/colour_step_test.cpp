@@ -1,5 +1,7 @@
 #include "raster/kernels/colour_step.h"
 
+#include "raster/kernels/writer_kernel_table.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -15,7 +17,7 @@ struct Triple {
 Triple stepOne(uint32_t code, Triple in, int32_t offset, int32_t maxValue) {
   uint16_t y[2] = {in.y, in.y};
   uint16_t cb = in.cb, cr = in.cr;
-  colourStepPairs(colourStepFor(code), y, &cb, &cr, 1, offset, maxValue);
+  writerKernels().colourStepPairs(colourStepFor(code), y, &cb, &cr, 1, offset, maxValue);
   EXPECT_EQ(y[0], y[1]);
   return {y[0], cb, cr};
 }

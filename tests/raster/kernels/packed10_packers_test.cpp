@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "raster/kernels/writer_kernel_table.h"
+
 namespace kelzi {
 namespace {
 
@@ -23,7 +25,7 @@ TEST(Packed10Packers, PackLineWritesWholeGroups) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pixels);
     std::vector<uint32_t> out(64, kFill);
-    packLine10(samples.data(), out.data(), c.pixels);
+    writerKernels().packLine10(samples.data(), out.data(), c.pixels);
     for (size_t k = 0; k < out.size(); ++k) {
       EXPECT_EQ(out[k], k < c.words ? word(samples[3 * k], samples[3 * k + 1], samples[3 * k + 2]) : kFill) << k;
     }
@@ -33,7 +35,7 @@ TEST(Packed10Packers, PackLineWritesWholeGroups) {
 TEST(Packed10Packers, PackLineDoesNotMaskAndMatchesScalar) {
   const uint16_t spill[48] = {1, 0x0400, 3};
   uint32_t out[16];
-  packLine10(spill, out, 24);
+  writerKernels().packLine10(spill, out, 24);
   EXPECT_EQ(out[0], 1u | (1u << 20) | (3u << 20));  // 0x400 << 10 sets bit 20
   std::mt19937 rng(3);
   for (int round = 0; round < 50; ++round) {
@@ -41,11 +43,11 @@ TEST(Packed10Packers, PackLineDoesNotMaskAndMatchesScalar) {
     for (auto& v : s) v = static_cast<uint16_t>(rng());
     const int32_t pixels = static_cast<int32_t>(rng() % 96 + 1);
     std::vector<uint32_t> a(64, kFill), b(64, kFill);
-    packLine10(s.data(), a.data(), pixels);
+    writerKernels().packLine10(s.data(), a.data(), pixels);
     packLine10Scalar(s.data(), b.data(), pixels);
     ASSERT_EQ(a, b);
     std::vector<uint32_t> c(64, kFill);
-    packWords10(s.data(), c.data(), 37);
+    packWords10(writerKernels().packLine10, s.data(), c.data(), 37);
     for (size_t k = 0; k < 64; ++k) {
       ASSERT_EQ(c[k], k < 37 ? static_cast<uint32_t>(s[3 * k] | (s[3 * k + 1] << 10) | (uint32_t{s[3 * k + 2]} << 20)) : kFill);
     }

@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "raster/kernels/lane_mask.h"
 #include "raster/kernels/packed10_unpack.h"
 #include "raster/kernels/rgb_coded_unpack.h"
 #include "raster/kernels/rgb_to_ycc.h"
@@ -428,13 +427,6 @@ TEST(ReaderKernels, WordSamplesGiveTheirCodes) {
     EXPECT_EQ(l.c1[0], 448);
     EXPECT_EQ(l.c2[0], -73);
   }
-}
-
-TEST(ReaderKernels, LaneMask) {
-  alignas(16) uint16_t lanes[8];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), makeLaneMask8x16(0, 0, 0, 1, 1, -7, 0, 0));
-  const uint16_t want[8] = {0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(lanes[i], want[i]) << i;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "raster/kernels/rgb16_pixel_stores.h"
 #include "raster/kernels/rgb_coded_tiles.h"
 #include "raster/kernels/rgb_pixel_pack.h"
+#include "raster/kernels/writer_kernel_table.h"
 #include "raster/kernels/ycc_to_rgb.h"
 #include "support/macroblock_rows.h"
 #include "cpu/cpu_features.h"
@@ -241,10 +242,10 @@ TEST(RgbWriterKernels, PixelStores) {
       auto* dy = reinterpret_cast<uint16_t*>(y.data());
       if (alphaLast) {
         interleave4x16AlphaLastScalar(dx, c, c + 8, c + 16, c + 24, c + 32, c + 40, c + 48);
-        if (mask & kCpuSse2) interleave4x16AlphaLast(dy, c, c + 8, c + 16, c + 24, c + 32, c + 40, c + 48);
+        if (mask & kCpuSse2) interleave4x16AlphaLastSse2(dy, c, c + 8, c + 16, c + 24, c + 32, c + 40, c + 48);
       } else {
         interleave4x16AlphaFirstScalar(dx, c, c + 8, c + 16, c + 24, c + 32, c + 40, c + 48);
-        if (mask & kCpuSse2) interleave4x16AlphaFirst(dy, c, c + 8, c + 16, c + 24, c + 32, c + 40, c + 48);
+        if (mask & kCpuSse2) interleave4x16AlphaFirstSse2(dy, c, c + 8, c + 16, c + 24, c + 32, c + 40, c + 48);
       }
       ASSERT_TRUE(x.guardsIntact() && y.guardsIntact());
       if (mask & kCpuSse2) {
@@ -289,7 +290,7 @@ TEST(RgbWriterKernels, TileRowsBytes) {
         const int bpp = c.layout == 4 || c.layout == 8 ? 4 : 3;
         const uint32_t stride = 100;
         Guarded out(stride + pixels * bpp);
-        const TileRowsFormat f{c.layout, stride, second, alpha, false, selectBytePackKernel(cpuMask())};
+        const TileRowsFormat f{c.layout, stride, second, alpha, false, writerKernelsFor(cpuMask()).packBytes};
         // Alpha tiles are blocks 6 and 7 of the same buffer.
         const TileBlockOffsets& o = kTileOffsets;
         if (c.half) {

@@ -175,9 +175,12 @@ TEST(RgbCodedDeepWriters, ExactBytesForEveryClassVariantLayoutAndWidth) {
                 }
               }
               const WriteResult simd = runWriter(*w, row, alpha, width, expected.size(), other);
+              // A writer made on a processor without SIMD binds the scalar forms.
               setCpuFeatureOverride(0);
-              const WriteResult scalar = runWriter(*w, row, alpha, width, expected.size(), other);
+              auto portable = make(kind, variant);
               clearCpuFeatureOverride();
+              ASSERT_EQ(portable->init(params(width, layout, rowBytes, levels, alphaPlane)), kConvOk);
+              const WriteResult scalar = runWriter(*portable, row, alpha, width, expected.size(), other);
               const std::string what = "kind " + std::to_string(int(kind)) + " level " + std::to_string(variant.simdLevel) +
                                        " layout " + std::to_string(layout) + " width " + std::to_string(width) +
                                        (other ? " other" : " whole") + (alphaPlane ? " alpha" : "");

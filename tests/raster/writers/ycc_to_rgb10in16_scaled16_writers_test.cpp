@@ -178,9 +178,12 @@ TEST(YccToRgbDeepWriters, ExactBytesForEveryVariantLayoutMatrixAndWidth) {
               ASSERT_EQ(w->init(params(width, 16, layout, rowBytes, bt601)), kConvOk);
               const std::vector<uint8_t> expected = expectedRaster(family, variant, bt601, layout, width, rowBytes, row);
               const WriteResult simd = runWriter(*w, row, width, expected.size(), other, width % 3);
+              // A writer made on a processor without SIMD binds the scalar forms.
               setCpuFeatureOverride(0);
-              const WriteResult scalar = runWriter(*w, row, width, expected.size(), other, 0);
+              auto portable = make(family, variant);
               clearCpuFeatureOverride();
+              ASSERT_EQ(portable->init(params(width, 16, layout, rowBytes, bt601)), kConvOk);
+              const WriteResult scalar = runWriter(*portable, row, width, expected.size(), other, 0);
               const std::string what = std::string(family == Family::TenBit ? "10-in-16" : "scaled") + " level " +
                                        std::to_string(variant.simdLevel) + " layout " + std::to_string(layout) +
                                        (bt601 ? " 601" : " 709") + " width " + std::to_string(width) +

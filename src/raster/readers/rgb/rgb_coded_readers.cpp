@@ -1,6 +1,6 @@
 #include "raster/readers/rgb/rgb_coded_readers.h"
 
-#include "cpu/cpu_features.h"
+#include "raster/kernels/reader_kernel_table.h"
 
 namespace kelzi {
 
@@ -17,11 +17,11 @@ BandReader::Traits codedTraits(uint8_t sampleBytes) {
 }
 
 RgbCodedKernel codedKernel(RgbCodedInput samples) {
-  const uint32_t cpu = getCpuFeatureMask();
+  const ReaderKernels& k = readerKernels();
   switch (samples) {
-    case RgbCodedInput::Bytes: return selectRgb8CodedKernel(cpu);
-    case RgbCodedInput::Words16: return selectRgb16CodedKernel(cpu);
-    default: return selectRgbWordsCodedKernel(cpu);
+    case RgbCodedInput::Bytes: return k.rgb8Coded;
+    case RgbCodedInput::Words16: return k.rgb16Coded;
+    default: return k.rgbWordsCoded;
   }
 }
 

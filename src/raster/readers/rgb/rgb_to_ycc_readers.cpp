@@ -1,6 +1,6 @@
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
 
-#include "cpu/cpu_features.h"
+#include "raster/kernels/reader_kernel_table.h"
 
 namespace kelzi {
 
@@ -16,14 +16,14 @@ BandReader::Traits matrixTraits(uint8_t sampleBytes) {
 }
 
 RgbToYccKernel matrixKernel(RgbMatrixSamples samples) {
-  const uint32_t cpu = getCpuFeatureMask();
+  const ReaderKernels& k = readerKernels();
   switch (samples) {
-    case RgbMatrixSamples::k8Bit: return selectRgb8ToYccKernel(cpu);
-    case RgbMatrixSamples::k16Bit: return selectRgb16ToYccKernel(cpu);
-    case RgbMatrixSamples::k10in16: return selectRgb10in16ToYccKernel(cpu);
+    case RgbMatrixSamples::k8Bit: return k.rgb8ToYcc;
+    case RgbMatrixSamples::k16Bit: return k.rgb16ToYcc;
+    case RgbMatrixSamples::k10in16: return k.rgb10in16ToYcc;
     case RgbMatrixSamples::kScaled16: break;
   }
-  return selectRgbScaled16ToYccKernel(cpu);
+  return k.rgbScaled16ToYcc;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "raster/core/block_geometry.h"
+#include "raster/kernels/writer_kernel_table.h"
 
 namespace kelzi {
 
@@ -147,7 +148,7 @@ void colourStepSegment(const ColourStepCoefficients& colourStep, uint32_t n, Mac
     s.cb[i] >>= 4;
     s.cr[i] >>= 4;
   }
-  colourStepPairs(colourStep, s.luma, s.cb, s.cr, n, 512, 1023);
+  writerKernels().colourStepPairs(colourStep, s.luma, s.cb, s.cr, n, 512, 1023);
   for (uint32_t i = 0; i < 2 * n; ++i) s.luma[i] = static_cast<uint16_t>(s.luma[i] << 4);
   for (uint32_t i = 0; i < n; ++i) {
     s.cb[i] = static_cast<uint16_t>(s.cb[i] << 4);

@@ -13,6 +13,7 @@
 
 #include "raster/kernels/colour_matrices.h"
 #include "raster/kernels/rgb16_pixel_stores.h"
+#include "raster/kernels/writer_kernel_table.h"
 #include "raster/kernels/ycc_to_rgb.h"
 #include "raster/writers/common/planar_lines10.h"
 
@@ -63,13 +64,15 @@ void planarRowToRgbPixels(const PlanarRgbKernels& k, const PlanarLines10& line, 
 // the rows above): BT.601 when the writer's codedColourFlag is set, else BT.709;
 // pitch rasterRowBytes or 8 * width; 3 for a colour layout other than 4 and 8.
 template <class WordRule>
-int32_t writePlanarRgbLines(const RasterConverter& w, uint32_t cpuMask, const WordRule& rule, const void* luma,
+int32_t writePlanarRgbLines(const RasterConverter& w, const WriterKernels& kernels, const WordRule& rule,
+                            const void* luma,
                             const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
                             uint32_t lineCount, const ConvertOptions* options) {
   PlanarRgbKernels k;
   k.matrix = &inverseMatrix(w.codedColourFlag != 0);
-  k.convert = selectYccToRgbKernel(cpuMask);
-  const bool served = selectPixel16Stores(w.colourLayout, cpuMask, k.stores);
+  k.convert = kernels.yccToRgbGroup;
+  const bool served =
+      pixel16StoresOf(w.colourLayout, kernels.interleave4x16AlphaLast, kernels.interleave4x16AlphaFirst, k.stores);
   const uint32_t width = w.width;
   const int64_t pitch = w.rasterRowBytes ? int64_t{w.rasterRowBytes} : 8 * int64_t{width};
   return runPlanarLines10(w, luma, cb, cr, raster, firstLine, lineCount, options, pitch, served,

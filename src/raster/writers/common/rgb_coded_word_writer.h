@@ -17,7 +17,6 @@
 #include "raster/writers/common/rgb_coded_rows.h"
 #include "raster/writers/common/writer_variant.h"
 #include "raster/writers/common/ycc422_writer_base.h"
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -55,15 +54,15 @@ void writeRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, c
   walkRgbCodedRow(c, plan, row.macroblocks, row.alphaBlocks, row.raster, segment);
 }
 
-// Derived supplies: static constexpr uint16_t kOpaqueAlpha; colourRule(cpuMask)
-// and alphaRule(cpuMask), functors (src, dst, n) converting n samples to words.
+// Derived supplies: static constexpr uint16_t kOpaqueAlpha; colourRule(kernels)
+// and alphaRule(kernels) (a WriterKernels table), functors (src, dst, n) converting n samples to words.
 // Layouts: the six of pixelWordOrderOf; full scale only; block layout 7 only
 // (the one that places the twelve 4:4:4 blocks). The line paths and slot 4
 // are not built: -8 (a family may answer its own refusal instead).
 template <class Derived>
 class RgbCodedWordWriter : public NotBuiltLinePathsWriter {
  public:
-  explicit RgbCodedWordWriter(WriterVariant variant) : variant_(variant) {}
+  explicit RgbCodedWordWriter(WriterVariant variant) : variant_(variant), kernels_(&writerKernelsOf(variant)) {}
 
   // Whole macroblocks, at most the raster width per line; opaque alpha.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t, uint32_t macroblockCount,
@@ -92,15 +91,16 @@ class RgbCodedWordWriter : public NotBuiltLinePathsWriter {
     const uint32_t linePixels = static_cast<uint32_t>(std::min<uint64_t>(pixels, width));
     const int32_t status = prepareMacroblockRow(*this, options, 2, linePixels, plan);
     if (status != kConvOk) return status;
-    const uint32_t mask = getCpuFeatureMask();
+    const WriterKernels& k = *kernels_;
     const Derived& family = static_cast<const Derived&>(*this);
     const RgbCodedRowJob row{macroblocks, alphaMacroblocks, raster, order, Derived::kOpaqueAlpha};
-    writeRgbCodedRow(*this, plan, row, selectPixelStoreKernel(mask), family.colourRule(mask), family.alphaRule(mask));
+    writeRgbCodedRow(*this, plan, row, k.storePixelWords, family.colourRule(k), family.alphaRule(k));
     return kConvOk;
   }
 
  private:
   WriterVariant variant_;
+  const WriterKernels* kernels_;
 };
 
 }  // namespace kelzi

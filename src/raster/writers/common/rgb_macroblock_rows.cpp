@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
 RgbWriterKernels::RgbWriterKernels(WriterVariant variant)
     : clamp(isClamped(variant)),
-      matrix(selectMacroblockLineToRgbKernel(getCpuFeatureMask())),
-      bytes(selectBytePackKernel(getCpuFeatureMask())),
-      words(selectWordPackKernel(getCpuFeatureMask(), variant == WriterVariant::ClampedSse41)) {}
+      table(&writerKernelsOf(variant)),
+      matrix(table->macroblockLineToRgb),
+      bytes(table->packBytes),
+      words(table->packWords) {}
 
 int32_t RgbMacroblockWriter::beginMacroblockCall(const void* macroblocks, const void* raster,
                                                  bool scaleServed, bool threeChannels,

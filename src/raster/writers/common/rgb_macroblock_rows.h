@@ -21,11 +21,12 @@
 
 namespace kelzi {
 
-// Kernels bound when the writer is built (SSE2 forms, or the scalar twins on a
-// processor without SSE2).
+// Kernels bound when the writer is built, from the variant's table
+// (writerKernelsOf).
 struct RgbWriterKernels {
   explicit RgbWriterKernels(WriterVariant variant);
   bool clamp;
+  const WriterKernels* table;
   MacroblockLineToRgbKernel matrix;
   BytePackKernel bytes;
   WordPackKernel words;
@@ -54,6 +55,7 @@ class RgbMacroblockWriter : public MacroblockPathWriter {
 
   WriterVariant variant() const { return variant_; }
   bool clamped() const { return kernels_.clamp; }
+  const WriterKernels& kernelTable() const { return *kernels_.table; }
 
  protected:
   // One row of macroblocks, `pixels` full-scale pixels per line.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <new>
 
+#include "raster/kernels/writer_kernel_table.h"
+
 namespace kelzi {
 
 enum class WriterVariant : uint8_t {
@@ -23,6 +25,14 @@ constexpr WriterVariant anyLevelWriterVariant(uint32_t simdLevel, bool clampFlag
 }
 
 constexpr bool isClamped(WriterVariant v) { return v != WriterVariant::Unclamped; }
+
+// The writer kernel table a variant binds when it is made: the SSE4.1 forms
+// (the unsigned-minimum clamps) only for ClampedSse41, every other variant at
+// most the SSSE3 forms; the processor's feature bits decide within that.
+inline const WriterKernels& writerKernelsOf(WriterVariant v) {
+  const uint32_t mask = getCpuFeatureMask();
+  return WriterKernelTables::forMask(v == WriterVariant::ClampedSse41 ? mask : capKernelMask(mask, KernelIsa::kSsse3));
+}
 
 // A new Writer(variant, args...) by the rule above, or null when memory runs
 // out.

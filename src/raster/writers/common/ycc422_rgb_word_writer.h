@@ -15,7 +15,6 @@
 #include "raster/writers/common/halved_chroma.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/ycc422_writer_base.h"
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -24,13 +23,14 @@ namespace kelzi {
 template <class WordRule>
 class Ycc422RgbSink {
  public:
-  Ycc422RgbSink(bool bt601, const PixelWordOrder& order, uint16_t alphaWord, const WordRule& rule, uint32_t cpuMask)
+  Ycc422RgbSink(bool bt601, const PixelWordOrder& order, uint16_t alphaWord, const WordRule& rule,
+                const WriterKernels& kernels)
       : matrix_(inverseMatrix(bt601)),
         order_(order),
         alphaWord_(alphaWord),
         rule_(rule),
-        toRgb_(selectMacroblockLineToRgbKernel(cpuMask)),
-        store_(selectPixelStoreKernel(cpuMask)) {}
+        toRgb_(kernels.macroblockLineToRgb),
+        store_(kernels.storePixelWords) {}
 
   void beginLine(uint8_t*) {}
   void endLine(uint8_t*) {}
@@ -55,7 +55,7 @@ class Ycc422RgbSink {
 // Derived supplies: static bool servesLayout(uint32_t colourLayout);
 // static constexpr uint16_t kOpaqueAlpha; static constexpr bool
 // kDoublesHalvedChroma (chroma forms 8 and 32 doubled first, else refused with
-// 12); auto wordRule(uint32_t cpuMask) const.
+// 12); auto wordRule(const WriterKernels&) const.
 template <class Derived>
 class Ycc422RgbWordWriter : public Ycc422WriterBase {
  public:
@@ -95,9 +95,8 @@ class Ycc422RgbWordWriter : public Ycc422WriterBase {
     if (!Derived::kDoublesHalvedChroma && HalvedChromaScratch::applies(*this)) return kConvSamplingUnsupported;
     elementsPerPixel = order.words;
     const uint32_t linePixels = static_cast<uint32_t>(std::min<uint64_t>(pixels, width));
-    const uint32_t mask = getCpuFeatureMask();
-    const auto rule = static_cast<const Derived&>(*this).wordRule(mask);
-    Ycc422RgbSink<decltype(rule)> sink(codedColourFlag != 0, order, Derived::kOpaqueAlpha, rule, mask);
+    const auto rule = static_cast<const Derived&>(*this).wordRule(kernelTable());
+    Ycc422RgbSink<decltype(rule)> sink(codedColourFlag != 0, order, Derived::kOpaqueAlpha, rule, kernelTable());
     const uint32_t count = static_cast<uint32_t>((uint64_t{linePixels} + 15) / 16);
     return runMacroblockRow(halvedChroma_.doubled(*this, macroblocks, count, options), raster, linePixels, options, 2,
                             sink);

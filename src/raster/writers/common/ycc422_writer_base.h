@@ -17,7 +17,7 @@ namespace kelzi {
 
 class Ycc422WriterBase : public MacroblockPathWriter {
  public:
-  explicit Ycc422WriterBase(WriterVariant variant) : variant_(variant) {}
+  explicit Ycc422WriterBase(WriterVariant variant) : variant_(variant), kernels_(&writerKernelsOf(variant)) {}
 
   // Configures the writer and its matrix helper, then RasterWriter::init (line
   // buffers). Returns the first non-zero status (the writer then stays
@@ -29,6 +29,8 @@ class Ycc422WriterBase : public MacroblockPathWriter {
 
   WriterVariant variant() const { return variant_; }
   bool clamped() const { return isClamped(variant_); }
+  // The kernels this writer was made with.
+  const WriterKernels& kernelTable() const { return *kernels_; }
 
   // Configured from the writer's own description by init; the colour step reads
   // its outputColourCode.
@@ -53,6 +55,7 @@ class Ycc422WriterBase : public MacroblockPathWriter {
 
  private:
   WriterVariant variant_;
+  const WriterKernels* kernels_;
 };
 
 // Base of the classes for RGB-coded (4:4:4) macroblocks whose conversion is

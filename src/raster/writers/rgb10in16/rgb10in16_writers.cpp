@@ -18,9 +18,8 @@ void TenBitWords::operator()(const RgbGroup& rgb, uint16_t (&words)[3][16]) cons
   }
 }
 
-TenBitWords Rgb10in16SimdWriter::wordRule(uint32_t cpuMask) const {
-  return {selectTopCodeKernel(cpuMask), selectClampWordsKernel(cpuMask, variant() == WriterVariant::ClampedSse41),
-          clamped()};
+TenBitWords Rgb10in16SimdWriter::wordRule(const WriterKernels& kernels) const {
+  return {kernels.topCodeWords, kernels.clampWords, clamped()};
 }
 
 Rgb10in16SimdWriter* createRgb10in16SimdWriter(uint32_t simdLevel, bool clampFlag) {

@@ -29,7 +29,7 @@ class Rgb10in16SimdWriter : public Ycc422RgbWordWriter<Rgb10in16SimdWriter> {
   static bool servesLayout(uint32_t colourLayout) { return colourLayout == 4 || colourLayout == 8; }
   static constexpr uint16_t kOpaqueAlpha = 0xFFFF;
   static constexpr bool kDoublesHalvedChroma = false;
-  TenBitWords wordRule(uint32_t cpuMask) const;
+  TenBitWords wordRule(const WriterKernels& kernels) const;
 };
 
 // The class the decoder feeds through the line resampler; its macroblock

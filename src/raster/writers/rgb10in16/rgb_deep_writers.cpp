@@ -8,13 +8,13 @@ bool isDeepBitDepth(uint32_t bitDepth) { return bitDepth == 10 || bitDepth == 12
 
 }  // namespace
 
-DeepColourWords RgbDeepSimdFromRgbWriter::colourRule(uint32_t cpuMask) const {
-  return {selectTopCodeKernel(cpuMask), selectClampWordsKernel(cpuMask, variant() == WriterVariant::ClampedSse41),
+DeepColourWords RgbDeepSimdFromRgbWriter::colourRule(const WriterKernels& kernels) const {
+  return {kernels.topCodeWords, kernels.clampWords,
           deepCodeRule(bitDepthBits), isClamped(variant()), static_cast<uint16_t>(bitDepthBits == 12 ? 0xFEF0 : 0xFEC0)};
 }
 
-DeepAlphaWords RgbDeepSimdFromRgbWriter::alphaRule(uint32_t cpuMask) const {
-  return {selectTopCodeKernel(cpuMask), deepCodeRule(bitDepthBits)};
+DeepAlphaWords RgbDeepSimdFromRgbWriter::alphaRule(const WriterKernels& kernels) const {
+  return {kernels.topCodeWords, deepCodeRule(bitDepthBits)};
 }
 
 int32_t RgbDeepSimdFromRgbWriter::writeReserved(const void*, const void*, uint8_t*, uint32_t,

@@ -51,8 +51,8 @@ class RgbDeepSimdFromRgbWriter : public RgbCodedWordWriter<RgbDeepSimdFromRgbWri
   uint32_t bitDepthOfWords() const { return bitDepthBits; }
 
   static constexpr uint16_t kOpaqueAlpha = 0xFFFF;
-  DeepColourWords colourRule(uint32_t cpuMask) const;
-  DeepAlphaWords alphaRule(uint32_t cpuMask) const;
+  DeepColourWords colourRule(const WriterKernels& kernels) const;
+  DeepAlphaWords alphaRule(const WriterKernels& kernels) const;
 
  private:
   uint32_t bitDepthBits;  // 10 or 12, fixed at creation

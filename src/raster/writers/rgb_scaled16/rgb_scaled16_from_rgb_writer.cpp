@@ -4,10 +4,10 @@
 
 namespace kelzi {
 
-ScaledColourWords RgbScaled16SimdFromRgbWriter::colourRule(uint32_t cpuMask) const {
+ScaledColourWords RgbScaled16SimdFromRgbWriter::colourRule(const WriterKernels& kernels) const {
   // Holding the input to [64, 16319] is the same as holding the scaled value to
   // the images of 64 and 16319: the scaling never decreases.
-  return {selectRangeScaleKernel(cpuMask), rangeScaleRuleOf(*this, 0, isClamped(variant()))};
+  return {kernels.rangeScaleWords, rangeScaleRuleOf(*this, 0, isClamped(variant()))};
 }
 
 RgbScaled16SimdFromRgbWriter* createRgbScaled16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag) {

@@ -35,8 +35,8 @@ class RgbScaled16SimdFromRgbWriter : public RgbCodedWordWriter<RgbScaled16SimdFr
   using RgbCodedWordWriter::RgbCodedWordWriter;
 
   static constexpr uint16_t kOpaqueAlpha = 16384;  // white on the 2.14 scale
-  ScaledColourWords colourRule(uint32_t cpuMask) const;
-  RawAlphaWords alphaRule(uint32_t) const { return {}; }
+  ScaledColourWords colourRule(const WriterKernels& kernels) const;
+  RawAlphaWords alphaRule(const WriterKernels&) const { return {}; }
 };
 
 // clampFlag clear: the unclamped variant at any simdLevel; set: the level-3 or

@@ -11,9 +11,9 @@ void ScaledWords::operator()(const RgbGroup& rgb, uint16_t (&words)[3][16]) cons
   for (int c = 0; c < 3; ++c) scaleWords(channels[c], reinterpret_cast<int16_t*>(words[c]), 16, rule);
 }
 
-ScaledWords RgbScaled16SimdWriter::wordRule(uint32_t cpuMask) const {
+ScaledWords RgbScaled16SimdWriter::wordRule(const WriterKernels& kernels) const {
   // The colour values are on the 16-bit scale: shifted to the 14-bit one first.
-  return {selectRangeScaleKernel(cpuMask), rangeScaleRuleOf(*this, 2, clamped())};
+  return {kernels.rangeScaleWords, rangeScaleRuleOf(*this, 2, clamped())};
 }
 
 RgbScaled16SimdWriter* createRgbScaled16SimdWriter(uint32_t simdLevel, bool clampFlag) {

@@ -33,7 +33,7 @@ class RgbScaled16SimdWriter : public Ycc422RgbWordWriter<RgbScaled16SimdWriter> 
   }
   static constexpr uint16_t kOpaqueAlpha = 16384;  // white on the 2.14 scale
   static constexpr bool kDoublesHalvedChroma = true;
-  ScaledWords wordRule(uint32_t cpuMask) const;
+  ScaledWords wordRule(const WriterKernels& kernels) const;
 };
 
 // The class the decoder feeds through the line resampler; its macroblock

@@ -13,15 +13,16 @@ namespace {
 // Codes of the line's pixels gathered in raster order, then packed into the
 // line's whole padded length at the end of the line.
 struct Packed10Sink {
+  const WriterKernels& kernels;
   uint16_t* codes;
   uint32_t filled;  // codes of the written pixels: 2 * pixels
   uint32_t padded;  // codes of the padded line: 2 * pixels rounded up to 12
   bool clamp;
   void beginLine(uint8_t*) { std::fill(codes + filled, codes + padded, uint16_t{0}); }
   void segment(uint8_t*, const MacroblockSegment& s) {
-    packedCodes10Sse2(s.luma, s.cb, s.cr, codes + 2 * size_t{s.x}, s.pixels, clamp);
+    kernels.packedCodes10(s.luma, s.cb, s.cr, codes + 2 * size_t{s.x}, s.pixels, clamp);
   }
-  void endLine(uint8_t* line) { packWords10(codes, reinterpret_cast<uint32_t*>(line), padded / 3); }
+  void endLine(uint8_t* line) { packWords10(kernels.packLine10, codes, reinterpret_cast<uint32_t*>(line), padded / 3); }
 };
 
 }  // namespace
@@ -51,7 +52,7 @@ int32_t Ycc10PackedSimdWriter::writeMacroblocks(const uint16_t* macroblocks, uin
   elementsPerPixel = 1;
   const uint64_t rowPixels = std::min<uint64_t>(uint64_t{macroblockCount} * 16, width);
   const uint32_t pixels = scaledLinePixels(*this, static_cast<uint32_t>(rowPixels));
-  Packed10Sink sink{codeLine_.data(), 2 * pixels,
+  Packed10Sink sink{kernelTable(), codeLine_.data(), 2 * pixels,
                     static_cast<uint32_t>(packed10LineBytes(pixels) * 3 / 4), clamped()};
   return runMacroblockRow(macroblocks, raster, pixels, options, 1, sink);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "raster/kernels/split10_pack.h"
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
@@ -46,13 +45,12 @@ int32_t Split10Output::checkBuffers(const ConvertOptions* options) {
 
 void Split10Output::write(const Ycc422WriterBase& w, const MacroblockRowPlan& plan, const uint16_t* macroblocks,
                           uint8_t*, const ConvertOptions* options, const ColourStepCoefficients* colourStep) {
-  const bool sse41 = w.variant() == WriterVariant::ClampedSse41;
   Split10Sink sink{plan,
                    options->highPlane,
                    options->lowPlane,
                    w.fieldOffset,
                    static_cast<uint32_t>(std::min<uint64_t>(w.rowStride / 4, UINT32_MAX)),
-                   selectSplit10Kernel(getCpuFeatureMask(), sse41),
+                   w.kernelTable().packSplit10,
                    {w.colourLayout == 2, w.clamped()}};
   walkMacroblockRow(w, plan, macroblocks, options->highPlane, colourStep, sink);
 }

@@ -11,12 +11,13 @@ int32_t Ycc16SimdPlanarWriter::writePlanarLines(const void* luma, const void* cb
                                                 const ConvertOptions* options) {
   const int64_t pitch = rasterRowBytes ? int64_t{rasterRowBytes} : 4 * int64_t{width};
   const bool chromaFirst = colourLayout == 2;
+  const PackPlanar10Fn pack = kernelTable().packPlanar10To16;
   PlanarMatrixStep matrix;
   if (colourConvert && !matrix.prepare(width)) return initialised ? kConvAllocFailed : kConvNotInitialised;
   return runPlanarLines10(*this, luma, cb, cr, raster, firstLine, lineCount, options, pitch,
                           colourLayout == 1 || colourLayout == 2, [&](PlanarLines10 line, uint8_t* row) {
                             if (colourConvert) line = matrix.convert(planarHelper, line);
-                            packPlanar10To16Sse2(line.luma, line.cb, line.cr, row, width, clamped(), chromaFirst);
+                            pack(line.luma, line.cb, line.cr, row, width, clamped(), chromaFirst);
                             return kConvOk;
                           });
 }

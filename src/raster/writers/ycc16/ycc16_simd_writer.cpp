@@ -10,6 +10,7 @@ namespace {
 
 // Four bytes per pixel at the segment's pixel position.
 struct Ycc16Sink {
+  PackYcc16Fn pack;
   Ycc16WordRule rule;
   bool chromaFirst;
   bool roundedTail;
@@ -19,7 +20,7 @@ struct Ycc16Sink {
     if (roundedTail && !s.whole) {
       packYcc16RoundedScalar(s.luma, s.cb, s.cr, out, s.pixels, rule, chromaFirst);
     } else {
-      packYcc16Sse2(s.luma, s.cb, s.cr, out, s.pixels, rule, chromaFirst);
+      pack(s.luma, s.cb, s.cr, out, s.pixels, rule, chromaFirst);
     }
   }
   void endLine(uint8_t*) {}
@@ -32,7 +33,7 @@ int32_t Ycc16SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster, 
   if (scale != 1) return kConvPathUnsupported;
   if (colourLayout != 1 && colourLayout != 2) return kConvPathUnsupported;
   elementsPerPixel = 2;
-  Ycc16Sink sink{{clamped(), wordBits}, colourLayout == 2, roundedTail};
+  Ycc16Sink sink{kernelTable().packYcc16, {clamped(), wordBits}, colourLayout == 2, roundedTail};
   return runMacroblockRow(macroblocks, raster, scaledLinePixels(*this, pixels), options, 2, sink);
 }
 

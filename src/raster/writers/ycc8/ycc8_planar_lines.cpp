@@ -23,6 +23,7 @@ int32_t Ycc8SimdPlanarWriter::writePlanarLines(const void* lumaLine, const void*
   const bool chromaFirst = colourLayout == 2;
   const PlanarLines10 first{static_cast<const uint16_t*>(lumaLine), static_cast<const uint16_t*>(cbLineIn),
                             static_cast<const uint16_t*>(crLineIn)};
+  const PackPlanar10Fn pack = kernelTable().packPlanar10To8;
   PlanarMatrixStep matrix;
   if (colourConvert && !matrix.prepare(w)) return kConvAllocFailed;
   auto convert = [&](PlanarLines10 line) { return colourConvert ? matrix.convert(planarHelper, line) : line; };
@@ -30,7 +31,7 @@ int32_t Ycc8SimdPlanarWriter::writePlanarLines(const void* lumaLine, const void*
   if (scale == 1) {
     for (uint32_t i = 0; i < lineCount; ++i) {
       const PlanarLines10 line = convert(planarLine(first, w, i));
-      packPlanar10To8Sse2(line.luma, line.cb, line.cr, raster + placement.offsetOf(i), w, clamped(), chromaFirst);
+      pack(line.luma, line.cb, line.cr, raster + placement.offsetOf(i), w, clamped(), chromaFirst);
     }
     return kConvOk;
   }
@@ -52,7 +53,7 @@ int32_t Ycc8SimdPlanarWriter::writePlanarLines(const void* lumaLine, const void*
       cb[m] = line.cb[s * m];
       cr[m] = line.cr[s * m];
     }
-    packPlanar10To8Sse2(y, cb, cr, raster + j * reducedPitch, pixels, clamped(), chromaFirst);
+    pack(y, cb, cr, raster + j * reducedPitch, pixels, clamped(), chromaFirst);
   }
   return kConvOk;
 }

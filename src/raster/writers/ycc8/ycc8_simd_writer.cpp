@@ -10,11 +10,12 @@ namespace {
 
 // Two bytes per pixel at the segment's pixel position.
 struct Ycc8Sink {
+  PackYcc8Fn pack;
   bool clamp;
   bool chromaFirst;
   void beginLine(uint8_t*) {}
   void segment(uint8_t* line, const MacroblockSegment& s) {
-    packYcc8Sse2(s.luma, s.cb, s.cr, line + 2 * size_t{s.x}, s.pixels, clamp, chromaFirst);
+    pack(s.luma, s.cb, s.cr, line + 2 * size_t{s.x}, s.pixels, clamp, chromaFirst);
   }
   void endLine(uint8_t*) {}
 };
@@ -25,7 +26,7 @@ int32_t Ycc8SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster,
                                  uint32_t fullScalePixels, const ConvertOptions* options) {
   if (colourLayout != 1 && colourLayout != 2) return kConvPathUnsupported;
   elementsPerPixel = 2;
-  Ycc8Sink sink{clamped(), colourLayout == 2};
+  Ycc8Sink sink{kernelTable().packYcc8, clamped(), colourLayout == 2};
   return runMacroblockRow(macroblocks, raster, scaledLinePixels(*this, fullScalePixels), options, 1,
                           sink);
 }

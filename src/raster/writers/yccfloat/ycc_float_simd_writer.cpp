@@ -3,13 +3,12 @@
 #include <new>
 
 #include "raster/kernels/float_scale.h"
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
 void FloatOutput::write(const Ycc422WriterBase& w, const MacroblockRowPlan& plan, const uint16_t* macroblocks,
                         uint8_t* raster, const ConvertOptions*, const ColourStepCoefficients* colourStep) {
-  const FloatKernel kernel = selectFloatKernel(getCpuFeatureMask());
+  const FloatKernel kernel = w.kernelTable().scaleFloat;
   const bool chromaFirst = w.colourLayout == 2;
   auto pack = [&](const MacroblockSegment& s, uint8_t* out) {
     kernel(s.luma, s.cb, s.cr, s.pixels, reinterpret_cast<float*>(out), chromaFirst);

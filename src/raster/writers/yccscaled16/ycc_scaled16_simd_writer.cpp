@@ -4,14 +4,13 @@
 
 #include "raster/core/range_scale_rules.h"
 #include "raster/kernels/ycc_range_scale.h"
-#include "cpu/cpu_features.h"
 
 namespace kelzi {
 
 void RangeScaled16Output::write(const Ycc422WriterBase& w, const MacroblockRowPlan& plan,
                                 const uint16_t* macroblocks, uint8_t* raster, const ConvertOptions*,
                                 const ColourStepCoefficients* colourStep) {
-  const YccRangeScaleKernel kernel = selectYccRangeScaleKernel(getCpuFeatureMask());
+  const YccRangeScaleKernel kernel = w.kernelTable().scaleYccRange;
   const YccRangeScaleFormat format{rangeScaleRuleOf(w, 0, w.clamped()), chromaRangeScaleRuleOf(w, 0, w.clamped()),
                                    w.colourLayout == 2};
   auto pack = [&](const MacroblockSegment& s, uint8_t* out) {

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "raster/kernels/simd_sample_limits.h"
+#include "raster/kernels/simd_sample_limits_sse2.h"
 #include "raster/kernels/ycc422_unpack.h"
 
 namespace kelzi::alpha_simd {

@@ -4,7 +4,7 @@
 
 #include "transform/kernels/inverse_dct_butterfly.h"
 #include "transform/kernels/inverse_dct_kernels.h"
-#include "transform/kernels/simd_common.h"
+#include "transform/kernels/simd_common_sse2.h"
 
 namespace kelzi::simd {
 namespace {

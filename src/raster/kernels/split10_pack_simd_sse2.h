@@ -5,7 +5,7 @@
 #include <emmintrin.h>
 
 #include "raster/kernels/split10_pack.h"
-#include "raster/kernels/writer_simd_lines.h"
+#include "raster/kernels/writer_simd_lines_sse2.h"
 
 namespace kelzi {
 

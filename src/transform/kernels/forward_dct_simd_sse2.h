@@ -3,7 +3,7 @@
 // and the zigzag store. Internal linkage; see simd_common.h.
 #pragma once
 
-#include "transform/kernels/simd_common.h"
+#include "transform/kernels/simd_common_sse2.h"
 #include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi::simd {

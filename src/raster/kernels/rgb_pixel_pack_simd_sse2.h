@@ -106,7 +106,7 @@ inline __m128i widen(__m128i v, WordWidening widening) {
 }
 
 // Clamp: a policy with `static __m128i limit(__m128i)` limiting words to
-// 256..65279 (WordClampSse2 or WordClampSse41 of word_clamp_simd.h).
+// 256..65279 (WordClampSse2 of word_clamp_sse2.h or WordClampSse41 of word_clamp_sse41.h).
 template <typename Clamp>
 inline void packWords(const uint16_t* red, const uint16_t* green, const uint16_t* blue,
                       size_t pixels, const WordPackFormat& f, uint8_t* dst) {

@@ -1,0 +1,38 @@
+#include "raster/kernels/reader_kernel_table.h"
+
+namespace kelzi {
+
+ReaderKernels readerKernelsFor(uint32_t cpuMask) {
+  ReaderKernels t;
+  t.ycc8Line = unpackYcc8LineScalar;
+  t.ycc8AlphaLine = unpackYcc8AlphaLineScalar;
+  t.ycc16Line = unpackYcc16LineScalar;
+  t.ycc16AlphaLine = unpackYcc16AlphaLineScalar;
+  t.rgb8ToYcc = rgb8ToYccLineScalar;
+  t.rgb16ToYcc = rgb16ToYccLineScalar;
+  t.rgb10in16ToYcc = rgb10in16ToYccLineScalar;
+  t.rgbScaled16ToYcc = rgbScaled16ToYccLineScalar;
+  t.rgb8Coded = rgb8CodedLineScalar;
+  t.rgb16Coded = rgb16CodedLineScalar;
+  t.rgbWordsCoded = rgbWordsCodedLineScalar;
+  const KernelIsa top = highestKernelIsa(cpuMask);
+  if (top < KernelIsa::kSse2) return t;
+  t.ycc8Line = unpackYcc8LineSse2;
+  t.ycc8AlphaLine = unpackYcc8AlphaLineSse2;
+  t.ycc16Line = unpackYcc16LineSse2;
+  t.ycc16AlphaLine = unpackYcc16AlphaLineSse2;
+  t.rgb8ToYcc = rgb8ToYccLineSse2;
+  t.rgb16ToYcc = rgb16ToYccLineSse2;
+  t.rgb10in16ToYcc = rgb10in16ToYccLineSse2;
+  t.rgbScaled16ToYcc = rgbScaled16ToYccLineSse2;
+  t.rgb8Coded = rgb8CodedLineSse2;
+  t.rgb16Coded = rgb16CodedLineSse2;
+  t.rgbWordsCoded = rgbWordsCodedLineSse2;
+  if (top < KernelIsa::kSsse3) return t;
+  // pshufb gathers of the three-sample alpha pixels.
+  t.ycc8AlphaLine = unpackYcc8AlphaLineSsse3;
+  t.ycc16AlphaLine = unpackYcc16AlphaLineSsse3;
+  return t;
+}
+
+}  // namespace kelzi

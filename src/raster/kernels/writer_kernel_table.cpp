@@ -1,0 +1,57 @@
+#include "raster/kernels/writer_kernel_table.h"
+
+namespace kelzi {
+
+WriterKernels writerKernelsFor(uint32_t cpuMask) {
+  WriterKernels t;
+  t.colourStepPairs = colourStepPairsScalar;
+  t.yccToRgbGroup = yccToRgbGroupScalar;
+  t.macroblockLineToRgb = macroblockLineToRgbScalar;
+  t.packYcc8 = packYcc8Scalar;
+  t.packYcc16 = packYcc16Scalar;
+  t.packedCodes10 = packedCodes10Scalar;
+  t.packLine10 = packLine10Scalar;
+  t.packPlanar10To8 = packPlanar10To8Scalar;
+  t.packPlanar10To16 = packPlanar10To16Scalar;
+  t.packSplit10 = packSplit10Scalar;
+  t.scaleFloat = scaleFloatScalar;
+  t.rangeScaleWords = rangeScaleWordsScalar;
+  t.scaleYccRange = scaleYccRangeScalar;
+  t.topCodeWords = topCodeWordsScalar;
+  t.clampWords = clampWordsScalar;
+  t.packBytes = packBytesScalar;
+  t.packWords = packWordsScalar;
+  t.storePixelWords = storePixelWordsScalar;
+  t.interleave4x16AlphaLast = interleave4x16AlphaLastScalar;
+  t.interleave4x16AlphaFirst = interleave4x16AlphaFirstScalar;
+  const KernelIsa top = highestKernelIsa(cpuMask);
+  if (top < KernelIsa::kSse2) return t;
+  t.colourStepPairs = colourStepPairsSse2;
+  t.yccToRgbGroup = yccToRgbGroupSse2;
+  t.macroblockLineToRgb = macroblockLineToRgbSse2;
+  t.packYcc8 = packYcc8Sse2;
+  t.packYcc16 = packYcc16Sse2;
+  t.packedCodes10 = packedCodes10Sse2;
+  t.packLine10 = packLine10Sse2;
+  t.packPlanar10To8 = packPlanar10To8Sse2;
+  t.packPlanar10To16 = packPlanar10To16Sse2;
+  t.packSplit10 = packSplit10Sse2;
+  t.scaleFloat = scaleFloatSse2;
+  t.rangeScaleWords = rangeScaleWordsSse2;
+  t.scaleYccRange = scaleYccRangeSse2;
+  t.topCodeWords = topCodeWordsSse2;
+  t.clampWords = clampWordsSse2;
+  t.packBytes = packBytesSse2;
+  t.packWords = packWordsSse2;
+  t.storePixelWords = storePixelWordsSse2;
+  t.interleave4x16AlphaLast = interleave4x16AlphaLastSse2;
+  t.interleave4x16AlphaFirst = interleave4x16AlphaFirstSse2;
+  if (top < KernelIsa::kSse41) return t;
+  // Unsigned word minimum and maximum for the legal-range clamps.
+  t.packSplit10 = packSplit10Sse41;
+  t.clampWords = clampWordsSse41;
+  t.packWords = packWordsSse41;
+  return t;
+}
+
+}  // namespace kelzi

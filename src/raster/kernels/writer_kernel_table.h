@@ -1,0 +1,53 @@
+// The decoder-side writers' pixel kernels, one table per processor: colour
+// steps and matrices, the packers and stores of every output family.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu/kernel_dispatch.h"
+#include "raster/kernels/code_words.h"
+#include "raster/kernels/colour_step.h"
+#include "raster/kernels/float_scale.h"
+#include "raster/kernels/packed10_packers.h"
+#include "raster/kernels/pixel_words.h"
+#include "raster/kernels/planar_pack.h"
+#include "raster/kernels/range_scale.h"
+#include "raster/kernels/rgb16_pixel_stores.h"
+#include "raster/kernels/rgb_pixel_pack.h"
+#include "raster/kernels/split10_pack.h"
+#include "raster/kernels/ycc422_kernels.h"
+#include "raster/kernels/ycc_range_scale.h"
+#include "raster/kernels/ycc_to_rgb.h"
+
+namespace kelzi {
+
+struct WriterKernels {
+  ColourStepPairsFn colourStepPairs = nullptr;
+  YccToRgbKernel yccToRgbGroup = nullptr;
+  MacroblockLineToRgbKernel macroblockLineToRgb = nullptr;
+  PackYcc8Fn packYcc8 = nullptr;
+  PackYcc16Fn packYcc16 = nullptr;
+  PackedCodes10Fn packedCodes10 = nullptr;
+  PackLine10Fn packLine10 = nullptr;
+  PackPlanar10Fn packPlanar10To8 = nullptr;
+  PackPlanar10Fn packPlanar10To16 = nullptr;
+  Split10Kernel packSplit10 = nullptr;
+  FloatKernel scaleFloat = nullptr;
+  RangeScaleKernel rangeScaleWords = nullptr;
+  YccRangeScaleKernel scaleYccRange = nullptr;
+  TopCodeKernel topCodeWords = nullptr;
+  ClampWordsKernel clampWords = nullptr;
+  BytePackKernel packBytes = nullptr;
+  WordPackKernel packWords = nullptr;
+  PixelStoreKernel storePixelWords = nullptr;
+  Interleave4x16Kernel interleave4x16AlphaLast = nullptr;
+  Interleave4x16Kernel interleave4x16AlphaFirst = nullptr;
+};
+
+WriterKernels writerKernelsFor(uint32_t cpuMask);
+
+using WriterKernelTables = KernelTables<WriterKernels, writerKernelsFor>;
+
+inline const WriterKernels& writerKernels() { return WriterKernelTables::current(); }
+
+}  // namespace kelzi
