@@ -1,6 +1,6 @@
 // Vector forward DCT pieces shared by the SSE2 and SSE4.1 kernel files: the row
 // pass of both transforms, the 10/12-bit column pass over a multiply policy,
-// and the zigzag store. Internal linkage; see simd_common.h.
+// and the zigzag store. Internal linkage; see simd_common_sse2.h.
 #pragma once
 
 #include "transform/kernels/simd_common_sse2.h"

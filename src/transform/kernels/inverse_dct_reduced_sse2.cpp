@@ -2,7 +2,7 @@
 // positions of a stored row at once, the second on the four results after a
 // transpose; every product one signed 16x16-bit multiply keeping the upper half.
 #include "transform/kernels/inverse_dct_reduced.h"
-#include "transform/kernels/simd_common.h"
+#include "transform/kernels/simd_common_sse2.h"
 
 namespace kelzi {
 namespace {

@@ -1,5 +1,5 @@
 // The vector 10/12-bit inverse DCT over a multiply policy, shared by the SSE2
-// and SSE4.1 kernel files. Internal linkage; see simd_common.h.
+// and SSE4.1 kernel files. Internal linkage; see simd_common_sse2.h.
 #pragma once
 
 #include "transform/kernels/inverse_dct_butterfly.h"
