@@ -1,5 +1,7 @@
 #include "decoder/band_jobs.h"
 
+#include <atomic>
+
 #include "decoder/alpha_layer_decoder.h"
 #include "decoder/band_row.h"
 #include "decoder/planes/macroblock_colour_transform.h"
@@ -18,6 +20,8 @@ namespace kelzi {
 namespace {
 
 constexpr int32_t kRowOutsideData = -3;
+
+std::atomic<bool> basicPathWriters{false};
 
 bool isFrameOrderLayout(uint32_t frameLayout) {
   return frameLayout == 1 || frameLayout == 2 || frameLayout == 64;
@@ -62,6 +66,8 @@ std::unique_ptr<PlaneProcessor> createBandTransform(uint32_t outputDepth, uint32
   return nullptr;
 }
 
+void setBasicPathWritersForTests(bool on) { basicPathWriters.store(on); }
+
 BasicBandJob::BasicBandJob(const RasterDescription& outputDescription, const CompressionIdInfo& catalogueRow,
                            const CompressionIdRecord& record, uint32_t colourField, bool alpha) {
   componentType = outputDescription.componentType;
@@ -90,8 +96,10 @@ BasicBandJob::BasicBandJob(const RasterDescription& outputDescription, const Com
     blockWriter.reset(factory->selectBlockWriter(componentType, scaleWord, outputColourCode, colourField, 256,
                                                  simdLevel, alpha));
   } else {
+    factory->setBasicPath(basicPathWriters.load());
     writer.reset(factory->createRasterWriter(componentType, scaleWord, planarPath, outputColourCode, colourField,
                                              alpha, simdLevel));
+    factory->setBasicPath(false);
   }
   if (planarPath) resampler.reset(factory->createLineResampler(scaleWord));
   tables_ = rowCodeTables(record);

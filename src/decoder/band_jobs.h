@@ -86,6 +86,13 @@ class DecodeBandJob final : public BasicBandJob {
 
 // The inverse-transform stage for an output depth, scale and coded depth, or
 // null when none serves the combination.
+// Test hook (not exported from the shared library): band jobs built while it
+// is set ask their converter factory for the raster writer with its
+// basic-path option set (and for nothing else), so that RGB(A) output is
+// written by the basic-path writer classes, which the decoder otherwise never
+// chooses.
+void setBasicPathWritersForTests(bool on);
+
 std::unique_ptr<PlaneProcessor> createBandTransform(uint32_t outputDepth, uint32_t scale, uint32_t sourceDepth,
                                                     uint32_t compressionId, uint32_t simdLevel);
 

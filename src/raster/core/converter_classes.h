@@ -61,7 +61,19 @@ enum class WriterFamily : uint8_t {
   X(RgbDeepSimdFromRgbAltWriter, Rgb10in16)            \
   X(RgbScaled16SimdWriter, RgbScaled16)                \
   X(RgbScaled16SimdPlanarWriter, RgbScaled16)          \
-  X(RgbScaled16SimdFromRgbWriter, RgbScaled16)
+  X(RgbScaled16SimdFromRgbWriter, RgbScaled16)        \
+  X(Rgb8Writer, Rgb8)                                  \
+  X(Rgb8PlanarWriter, Rgb8)                            \
+  X(Rgb8FromRgbWriter, Rgb8)                           \
+  X(Rgb16Writer, Rgb16)                                \
+  X(Rgb16PlanarWriter, Rgb16)                          \
+  X(Rgb16FromRgbWriter, Rgb16)                         \
+  X(Rgb10in16Writer, Rgb10in16)                        \
+  X(Rgb10in16PlanarWriter, Rgb10in16)                  \
+  X(Rgb10in16FromRgbWriter, Rgb10in16)                 \
+  X(RgbScaled16Writer, RgbScaled16)                    \
+  X(RgbScaled16PlanarWriter, RgbScaled16)              \
+  X(RgbScaled16FromRgbWriter, RgbScaled16)
 
 enum class WriterClass : uint8_t {
   None,

@@ -39,6 +39,30 @@ T* finish(T* object, bool chosen, int32_t* status) {
   return object;
 }
 
+// The basic-path classes of RGB(A) output, by componentType: RGB-coded
+// macroblocks with level3, planar lines at full scale, else YCbCr macroblocks.
+// The planar path at a reduced scale (8-bit planes) is not served.
+WriterClass chooseBasicRgbWriterClass(bool level3, uint32_t ct, uint32_t scale, bool planarPath) {
+  using W = WriterClass;
+  struct Row {
+    uint32_t componentType;
+    W a, b, c;
+  };
+  static constexpr Row kRows[] = {
+      {kComponent8Bit, W::Rgb8Writer, W::Rgb8PlanarWriter, W::Rgb8FromRgbWriter},
+      {kComponent10In16, W::Rgb10in16Writer, W::Rgb10in16PlanarWriter, W::Rgb10in16FromRgbWriter},
+      {kComponentScaled16, W::RgbScaled16Writer, W::RgbScaled16PlanarWriter, W::RgbScaled16FromRgbWriter},
+      {kComponent16Bit, W::Rgb16Writer, W::Rgb16PlanarWriter, W::Rgb16FromRgbWriter},
+  };
+  for (const Row& r : kRows) {
+    if (r.componentType != ct) continue;
+    if (level3) return r.c;
+    if (!planarPath) return r.a;
+    return scale == 1 ? r.b : W::None;
+  }
+  return W::None;
+}
+
 WriterClass chooseWriterClass(bool level3, uint32_t ct, uint32_t scale, bool planarPath,
                               uint32_t colour, uint32_t rangeMode, bool altPath) {
   using W = WriterClass;
@@ -317,7 +341,13 @@ WriterChoice ConverterFactory::chooseRasterWriter(uint32_t ct, uint32_t scale, b
                                                   uint32_t colour, uint32_t rangeMode, bool altPath,
                                                   uint32_t simdLevel) const {
   WriterChoice choice;
-  choice.cls = chooseWriterClass(level3 != 0, ct, scale, planarPath, colour, rangeMode, altPath);
+  // With the basic-path option the RGB(A) output gets the basic classes;
+  // YCbCr output keeps the classes below.
+  if (basicPath && colour == kColourRgb) {
+    choice.cls = chooseBasicRgbWriterClass(level3 != 0, ct, scale, planarPath);
+  } else {
+    choice.cls = chooseWriterClass(level3 != 0, ct, scale, planarPath, colour, rangeMode, altPath);
+  }
   choice.simdLevel = simdLevel;
   choice.clampFlag = clampFlagOf(rangeMode);
   choice.bitDepth = depthOf(ct);

@@ -1,6 +1,7 @@
 // Plug of the 10-in-16 and deep RGB(A) writer family into the converter factories: one case per class.
 #include "raster/factory/converter_plugs.h"
 #include "raster/core/raster_writer.h"
+#include "raster/writers/rgb10in16/rgb10in16_basic_writers.h"
 #include "raster/writers/rgb10in16/rgb10in16_writers.h"
 #include "raster/writers/rgb10in16/rgb_deep_writers.h"
 
@@ -16,6 +17,12 @@ RasterWriter* makeRgb10in16FamilyWriter(const WriterChoice& choice) {
       return createRgbDeepSimdFromRgbWriter(choice.simdLevel, choice.clampFlag, choice.bitDepth);
     case WriterClass::RgbDeepSimdFromRgbAltWriter:
       return createRgbDeepSimdFromRgbAltWriter(choice.simdLevel, choice.clampFlag, choice.bitDepth);
+    case WriterClass::Rgb10in16Writer:
+      return createRgb10in16Writer();
+    case WriterClass::Rgb10in16PlanarWriter:
+      return createRgb10in16PlanarWriter();
+    case WriterClass::Rgb10in16FromRgbWriter:
+      return createRgb10in16FromRgbWriter();
     default:
       return nullptr;  // not built
   }

@@ -21,6 +21,10 @@ struct PlanarLines10 {
   const uint16_t* luma = nullptr;
   const uint16_t* cb = nullptr;
   const uint16_t* cr = nullptr;
+  // 4:2:0 rows of a call that keeps the two chroma lines apart (see
+  // runPlanarLines10): the second line of a two-line mean, else null.
+  const uint16_t* cbNext = nullptr;
+  const uint16_t* crNext = nullptr;
 };
 
 // Line i of planes whose lines follow each other (W and W / 2 samples apart).
@@ -64,10 +68,13 @@ class PlanarMatrixStep {
 // lastBand); with chromaPhase set row 2j + 1 takes line j and row 2j the mean
 // of j - 1 and j (line 0 alone for row 0 when firstBand). Without lastBand /
 // firstBand the caller keeps the chroma line after / before the call readable.
+// With averageChroma clear a row of two chroma lines gets the first in cb/cr
+// and the second in cbNext/crNext instead of their mean (a class whose mean is
+// taken on another scale).
 template <class WriteRow>
 int32_t runPlanarLines10(const RasterConverter& w, const void* luma, const void* cb, const void* cr,
                          uint8_t* raster, uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options,
-                         int64_t pitch, bool rowsServed, WriteRow&& writeRow) {
+                         int64_t pitch, bool rowsServed, WriteRow&& writeRow, bool averageChroma = true) {
   if (!w.initialised) return kConvNotInitialised;
   if (luma == nullptr || cb == nullptr || cr == nullptr || raster == nullptr) return kConvNullBuffer;
   PlanarLinePlacement placement;
@@ -91,7 +98,7 @@ int32_t runPlanarLines10(const RasterConverter& w, const void* luma, const void*
   const int64_t rowStep = pitch * std::max<int64_t>(options->lineStep, 1);
   const size_t chroma = width / 2;
   auto chromaLine = [&](int64_t j, const uint16_t* plane) { return plane + 2 * j * int64_t(chroma); };
-  std::vector<uint16_t> averaged(2 * chroma);
+  std::vector<uint16_t> averaged(averageChroma ? 2 * chroma : 0);
   const bool phase = options->chromaPhase != 0;
   for (uint32_t row = 0; row < 2 * pairs; ++row) {
     const int64_t j = row / 2;
@@ -102,7 +109,10 @@ int32_t runPlanarLines10(const RasterConverter& w, const void* luma, const void*
       a = j - 1;
     }
     PlanarLines10 line{first.luma + size_t(2 * row) * width, chromaLine(a, first.cb), chromaLine(a, first.cr)};
-    if (a != b) {
+    if (a != b && !averageChroma) {
+      line.cbNext = chromaLine(b, first.cb);
+      line.crNext = chromaLine(b, first.cr);
+    } else if (a != b) {
       const uint16_t* cb2 = chromaLine(b, first.cb);
       const uint16_t* cr2 = chromaLine(b, first.cr);
       for (size_t x = 0; x < chroma; ++x) {

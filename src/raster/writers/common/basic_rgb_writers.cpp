@@ -1,0 +1,38 @@
+#include "raster/writers/common/basic_rgb_writers.h"
+
+namespace kelzi {
+
+bool basicFourChannelOrder(uint32_t colourLayout, PixelWordOrder& order) {
+  if (colourLayout != 4 && colourLayout != 8) return false;
+  return pixelWordOrderOf(colourLayout, order);
+}
+
+int32_t checkBasicYccConfiguration(RasterWriter& w, uint8_t elementBytes, bool) {
+  PixelWordOrder order;
+  if (!basicFourChannelOrder(w.colourLayout, order)) return kConvPathUnsupported;
+  w.elementsPerPixel = 4;
+  MacroblockRowPlan plan;
+  return prepareMacroblockRow(w, nullptr, elementBytes, rgbLinePixels(w, w.width), plan);
+}
+
+int32_t checkBasicRgbCodedConfiguration(RasterWriter& w, uint8_t elementBytes) {
+  PixelWordOrder order;
+  if (!pixelWordOrderOf(w.colourLayout, order) || w.colourLayout > 128) return kConvPathUnsupported;
+  if (w.formatCode != (order.words == 4 ? 4u : 2u)) return kConvPathUnsupported;
+  w.elementsPerPixel = order.words;
+  MacroblockRowPlan plan;
+  const uint32_t pixels = rgbLinePixels(w, w.width);
+  return w.scale == 1 ? prepareMacroblockRow(w, nullptr, elementBytes, pixels, plan)
+                      : planReducedRgbCodedRow(w, nullptr, elementBytes, pixels, plan);
+}
+
+RangeStep basicRangeStepOf(const RasterConverter& c) {
+  RangeStep s;
+  s.black = static_cast<uint16_t>(c.blackLevel32);
+  s.gain = c.lumaScaleLow;
+  s.round = c.lumaRound;
+  s.shift = static_cast<uint32_t>(c.lumaShift);
+  return s;
+}
+
+}  // namespace kelzi
