@@ -53,14 +53,16 @@ int64_t BandReader::lineOffset(uint32_t k) const {
   int64_t a = static_cast<int64_t>(height / 2) * s + fieldGap;
   a -= a % traits_.pitchAlign;
   const int64_t half = k / 2;
+  // The planar lines read frame lines for any non-zero progressive code.
+  const bool frameLines = planarCall() ? progressive != 0 : progressive == 1;
   switch (layoutGroupOf(frameLayout)) {
     case LayoutGroup::A:
-      return progressive == 1 ? k * s : 2 * static_cast<int64_t>(k) * s;
+      return frameLines ? k * s : 2 * static_cast<int64_t>(k) * s;
     case LayoutGroup::B:
-      if (progressive != 1) return k * s;
+      if (!frameLines) return k * s;
       return (k % 2) ? a + half * s : half * s;
     case LayoutGroup::C:
-      if (progressive != 1) return k * s;
+      if (!frameLines) return k * s;
       return (k % 2) ? half * s : a + half * s;
     default:
       return -1;
@@ -79,9 +81,13 @@ int32_t BandReader::readMacroblocksOther(const uint8_t* raster, int16_t* macrobl
   return readBand(raster, macroblocks, alphaMacroblocks, pixelCount, true, options);
 }
 
-int32_t BandReader::readPlanarLines(const uint8_t*, void*, uint32_t, uint32_t,
-                                    const ConvertOptions*) {
-  return initialised ? kConvPathUnsupported : kConvNotInitialised;
+const uint8_t* BandReader::lineAt(const uint8_t* raster, uint32_t k) { return raster + lineOffset(k); }
+
+bool BandReader::hasSources(const uint8_t* raster, const ConvertOptions&) { return raster != nullptr; }
+
+int32_t BandReader::preparePath(ReadPath path, const SampleLimits& limits) {
+  path_ = path;
+  return prepareCall(path == ReadPath::kAnyWidth, limits);
 }
 
 bool BandReader::ensureScratch(size_t pixels) {
@@ -118,7 +124,7 @@ void BandReader::decodeRow(const uint8_t* line, size_t readable, size_t wholePix
   const size_t lone = readable - 1;
   const size_t pairStart = (lone / 2) * traits_.groupBytes;
   for (size_t i = 0; i < sizeof(pair); ++i)
-    pair[i] = (traits_.neutralWordBytes == 2 && i % 2 == 0) ? 0x00 : 0x80;
+    pair[i] = traits_.signedSamples ? 0x00 : (traits_.neutralWordBytes == 2 && i % 2 == 0) ? 0x00 : 0x80;
   std::memcpy(pair, line + pairStart, traits_.groupBytes / 2);
   int16_t y[2], cb[1], cr[1], a[2];
   // Decode as if the pair were the line's first, then keep pixel `lone`.
@@ -135,12 +141,14 @@ int32_t BandReader::readBand(const uint8_t* raster, int16_t* macroblocks,
                              const ConvertOptions* options) {
   if (!initialised) return kConvNotInitialised;
   const bool alphaRead = anyWidth && readsAlpha();
-  if (!raster || !macroblocks || (alphaRead && !alphaMacroblocks)) return kConvNullBuffer;
-  if (lineOffset(0) < 0) return kConvLayoutUnsupported;
-  if (!readerDepthServed(bitDepth)) return kConvPathUnsupported;
   const ConvertOptions none{};
   const ConvertOptions& opts = options ? *options : none;
-  if (const int32_t s = prepareCall(anyWidth, readerLimits(*this, opts.keepUnsigned)); s != kConvOk)
+  if (!hasSources(raster, opts) || !macroblocks || (alphaRead && !alphaMacroblocks)) return kConvNullBuffer;
+  if (lineOffset(0) < 0) return kConvLayoutUnsupported;
+  if (!readerDepthServed(bitDepth)) return kConvPathUnsupported;
+  if (const int32_t s = preparePath(anyWidth ? ReadPath::kAnyWidth : ReadPath::kMacroblocks,
+                                    readerLimits(*this, opts.keepUnsigned));
+      s != kConvOk)
     return s;
   elementsPerPixel = traits_.samplesPerPixel;
 
@@ -237,7 +245,7 @@ int32_t BandReader::readBand(const uint8_t* raster, int16_t* macroblocks,
   const int16_t* R = c2_.data();
   const int16_t* A = alpha_.data();
   for (uint32_t k = 0; k < lines; ++k) {
-    decodeRow(raster + lineOffset(k), readable, wholePixels, alphaRead);
+    decodeRow(lineAt(raster, k), readable, wholePixels, alphaRead);
     const uint32_t r = k & 7;
     const bool lower = k >= 8;
     for (size_t u = 0; u < units; ++u) {

@@ -31,7 +31,18 @@ class BandReader : public RasterReader {
   int32_t readMacroblocksOther(const uint8_t* raster, int16_t* macroblocks,
                                int16_t* alphaMacroblocks, uint32_t pixelCount,
                                const ConvertOptions* options) override;
-  // The readers of this frame offer no planar-line path yet: 3.
+  // Lines firstLine to endLine - 1 of the band into three planes (luma, Cb,
+  // Cr) one after another, each of height + padLines rows (height / 2 +
+  // padLines with the half-height option; planeLines when set), for the 4:2:2
+  // classes that offer it (else 3). sampleSizeCode 2 gives 16-bit samples as
+  // the class converts them for the planes (4:2:2 only; every line of the call,
+  // a last odd one too); 1 gives 8-bit samples: codes limited and level-shifted
+  // into 0..255, chroma 4:2:2 or averaged to 4:2:0 (a signed mean of two
+  // lines' codes), every second line only with the half-height option, lines
+  // in groups of four and one closing pair.
+  // 0; -1, -2; -3 layout not served or lines past the planes; -4 no memory;
+  // -5 odd width, or an odd line count in the 8-bit form (after the whole
+  // groups); -6 sample size; 12 chroma form not served by the sample size.
   int32_t readPlanarLines(const uint8_t* raster, void* planes, uint32_t firstLine,
                           uint32_t endLine, const ConvertOptions* options) override;
 
@@ -56,10 +67,23 @@ class BandReader : public RasterReader {
     bool pairs = true;
     uint8_t groupBytes = 4;
     uint8_t neutralWordBytes = 1;
+    bool signedSamples = false;  // the neutral half pair is 0 words (signed samples), not 0x8000
     uint8_t pitchAlign = 1;  // the pitch and second-field start are rounded down to this
     bool alphaInAnyWidth = false;  // the any-width read fills the alpha blocks
     bool anyWidthOffered = true;   // else readMacroblocksOther returns -8
     bool wholeBandAlways = false;  // readMacroblocks ignores its count and reads the band's width
+    bool planarOffered = false;    // readPlanarLines serves this class
+    // Depth of the codes the 8-bit planes start from (8: the codes are already
+    // 8-bit; 10: luma is brought to 8 bits below depth 10, chroma always).
+    uint8_t planeCodeDepth = 10;
+  };
+
+  // What the frame asks of the class in one call.
+  enum class ReadPath : uint8_t {
+    kMacroblocks,  // readMacroblocks
+    kAnyWidth,     // readMacroblocksOther
+    kPlanes16,     // readPlanarLines, 16-bit planes
+    kPlaneCodes,   // readPlanarLines, 8-bit planes: codes at planeCodeDepth, no limits, no shift
   };
 
  protected:
@@ -67,8 +91,20 @@ class BandReader : public RasterReader {
 
   // Checks the configuration for one call and prepares the class's kernels
   // (limits from the configured levels, `keepUnsigned` honoured). Returns 0 or
-  // a converter status; nothing has been written yet.
+  // a converter status; nothing has been written yet. readPath() tells the
+  // path of the call and callDepth() the depth its codes are wanted at
+  // (bitDepth, or planeCodeDepth for the 8-bit planes).
   virtual int32_t prepareCall(bool anyWidth, const SampleLimits& limits) = 0;
+
+  ReadPath readPath() const { return path_; }
+  bool planarCall() const { return path_ == ReadPath::kPlanes16 || path_ == ReadPath::kPlaneCodes; }
+  uint8_t callDepth() const { return path_ == ReadPath::kPlaneCodes ? traits_.planeCodeDepth : bitDepth; }
+
+  // The raster line of band line k (0-15 for macroblocks; any k for planes):
+  // raster + lineOffset(k). A class with a second plane finds its line there too.
+  virtual const uint8_t* lineAt(const uint8_t* raster, uint32_t k);
+  // Whether the call has its sources: default, raster not null.
+  virtual bool hasSources(const uint8_t* raster, const ConvertOptions& options);
 
   // Decodes `pixels` pixels (even when the class reads pairs) starting at pixel
   // `first` of the raster line `line` into `out` (out.luma[0] is pixel
@@ -88,12 +124,17 @@ class BandReader : public RasterReader {
 
  private:
   struct Units;
+  int32_t preparePath(ReadPath path, const SampleLimits& limits);
+  int32_t readPlanes8(const uint8_t* raster, uint8_t* planes, uint32_t firstLine, uint32_t endLine,
+                      const SampleLimits& limits, size_t planeLines);
   int32_t readBand(const uint8_t* raster, int16_t* macroblocks, int16_t* alphaMacroblocks,
                    uint32_t count, bool anyWidth, const ConvertOptions* options);
   bool ensureScratch(size_t pixels);
   void decodeRow(const uint8_t* line, size_t readable, size_t wholePixels, bool withAlpha);
 
   std::vector<int16_t> luma_, c1_, c2_, alpha_;
+  std::vector<int16_t> planeCodes_;  // four lines of codes for the 8-bit planes
+  ReadPath path_ = ReadPath::kMacroblocks;
 };
 
 // Code limits of a call: the configured bounds (auxWords) and the level shift

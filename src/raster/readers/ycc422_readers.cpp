@@ -16,6 +16,8 @@ BandReader::Traits interleavedTraits(uint8_t sampleBytes, bool alphaVariant) {
   t.neutralWordBytes = sampleBytes;
   t.pitchAlign = sampleBytes;
   t.alphaInAnyWidth = alphaVariant;
+  t.planarOffered = true;
+  t.planeCodeDepth = sampleBytes == 1 ? 8 : 10;
   return t;
 }
 
@@ -31,7 +33,7 @@ YccInterleavedReader::YccInterleavedReader(uint8_t sampleBytes, bool alphaVarian
 int32_t YccInterleavedReader::prepareCall(bool anyWidth, const SampleLimits& limits) {
   alphaPixels_ = anyWidth && alphaKernel_;
   format_.limits = limits;
-  format_.bitDepth = bitDepth;
+  format_.bitDepth = callDepth();
   format_.chromaFirst = colourLayout == 2;
   format_.wordMask = classOption ? 0xFFF0 : 0xFFC0;
   format_.wordForm = alphaPixels_ ? WordForm::kSaturating : WordForm::kTruncating;

@@ -21,17 +21,8 @@ namespace kelzi {
 //    three-sample read the saturating one throughout.
 class YccInterleavedReader : public BandReader {
  public:
-  // Lines firstLine to endLine - 1 of the band into three planes (luma, Cb,
-  // Cr) one after another, each of height + padLines rows (height / 2 +
-  // padLines with the half-height option); sampleSizeCode 2 gives 16-bit
-  // samples as readMacroblocks converts them (4:2:2 only), 1 gives 8-bit
-  // samples (codes limited and level-shifted into 0..255, chroma 4:2:2 or
-  // averaged to 4:2:0, every second line only with the half-height option).
-  // 0; -1, -2; -3 layout not served or lines past the planes; -5 odd width, or
-  // an odd line count in the 8-bit form (after the whole groups); -6 sample
-  // size; 12 chroma form not served by the sample size.
-  int32_t readPlanarLines(const uint8_t* raster, void* planes, uint32_t firstLine, uint32_t endLine,
-                          const ConvertOptions* options) override;
+  // readPlanarLines: the frame's (band_reader.h); 16-bit planes hold the
+  // samples of readMacroblocks.
 
  protected:
   YccInterleavedReader(uint8_t sampleBytes, bool alphaVariant);
@@ -41,10 +32,6 @@ class YccInterleavedReader : public BandReader {
                   bool withAlpha, const LineOutput& out) override;
 
  private:
-  int64_t planarLineOffset(uint32_t line) const;
-  int32_t readPlanarLines8(const uint8_t* raster, uint8_t* planes, uint32_t firstLine, uint32_t endLine,
-                           const SampleLimits& limits, size_t planeLines);
-  int32_t rawCode(const uint8_t* line, size_t sample) const;
   uint8_t sampleBytes_;
   Ycc422LineKernel pairKernel_;
   Ycc422LineKernel alphaKernel_ = nullptr;

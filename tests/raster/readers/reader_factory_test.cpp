@@ -6,6 +6,7 @@
 
 #include "raster/factory/converter_factory.h"
 #include "raster/readers/packed/ycc10_packed_reader.h"
+#include "raster/readers/range_readers.h"
 #include "raster/readers/rgb/rgb_coded_readers.h"
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
 #include "raster/readers/ycc422_readers.h"
@@ -38,6 +39,10 @@ TEST(ReaderFactory, MakesTheReaderOfEachLayout) {
       {8, 2, 1, false, true, typeid(RgbScaled16Reader), 0},
       {4, 2, 0, false, false, typeid(Rgb10in16ToYccReader), 0},
       {8, 0, 7, false, false, typeid(RgbScaled16ToYccReader), 0},
+      {8, 8, 0, false, false, typeid(RangeReader422), 0},
+      {8, 4, 0, true, false, typeid(RangeReader422Alpha), 0},
+      {8, 2, 0, false, true, typeid(Ycc444Scaled16Reader), 0},
+      {8, 2, 2, true, true, typeid(Ycca4444Scaled16Reader), 0},
   };
   for (const Case& c : cases) {
     ConverterFactory factory;

@@ -12,6 +12,7 @@ BandReader::Traits packedTraits() {
   t.pairs = false;
   t.pitchAlign = 4;
   t.wholeBandAlways = true;
+  t.planarOffered = true;
   return t;
 }
 
@@ -23,7 +24,7 @@ size_t Ycc10PackedReader::defaultRowBytes() const { return packed10RowBytes(widt
 
 int32_t Ycc10PackedReader::prepareCall(bool, const SampleLimits& limits) {
   format_.limits = limits;
-  format_.bitDepth = bitDepth;
+  format_.bitDepth = callDepth();
   return kConvOk;
 }
 

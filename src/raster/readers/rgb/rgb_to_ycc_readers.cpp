@@ -12,6 +12,8 @@ BandReader::Traits matrixTraits(uint8_t sampleBytes) {
   t.pairs = false;
   t.groupBytes = static_cast<uint8_t>(4 * sampleBytes);  // bytes per pixel
   t.pitchAlign = sampleBytes;
+  t.planarOffered = true;
+  t.planeCodeDepth = sampleBytes == 1 ? 8 : 10;
   return t;
 }
 
@@ -35,7 +37,7 @@ RgbToYccReader::RgbToYccReader(RgbMatrixSamples samples)
 
 int32_t RgbToYccReader::prepareCall(bool, const SampleLimits& limits) {
   format_.limits = limits;
-  format_.bitDepth = bitDepth;
+  format_.bitDepth = callDepth();
   format_.alphaFirst = colourLayout == 4;
   format_.bt601 = codedColourFlag != 0;
   format_.chromaFilter = optionFlags[kReaderChromaFilterOption] != 0;

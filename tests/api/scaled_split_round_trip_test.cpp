@@ -1,0 +1,294 @@
+// Round trips through the public API from range-scaled 16-bit YCbCr 4:2:2
+// rasters (with and without their Cb Y A Cr Y A alpha form) and split 10-bit
+// rasters: the picture comes back above a PSNR floor, in the raster form it
+// was given, and the frame is the same for any thread count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "kelzi.h"
+
+namespace kelzi {
+namespace {
+
+struct Records {
+  CompressedParams c{};
+  UncompressedParams u{};
+  EncodeOperationParams e{};
+  DecodeOperationParams d{};
+};
+
+// A picture of 10-bit codes: smooth sweeps, an edge and some texture.
+struct Picture {
+  uint32_t width = 0, lines = 0;
+  std::vector<uint16_t> y, cb, cr, a;  // cb, cr at half width; a per pixel
+};
+
+Picture makePicture(uint32_t width, uint32_t lines) {
+  Picture p;
+  p.width = width;
+  p.lines = lines;
+  const size_t n = size_t(width) * lines;
+  p.y.resize(n);
+  p.a.resize(n);
+  p.cb.resize(n / 2);
+  p.cr.resize(n / 2);
+  for (size_t r = 0; r < lines; ++r) {
+    for (size_t x = 0; x < width; ++x) {
+      const double v = 480 + 300 * std::sin(double(x) / 70.0) * std::cos(double(r) / 50.0) +
+                       (x > width / 2 ? 60 : 0) + 12 * std::sin(double(x * r) / 7.0);
+      p.y[r * width + x] = uint16_t(std::clamp(std::lround(v), 64L, 940L));
+      p.a[r * width + x] = uint16_t(std::clamp(std::lround(512 + 400 * std::cos(double(x + r) / 90.0)), 64L, 940L));
+      if (x % 2 == 0) {
+        p.cb[(r * width + x) / 2] = uint16_t(512 + std::lround(200 * std::cos(double(x) / 90.0 + double(r) / 60.0)));
+        p.cr[(r * width + x) / 2] = uint16_t(512 + std::lround(150 * std::sin(double(x + 2 * r) / 110.0)));
+      }
+    }
+  }
+  return p;
+}
+
+// Range-scaled samples of a 10-bit code c at the default levels: the first
+// sample whose 16-bit-scale words, by the rule of whole macroblocks and by the
+// precise rule of a partial one, lie in 64 c .. 64 c + 3, so that they read
+// as the word c << 6 does. And back from a sample to a code.
+int16_t exactSample(int c, bool luma) {
+  auto whole = [&](int64_t x) {
+    return luma ? ((x * 28032 + 4096) >> 13) + 4096 : ((x * 14336 + 2048) >> 12) + 32768;
+  };
+  auto precise = [&](int64_t x) {
+    return luma ? ((x * 56064 + 8192) >> 14) + 4096 : (((x * 28672) >> 12) + 65537) >> 1;
+  };
+  const int64_t guess = luma ? (64 * c - 4096) * 16384 / 56064 : (64 * c - 32768) * 8192 / 28672;
+  for (int64_t x = guess - 8; x <= guess + 8; ++x) {
+    const int64_t a = whole(x), b = precise(x);
+    if (a >= 64 * c && a <= 64 * c + 3 && b >= 64 * c && b <= 64 * c + 3) return int16_t(x);
+  }
+  ADD_FAILURE() << "no exact sample for " << c;
+  return 0;
+}
+int16_t scaledLuma(uint16_t code) { return exactSample(code, true); }
+int16_t scaledChroma(uint16_t code) { return exactSample(code, false); }
+int16_t scaledAlpha(uint16_t code) { return int16_t(16 * code); }  // 4 x = 64 c
+double lumaCode(int16_t x) { return (x * 56064.0 / 16384 + 4096) / 64; }
+double chromaCode(int16_t x) { return (x * 28672.0 / 8192 + 32768) / 64; }
+
+enum class Form { kScaled, kScaledAlpha, kSplit };
+
+// The raster lines of picture line r: frame order (layouts 1, 2, 64) or
+// fields stored one after the other (layout 4: first field first).
+size_t rasterLine(uint32_t frameLayout, uint32_t lines, size_t r) {
+  if (frameLayout != 4) return r;
+  return (r % 2) ? lines / 2 + r / 2 : r / 2;
+}
+
+struct Raster {
+  std::vector<uint8_t> bytes;
+  uint32_t pitch = 0;
+};
+
+void putWord(uint8_t* p, int16_t v) { std::memcpy(p, &v, 2); }
+int16_t getWord(const uint8_t* p) {
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+// Split rasters: a plane of 2-bit remainders (a quarter pitch per line)
+// before the plane of high bytes, per picture in frame order, per stored field
+// with layout 4. Byte address of sample i of raster line l in either plane.
+struct SplitPlaces {
+  size_t high, low, lowBit;
+};
+SplitPlaces splitPlace(uint32_t frameLayout, uint32_t lines, uint32_t pitch, size_t line, size_t i) {
+  size_t area = 0, row = line, areaLines = lines;
+  if (frameLayout == 4) {
+    areaLines = lines / 2;
+    if (line >= areaLines) {
+      area = areaLines * pitch / 4 + areaLines * pitch;
+      row = line - areaLines;
+    }
+  }
+  return {area + areaLines * pitch / 4 + row * pitch + i, area + row * pitch / 4 + i / 4, 2 * (i % 4)};
+}
+
+Raster writeRaster(const Records& s, const Picture& p, Form form) {
+  Raster out;
+  out.pitch = KEL_GetRowBytes(p.width, &s.u);
+  out.bytes.assign(KEL_GetUncompressedBufferSize(&s.c, &s.u, 1), 0);
+  for (size_t r = 0; r < p.lines; ++r) {
+    const size_t line = rasterLine(s.u.frameLayout, p.lines, r);
+    for (size_t x = 0; x < p.width; x += 2) {
+      const size_t k = (r * p.width + x) / 2;
+      const uint16_t y0 = p.y[r * p.width + x], y1 = p.y[r * p.width + x + 1];
+      if (form == Form::kSplit) {
+        const uint16_t codes[4] = {y0, p.cb[k], y1, p.cr[k]};
+        for (size_t j = 0; j < 4; ++j) {
+          const SplitPlaces at = splitPlace(s.u.frameLayout, p.lines, out.pitch, line, 2 * x + j);
+          out.bytes[at.high] = uint8_t(codes[j] >> 2);
+          out.bytes[at.low] = uint8_t(out.bytes[at.low] | (codes[j] & 3) << at.lowBit);
+        }
+      } else if (form == Form::kScaled) {
+        uint8_t* q = &out.bytes[line * out.pitch + 4 * x];
+        putWord(q, scaledLuma(y0));
+        putWord(q + 2, scaledChroma(p.cb[k]));
+        putWord(q + 4, scaledLuma(y1));
+        putWord(q + 6, scaledChroma(p.cr[k]));
+      } else {
+        uint8_t* q = &out.bytes[line * out.pitch + 6 * x];
+        const int16_t v[6] = {scaledChroma(p.cb[k]), scaledLuma(y0), scaledAlpha(p.a[r * p.width + x]),
+                              scaledChroma(p.cr[k]), scaledLuma(y1), scaledAlpha(p.a[r * p.width + x + 1])};
+        for (int j = 0; j < 6; ++j) putWord(q + 2 * j, v[j]);
+      }
+    }
+  }
+  return out;
+}
+
+// PSNR (10-bit peak) of the decoded raster against the picture.
+double psnrOf(const Records& s, const Picture& p, Form form, const Raster& decoded) {
+  double err = 0;
+  size_t n = 0;
+  for (size_t r = 0; r < p.lines; ++r) {
+    const size_t line = rasterLine(s.u.frameLayout, p.lines, r);
+    for (size_t x = 0; x < p.width; x += 2) {
+      const size_t k = (r * p.width + x) / 2;
+      const double want[4] = {double(p.y[r * p.width + x]), double(p.cb[k]), double(p.y[r * p.width + x + 1]),
+                              double(p.cr[k])};
+      double got[4];
+      if (form == Form::kSplit) {
+        for (size_t j = 0; j < 4; ++j) {
+          const SplitPlaces at = splitPlace(s.u.frameLayout, p.lines, decoded.pitch, line, 2 * x + j);
+          got[j] = double(decoded.bytes[at.high] << 2 | (decoded.bytes[at.low] >> at.lowBit & 3));
+        }
+      } else {
+        const uint8_t* q = &decoded.bytes[line * decoded.pitch + 4 * x];
+        got[0] = lumaCode(getWord(q));
+        got[1] = chromaCode(getWord(q + 2));
+        got[2] = lumaCode(getWord(q + 4));
+        got[3] = chromaCode(getWord(q + 6));
+      }
+      for (int j = 0; j < 4; ++j) {
+        err += (got[j] - want[j]) * (got[j] - want[j]);
+        ++n;
+      }
+    }
+  }
+  return 10 * std::log10(1023.0 * 1023.0 * double(n) / std::max(err, 1e-9));
+}
+
+std::vector<uint8_t> encode(Records s, const Raster& raster, uint32_t threads) {
+  KEL_MakeEncodeOperationParams(&s.e, threads);
+  KelEncoder* encoder = nullptr;
+  EXPECT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, &encoder), 0);
+  if (!encoder) return {};
+  std::vector<uint8_t> frame(KEL_GetCompressedBufferSize(&s.c));
+  uint32_t written = 0;
+  EXPECT_EQ(KEL_EncodeFrame(encoder, raster.bytes.data(), frame.data(), uint32_t(raster.bytes.size()),
+                            uint32_t(frame.size()), &written),
+            0);
+  KEL_DeleteEncoder(encoder);
+  frame.resize(written);
+  return frame;
+}
+
+Raster decode(const Records& s, const std::vector<uint8_t>& frame, uint32_t pitch) {
+  Raster out;
+  out.pitch = pitch;
+  const uint32_t bytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
+  std::vector<uint8_t> guarded(bytes + 128, 0xC3);
+  KelDecoder* decoder = nullptr;
+  EXPECT_EQ(KEL_CreateDecoder(&s.c, &s.u, &s.d, &decoder), 0);
+  if (!decoder) return out;
+  EXPECT_EQ(KEL_DecodeFrame(decoder, frame.data(), guarded.data() + 64, uint32_t(frame.size()), bytes), 0);
+  KEL_DeleteDecoder(decoder);
+  EXPECT_TRUE(std::all_of(guarded.begin(), guarded.begin() + 64, [](uint8_t v) { return v == 0xC3; }));
+  EXPECT_TRUE(std::all_of(guarded.end() - 64, guarded.end(), [](uint8_t v) { return v == 0xC3; }));
+  out.bytes.assign(guarded.begin() + 64, guarded.end() - 64);
+  return out;
+}
+
+struct Case {
+  uint32_t id;
+  Form form;
+  uint32_t frameLayout;
+  double floor;
+};
+
+void roundTrip(const Case& c) {
+  SCOPED_TRACE(testing::Message() << c.id << " form " << int(c.form) << " layout " << c.frameLayout);
+  Records s;
+  const bool ri = c.id >= 1270;
+  const uint32_t width = ri ? 720 : 1920, lines = ri ? 486 : 1080;
+  const bool alpha = c.form == Form::kScaledAlpha;
+  if (ri)
+    KEL_MakeCompressedParamsRI(&s.c, c.id, width, lines, 1, 1, 1, 10, 0, 0, 0, 0, alpha ? 1 : 0, 0, 0);
+  else
+    KEL_MakeCompressedParamsHD(&s.c, c.id, 0);
+  const uint32_t componentType = c.form == Form::kSplit ? 64 : 8;
+  const uint32_t colourLayout = alpha ? 0x40000 : 0x1;
+  ASSERT_EQ(KEL_MakeUncompressedParams(&s.u, componentType, 0, 1, colourLayout, c.frameLayout, 0, 0, 0, 0), 0);
+  KEL_MakeDecodeOperationParams(&s.d, 1, 3, 1, 0);
+  const Picture p = makePicture(width, lines);
+  const Raster raster = writeRaster(s, p, c.form);
+  const std::vector<uint8_t> frame = encode(s, raster, 4);
+  ASSERT_FALSE(frame.empty());
+  for (uint32_t threads : {1u, 7u}) EXPECT_TRUE(encode(s, raster, threads) == frame) << threads << " threads";
+  // The alpha form is decoded without its alpha plane into the plain range-scaled form.
+  Records out = s;
+  Form outForm = c.form;
+  if (alpha) {
+    ASSERT_EQ(KEL_MakeUncompressedParams(&out.u, 8, 0, 1, 0x1, c.frameLayout, 0, 0, 0, 0), 0);
+    outForm = Form::kScaled;
+  }
+  const Raster decoded = decode(out, frame, KEL_GetRowBytes(width, &out.u));
+  const double psnr = psnrOf(out, p, outForm, decoded);
+  EXPECT_GT(psnr, c.floor);
+}
+
+TEST(ScaledSplitRoundTrip, RangeScaledRastersComeBack) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  // Floors 1 dB below the measured PSNR (57.3, 56.4, 56.4, 58.9, 62.0 dB).
+  const Case cases[] = {{1235, Form::kScaled, 64, 56.3},
+                        {1241, Form::kScaled, 1, 55.4},
+                        {1241, Form::kScaled, 4, 55.4},
+                        {1271, Form::kScaled, 64, 57.9},
+                        {1271, Form::kScaledAlpha, 64, 61.0}};
+  for (const Case& c : cases) roundTrip(c);
+}
+
+// The range-scaled Cb Y A Cr Y A form holding the samples of 10-bit codes
+// (alpha a as 16 a) codes to the frame of the 16-bit words c << 6 in the same
+// order: colour and alpha are read alike.
+TEST(ScaledSplitRoundTrip, RangeScaledAlphaFormEqualsSixteenBitWords) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  const uint32_t width = 720, lines = 486;
+  const Picture p = makePicture(width, lines);
+  Records s;
+  KEL_MakeCompressedParamsRI(&s.c, 1271, width, lines, 1, 1, 1, 10, 0, 0, 0, 0, 1, 0, 0);
+  ASSERT_EQ(KEL_MakeUncompressedParams(&s.u, 8, 0, 1, 0x40000, 64, 0, 0, 0, 0), 0);
+  const Raster scaled = writeRaster(s, p, Form::kScaledAlpha);
+  Records w = s;
+  ASSERT_EQ(KEL_MakeUncompressedParams(&w.u, 4, 0, 1, 0x40000, 64, 0, 0, 0, 0), 0);
+  Raster words;
+  words.pitch = KEL_GetRowBytes(width, &w.u);
+  words.bytes.assign(KEL_GetUncompressedBufferSize(&w.c, &w.u, 1), 0);
+  ASSERT_EQ(words.bytes.size(), scaled.bytes.size());
+  for (size_t r = 0; r < lines; ++r)
+    for (size_t x = 0; x < width; x += 2) {
+      const size_t k = (r * width + x) / 2;
+      const uint16_t v[6] = {p.cb[k], p.y[r * width + x], p.a[r * width + x], p.cr[k], p.y[r * width + x + 1],
+                             p.a[r * width + x + 1]};
+      for (int j = 0; j < 6; ++j) putWord(&words.bytes[r * words.pitch + 6 * x + 2 * j], int16_t(v[j] << 6));
+    }
+  const auto frame = encode(s, scaled, 3);
+  ASSERT_FALSE(frame.empty());
+  EXPECT_TRUE(encode(w, words, 3) == frame);
+}
+
+}  // namespace
+}  // namespace kelzi
