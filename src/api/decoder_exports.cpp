@@ -1,4 +1,6 @@
 // The decoder exports.
+#include <new>
+
 #include "api/decoder_handle.h"
 #include "api/lifetime.h"
 #include "common/status_text.h"
@@ -38,7 +40,8 @@ KEL_API int32_t KEL_CreateDecoder(const CompressedParams* compressed, const Unco
   if (!recordSizesMatch(compressed, uncompressed, operation)) return kelzi::IncompatibleRecordVersion;
   DecoderHandle* created = nullptr;
   try {
-    created = new DecoderHandle;
+    created = new (std::nothrow) DecoderHandle;
+    if (created == nullptr) return kelzi::UnexpectedError;
     int32_t status = checkPictureSize(compressed);
     if (status == 0) status = created->configureFrom(*compressed, *uncompressed, *operation);
     if (status != 0) {

@@ -51,7 +51,8 @@ KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const Unco
   }
   EncoderHandle* created = nullptr;
   try {
-    created = new EncoderHandle;
+    created = new (std::nothrow) EncoderHandle;
+    if (created == nullptr) return kelzi::UnexpectedError;
     const int32_t status =
         KEL_ConfigureEncoder(compressed, uncompressed, operation, reinterpret_cast<KelEncoder*>(created));
     if (status != 0) {

@@ -14,14 +14,6 @@ namespace kelzi {
 
 enum class GuardedKind : uint8_t { Heap, Object };
 
-// Descriptor of a guarded buffer: the usable pointer, a word the release leaves
-// alone, and the length (in whatever unit the owner counts: bytes or samples).
-struct GuardedBuffer {
-  void* pointer = nullptr;
-  uint32_t word = 0;
-  size_t length = 0;
-};
-
 constexpr size_t kGuardedOverhead = 32;
 
 // A new guarded block with `bytes` usable bytes, 16-byte aligned; null when the
@@ -31,6 +23,38 @@ void* allocateGuardedBlock(size_t bytes, GuardedKind kind = GuardedKind::Heap);
 // Returns a block to the allocator its tag names; a null pointer or an unknown
 // tag releases nothing.
 void releaseGuardedBlock(void* usable);
+
+// Descriptor of a guarded buffer: the usable pointer, a word the release leaves
+// alone, and the length (in whatever unit the owner counts: bytes or samples).
+// It owns its block: the block is released when the descriptor goes, and the
+// descriptor moves but is never copied.
+struct GuardedBuffer {
+  void* pointer = nullptr;
+  uint32_t word = 0;
+  size_t length = 0;
+
+  ~GuardedBuffer() { releaseGuardedBlock(pointer); }
+  GuardedBuffer() = default;
+  GuardedBuffer(void* usable, uint32_t middleWord, size_t elements)
+      : pointer(usable), word(middleWord), length(elements) {}
+  GuardedBuffer(const GuardedBuffer&) = delete;
+  GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+  GuardedBuffer(GuardedBuffer&& other) noexcept : pointer(other.pointer), word(other.word), length(other.length) {
+    other.pointer = nullptr;
+    other.length = 0;
+  }
+  GuardedBuffer& operator=(GuardedBuffer&& other) noexcept {
+    if (this != &other) {
+      releaseGuardedBlock(pointer);
+      pointer = other.pointer;
+      word = other.word;
+      length = other.length;
+      other.pointer = nullptr;
+      other.length = 0;
+    }
+    return *this;
+  }
+};
 
 // Releases the buffer's block and clears pointer and length (the middle word is
 // left as it is). Returns 0.

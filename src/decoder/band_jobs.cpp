@@ -9,6 +9,7 @@
 #include "raster/core/block_stage.h"
 #include "raster/factory/converter_factory.h"
 #include "common/converter_status.h"
+#include "common/status_text.h"
 #include "raster/core/raster_writer.h"
 #include "resample/line_resampler.h"
 #include "resample/resampler_config.h"
@@ -18,8 +19,6 @@
 namespace kelzi {
 
 namespace {
-
-constexpr int32_t kRowOutsideData = -3;
 
 std::atomic<bool> basicPathWriters{false};
 
@@ -114,7 +113,7 @@ DecodeBandJob::DecodeBandJob(const RasterDescription& outputDescription, const C
 
 int32_t BasicBandJob::decodeCoefficients() {
   BitReader reader;
-  if (!bandRowReader(*this, reader)) return kRowOutsideData;
+  if (!bandRowReader(*this, reader)) return CodecErrorInBitStream;  // the row starts outside the coded data
   if (colourFlags.size() < macroblocksPerRow) colourFlags.resize(macroblocksPerRow);
   if (fieldFlags.size() < macroblocksPerRow) fieldFlags.resize(macroblocksPerRow);
   RowDecodeSetup setup;
@@ -127,17 +126,17 @@ int32_t BasicBandJob::decodeCoefficients() {
   setup.macroblocksPerRow = macroblocksPerRow;
   int32_t status = decodeMacroblockRow(setup, reader, coefficientBuffer, fieldFlags.data(), colourFlags.data());
   if (status != 0 || !alphaPresent || !alphaWanted) return status;
-  if (alphaBuffer == nullptr) return -7;
+  if (alphaBuffer == nullptr) return CodecMemoryAllocationError;
   if (alphaLossless) return decodeLosslessAlphaRow(reader, alphaDepth, macroblocksPerRow, alphaBuffer);
   status = decodeTransformAlphaRow(setup, reader, macroblocksPerRow, alphaBuffer);
   if (status != 0) return status;
-  if (!alphaTransform) return -8;
+  if (!alphaTransform) return CodecNoInitialization;
   return stageStatus(alphaTransform->process(alphaBuffer, alphaBuffer, static_cast<uint16_t>(4 * macroblocksPerRow),
                                              alphaBlockKinds_.data(), &transformParams));
 }
 
 int32_t BasicBandJob::run() {
-  if (coefficientBuffer == nullptr || sliceOffsets == nullptr || frameData == nullptr) return -7;
+  if (coefficientBuffer == nullptr || sliceOffsets == nullptr || frameData == nullptr) return CodecMemoryAllocationError;
   int32_t status = decodeCoefficients();
   if (status != 0) return status;
   return resample ? writeResampled() : writeDirect();
@@ -168,7 +167,7 @@ int32_t BasicBandJob::writeDirect() {
   const uint64_t rowOffset = bandRowOffset(progressive, frameOrder, scaledStride, r, a + c, a);
   // A band never starts outside the caller's raster.
   const uint64_t room = static_cast<uint64_t>(destinationEnd - destination);
-  if (rowOffset + extraOffset >= room) return -7;
+  if (rowOffset + extraOffset >= room) return CodecMemoryAllocationError;
   uint8_t* bandDestination = destination + rowOffset + extraOffset;
   if (componentType == kComponentSplit10) {
     options.highPlane = bandDestination;
@@ -177,12 +176,12 @@ int32_t BasicBandJob::writeDirect() {
 
   int16_t* coefficients = coefficientBuffer;
   if (chromaFormat == 3) {
-    if (!colourStage) return -8;
+    if (!colourStage) return CodecNoInitialization;
     if (colourStage->yccToRgb(coefficients, coefficients, static_cast<uint16_t>(macroblocksPerRow),
                               colourFlags.data()) < 0)
-      return -7;
+      return CodecMemoryAllocationError;
   }
-  if (!transform) return -8;
+  if (!transform) return CodecNoInitialization;
   const int32_t transformStatus = transform->process(coefficients, coefficients,
                                                      static_cast<uint16_t>(blocks * macroblocksPerRow),
                                                      blockKinds.data(), &transformParams);
@@ -195,7 +194,7 @@ int32_t BasicBandJob::writeDirect() {
   options.splitEven = 0;
   const auto* samples = reinterpret_cast<const uint16_t*>(coefficients);
   if (!writer) {
-    if (!blockWriter) return -8;
+    if (!blockWriter) return CodecNoInitialization;
     // Planar destinations of a 4:2:0 raster.
     const uint64_t H = record ? record->codedLines : 0, F = chromaRowBytes;
     uint64_t cb = 0, cr = 0, alphaPlane = 0;  // offsets from the destination
@@ -212,7 +211,7 @@ int32_t BasicBandJob::writeDirect() {
         alphaPlane = h * stride + m * r * stride + h * F;
       }
     }
-    if (cb >= room || cr >= room) return -7;
+    if (cb >= room || cr >= room) return CodecMemoryAllocationError;
     uint8_t* alphaDestination = alphaPlane < room ? destination + alphaPlane : nullptr;
     return stageStatus(blockWriter->writeBlocks(samples, reinterpret_cast<const uint16_t*>(alphaBuffer),
                                                 bandDestination, destination + cb, destination + cr,
@@ -228,7 +227,7 @@ int32_t BasicBandJob::writeDirect() {
 }
 
 int32_t BasicBandJob::writeResampled() {
-  if (!transform || !resampler || !writer || lineBuffer == nullptr) return -8;
+  if (!transform || !resampler || !writer || lineBuffer == nullptr) return CodecNoInitialization;
   const uint32_t blocks = blocksPerMacroblock(chromaFormat);
   const bool fieldMbs = fieldMacroblockCapable && fieldCoding == 1;
   const uint32_t a = log2Scale(scale), c = scale == 4 ? 1 : 0;
@@ -275,7 +274,7 @@ int32_t BasicBandJob::writeResampled() {
   // of a progressive frame, or every second line of an interlaced one.
   const bool progressive = record == nullptr || record->frameCoded != 0;
   const uint64_t rowOffset = bandRowOffset(progressive, frameOrder, scaledStride, rowIndex, a + c, a);
-  if (rowOffset >= static_cast<uint64_t>(destinationEnd - destination)) return -7;
+  if (rowOffset >= static_cast<uint64_t>(destinationEnd - destination)) return CodecMemoryAllocationError;
   band.auxBase = destination + rowOffset / 4;
   band.destBase = destination + rowOffset;
   return stageStatus(resampler->processLines(lineBuffer, nullptr, writer.get(), &band));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tables/compression_id_catalogue.h"
+#include "common/status_text.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
@@ -32,8 +33,6 @@ unsigned quantShiftFor(uint32_t compressionId, uint32_t codedDepth, uint32_t chr
 }
 
 namespace {
-
-constexpr int32_t kHuffmanDecodeError = -5;
 
 // Per coding position: buffer block, weight table (0 luma, 1 chroma), predictor.
 struct CodingPosition {
@@ -78,7 +77,7 @@ inline int32_t decodeAc(const RowCodeTables& t, BitReader& reader, const int16_t
     uint16_t e;
     if ((p >> 8) <= t.acShortLimit) {
       e = t.acDecodeShort[p >> 8];
-      if (e == AcEntry::kUnresolved) return kHuffmanDecodeError;
+      if (e == AcEntry::kUnresolved) return CodecHuffmanDecodeError;
       if (e & AcEntry::kEndOfBlock) {
         reader.skip(e & AcEntry::kLengthMask);
         return 0;
@@ -88,14 +87,14 @@ inline int32_t decodeAc(const RowCodeTables& t, BitReader& reader, const int16_t
     } else {
       e = t.acDecodeLong[p & 511];
     }
-    if (e == AcEntry::kUnresolved || (e & AcEntry::kEndOfBlock)) return kHuffmanDecodeError;
+    if (e == AcEntry::kUnresolved || (e & AcEntry::kEndOfBlock)) return CodecHuffmanDecodeError;
     reader.skip(e & AcEntry::kLengthMask);
     const bool negative = reader.read(1) != 0;
     int64_t level = e >> 9;
     if (e & AcEntry::kEscapeFollows) level += 64 * static_cast<int64_t>(reader.read(escapeBits));
     if (e & AcEntry::kRunFollows) {
       uint16_t r = t.runDecode[reader.peek(10)];
-      if (r == AcEntry::kUnresolved) return kHuffmanDecodeError;
+      if (r == AcEntry::kUnresolved) return CodecHuffmanDecodeError;
       reader.skip(r & 255);
       k += r >> 8;
     }
@@ -108,8 +107,8 @@ inline int32_t decodeAc(const RowCodeTables& t, BitReader& reader, const int16_t
       block[kRowScanElement[k]] = static_cast<int16_t>(static_cast<uint16_t>(c));
     }
     ++k;
-    if (k > 64) return kHuffmanDecodeError;
-    if (reader.overrun()) return kHuffmanDecodeError;
+    if (k > 64) return CodecHuffmanDecodeError;
+    if (reader.overrun()) return CodecHuffmanDecodeError;
   }
 }
 
@@ -153,14 +152,14 @@ int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int1
 int32_t decodeCodedBlock(const RowCodeTables& t, BitReader& reader, int32_t& predictor, const int16_t* weights,
                          uint32_t q, unsigned shift, int16_t* block) {
   const uint8_t e = t.dcDecode[reader.peek(t.dcDecodeBits)];
-  if (e == AcEntry::kDcUnresolved || (e & 15) == 0 || (e >> 4) > 13) return kHuffmanDecodeError;
+  if (e == AcEntry::kDcUnresolved || (e & 15) == 0 || (e >> 4) > 13) return CodecHuffmanDecodeError;
   reader.skip(e & 15);
   const unsigned s = e >> 4;
   predictor += extendDc(s, reader.read(s));
   block[0] = static_cast<int16_t>(static_cast<uint16_t>(predictor));
   const int32_t status = decodeAc(t, reader, weights, q, shift, block);
   if (status != 0) return status;
-  return reader.overrun() ? kHuffmanDecodeError : 0;
+  return reader.overrun() ? CodecHuffmanDecodeError : 0;
 }
 
 }  // namespace kelzi

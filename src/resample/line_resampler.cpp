@@ -1,7 +1,6 @@
 #include "resample/line_resampler.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "common/converter_status.h"
 
@@ -9,36 +8,23 @@ namespace kelzi {
 
 namespace {
 
-uint8_t* allocateBuffer(uint32_t bytes, uint8_t*& aligned, uint8_t& ready) {
-  auto* p = static_cast<uint8_t*>(std::malloc(bytes));
-  if (p == nullptr) {
-    ready = 0;
-    aligned = nullptr;
-    return nullptr;
-  }
-  const uintptr_t address = reinterpret_cast<uintptr_t>(p);
-  // The views are used within bytes - 15, the room their rounding leaves.
-  aligned = p + ((16 - (address & 15)) & 15);
-  return p;
+// Allocates one work buffer; its view is null, and the resampler not ready,
+// when the heap refuses.
+uint8_t* allocateBuffer(CheckedLineBuffer& buffer, uint32_t bytes, uint8_t& ready) {
+  if (!buffer.allocate(bytes)) ready = 0;
+  return buffer.data();
 }
 
 }  // namespace
 
 LineResampler::LineResampler() {
-  bufferA = allocateBuffer(kBufferABytes, alignedA, ready);
-  bufferB = allocateBuffer(kBufferBBytes, alignedB, ready);
-  bufferC = allocateBuffer(kBufferCBytes, alignedC, ready);
-  bufferD = allocateBuffer(kBufferDBytes, alignedD, ready);
-  uint8_t* unused = nullptr;
-  bufferE = allocateBuffer(kBufferEBytes, unused, ready);
-}
-
-LineResampler::~LineResampler() {
-  std::free(bufferE);
-  std::free(bufferA);
-  std::free(bufferB);
-  std::free(bufferC);
-  std::free(bufferD);
+  // The views keep the room of the old rounding (they are used within
+  // bytes - 15), so every check on them stays as it was.
+  alignedA = allocateBuffer(bufferA, kBufferABytes, ready);
+  alignedB = allocateBuffer(bufferB, kBufferBBytes, ready);
+  alignedC = allocateBuffer(bufferC, kBufferCBytes, ready);
+  alignedD = allocateBuffer(bufferD, kBufferDBytes, ready);
+  allocateBuffer(bufferE, kBufferEBytes, ready);
 }
 
 int32_t LineResampler::configure(const ResamplerConfig& c) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/checked_line_buffer.h"
 #include "resample/resampler_config.h"
 #include "resample/kernels/resampler_tables.h"
 
@@ -23,7 +24,7 @@ class LineResampler {
   static constexpr uint32_t kBufferEBytes = 115202;  // work line, used unaligned
 
   LineResampler();
-  virtual ~LineResampler();
+  virtual ~LineResampler() = default;
   LineResampler(const LineResampler&) = delete;
   LineResampler& operator=(const LineResampler&) = delete;
 
@@ -94,12 +95,13 @@ class LineResampler {
   uint8_t offsetBinary = 0;
   uint16_t taps = 0;
 
-  // Work buffers (owned) and their 16-byte-aligned views; null when missing.
-  uint8_t* bufferA = nullptr;
-  uint8_t* bufferB = nullptr;
-  uint8_t* bufferC = nullptr;
-  uint8_t* bufferD = nullptr;
-  uint8_t* bufferE = nullptr;
+  // Work buffers (owned, 16-byte aligned) and the views of the first four;
+  // null when missing.
+  CheckedLineBuffer bufferA;
+  CheckedLineBuffer bufferB;
+  CheckedLineBuffer bufferC;
+  CheckedLineBuffer bufferD;
+  CheckedLineBuffer bufferE;
   uint8_t* alignedA = nullptr;
   uint8_t* alignedB = nullptr;
   uint8_t* alignedC = nullptr;

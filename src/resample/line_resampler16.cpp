@@ -12,7 +12,6 @@ namespace kelzi {
 namespace {
 
 constexpr int32_t kNullArgument = 1;
-constexpr int32_t kNotServed = 3;
 
 // Widest input line the portable kernels' work line leaves room for.
 constexpr int32_t kMaxInputSamples = 57000;
@@ -43,7 +42,7 @@ const PolyphaseTable* builtInWeights(int32_t selector, int32_t component, const 
 template <class Walk>
 int32_t walkStatus(const PolyphaseTable* table, Walk&& walk) {
   if (table == nullptr) return kConvOk;
-  return walk(*table) ? kConvOk : kNotServed;
+  return walk(*table) ? kConvOk : kConvPathUnsupported;
 }
 
 }  // namespace
@@ -73,13 +72,13 @@ bool LineResampler16::geometryServed() const {
 int32_t LineResampler16::processLines(const void* source, void* destination, RasterWriter* writer,
                                       const ResampleBand* band) {
   if (source == nullptr || band == nullptr) return kNullArgument;
-  if (!configured) return kNotServed;
+  if (!configured) return kConvPathUnsupported;
   lastDestBase = band->destBase;
   if (widening && writer == nullptr) return kNullArgument;
   if (!widening && destination == nullptr) return kNullArgument;
   if (band->rowCount <= 0) return kConvOk;
   if (band->firstRow < 0 || int64_t{band->firstRow} + band->rowCount > bandLines) return kNullArgument;
-  if (!geometryServed()) return kNotServed;
+  if (!geometryServed()) return kConvPathUnsupported;
   auto* samples = static_cast<int16_t*>(const_cast<void*>(source));
   return widening ? widenBand(samples, writer, *band)
                   : narrowBand(samples, static_cast<int16_t*>(destination), *band);
@@ -176,14 +175,14 @@ int32_t LineResampler16::upsampleLine(int16_t* source, int16_t* destination, int
                                       const PolyphaseTable* table, int32_t) {
   return walkStatus(table, [&](const PolyphaseTable& t) {
     return portable_->widenLine(source, destination, lineSamples(component), t, offsetBinary != 0,
-                               samplesOf(bufferE));
+                               samplesOf(bufferE.data()));
   });
 }
 
 int32_t LineResampler16::downsampleLine(int16_t* source, int16_t* destination, int32_t component,
                                         const PolyphaseTable* table, int32_t) {
   return walkStatus(table, [&](const PolyphaseTable& t) {
-    return portable_->narrowLine(source, destination, lineSamples(component), t, samplesOf(bufferE));
+    return portable_->narrowLine(source, destination, lineSamples(component), t, samplesOf(bufferE.data()));
   });
 }
 
@@ -191,27 +190,27 @@ int32_t LineResampler16::resampleLine8(const uint8_t* source, uint8_t* destinati
                                        const PolyphaseTable* table, int32_t) {
   const int32_t n = lineSamples(component);
   if (table == nullptr || n <= 0) return kConvOk;
-  return portable_->resampleLine8(source, destination, n, *table, samplesOf(bufferE)) ? kConvOk : kNotServed;
+  return portable_->resampleLine8(source, destination, n, *table, samplesOf(bufferE.data())) ? kConvOk : kConvPathUnsupported;
 }
 
 int32_t LineResampler16::upsampleLine8(uint8_t* source, uint8_t* destination, int32_t component,
                                        const PolyphaseTable* table, int32_t) {
   return walkStatus(table, [&](const PolyphaseTable& t) {
-    return widenLine8Portable(source, destination, lineSamples(component), t, samplesOf(bufferE));
+    return widenLine8Portable(source, destination, lineSamples(component), t, samplesOf(bufferE.data()));
   });
 }
 
 int32_t LineResampler16::downsampleLine8x4(const uint8_t* source, uint8_t* destination, int32_t component,
                                            const PolyphaseTable* table, int32_t) {
   return walkStatus(table, [&](const PolyphaseTable& t) {
-    return narrowLine8x4Portable(source, destination, lineSamples(component), t, bytesOf(bufferE));
+    return narrowLine8x4Portable(source, destination, lineSamples(component), t, bytesOf(bufferE.data()));
   });
 }
 
 int32_t LineResampler16::upsampleLine8x4(const uint8_t* source, uint8_t* destination, int32_t component,
                                          const PolyphaseTable* table, int32_t) {
   return walkStatus(table, [&](const PolyphaseTable& t) {
-    return widenLine8x4Portable(source, destination, lineSamples(component), t, bytesOf(bufferE));
+    return widenLine8x4Portable(source, destination, lineSamples(component), t, bytesOf(bufferE.data()));
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "common/converter_status.h"
 #include "transform/kernels/forward_transform_table.h"
 
 namespace kelzi {
@@ -32,7 +33,7 @@ class ForwardDct8 final : public ForwardDctKernel {
                           uint32_t) override {
     const size_t blocks = blockCount(unitCount);
     if (blocks == 0) return 0;
-    if (!src || !dst) return -2;
+    if (!src || !dst) return kConvNullBuffer;
     kernel_(src, dst, blocks);
     return 0;
   }
@@ -58,7 +59,7 @@ class ForwardDctHigh final : public ForwardDctKernel {
                           uint32_t) override {
     const size_t blocks = blockCount(unitCount);
     if (blocks == 0) return 0;
-    if (!src || !dst) return -2;
+    if (!src || !dst) return kConvNullBuffer;
     kernel_(src, dst, blocks, k_);
     return 0;
   }

@@ -1,5 +1,7 @@
 #include "common/guarded_buffer.h"
 
+#include "common/checked_line_buffer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -75,6 +77,42 @@ TEST(GuardedBuffer, ReserveGrowsOnlyWhenNeeded) {
   EXPECT_FALSE(reserveGuardedBuffer(b, SIZE_MAX / 2, 4));
   EXPECT_EQ(b.pointer, nullptr);
   releaseGuardedBuffer(b);
+}
+
+// Both owners release their block themselves (the sanitizer build reports a
+// block left behind); a move hands the block over and leaves the source empty.
+TEST(GuardedBuffer, OwnersReleaseTheirBlocksAndMovesHandThemOver) {
+  GuardedBuffer a;
+  ASSERT_TRUE(reserveGuardedBuffer(a, 64, 2));
+  void* block = a.pointer;
+  a.word = 9;
+  GuardedBuffer b(std::move(a));
+  EXPECT_EQ(b.pointer, block);
+  EXPECT_EQ(b.length, 64u);
+  EXPECT_EQ(b.word, 9u);
+  EXPECT_EQ(a.pointer, nullptr);
+  EXPECT_EQ(a.length, 0u);
+  GuardedBuffer c;
+  ASSERT_TRUE(reserveGuardedBuffer(c, 8, 1));
+  c = std::move(b);  // c's own block is released first
+  EXPECT_EQ(c.pointer, block);
+  EXPECT_EQ(b.pointer, nullptr);
+
+  CheckedLineBuffer line;
+  ASSERT_TRUE(line.reserve(100));
+  uint8_t* first = line.data();
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 16, 0u);
+  std::memset(first, 0x5A, 100);
+  ASSERT_TRUE(line.reserve(40));  // large enough: kept, contents too
+  EXPECT_EQ(line.data(), first);
+  EXPECT_EQ(line.size(), 100u);
+  EXPECT_EQ(first[99], 0x5A);
+  ASSERT_TRUE(line.reserve(1000));
+  EXPECT_EQ(line.size(), 1000u);
+  std::memset(line.data(), 0, 1000);
+  CheckedLineBuffer moved(std::move(line));
+  EXPECT_EQ(line.data(), nullptr);
+  EXPECT_EQ(moved.size(), 1000u);
 }
 
 }  // namespace

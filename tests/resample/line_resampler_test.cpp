@@ -24,18 +24,18 @@ TEST(LineResampler, ConstructionDefaultsAndAlignedBuffers) {
     uint8_t* buffer;
     uint8_t* aligned;
     uint32_t bytes;
-  } views[] = {{r.bufferA, r.alignedA, LineResampler::kBufferABytes},
-               {r.bufferB, r.alignedB, LineResampler::kBufferBBytes},
-               {r.bufferC, r.alignedC, LineResampler::kBufferCBytes},
-               {r.bufferD, r.alignedD, LineResampler::kBufferDBytes}};
+  } views[] = {{r.bufferA.data(), r.alignedA, LineResampler::kBufferABytes},
+               {r.bufferB.data(), r.alignedB, LineResampler::kBufferBBytes},
+               {r.bufferC.data(), r.alignedC, LineResampler::kBufferCBytes},
+               {r.bufferD.data(), r.alignedD, LineResampler::kBufferDBytes}};
   for (const auto& v : views) {
     ASSERT_NE(v.buffer, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(v.aligned) % 16, 0u);
     EXPECT_LT(v.aligned - v.buffer, 16);
     v.aligned[v.bytes - 16] = 1;  // the aligned view keeps bytes - 15 usable bytes
   }
-  ASSERT_NE(r.bufferE, nullptr);
-  r.bufferE[LineResampler::kBufferEBytes - 1] = 1;
+  ASSERT_NE(r.bufferE.data(), nullptr);
+  r.bufferE.data()[LineResampler::kBufferEBytes - 1] = 1;
 }
 
 TEST(LineResampler, ConfigureChoosesTablesByModeAndScale) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/converter_status.h"
+
 namespace kelzi {
 
 namespace {
@@ -39,7 +41,7 @@ int32_t InverseDct8FullStage::process(const int16_t* src, void* dst, uint16_t co
   // planes the geometry describes.
   const size_t width = cfg.codedWidth, lines = cfg.bandLines;
   const size_t column = options ? options->planeColumnOffset : 0;
-  if (count > 8 || lines < 16 || width < 16 || column + 32 > 2 * width) return -3;
+  if (count > 8 || lines < 16 || width < 16 || column + 32 > 2 * width) return kConvLayoutUnsupported;
   const size_t lumaPitch = 2 * width, chromaPitch = width;
   uint8_t* luma = out + column;
   uint8_t* cb = out + 2 * width * lines + (column >> 1);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/converter_status.h"
+
 namespace kelzi {
 
 InverseDctReducedFn InverseTransformKernels::*reducedKernelEntry(ReducedDepth depth) {
@@ -137,7 +139,7 @@ int32_t InverseDctReducedStageBase::writePlanes(const int16_t* src, uint8_t* pla
   // line inside the planes.
   if (count > 8 || lines < 16 || (column >> 1) + 2 * blockWidth > lumaPitch ||
       (column >> 2) + blockWidth > chromaPitch)
-    return -3;
+    return kConvLayoutUnsupported;
   uint8_t* luma = planes + (column >> 1);
   uint8_t* cb = planes + (column >> 2) + lumaPitch * planeLines;
   uint8_t* cr = cb + chromaPitch * planeLines;

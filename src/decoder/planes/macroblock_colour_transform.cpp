@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "common/converter_status.h"
 #include "transform/kernels/forward_transform_table.h"
 #include "transform/kernels/inverse_transform_table.h"
 
@@ -10,14 +11,14 @@ namespace {
 
 int32_t runForward(RgbToYcc444Fn fn, const int16_t* src, int16_t* dst, uint16_t count, uint8_t* flags) {
   if (count == 0) return 0;
-  if (!src || !dst || !flags) return -2;
+  if (!src || !dst || !flags) return kConvNullBuffer;
   fn(src, dst, count, flags);
   return count;
 }
 
 int32_t runInverse(YccToRgb444Fn fn, const int16_t* src, int16_t* dst, uint16_t count, const uint8_t* flags) {
   if (count == 0) return 0;
-  if (!src || !dst || !flags) return -2;
+  if (!src || !dst || !flags) return kConvNullBuffer;
   fn(src, dst, count, flags);
   return count;
 }

@@ -1,5 +1,7 @@
 #include "decoder/planes/plane_stage.h"
 
+#include "common/converter_status.h"
+
 namespace kelzi {
 
 BlockComponentTable makeBlockComponentTable(uint32_t blocksPerMacroblock) {
@@ -34,7 +36,7 @@ int32_t PlaneProcessor::configure(const PlaneStageConfig& config) {
   if (config.blocksPerMacroblock == 0 || config.blocksPerMacroblock > kBlockComponentTableSize ||
       !accepts(config)) {
     configured_ = false;
-    return -1;
+    return kConvNotInitialised;
   }
   config_ = config;
   configured_ = true;
@@ -48,8 +50,8 @@ int32_t PlaneProcessor::process(const int16_t*, void*, uint16_t, const uint8_t*,
 int32_t PlaneProcessor::checkCall(const int16_t* src, const void* dst, uint16_t count, const uint8_t* table,
                                   bool& done) const {
   done = true;
-  if (!configured_) return -1;
-  if (!src || !dst || !table) return -2;
+  if (!configured_) return kConvNotInitialised;
+  if (!src || !dst || !table) return kConvNullBuffer;
   done = count == 0;
   return 0;
 }

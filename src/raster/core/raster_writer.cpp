@@ -1,30 +1,10 @@
 #include "raster/core/raster_writer.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace kelzi {
 
-namespace {
-
-// Grows one owned line buffer to `bytes` and points `aligned` at its first
-// 16-byte boundary. False when the allocation fails (the old buffer is kept).
-bool growLine(uint8_t*& buffer, uint8_t*& aligned, size_t bytes) {
-  void* grown = std::realloc(buffer, bytes + 15);
-  if (grown == nullptr) return false;
-  buffer = static_cast<uint8_t*>(grown);
-  const uintptr_t address = reinterpret_cast<uintptr_t>(buffer);
-  aligned = buffer + ((16 - (address & 15)) & 15);
-  return true;
-}
-
-}  // namespace
-
-RasterWriter::~RasterWriter() {
-  std::free(lumaLineBuffer_);
-  std::free(cbLineBuffer_);
-  std::free(crLineBuffer_);
-}
+RasterWriter::~RasterWriter() = default;
 
 int32_t RasterWriter::init(const RasterConversionParams& params) {
   initialised = 0;
@@ -33,11 +13,13 @@ int32_t RasterWriter::init(const RasterConversionParams& params) {
   const size_t lumaBytes = size_t{width} + 80;
   // Twice width / 2 covers the families whose chroma lines hold both components.
   const size_t chromaBytes = 2 * (size_t{width} / 2) + 80;
-  if (!growLine(lumaLineBuffer_, lumaLine, lumaBytes) ||
-      !growLine(cbLineBuffer_, cbLine, chromaBytes) ||
-      !growLine(crLineBuffer_, crLine, chromaBytes)) {
-    return kConvAllocFailed;
-  }
+  // The buffers grow only; a failure leaves the writer uninitialised.
+  const bool made = lumaLineBuffer_.reserve(lumaBytes) && cbLineBuffer_.reserve(chromaBytes) &&
+                    crLineBuffer_.reserve(chromaBytes);
+  lumaLine = lumaLineBuffer_.data();
+  cbLine = cbLineBuffer_.data();
+  crLine = crLineBuffer_.data();
+  if (!made) return kConvAllocFailed;
   initialised = 1;
   return kConvOk;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/checked_line_buffer.h"
 #include "raster/core/block_geometry.h"
 #include "raster/core/convert_options.h"
 #include "raster/core/raster_converter.h"
@@ -59,15 +60,16 @@ class RasterWriter : public RasterConverter, public BlockGeometry {
   // Component positions within a pixel group, set by the classes.
   uint16_t componentSlot[8] = {};
 
-  // Working lines, 16-byte aligned, with 80 spare bytes for kernel over-reads.
+  // Working lines, 16-byte aligned, with 80 spare bytes for kernel over-reads
+  // (views of the owned buffers below; null until init has sized them).
   uint8_t* lumaLine = nullptr;
   uint8_t* cbLine = nullptr;
   uint8_t* crLine = nullptr;
 
  private:
-  uint8_t* lumaLineBuffer_ = nullptr;
-  uint8_t* cbLineBuffer_ = nullptr;
-  uint8_t* crLineBuffer_ = nullptr;
+  CheckedLineBuffer lumaLineBuffer_;
+  CheckedLineBuffer cbLineBuffer_;
+  CheckedLineBuffer crLineBuffer_;
 };
 
 }  // namespace kelzi

@@ -1,6 +1,7 @@
 #include "threads/os/event_group.h"
 
 #include <chrono>
+#include <new>
 
 namespace kelzi::os {
 
@@ -30,7 +31,8 @@ OsEventGroup::~OsEventGroup() = default;
 OsEvent* OsEventGroup::add(uint32_t count, uint32_t maximum, bool manualReset) {
   std::lock_guard<std::mutex> hold(lock_);
   int32_t id = nextId_;
-  auto event = std::unique_ptr<OsEvent>(new OsEvent(this, id, count, maximum, manualReset));
+  std::unique_ptr<OsEvent> event(new (std::nothrow) OsEvent(this, id, count, maximum, manualReset));
+  if (!event) throw std::bad_alloc();  // the documented answer: never a null event
   OsEvent* raw = event.get();
   events_.emplace(id, std::move(event));
   ++nextId_;

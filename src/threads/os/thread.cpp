@@ -28,7 +28,8 @@ OsThread::OsThread(ThreadEntry entry, void* argument)
 std::unique_ptr<OsThread> OsThread::create(ThreadEntry entry, void* argument) {
   if (!takeCreation()) return nullptr;
   try {
-    std::unique_ptr<OsThread> thread(new OsThread(entry, argument));
+    std::unique_ptr<OsThread> thread(new (std::nothrow) OsThread(entry, argument));
+    if (!thread) return nullptr;
     thread->thread_ = std::thread(&OsThread::run, thread.get());
     return thread;
   } catch (const std::system_error&) {

@@ -11,7 +11,7 @@
 #include "raster/core/convert_options.h"
 #include "common/converter_status.h"
 #include "raster/core/raster_converter.h"
-#include "raster/writers/common/checked_line_buffer.h"
+#include "common/checked_line_buffer.h"
 #include "raster/writers/common/planar_line_placement.h"
 
 namespace kelzi {

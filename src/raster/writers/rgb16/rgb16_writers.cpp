@@ -1,5 +1,7 @@
 #include "raster/writers/rgb16/rgb16_writers.h"
 
+#include <new>
+
 namespace kelzi {
 
 int32_t Rgb16SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
@@ -24,13 +26,13 @@ int32_t Rgb16SimdFromRgbWriter::writeRow(const uint16_t* macroblocks, uint8_t* r
 }
 
 RasterWriter* createRgb16SimdWriter(uint32_t simdLevel, bool clampFlag) {
-  return new Rgb16SimdWriter(anyLevelWriterVariant(simdLevel, clampFlag));
+  return new (std::nothrow) Rgb16SimdWriter(anyLevelWriterVariant(simdLevel, clampFlag));
 }
 RasterWriter* createRgb16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag) {
-  return new Rgb16SimdPlanarWriter(anyLevelWriterVariant(simdLevel, clampFlag));
+  return new (std::nothrow) Rgb16SimdPlanarWriter(anyLevelWriterVariant(simdLevel, clampFlag));
 }
 RasterWriter* createRgb16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag) {
-  return new Rgb16SimdFromRgbWriter(anyLevelWriterVariant(simdLevel, clampFlag));
+  return new (std::nothrow) Rgb16SimdFromRgbWriter(anyLevelWriterVariant(simdLevel, clampFlag));
 }
 
 }  // namespace kelzi

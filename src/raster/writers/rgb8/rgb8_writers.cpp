@@ -1,5 +1,7 @@
 #include "raster/writers/rgb8/rgb8_writers.h"
 
+#include <new>
+
 namespace kelzi {
 
 namespace {
@@ -56,13 +58,13 @@ int32_t Rgb8SimdFromRgbAltWriter::writeMacroblocksOther(const uint16_t* macroblo
   return Rgb8SimdFromRgbWriter::writeMacroblocksOther(macroblocks, alphaMacroblocks, raster, pixelCount, options);
 }
 
-RasterWriter* createRgb8SimdWriter(bool clampFlag) { return new Rgb8SimdWriter(clampFlag); }
-RasterWriter* createRgb8SimdPlanarWriter(bool clampFlag) { return new Rgb8SimdPlanarWriter(clampFlag); }
+RasterWriter* createRgb8SimdWriter(bool clampFlag) { return new (std::nothrow) Rgb8SimdWriter(clampFlag); }
+RasterWriter* createRgb8SimdPlanarWriter(bool clampFlag) { return new (std::nothrow) Rgb8SimdPlanarWriter(clampFlag); }
 RasterWriter* createRgb8SimdFromRgbWriter(bool clampFlag) {
-  return new Rgb8SimdFromRgbWriter(clampFlag);
+  return new (std::nothrow) Rgb8SimdFromRgbWriter(clampFlag);
 }
 RasterWriter* createRgb8SimdFromRgbAltWriter(bool clampFlag) {
-  return new Rgb8SimdFromRgbAltWriter(clampFlag);
+  return new (std::nothrow) Rgb8SimdFromRgbAltWriter(clampFlag);
 }
 
 }  // namespace kelzi

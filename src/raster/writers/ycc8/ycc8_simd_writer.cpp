@@ -1,6 +1,7 @@
 #include "raster/writers/ycc8/ycc8_simd_writer.h"
 
 #include <algorithm>
+#include <new>
 
 #include "raster/kernels/ycc422_kernels.h"
 
@@ -58,7 +59,7 @@ int32_t Ycc8SimdPlanarWriter::init(const RasterConversionParams& params) {
 }
 
 RasterWriter* createYcc8SimdWriter(uint32_t simdLevel, bool clampFlag) {
-  return new Ycc8SimdWriter(anyLevelWriterVariant(simdLevel, clampFlag));
+  return new (std::nothrow) Ycc8SimdWriter(anyLevelWriterVariant(simdLevel, clampFlag));
 }
 
 RasterWriter* createYcc8SimdPlanarWriter(uint32_t simdLevel, bool clampFlag) {
