@@ -104,7 +104,7 @@ enum KelCompressionId {
   KEL_ID_720P_220_8BIT = 1251,        /* 1280x720 progressive, 8-bit 4:2:2, 458752 bytes */
   KEL_ID_720P_145_8BIT = 1252,        /* 1280x720 progressive, 8-bit 4:2:2, 303104 bytes */
   KEL_ID_1080P_36_8BIT = 1253,        /* 1920x1080 progressive, 8-bit 4:2:2, 188416 bytes */
-  KEL_ID_1080P_440_444 = 1256,        /* 1920x1080 progressive, 10-bit 4:4:4 (RGB-coded), 1835008 bytes */
+  KEL_ID_1080P_440_444 = 1256,        /* 1920x1080 progressive, 10-bit 4:4:4 RGB, 1835008 bytes (see KEL_CODED_RGB) */
   KEL_ID_720P_100_8BIT_960 = 1258,    /* 1280x720 progressive coded 960 wide, 8-bit 4:2:2, 212992 bytes */
   KEL_ID_1080P_100_8BIT_1440 = 1259,  /* 1920x1080 progressive coded 1440 wide, 8-bit 4:2:2, 417792 bytes */
   KEL_ID_1080I_100_8BIT_1440 = 1260,  /* 1920x1080 two fields coded 1440 wide, 8-bit 4:2:2, 417792 bytes */
@@ -119,9 +119,10 @@ enum KelCompressionId {
  * (CompressedParams.chromaRequest) of the resolution-independent IDs. */
 enum KelCodedColour {
   KEL_CODED_YCBCR = 1,  /* the frame codes YCbCr */
-  KEL_CODED_RGB = 2,    /* the frame codes RGB (IDs 1256 and 1270) */
+  KEL_CODED_RGB = 2,    /* the frame codes RGB: IDs 1270 and 1256 (whose encoder needs colourTag 1) */
   KEL_CHROMA_422 = 1,   /* chroma at half width */
-  KEL_CHROMA_420 = 4    /* chroma at half width and half height (IDs 1271 to 1274) */
+  KEL_CHROMA_420 = 4,   /* chroma at half width and half height (IDs 1271 to 1274) */
+  KEL_CHROMA_444 = 2    /* full-resolution chroma, as KEL_GetInfoFromCompressedFrame reads it back */
 };
 
 /* Sample formats of a raster (UncompressedParams.componentType). */

@@ -392,7 +392,9 @@ int run(const Options& o) {
   CompressedParams info{};
   info.size = sizeof info;
   check(KEL_GetInfoFromCompressedFrame(frame.data(), written, &info, nullptr), "reading the frame header");
-  const char* chroma = info.chromaRequest == 4 ? "4:2:0" : info.chromaRequest == 2 ? "4:4:4" : "4:2:2";
+  const char* chroma = info.chromaRequest == KEL_CHROMA_420   ? "4:2:0"
+                       : info.chromaRequest == KEL_CHROMA_444 ? "4:4:4"
+                                                              : "4:2:2";
   const bool rgbCoded = c.colourModel == KEL_CODED_RGB;
 
   const Planes source = unpackRaster(layout, raster.data(), pictureWidth, height, rowBytes);

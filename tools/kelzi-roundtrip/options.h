@@ -1,6 +1,8 @@
 // Command line of the round-trip tool.
 #pragma once
 
+#include <kelzi.h>
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -10,7 +12,7 @@
 namespace roundtrip {
 
 struct Options {
-  uint32_t compressionId = 1235;
+  uint32_t compressionId = KEL_ID_1080P_220_10BIT;
   bool listIds = false;                   // --id list
   std::optional<uint32_t> width, height;  // --size, for the resolution-independent IDs
   std::optional<uint32_t> threads;        // default: every processor
