@@ -200,7 +200,8 @@ enum KelStatus {
   KEL_CODEC_HUFFMAN_DECODE_ERROR = -5,         /* a codeword that no table holds */
   KEL_CODEC_MB_ADDRESS_INCR_ERROR = -6,        /* a damaged macroblock address */
   KEL_CODEC_MEMORY_ALLOCATION_ERROR = -7,      /* memory could not be had */
-  KEL_CODEC_NO_INITIALIZATION = -8,            /* the handle has no working configuration */
+  KEL_CODEC_NO_INITIALIZATION = -8,            /* the handle has no working configuration, or the frame
+                                                  does not match the decoder's configuration */
   KEL_CODEC_UNSUPPORTED_BITRATE = -9,          /* a bit rate the ID does not take */
   KEL_CODEC_MISALIGNMENT = -10,                /* misaligned data */
   KEL_CODEC_SET_EVENT_FAILED = -11,            /* a worker thread could not be signalled */
@@ -333,11 +334,13 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
                                                CompressedParams* params, uint32_t* scanCode);
 /* Writes a label (0 to 15) and up to 260 bytes into the header of every field
  * of an encoded frame, repairing each field's CRC trailer. The frame is left
- * untouched on any failure. */
+ * untouched on any failure. Label 0 clears the area: every byte becomes 0 and
+ * `data` is not read (it may be null). */
 KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t label,
                                 const uint8_t* data, uint32_t dataBytes);
 /* Reads the label and up to dataBytes (at most 260) bytes of user data of the
- * first field; `label` and `data` may be null. */
+ * first field; `label` and `data` may be null. A frame whose label is 0 (no
+ * user data, or cleared) gives label 0 and copies nothing into `data`. */
 KEL_API int32_t KEL_GetUserData(const uint8_t* frame, uint32_t frameBytes, uint32_t* label,
                                 uint8_t* data, uint32_t dataBytes);
 
@@ -350,7 +353,9 @@ typedef struct KelEncoder KelEncoder;
 KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const EncodeOperationParams* operation, KelEncoder** handle);
 /* Configures an encoder again for new records (every check of creation). A
- * handle whose configuration failed encodes nothing (-8) until one succeeds. */
+ * handle whose configuration failed, whatever the refusal (null record, record
+ * size word, compression ID, picture size, raster, ...), encodes nothing (-8,
+ * before any buffer check) until one succeeds. */
 KEL_API int32_t KEL_ConfigureEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                      const EncodeOperationParams* operation, KelEncoder* handle);
 /* Encodes one raster into one compressed frame; *written (when not null)
@@ -370,12 +375,15 @@ typedef struct KelDecoder KelDecoder;
 KEL_API int32_t KEL_CreateDecoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const DecodeOperationParams* operation, KelDecoder** handle);
 /* Configures a decoder again for new records (every check of creation). A
- * handle whose configuration failed decodes nothing (-8) until one succeeds. */
+ * handle whose configuration failed, whatever the refusal, decodes nothing
+ * (-8, before any buffer check) until one succeeds. */
 KEL_API int32_t KEL_ConfigureDecoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                      const DecodeOperationParams* operation, KelDecoder* handle);
 /* Decodes one compressed frame into the raster at `output`. The frame is
  * checked before use; a damaged frame returns an error and never makes the
- * decoder read or write outside the two buffers. */
+ * decoder read or write outside the two buffers. -8 (KEL_CODEC_NO_INITIALIZATION)
+ * answers both a handle without a working configuration and a frame that does
+ * not match the decoder's configuration (another compression ID). */
 KEL_API int32_t KEL_DecodeFrame(KelDecoder* handle, const uint8_t* compressedFrame, uint8_t* output,
                                 uint32_t compressedSize, uint32_t outputSize);
 /* Destroys a decoder; a null handle is ignored. */

@@ -85,6 +85,7 @@ KEL_API int32_t KEL_DecodeFrame(KelDecoder* handle, const uint8_t* compressedFra
   if (!handle) return kelzi::InvalidValue;
   try {
     DecoderHandle* h = handleOf(handle);
+    if (!h->configured()) return kelzi::CodecNoInitialization;
     if (outputSize < h->requiredOutputSize) return kelzi::InvalidValue;
     if (!h->variableInput && compressedSize < h->requiredInputSize) return kelzi::InvalidValue;
     return h->decodeFrame(compressedFrame, output, compressedSize, outputSize);

@@ -21,21 +21,28 @@ extern "C" {
 KEL_API int32_t KEL_ConfigureEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                      const EncodeOperationParams* operation, KelEncoder* handle) {
   try {
-    if (!kelzi::isLibraryInitialised()) return kelzi::InvalidState;
-    if (!compressed || !uncompressed || !operation) return kelzi::InvalidValue;
-    if (compressed->size != sizeof(CompressedParams) || uncompressed->size != sizeof(UncompressedParams) ||
-        operation->size != sizeof(EncodeOperationParams)) {
-      return kelzi::IncompatibleRecordVersion;
+    int32_t status = 0;
+    if (!kelzi::isLibraryInitialised()) {
+      status = kelzi::InvalidState;
+    } else if (!compressed || !uncompressed || !operation) {
+      status = kelzi::InvalidValue;
+    } else if (compressed->size != sizeof(CompressedParams) || uncompressed->size != sizeof(UncompressedParams) ||
+               operation->size != sizeof(EncodeOperationParams)) {
+      status = kelzi::IncompatibleRecordVersion;
+    } else if (!kelzi::isAcceptedCompressionId(compressed->compressionId)) {
+      status = kelzi::InvalidCompressionId;
+    } else if (kelzi::isResolutionIndependentId(compressed->compressionId) &&
+               (compressed->width < 256 || compressed->width > 16384 || compressed->height < 120 ||
+                compressed->height > 16384)) {
+      status = kelzi::InvalidValue;
     }
-    if (!kelzi::isAcceptedCompressionId(compressed->compressionId)) return kelzi::InvalidCompressionId;
-    if (kelzi::isResolutionIndependentId(compressed->compressionId) &&
-        (compressed->width < 256 || compressed->width > 16384 || compressed->height < 120 ||
-         compressed->height > 16384)) {
-      return kelzi::InvalidValue;
-    }
-    if (!handle) return kelzi::InvalidValue;
-    return handleOf(handle)->configureFrom(*compressed, *uncompressed, *operation);
+    if (!handle) return status != 0 ? status : kelzi::InvalidValue;
+    if (status == 0) return handleOf(handle)->configureFrom(*compressed, *uncompressed, *operation);
+    // A handle whose configuration failed encodes nothing until one succeeds.
+    handleOf(handle)->markUnconfigured();
+    return status;
   } catch (...) {
+    if (handle) handleOf(handle)->markUnconfigured();
     return kelzi::UnexpectedError;
   }
 }
@@ -73,6 +80,7 @@ KEL_API int32_t KEL_EncodeFrame(KelEncoder* handle, const uint8_t* input, uint8_
   try {
     uint32_t count = 0;
     EncoderHandle* h = handleOf(handle);
+    if (!h->configured()) return kelzi::CodecNoInitialization;
     if (inputBytes < h->requiredInputBytes || outputBytes < h->requiredOutputBytes) return kelzi::InvalidValue;
     const int32_t status = h->encode(input, output, inputBytes, outputBytes, &count);
     if (written) *written = count;

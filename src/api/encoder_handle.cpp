@@ -56,13 +56,12 @@ int32_t workflowCheck(const CompressedParams& c, const UncompressedParams& u) {
 
 int32_t EncoderHandle::configureFrom(const CompressedParams& c, const UncompressedParams& u,
                                      const EncodeOperationParams& e) {
+  // A handle whose configuration fails encodes nothing until one succeeds.
+  configured_ = false;
   Configuration d;
   int32_t status = describeConfiguration(ValidationMode::Encode, c, u, 1, false, workflowCheck, d);
   if (status != 0) return status;
 
-  // From here on the handle changes: it encodes again only once a whole
-  // configuration has succeeded.
-  configured_ = false;
   const uint64_t inputBytes = d.rasterBytes;
   const uint64_t outputBytes = d.frameBytes;
   requiredInputBytes = inputBytes;
@@ -182,8 +181,8 @@ int32_t EncoderHandle::setThreadCount(uint32_t requested) {
 
 int32_t EncoderHandle::encode(const uint8_t* input, uint8_t* output, uint64_t inputBytes, uint64_t outputBytes,
                               uint32_t* written) {
-  if (inputBytes < requiredInputBytes || outputBytes < requiredOutputBytes) return InvalidValue;
   if (!frameEncoder || !configured_) return CodecNoInitialization;
+  if (inputBytes < requiredInputBytes || outputBytes < requiredOutputBytes) return InvalidValue;
   *written = 0;
   return frameEncoder->encodeFrame(input, output, written);
 }

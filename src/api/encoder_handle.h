@@ -26,14 +26,18 @@ class EncoderHandle final : public CodecHandleBase {
   int32_t configureFrom(const CompressedParams& compressed, const UncompressedParams& uncompressed,
                         const EncodeOperationParams& operation);
 
-  // Encodes one frame: -1005 for short buffers, -8 when the handle is not
-  // configured; else the frame encoder's status. *written is set whatever the
+  // Encodes one frame: -8 when the handle is not configured, -1005 for short
+  // buffers; else the frame encoder's status. *written is set whatever the
   // status once the frame encoder was reached.
   int32_t encode(const uint8_t* input, uint8_t* output, uint64_t inputBytes, uint64_t outputBytes,
                  uint32_t* written);
 
   // Bounds the count (48 and the frame's job count; 0 behaves as 1).
   int32_t setThreadCount(uint32_t requested);
+
+  bool configured() const { return configured_; }
+  // Marks the handle unusable until a configuration succeeds (a failed one).
+  void markUnconfigured() { configured_ = false; }
 
   alignas(16) uint32_t lumaQuantReciprocals[64] = {};
   alignas(16) uint32_t chromaQuantReciprocals[64] = {};
