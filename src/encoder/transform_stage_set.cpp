@@ -13,6 +13,7 @@
 #include "raster/core/convert_options.h"
 #include "raster/factory/converter_factory.h"
 #include "common/converter_status.h"
+#include "raster/core/raster_conversion_params.h"
 #include "raster/core/raster_reader.h"
 #include "cpu/cpu_features.h"
 #include "transform/forward_dct.h"
@@ -40,6 +41,10 @@ class TransformStageSet final : public MacroblockRowSource {
         status_ = mapConverterStatus(made != 0 ? made : kConvLayoutUnsupported, ConverterSite::Encode);
       } else if (const int32_t init = reader_->init(s.conversionParams); init != 0) {
         status_ = mapConverterStatus(init, ConverterSite::Encode);
+        reader_.reset();
+      } else if (const int32_t refused = reader_->refusal(readOperationOf(s)); refused != 0) {
+        // A configuration the reader would refuse at every frame is refused now.
+        status_ = mapConverterStatus(refused, ConverterSite::Encode);
         reader_.reset();
       } else if (s.resampled) {
         if (const int32_t made = resampled_.prepare(*reader_, s.resampler, s.mbPerRow); made != 0) {
@@ -78,7 +83,14 @@ class TransformStageSet final : public MacroblockRowSource {
     // Rows of the raster between two macroblock rows of one field.
     const bool interleaved = s.frameLayout == 1 || s.frameLayout == 2 || s.frameLayout == 64;
     rowStride_ = uint64_t{s.rowBytes} * (interleaved ? 16u * s.fields : 8u * s.fields);
-    otherPath_ = s.width % 16 != 0 || s.lines % 2 != 0 || s.alpha || s.losslessAlpha;
+    otherPath_ = readOperationOf(s) == ReadOperation::kMacroblocksOther;
+  }
+
+  // The read operation every band of this configuration takes.
+  static ReadOperation readOperationOf(const TransformStageSetup& s) {
+    if (s.resampled) return ReadOperation::kPlanarLines;
+    const bool other = s.width % 16 != 0 || s.lines % 2 != 0 || s.alpha || s.losslessAlpha;
+    return other ? ReadOperation::kMacroblocksOther : ReadOperation::kMacroblocks;
   }
 
   int32_t status() const override { return status_; }
@@ -89,6 +101,7 @@ class TransformStageSet final : public MacroblockRowSource {
     const uint8_t* source = input + fieldStart(field) + row * rowStride_;
     ConvertOptions options{};
     options.lastRowPartial = row + 1 == s_.rowsPerField ? 1 : 0;
+    if (s_.componentType == kComponentSplit10) splitPlanes(input, field, row, options);
     int32_t status;
     if (s_.resampled) {
       // Lines of this band inside the picture (a field's last band may be short).
@@ -149,6 +162,28 @@ class TransformStageSet final : public MacroblockRowSource {
       case 256: return field == 0 ? half : 0;
       default: return field == 0 ? 0 : half;
     }
+  }
+
+  // The band's first line in both planes of a split 10-bit raster: a plane of
+  // 2-bit remainders (a quarter pitch per line) before the plane of high
+  // bytes, per picture in frame-order layouts, per stored field in the others.
+  void splitPlanes(const uint8_t* input, unsigned field, unsigned row, ConvertOptions& options) const {
+    const uint64_t pitch = s_.rowBytes;
+    const bool frameOrder = s_.frameLayout == 1 || s_.frameLayout == 2 || s_.frameLayout == 64;
+    uint64_t area = 0, areaLines = s_.lines, first = 0;
+    if (frameOrder) {
+      first = s_.fields == 2 ? field + 32u * row : 16u * row;
+    } else {
+      areaLines = s_.lines / 2;
+      const uint64_t areaBytes = areaLines * pitch / 4 + areaLines * pitch + s_.fieldGap;
+      const bool secondStored = (s_.frameLayout == 8 || s_.frameLayout == 256) ? field == 0 : field == 1;
+      // One picture from both stored fields: the reader takes each line pair from both.
+      if (s_.fields == 2 && secondStored) area = areaBytes;
+      first = s_.fields == 2 ? 16u * row : 8u * row;
+    }
+    uint8_t* base = const_cast<uint8_t*>(input) + area;
+    options.lowPlane = base + first * pitch / 4;
+    options.highPlane = base + areaLines * pitch / 4 + first * pitch;
   }
 
   TransformStageSetup s_;

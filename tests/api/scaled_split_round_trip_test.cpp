@@ -261,6 +261,45 @@ TEST(ScaledSplitRoundTrip, RangeScaledRastersComeBack) {
   for (const Case& c : cases) roundTrip(c);
 }
 
+TEST(ScaledSplitRoundTrip, SplitRastersComeBack) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  // Floors 1 dB below the measured PSNR (57.3, 56.4, 56.4 dB). Split rasters
+  // of resolution-independent IDs are refused by the format checks.
+  const Case cases[] = {{1235, Form::kSplit, 64, 56.3}, {1241, Form::kSplit, 1, 55.4}, {1241, Form::kSplit, 4, 55.4}};
+  for (const Case& c : cases) roundTrip(c);
+}
+
+// A split raster and a raster of 16-bit words c << 6 holding the same codes
+// code to the same frame, in both pair orders and in frame-order and
+// field-stored layouts.
+TEST(ScaledSplitRoundTrip, SplitRastersEqualSixteenBitWords) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  for (uint32_t frameLayout : {1u, 4u}) {
+    SCOPED_TRACE(frameLayout);
+    const Picture p = makePicture(1920, 1080);
+    Records s;
+    KEL_MakeCompressedParamsHD(&s.c, 1241, 0);
+    ASSERT_EQ(KEL_MakeUncompressedParams(&s.u, 64, 0, 1, 0x1, frameLayout, 0, 0, 0, 0), 0);
+    const Raster split = writeRaster(s, p, Form::kSplit);
+    Records w = s;
+    ASSERT_EQ(KEL_MakeUncompressedParams(&w.u, 4, 0, 1, 0x1, frameLayout, 0, 0, 0, 0), 0);
+    Raster words;
+    words.pitch = KEL_GetRowBytes(1920, &w.u);
+    words.bytes.assign(KEL_GetUncompressedBufferSize(&w.c, &w.u, 1), 0);
+    for (size_t r = 0; r < p.lines; ++r) {
+      const size_t line = rasterLine(frameLayout, p.lines, r);
+      for (size_t x = 0; x < p.width; x += 2) {
+        const size_t k = (r * p.width + x) / 2;
+        const uint16_t v[4] = {p.y[r * p.width + x], p.cb[k], p.y[r * p.width + x + 1], p.cr[k]};
+        for (int j = 0; j < 4; ++j) putWord(&words.bytes[line * words.pitch + 4 * x + 2 * j], int16_t(v[j] << 6));
+      }
+    }
+    const auto frame = encode(s, split, 3);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_TRUE(encode(w, words, 3) == frame);
+  }
+}
+
 // The range-scaled Cb Y A Cr Y A form holding the samples of 10-bit codes
 // (alpha a as 16 a) codes to the frame of the 16-bit words c << 6 in the same
 // order: colour and alpha are read alike.

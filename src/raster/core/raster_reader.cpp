@@ -21,6 +21,11 @@ int32_t RasterReader::readPlanarLines(const uint8_t*, void*, uint32_t, uint32_t,
   return kConvOk;
 }
 
+int32_t RasterReader::refusal(ReadOperation operation) const {
+  if (!initialised) return kConvNotInitialised;
+  return operation == ReadOperation::kMacroblocksOther ? kConvNotOffered : kConvOk;
+}
+
 int32_t LineReader::init(const RasterConversionParams& params) {
   return configureAndMark(params);
 }

@@ -13,6 +13,9 @@ namespace kelzi {
 // the caller to use the other. `options` carries lastRowPartial (the row is the
 // last of the picture or field), keepUnsigned, squareMacroblock and the band
 // pointers; it may be null (read as all zero).
+// The read operations, as refusal() names them.
+enum class ReadOperation : uint8_t { kMacroblocks, kMacroblocksOther, kPlanarLines };
+
 class RasterReader : public RasterConverter {
  public:
   RasterReader() = default;
@@ -36,6 +39,12 @@ class RasterReader : public RasterConverter {
   // (luma, then Cb, then Cr; sample size by sampleSizeCode). Base: 0.
   virtual int32_t readPlanarLines(const uint8_t* raster, void* planes, uint32_t firstLine,
                                   uint32_t endLine, const ConvertOptions* options);
+
+  // The status with which the operation would refuse every call under the
+  // current configuration (not offered, layout, depth, pixel or plane form),
+  // or 0: what an owner checks once before it relies on the operation.
+  // Base: -1 before init; -8 for readMacroblocksOther; else 0.
+  virtual int32_t refusal(ReadOperation operation) const;
 
   // Per-class option byte (for example 0 for 10-bit, 1 for 12-bit samples).
   uint8_t classOption = 0;

@@ -81,6 +81,22 @@ int32_t BandReader::readMacroblocksOther(const uint8_t* raster, int16_t* macrobl
   return readBand(raster, macroblocks, alphaMacroblocks, pixelCount, true, options);
 }
 
+int32_t BandReader::refusal(ReadOperation operation) const {
+  if (!initialised) return kConvNotInitialised;
+  if (operation == ReadOperation::kMacroblocksOther && !traits_.anyWidthOffered) return kConvNotOffered;
+  if (operation == ReadOperation::kPlanarLines) {
+    if (!traits_.planarOffered) return kConvPathUnsupported;
+    if (sampleSizeCode != 1 && sampleSizeCode != 2) return kConvSampleSizeUnsupported;
+    const bool served = sampleSizeCode == 2 ? formatCode == 1
+                                            : (formatCode == 1 || formatCode == 256 || formatCode == 512);
+    if (!served) return kConvSamplingUnsupported;
+    if (width % 2 != 0) return kConvOddSize;
+  }
+  if (lineOffset(0) < 0) return kConvLayoutUnsupported;
+  if (!readerDepthServed(bitDepth)) return kConvPathUnsupported;
+  return classRefusal(operation);
+}
+
 const uint8_t* BandReader::lineAt(const uint8_t* raster, uint32_t k) { return raster + lineOffset(k); }
 
 bool BandReader::hasSources(const uint8_t* raster, const ConvertOptions&) { return raster != nullptr; }

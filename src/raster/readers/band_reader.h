@@ -46,6 +46,8 @@ class BandReader : public RasterReader {
   int32_t readPlanarLines(const uint8_t* raster, void* planes, uint32_t firstLine,
                           uint32_t endLine, const ConvertOptions* options) override;
 
+  int32_t refusal(ReadOperation operation) const override;
+
   // Row addressing of macroblock line k (0-15) relative to the band address, in
   // bytes, or a negative value when the frame layout is not served.
   int64_t lineOffset(uint32_t k) const;
@@ -114,6 +116,10 @@ class BandReader : public RasterReader {
 
   // Default row pitch in bytes when rowBytes is 0.
   virtual size_t defaultRowBytes() const;
+
+  // A refusal of the class for this configuration (pixel layout, operation),
+  // as prepareCall would give it; default 0.
+  virtual int32_t classRefusal(ReadOperation) const { return kConvOk; }
 
   // Whether the any-width read fills alpha for this configuration (default:
   // the class trait).

@@ -30,9 +30,16 @@ BandReader::Traits rangeTraits(BandReader::Shape shape, uint8_t samplesPerPixel,
 RangeScaledReader::RangeScaledReader(Shape shape, uint8_t samplesPerPixel, bool alphaVariant)
     : BandReader(rangeTraits(shape, samplesPerPixel, alphaVariant)), alphaVariant_(alphaVariant) {}
 
+int32_t RangeScaledReader::classRefusal(ReadOperation operation) const {
+  const bool is444 = traits_.shape == Shape::k444;
+  if (is444 && !alphaVariant_ && colourLayout != 64) return kConvPathUnsupported;
+  if (is444 && alphaVariant_ && operation == ReadOperation::kMacroblocks) return kConvPathUnsupported;
+  return kConvOk;
+}
+
 int32_t RangeScaledReader::prepareCall(bool anyWidth, const SampleLimits& limits) {
   const bool is444 = traits_.shape == Shape::k444;
-  if (is444 && traits_.samplesPerPixel == 3 && colourLayout != 64) return kConvPathUnsupported;
+  if (is444 && !alphaVariant_ && colourLayout != 64) return kConvPathUnsupported;
   alphaPixels_ = !is444 && anyWidth && alphaVariant_;
   if (!is444) {
     traits_.samplesPerPixel = alphaPixels_ ? 3 : 2;

@@ -29,6 +29,7 @@ class RangeScaledReader : public BandReader {
   int32_t prepareCall(bool anyWidth, const SampleLimits& limits) override;
   void decodeLine(const uint8_t* line, size_t first, size_t pixels, bool partialColumns, bool withAlpha,
                   const LineOutput& out) override;
+  int32_t classRefusal(ReadOperation operation) const override;
 
  private:
   bool alphaVariant_;

@@ -1,0 +1,72 @@
+#include "raster/readers/split10_reader.h"
+
+#include "raster/core/block_geometry.h"
+
+namespace kelzi {
+
+namespace {
+
+BandReader::Traits splitTraits() {
+  BandReader::Traits t;
+  t.samplesPerPixel = 2;
+  t.pairs = false;     // the kernel reads a lone last pixel from the bytes the planes hold
+  t.groupBytes = 2;    // high-plane bytes per pixel
+  t.pitchAlign = 4;    // a remainder line is a quarter of a high-byte line
+  t.anyWidthOffered = false;
+  t.planarOffered = true;
+  return t;
+}
+
+}  // namespace
+
+Ycc10SplitReader::Ycc10SplitReader() : BandReader(splitTraits()) {}
+
+bool Ycc10SplitReader::hasSources(const uint8_t*, const ConvertOptions& options) {
+  highBase_ = options.highPlane;
+  lowBase_ = options.lowPlane;
+  return highBase_ != nullptr && lowBase_ != nullptr;
+}
+
+const uint8_t* Ycc10SplitReader::lineAt(const uint8_t*, uint32_t k) {
+  // Stored field (0 or 1) and line within it of band line k.
+  const size_t p = linePitch();
+  const size_t h = height / 2;
+  const size_t second = h * p + h * p / 4 + fieldGap;
+  const bool frameLines = planarCall() ? progressive != 0 : progressive == 1;
+  size_t field = 0, row = k;
+  switch (layoutGroupOf(frameLayout)) {
+    case LayoutGroup::A:
+      row = frameLines ? k : 2 * size_t{k};
+      break;
+    case LayoutGroup::B:
+      if (frameLines) {
+        field = k % 2;
+        row = k / 2;
+      }
+      break;
+    case LayoutGroup::C:
+      if (frameLines) {
+        field = 1 - k % 2;
+        row = k / 2;
+      }
+      break;
+    default:
+      break;
+  }
+  lowLine_ = lowBase_ + field * second + row * (p / 4);
+  return highBase_ + field * second + row * p;
+}
+
+int32_t Ycc10SplitReader::prepareCall(bool, const SampleLimits& limits) {
+  format_.limits = limits;
+  format_.bitDepth = callDepth();
+  format_.chromaFirst = colourLayout == 2;
+  return kConvOk;
+}
+
+void Ycc10SplitReader::decodeLine(const uint8_t* line, size_t first, size_t pixels, bool, bool,
+                                  const LineOutput& out) {
+  unpackSplit10Line(line, lowLine_, first, pixels, format_, out);
+}
+
+}  // namespace kelzi

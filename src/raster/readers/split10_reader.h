@@ -1,0 +1,37 @@
+// Reader of split 10-bit YCbCr 4:2:2 rasters (component type 64): a plane of
+// high bytes (bits 9-2 of each sample; pitch rowBytes, or 2 x width) and a
+// plane of 2-bit remainders at a quarter of that pitch. Both planes come from
+// the options record (highPlane, lowPlane: the band's first line of each),
+// not from the raster argument. Fields stored one after the other keep each
+// field's remainder lines and high-byte lines together: the second stored
+// field begins h * P + h * P / 4 + fieldGap bytes after the first in both
+// planes (h = height / 2). Codes are brought to the coded depth (8: (v + 2)
+// >> 2; 10: v; 12: v << 2), limited and level-shifted.
+#pragma once
+
+#include "raster/kernels/split10_unpack.h"
+#include "raster/readers/band_reader.h"
+
+namespace kelzi {
+
+// readMacroblocks and readPlanarLines; no any-width read (-8): widths that
+// are not a multiple of 16, odd line counts and alpha are not served.
+class Ycc10SplitReader : public BandReader {
+ public:
+  Ycc10SplitReader();
+
+ protected:
+  int32_t prepareCall(bool anyWidth, const SampleLimits& limits) override;
+  void decodeLine(const uint8_t* line, size_t first, size_t pixels, bool partialColumns, bool withAlpha,
+                  const LineOutput& out) override;
+  const uint8_t* lineAt(const uint8_t* raster, uint32_t k) override;
+  bool hasSources(const uint8_t* raster, const ConvertOptions& options) override;
+
+ private:
+  const uint8_t* highBase_ = nullptr;
+  const uint8_t* lowBase_ = nullptr;
+  const uint8_t* lowLine_ = nullptr;  // remainder line of the line lineAt gave last
+  Split10UnpackFormat format_;
+};
+
+}  // namespace kelzi
