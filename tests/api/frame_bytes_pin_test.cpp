@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -152,34 +152,27 @@ int32_t grain(uint32_t x, uint32_t y, uint32_t c) {
 // The picture, channel c of pixel (x, y) as a code from 0 to 1023: a
 // diagonal gradient with a triangle-wave texture, hard-edged bars, a sharp
 // diagonal edge, a fine checker and grain, so that flat, smooth and busy
-// macroblocks all occur. Integer arithmetic only; the divisions by the size
-// are taken once per column and line.
-class Picture {
- public:
-  Picture(uint32_t width, uint32_t height, uint32_t columns) : w_(width), h_(height), gx_(columns) {
-    for (uint32_t x = 0; x < columns; ++x) gx_[x] = int32_t(uint64_t{x} * 400 / w_);
+// macroblocks all occur. Integer arithmetic only.
+void pictureLine(uint32_t y, uint32_t width, uint32_t height, uint32_t channels, std::vector<uint16_t>& codes) {
+  const uint64_t w = width, h = height;
+  const int32_t gy = int32_t(uint64_t{y} * 200 / h);
+  for (size_t i = 0, x = 0; i < codes.size(); ++x) {
+    const int32_t gx = int32_t(uint64_t{x} * 400 / w);
+    const bool bars = x * 20 >= w * 11 && x * 4 < w * 3 && y * 2 < h;
+    const bool edge = x * h * 10 + y * w * 10 > w * h * 13;
+    const bool checker = x * 5 < w && y * 5 > h * 3;
+    for (uint32_t c = 0; c < channels && i < codes.size(); ++c, ++i) {
+      int32_t s = 200 + gx + gy + 80 * int32_t(c % 4);
+      const uint32_t t = static_cast<uint32_t>(x * 3 + y * 2 + c * 17) % 64;
+      s += (int32_t(t < 32 ? t : 63 - t) - 16) * 3;
+      if (bars) s = (x / 4 + c) % 2 ? 940 : 80;
+      if (edge) s = 150 + 100 * int32_t(c % 4);
+      if (checker) s = ((x ^ y) & 1) ? 800 : 300;
+      s += grain(static_cast<uint32_t>(x), y, c);
+      codes[i] = static_cast<uint16_t>(std::clamp(s, 0, 1023));
+    }
   }
-  void setLine(uint32_t y) {
-    y_ = y;
-    gy_ = int32_t(uint64_t{y} * 200 / h_);
-  }
-  uint32_t at(uint32_t x, uint32_t c) const {
-    const uint64_t w = w_, h = h_, y = y_;
-    int32_t s = 200 + gx_[x] + gy_ + 80 * int32_t(c % 4);
-    const uint32_t t = (x * 3 + y_ * 2 + c * 17) % 64;
-    s += (int32_t(t < 32 ? t : 63 - t) - 16) * 3;
-    if (x * 20 >= w * 11 && x * 4 < w * 3 && y * 2 < h) s = (x / 4 + c) % 2 ? 940 : 80;
-    if (x * h * 10 + y * w * 10 > w * h * 13) s = 150 + 100 * int32_t(c % 4);
-    if (x * 5 < w && y * 5 > h * 3) s = ((x ^ y_) & 1) ? 800 : 300;
-    s += grain(x, y_, c);
-    return static_cast<uint32_t>(std::clamp(s, 0, 1023));
-  }
-
- private:
-  uint32_t w_, h_, y_ = 0;
-  int32_t gy_ = 0;
-  std::vector<int32_t> gx_;
-};
+}
 
 void store16(uint8_t* p, uint16_t w) { std::memcpy(p, &w, 2); }
 
@@ -199,14 +192,14 @@ std::vector<uint8_t> sourceRaster(const UncompressedParams& u, uint32_t width, u
   const uint32_t elementBytes = type == 1 || type == 64 || packed ? 1 : 2;
   const uint32_t elementsUsed = packed ? used / 4 * 3 : used / elementBytes;
   const uint32_t channels = std::max<uint32_t>(1, (elementsUsed + width / 2) / width);
-  Picture picture(width, height, static_cast<uint32_t>((packed ? pitch / 4 * 3 : pitch / elementBytes) / channels + 1));
+  std::vector<uint16_t> codes;
   for (size_t line = 0; line * pitch < bytes; ++line) {
     uint8_t* row = raster.data() + line * pitch;
     const size_t rowBytes = std::min<size_t>(pitch, bytes - line * pitch);
-    picture.setLine(static_cast<uint32_t>(line % height));
-    const size_t elements = packed ? rowBytes / 4 * 3 : rowBytes / elementBytes;
-    for (size_t i = 0; i < elements; ++i) {
-      const uint32_t s = picture.at(static_cast<uint32_t>(i / channels), static_cast<uint32_t>(i % channels));
+    codes.resize(packed ? rowBytes / 4 * 3 : rowBytes / elementBytes);
+    pictureLine(static_cast<uint32_t>(line % height), width, height, channels, codes);
+    for (size_t i = 0; i < codes.size(); ++i) {
+      const uint32_t s = codes[i];
       switch (type) {
         case 1:
         case 64:
@@ -242,17 +235,23 @@ std::vector<uint8_t> sourceRaster(const UncompressedParams& u, uint32_t width, u
 }
 
 // The source raster of a layout. A raster depends on the key alone, so
-// layouts that differ only in their sample order share the last one made.
+// layouts that differ only in their sample order share one; the last few
+// made are kept, since a format comes back to its own layout.
 const std::vector<uint8_t>& cachedSourceRaster(const UncompressedParams& u, uint32_t width, uint32_t height,
                                                uint32_t bytes) {
-  static std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t> lastKey;
-  static std::vector<uint8_t> raster;
-  const auto key = std::make_tuple(u.componentType, u.rowBytes, KEL_GetRowBytes(width, &u), width, height, bytes);
-  if (key != lastKey || raster.size() != bytes) {
-    raster = sourceRaster(u, width, height, bytes);
-    lastKey = key;
+  using Key = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>;
+  static std::vector<std::pair<Key, std::vector<uint8_t>>> cache;  // most recent last
+  const Key key{u.componentType, u.rowBytes, KEL_GetRowBytes(width, &u), width, height, bytes};
+  for (size_t i = 0; i < cache.size(); ++i) {
+    if (cache[i].first != key) continue;
+    std::rotate(cache.begin() + static_cast<std::ptrdiff_t>(i), cache.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                cache.end());
+    return cache.back().second;
   }
-  return raster;
+  constexpr size_t kKept = 6;
+  if (cache.size() == kKept) cache.erase(cache.begin());
+  cache.emplace_back(key, sourceRaster(u, width, height, bytes));
+  return cache.back().second;
 }
 
 // ---- Encoding and decoding through the exports ---------------------------
@@ -263,13 +262,18 @@ struct Encoded {
   std::vector<uint8_t> frame;  // up to the bytes written
 };
 
-Encoded encode(const CompressedParams& c, const UncompressedParams& u, uint32_t threads) {
+// Creates an encoder and (unless only the creation status is wanted) encodes
+// the source raster of the layout.
+Encoded encode(const CompressedParams& c, const UncompressedParams& u, uint32_t threads, bool encodeFrame = true) {
   Encoded out;
   EncodeOperationParams e{};
   KEL_MakeEncodeOperationParams(&e, threads);
   KelEncoder* encoder = nullptr;
   out.createStatus = KEL_CreateEncoder(&c, &u, &e, &encoder);
-  if (out.createStatus != 0) return out;
+  if (out.createStatus != 0 || !encodeFrame) {
+    KEL_DeleteEncoder(encoder);
+    return out;
+  }
   uint32_t width = 0, height = 0;
   KEL_GetRasterSize(&c, &u, 1, &width, &height);
   const uint32_t inputBytes = KEL_GetUncompressedBufferSize(&c, &u, 1);
@@ -348,6 +352,17 @@ struct Format {
 // The IDs whose rasters come in field layouts (the others take frame layout 64).
 bool interlacedId(uint32_t id) { return id == 1241 || id == 1242 || id == 1243 || id == 1244 || id == 1260; }
 bool riId(uint32_t id) { return id >= 1270; }
+
+// Layouts that name the sample order of another layout (the variant records
+// and the three-channel RGB aliases). 1080-line frames are encoded from them
+// only for one ID of each frame structure, which keeps the test's time down;
+// their statuses are pinned for every ID, and decoding into them always.
+bool aliasLayout(const UncompressedParams& u) {
+  return u.layoutVariant == 8 || u.colourLayout == 0x2000 || u.colourLayout == 0x4000;
+}
+bool encodesAliases(uint32_t id) { return riId(id) || id == 1235 || id == 1241 || id == 1244 || id == 1256; }
+// The IDs whose frames are also made and decoded with one worker thread.
+bool singleThreadChecked(uint32_t id) { return encodesAliases(id) || id == 1250 || id == 1258; }
 
 struct RiOptions {
   uint32_t width = 256, height = 120, colourTag = 1, colourModel = 1, chroma = 1, bitDepth = 10;
@@ -523,7 +538,7 @@ class Rows {
   std::set<std::string> seen_;
 };
 
-constexpr uint32_t kThreads = 8;
+constexpr uint32_t kThreads = 4;
 
 void runFormat(uint32_t id, const Format& f, Rows& rows) {
   const std::string prefix = std::to_string(id) + " " + f.name + " ";
@@ -538,9 +553,10 @@ void runFormat(uint32_t id, const Format& f, Rows& rows) {
   Encoded own;
   for (size_t i = 0; i < table.size(); ++i) {
     if (!f.full && !encoded.empty()) break;
-    const Encoded e = encode(f.c, table[i].u, kThreads);
+    const bool skipFrame = !encoded.empty() && aliasLayout(table[i].u) && !encodesAliases(id);
+    const Encoded e = encode(f.c, table[i].u, kThreads, !skipFrame);
     encodeStatuses.add(table[i].name, e.createStatus);
-    if (e.createStatus != 0) continue;
+    if (e.createStatus != 0 || skipFrame) continue;
     if (encoded.empty()) own = e;
     encoded.push_back(i);
     rows.add(prefix + "enc " + table[i].name, encodedValue(e));
@@ -633,7 +649,33 @@ void runFormat(uint32_t id, const Format& f, Rows& rows) {
     if (riId(id) || i == encoded.front()) encodeGroups.emplace(groupOf(table[i].u), i);
   }
   StatusList encodeVariants, decodeVariants;
+  // Width mode 4 asks for the coded width: for IDs whose raster is as wide,
+  // one family shows that it changes nothing.
+  uint32_t rasterWidth = 0, codedWidth = 0, lines = 0;
+  const UncompressedParams& probe = table[encoded.front()].u;
+  KEL_GetRasterSize(&f.c, &probe, 1, &rasterWidth, &lines);
+  UncompressedParams codedProbe = probe;
+  codedProbe.widthMode = 4;
+  KEL_GetRasterSize(&f.c, &codedProbe, 1, &codedWidth, &lines);
   for (const FrameVariant& v : frameVariantsOf(id)) {
+    if (v.widthMode == 4 && codedWidth == rasterWidth) {
+      for (const auto* groups : {&encodeGroups, &decodeGroups}) {
+        if (groups->empty()) continue;
+        const size_t i = groups->begin()->second;
+        const std::string name = table[i].name + " " + v.name;
+        const UncompressedParams u = withFrameVariant(table[i].u, f.c, v);
+        if (groups == &encodeGroups) {
+          const Encoded e = encode(f.c, u, kThreads);
+          encodeVariants.add(name, e.createStatus);
+          if (e.createStatus == 0) rows.add(prefix + "enc " + name, encodedValue(e));
+        } else {
+          const Decoded d = decode(f.c, u, own.frame, {1, kThreads, false});
+          decodeVariants.add(name, d.createStatus);
+          if (d.createStatus == 0) rows.add(prefix + "dec " + name, decodedValue(d));
+        }
+      }
+      continue;
+    }
     for (const auto& [group, i] : encodeGroups) {
       const std::string name = table[i].name + " " + v.name;
       const Encoded e = encode(f.c, withFrameVariant(table[i].u, f.c, v), kThreads);
@@ -673,20 +715,20 @@ void runFormat(uint32_t id, const Format& f, Rows& rows) {
   // The frames and rasters do not depend on the thread count.
   if (f.name == "base") {
     const std::string ownEncoded = encodedValue(own);
-    for (uint32_t threads : {1u, 3u}) {
+    const std::vector<uint32_t> threadCounts =
+        singleThreadChecked(id) ? std::vector<uint32_t>{1, 3} : std::vector<uint32_t>{3};
+    for (uint32_t threads : threadCounts) {
       EXPECT_EQ(ownEncoded, encodedValue(encode(f.c, ownSource, threads))) << prefix << threads << " threads";
     }
-    // The first writer family at 1 and 3 threads, the last at 3.
-    if (!decodeGroups.empty()) {
-      const auto check = [&](size_t i, std::initializer_list<uint32_t> threadCounts) {
-        const std::string pinned = decodedValue(decode(f.c, table[i].u, own.frame, {1, kThreads, false}));
-        for (uint32_t threads : threadCounts) {
-          EXPECT_EQ(pinned, decodedValue(decode(f.c, table[i].u, own.frame, {1, threads, false})))
-              << prefix << table[i].name << " " << threads << " threads";
-        }
-      };
-      check(decodeGroups.begin()->second, {1u, 3u});
-      if (decodeGroups.size() > 1) check(decodeGroups.rbegin()->second, {3u});
+    // The first and the last writer family.
+    std::set<size_t> families;
+    if (!decodeGroups.empty()) families = {decodeGroups.begin()->second, decodeGroups.rbegin()->second};
+    for (size_t i : families) {
+      const std::string pinned = decodedValue(decode(f.c, table[i].u, own.frame, {1, kThreads, false}));
+      for (uint32_t threads : threadCounts) {
+        EXPECT_EQ(pinned, decodedValue(decode(f.c, table[i].u, own.frame, {1, threads, false})))
+            << prefix << table[i].name << " " << threads << " threads";
+      }
     }
   }
 }
