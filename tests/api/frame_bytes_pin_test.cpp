@@ -610,28 +610,50 @@ void runFormat(uint32_t id, const Format& f, Rows& rows) {
                  statusValue(KEL_SetUserData(scratch.data(), 40, 1, data, 4)));
   }
 
-  // Decode the format's own frame into every candidate (or the first taken).
-  std::map<std::pair<uint32_t, uint32_t>, size_t> decodeGroups;
+  // IDs that resample their frames: the raster is wider than the coded width.
+  uint32_t rasterWidth = 0, codedWidth = 0, lines = 0;
+  const UncompressedParams& probe = table[encoded.front()].u;
+  KEL_GetRasterSize(&f.c, &probe, 1, &rasterWidth, &lines);
+  UncompressedParams codedProbe = probe;
+  codedProbe.widthMode = 4;
+  KEL_GetRasterSize(&f.c, &codedProbe, 1, &codedWidth, &lines);
+
+  // Decode the format's own frame into every candidate (or the first taken):
+  // at full width, with the alpha plane where the frame has one, and at the
+  // coded width where it differs.
+  struct DecodeMode {
+    const char* dir;
+    bool decodeAlpha;
+    uint32_t widthMode;
+  };
+  std::vector<DecodeMode> modes = {{"dec ", false, 0}};
+  if (alphaFrame) modes.push_back({"deca ", true, 0});
+  if (f.full && codedWidth != rasterWidth) modes.push_back({"dec-w4 ", false, 4});
+  std::map<std::pair<uint32_t, uint32_t>, size_t> decodeGroups, codedWidthGroups;
   std::vector<size_t> decodedType1;
-  for (bool decodeAlpha : alphaModes) {
-    const std::string dir = decodeAlpha ? "deca " : "dec ";
+  for (const DecodeMode& mode : modes) {
     StatusList statuses;
     bool any = false;
     for (size_t i = 0; i < table.size(); ++i) {
       if (!f.full && any) break;
-      const Decoded d = decode(f.c, table[i].u, own.frame, {1, kThreads, decodeAlpha});
+      UncompressedParams u = table[i].u;
+      u.widthMode = mode.widthMode;
+      const Decoded d = decode(f.c, u, own.frame, {1, kThreads, mode.decodeAlpha});
       statuses.add(table[i].name, d.createStatus);
       if (d.createStatus != 0) continue;
       any = true;
-      EXPECT_TRUE(d.guardsIntact) << prefix << dir << table[i].name;
-      rows.add(prefix + dir + table[i].name, decodedValue(d));
-      if (!decodeAlpha) {
-        decodeGroups.emplace(groupOf(table[i].u), i);
-        if (table[i].u.componentType == 1) decodedType1.push_back(i);
-      }
+      EXPECT_TRUE(d.guardsIntact) << prefix << mode.dir << table[i].name;
+      rows.add(prefix + mode.dir + table[i].name, decodedValue(d));
+      if (mode.widthMode == 4) codedWidthGroups.emplace(groupOf(u), i);
+      if (mode.decodeAlpha || mode.widthMode != 0) continue;
+      decodeGroups.emplace(groupOf(u), i);
+      if (u.componentType == 1) decodedType1.push_back(i);
     }
-    if (f.full) rows.add(prefix + dir + "statuses", statuses);
+    if (f.full) rows.add(prefix + mode.dir + "statuses", statuses);
   }
+  // A decoder that takes only the coded width is tried in the other frame
+  // layouts with the families it takes there.
+  if (decodeGroups.empty()) decodeGroups = codedWidthGroups;
   // The frame with user data decodes as the frame without.
   if (!decodeGroups.empty()) {
     const UncompressedParams& u = table[decodeGroups.begin()->second].u;
@@ -651,12 +673,6 @@ void runFormat(uint32_t id, const Format& f, Rows& rows) {
   StatusList encodeVariants, decodeVariants;
   // Width mode 4 asks for the coded width: for IDs whose raster is as wide,
   // one family shows that it changes nothing.
-  uint32_t rasterWidth = 0, codedWidth = 0, lines = 0;
-  const UncompressedParams& probe = table[encoded.front()].u;
-  KEL_GetRasterSize(&f.c, &probe, 1, &rasterWidth, &lines);
-  UncompressedParams codedProbe = probe;
-  codedProbe.widthMode = 4;
-  KEL_GetRasterSize(&f.c, &codedProbe, 1, &codedWidth, &lines);
   for (const FrameVariant& v : frameVariantsOf(id)) {
     if (v.widthMode == 4 && codedWidth == rasterWidth) {
       for (const auto* groups : {&encodeGroups, &decodeGroups}) {
