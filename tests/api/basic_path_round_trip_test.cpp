@@ -187,6 +187,47 @@ TEST_F(BasicPathRoundTrip, YccCodedStreamsGiveTheBasicRulesOfTheDecodedCodes) {
   }
 }
 
+TEST_F(BasicPathRoundTrip, YccRastersHoldTheBasicRulesOfTheDecodedSamples) {
+  // The 10-bit word raster of the normal path holds 4 s for each decoded
+  // sample s (64 p for a resampled planar code p); every element of the basic
+  // 8-bit, 16-bit and range-scaled YCbCr rasters (Y0 Cb Y1 Cr) is the form's
+  // rule of that value.
+  struct Case {
+    const char* name;
+    uint32_t id;
+  };
+  const Case cases[] = {{"1235 1080p, cut last row", 1235}, {"1241 1080i fields", 1241}, {"1258 resampled", 1258}};
+  for (const Case& c : cases) {
+    const Stream s = makeStream(c.id, 0, 0, false);
+    ASSERT_FALSE(s.frame.empty()) << c.name;
+    const Raster ycc = decode(s, 4, 1, 0x1, false);
+    const Raster eight = decode(s, 1, 1, 0x1, true);
+    const Raster sixteen = decode(s, 4, 1, 0x1, true);
+    const Raster scaledWords = decode(s, 8, 1, 0x1, true);
+    ASSERT_TRUE(!ycc.bytes.empty() && !eight.bytes.empty() && !sixteen.bytes.empty() && !scaledWords.bytes.empty());
+    size_t mismatches = 0;
+    for (uint32_t y = 0; y < s.height; ++y)
+      for (uint32_t i = 0; i < 2 * s.width; ++i) {
+        const uint16_t w = word(ycc, i / 2, y, i % 2, 2);
+        ASSERT_TRUE(w > 0x0100 && w < 0xFEC0) << c.name;  // unclamped
+        const bool luma = i % 2 == 0;
+        const int64_t sample = w >> 2;  // 14-bit scale
+        const int64_t want8 = std::min<int64_t>((sample + 32) >> 6, 255);
+        const int64_t wantScaled =
+            luma ? clampTo(floorShift((int64_t{w} - 4096) * 4788 + 8192, 14), -32768, 32767)
+                 : clampTo(floorShift((int64_t{w} - 32768) * 4681 + 8192, 14), -32768, 32767);
+        const int16_t gotScaled = static_cast<int16_t>(word(scaledWords, i / 2, y, i % 2, 2));
+        const bool ok = eight.bytes[size_t{y} * eight.pitch + i] == want8 && word(sixteen, i / 2, y, i % 2, 2) == w &&
+                        gotScaled == wantScaled;
+        if (!ok && mismatches++ < 3) {
+          ADD_FAILURE() << c.name << " element " << i << " line " << y << " word " << w << " 8-bit "
+                        << int(eight.bytes[size_t{y} * eight.pitch + i]) << " scaled " << gotScaled;
+        }
+      }
+    EXPECT_EQ(0u, mismatches) << c.name;
+  }
+}
+
 TEST_F(BasicPathRoundTrip, RgbCodedStreamsDecodeConsistentlyInEveryFamily) {
   // The 10-in-16 raster holds each sample rounded to 10 bits (v); the 8-bit
   // family's bytes and the range-scaled words are exact functions of v, and

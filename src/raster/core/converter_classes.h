@@ -73,7 +73,19 @@ enum class WriterFamily : uint8_t {
   X(Rgb10in16FromRgbWriter, Rgb10in16)                 \
   X(RgbScaled16Writer, RgbScaled16)                    \
   X(RgbScaled16PlanarWriter, RgbScaled16)              \
-  X(RgbScaled16FromRgbWriter, RgbScaled16)
+  X(RgbScaled16FromRgbWriter, RgbScaled16)            \
+  X(Ycc8Writer, Ycc8)                                  \
+  X(Ycc8PlanarWriter, Ycc8)                            \
+  X(Ycc8FromRgbWriter, Ycc8)                           \
+  X(Ycc16Writer, Ycc16)                                \
+  X(Ycc16PlanarWriter, Ycc16)                          \
+  X(Ycc16FromRgbWriter, Ycc16)                         \
+  X(YccScaled16Writer, YccScaled16)                    \
+  X(YccScaled16PlanarWriter, YccScaled16)              \
+  X(YccScaled16FromRgbWriter, YccScaled16)             \
+  X(YccFloatWriter, YccFloat)                          \
+  X(YccFloatPlanarWriter, YccFloat)                    \
+  X(YccFloatFromRgbWriter, YccFloat)
 
 enum class WriterClass : uint8_t {
   None,

@@ -63,6 +63,35 @@ WriterClass chooseBasicRgbWriterClass(bool level3, uint32_t ct, uint32_t scale, 
   return W::None;
 }
 
+// The basic-path classes of YCbCr 4:2:2 output, by componentType: RGB-coded
+// macroblocks with level3 (any colour code but RGB), YCbCr macroblocks with
+// planarPath clear and planar lines at full scale (colour codes 4 and 8). The
+// planar path at a reduced scale (the 8-bit planes of a line resampler the
+// library does not have) is not served, nor are the split and packed 10-bit
+// rasters.
+WriterClass chooseBasicYccWriterClass(bool level3, uint32_t ct, uint32_t scale, bool planarPath,
+                                      uint32_t colour) {
+  using W = WriterClass;
+  struct Row {
+    uint32_t componentType;
+    W a, b, c;
+  };
+  static constexpr Row kRows[] = {
+      {kComponent8Bit, W::Ycc8Writer, W::Ycc8PlanarWriter, W::Ycc8FromRgbWriter},
+      {kComponent10In16, W::Ycc16Writer, W::Ycc16PlanarWriter, W::Ycc16FromRgbWriter},
+      {kComponentScaled16, W::YccScaled16Writer, W::YccScaled16PlanarWriter, W::YccScaled16FromRgbWriter},
+      {kComponentFloat, W::YccFloatWriter, W::YccFloatPlanarWriter, W::YccFloatFromRgbWriter},
+  };
+  for (const Row& r : kRows) {
+    if (r.componentType != ct) continue;
+    if (level3) return r.c;
+    if (!isYccCode(colour)) return W::None;
+    if (!planarPath) return r.a;
+    return scale == 1 ? r.b : W::None;
+  }
+  return W::None;
+}
+
 WriterClass chooseWriterClass(bool level3, uint32_t ct, uint32_t scale, bool planarPath,
                               uint32_t colour, uint32_t rangeMode, bool altPath) {
   using W = WriterClass;
@@ -341,10 +370,13 @@ WriterChoice ConverterFactory::chooseRasterWriter(uint32_t ct, uint32_t scale, b
                                                   uint32_t colour, uint32_t rangeMode, bool altPath,
                                                   uint32_t simdLevel) const {
   WriterChoice choice;
-  // With the basic-path option the RGB(A) output gets the basic classes;
-  // YCbCr output keeps the classes below.
+  // With the basic-path option the RGB(A) and YCbCr 4:2:2 outputs get the
+  // basic classes; the split and packed 10-bit rasters keep the classes below.
   if (basicPath && colour == kColourRgb) {
     choice.cls = chooseBasicRgbWriterClass(level3 != 0, ct, scale, planarPath);
+  } else if (basicPath && (ct == kComponent8Bit || ct == kComponent10In16 || ct == kComponentScaled16 ||
+                           ct == kComponentFloat)) {
+    choice.cls = chooseBasicYccWriterClass(level3 != 0, ct, scale, planarPath, colour);
   } else {
     choice.cls = chooseWriterClass(level3 != 0, ct, scale, planarPath, colour, rangeMode, altPath);
   }

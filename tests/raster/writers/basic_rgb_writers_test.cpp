@@ -802,10 +802,8 @@ TEST(BasicRgbWriters, FactoryRowsOfTheBasicPath) {
     EXPECT_EQ(r.want != W::None, w != nullptr);
     EXPECT_EQ(r.want != W::None ? kConvOk : kConvLayoutUnsupported, status);
   }
-  // YCbCr output keeps the other classes.
   ConverterFactory factory;
   factory.setBasicPath(true);
-  EXPECT_EQ(W::Ycc8SimdWriter, factory.chooseRasterWriter(1, 1, false, 8, 0, false, 3).cls);
   std::unique_ptr<RasterWriter> a(factory.createRasterWriter(16, 1, false, 2, 0, false, 3));
   EXPECT_NE(nullptr, dynamic_cast<Rgb16Writer*>(a.get()));
 }

@@ -535,6 +535,7 @@ TEST(SplitFloatScaledWriters, ColourConversionMatchesTheMacroblockRematrix) {
 
 TEST(SplitFloatScaledWriters, FactoryBuildsThePlainClassesAndVariants) {
   ConverterFactory factory;
+  factory.setBasicPath(false);  // the classes below are those of the other path
   struct Case {
     uint32_t componentType;
     uint32_t rangeMode;

@@ -374,6 +374,7 @@ TEST(Ycc422Writers, ClassesNotBuiltYetRefuseTheirOwnOperations) {
 
 TEST(Ycc422Writers, ConverterFactoryBuildsThePlainClasses) {
   ConverterFactory factory;
+  factory.setBasicPath(false);  // the classes below are those of the other path
   struct Case {
     uint32_t componentType;
     uint32_t rangeMode;

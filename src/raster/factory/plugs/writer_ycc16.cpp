@@ -1,6 +1,7 @@
 // Plug of the 16-bit YCbCr writer family into the converter factories: one case per class.
 #include "raster/factory/converter_plugs.h"
 #include "raster/core/raster_writer.h"
+#include "raster/writers/ycc16/ycc16_basic_writers.h"
 #include "raster/writers/ycc16/ycc16_simd_writer.h"
 
 namespace kelzi {
@@ -13,6 +14,12 @@ RasterWriter* makeYcc16FamilyWriter(const WriterChoice& choice) {
       return createYcc16SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
     // The Alt and FromRgb classes exist (createYcc16SimdAltWriter, createYcc16SimdFromRgbWriter) but their own
     // operations are not built yet: they are plugged when those land.
+    case WriterClass::Ycc16Writer:
+      return createYcc16Writer();
+    case WriterClass::Ycc16PlanarWriter:
+      return createYcc16PlanarWriter();
+    case WriterClass::Ycc16FromRgbWriter:
+      return createYcc16FromRgbWriter();
     default:
       return nullptr;  // not built
   }

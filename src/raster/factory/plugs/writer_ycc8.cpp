@@ -1,6 +1,7 @@
 // Plug of the 8-bit YCbCr writer family into the converter factories: one case per class.
 #include "raster/factory/converter_plugs.h"
 #include "raster/core/raster_writer.h"
+#include "raster/writers/ycc8/ycc8_basic_writers.h"
 #include "raster/writers/ycc8/ycc8_simd_writer.h"
 
 namespace kelzi {
@@ -13,6 +14,12 @@ RasterWriter* makeYcc8FamilyWriter(const WriterChoice& choice) {
       return createYcc8SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
     // The Alt and FromRgb classes exist (createYcc8SimdAltWriter, createYcc8SimdFromRgbWriter) but their own
     // operations are not built yet: they are plugged when those land.
+    case WriterClass::Ycc8Writer:
+      return createYcc8Writer();
+    case WriterClass::Ycc8PlanarWriter:
+      return createYcc8PlanarWriter();
+    case WriterClass::Ycc8FromRgbWriter:
+      return createYcc8FromRgbWriter();
     default:
       return nullptr;  // not built
   }

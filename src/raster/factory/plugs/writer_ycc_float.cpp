@@ -1,6 +1,7 @@
 // Plug of the float YCbCr writer family into the converter factories: one case per class.
 #include "raster/factory/converter_plugs.h"
 #include "raster/core/raster_writer.h"
+#include "raster/writers/yccfloat/ycc_float_basic_writers.h"
 #include "raster/writers/yccfloat/ycc_float_simd_writer.h"
 
 namespace kelzi {
@@ -8,6 +9,12 @@ namespace kelzi {
 RasterWriter* makeYccFloatFamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
     case WriterClass::YccFloatSimdWriter: return createYccFloatSimdWriter();
+    case WriterClass::YccFloatWriter:
+      return createYccFloatWriter();
+    case WriterClass::YccFloatPlanarWriter:
+      return createYccFloatPlanarWriter();
+    case WriterClass::YccFloatFromRgbWriter:
+      return createYccFloatFromRgbWriter();
     default:
       return nullptr;  // the planar-line and RGB-coded classes' own paths are not built
   }

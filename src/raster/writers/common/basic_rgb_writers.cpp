@@ -26,13 +26,4 @@ int32_t checkBasicRgbCodedConfiguration(RasterWriter& w, uint8_t elementBytes) {
                       : planReducedRgbCodedRow(w, nullptr, elementBytes, pixels, plan);
 }
 
-RangeStep basicRangeStepOf(const RasterConverter& c) {
-  RangeStep s;
-  s.black = static_cast<uint16_t>(c.blackLevel32);
-  s.gain = c.lumaScaleLow;
-  s.round = c.lumaRound;
-  s.shift = static_cast<uint32_t>(c.lumaShift);
-  return s;
-}
-
 }  // namespace kelzi

@@ -29,6 +29,7 @@
 #include "raster/kernels/basic_rgb_rules.h"
 #include "raster/kernels/pixel_words.h"
 #include "raster/writers/common/basic_chroma_expansion.h"
+#include "raster/writers/common/basic_range_steps.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/planar_lines10.h"
 #include "raster/writers/common/rgb_coded_rows.h"
@@ -214,9 +215,6 @@ struct BasicRgb10in16Output {
   uint16_t ofRgb10(uint32_t v) const { return wordOfRgb10(v); }
   uint16_t ofCodedSample(uint16_t s) const { return wordOfRgb10(rgb10OfCodedSample(s)); }
 };
-
-// The range step of the converter's levels.
-RangeStep basicRangeStepOf(const RasterConverter& c);
 
 struct BasicRgbScaled16Output {
   using Element = uint16_t;

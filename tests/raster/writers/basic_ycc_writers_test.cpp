@@ -1,0 +1,634 @@
+// Basic-path YCbCr 4:2:2 writers (8-bit, 16-bit, range-scaled and float
+// rasters, the classes the factory offers with its basic-path option set)
+// from synthetic decoded macroblock rows, RGB-coded rows and planar lines:
+// exact elements of every form against a per-pixel model written from the
+// rules, both colour layouts, widths that are multiples of 16 or not, cut last
+// rows, reduced scales, guard bytes; the same placement as the other YCbCr
+// writers in every frame layout; the values where their arithmetic differs
+// from their siblings' (and the form where it does not); halved chroma;
+// refusals; factory rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "raster/factory/converter_factory.h"
+#include "raster/kernels/basic_chroma_expansion.h"
+#include "raster/writers/ycc16/ycc16_basic_writers.h"
+#include "raster/writers/ycc16/ycc16_simd_writer.h"
+#include "raster/writers/ycc8/ycc8_basic_writers.h"
+#include "raster/writers/ycc8/ycc8_simd_writer.h"
+#include "raster/writers/yccfloat/ycc_float_basic_writers.h"
+#include "raster/writers/yccfloat/ycc_float_simd_writer.h"
+#include "raster/writers/yccscaled16/ycc_scaled16_basic_writers.h"
+#include "raster/writers/yccscaled16/ycc_scaled16_simd_writer.h"
+#include "support/macroblock_rows.h"
+#include "support/rgb_writer_rows.h"
+
+namespace kelzi {
+namespace {
+
+using test::GuardedRaster;
+using test::MacroblockRow;
+using test::RgbCodedRow;
+
+enum class Form { Ycc8, Ycc16, Scaled16, Float };
+constexpr Form kForms[] = {Form::Ycc8, Form::Ycc16, Form::Scaled16, Form::Float};
+enum class Role { A, B, C };
+
+const char* nameOf(Form f) {
+  switch (f) {
+    case Form::Ycc8: return "ycc8";
+    case Form::Ycc16: return "ycc16";
+    case Form::Scaled16: return "scaled16";
+    default: return "float";
+  }
+}
+uint32_t elementBytes(Form f) { return f == Form::Ycc8 ? 1 : f == Form::Float ? 4 : 2; }
+
+std::unique_ptr<RasterWriter> make(Form f, Role r) {
+  using Fn = RasterWriter* (*)();
+  static const Fn table[4][3] = {
+      {createYcc8Writer, createYcc8PlanarWriter, createYcc8FromRgbWriter},
+      {createYcc16Writer, createYcc16PlanarWriter, createYcc16FromRgbWriter},
+      {createYccScaled16Writer, createYccScaled16PlanarWriter, createYccScaled16FromRgbWriter},
+      {createYccFloatWriter, createYccFloatPlanarWriter, createYccFloatFromRgbWriter},
+  };
+  return std::unique_ptr<RasterWriter>(table[static_cast<int>(f)][static_cast<int>(r)]());
+}
+
+std::unique_ptr<RasterWriter> sibling(Form f) {
+  switch (f) {
+    case Form::Ycc8: return std::unique_ptr<RasterWriter>(createYcc8SimdWriter(0, false));
+    case Form::Ycc16: return std::unique_ptr<RasterWriter>(createYcc16SimdWriter(0, false, 10));
+    case Form::Scaled16: return std::unique_ptr<RasterWriter>(createYccScaled16SimdWriter(0, false));
+    default: return std::unique_ptr<RasterWriter>(createYccFloatSimdWriter());
+  }
+}
+
+RasterConversionParams params(uint32_t formatCode, uint32_t width, uint32_t height, uint32_t colourLayout,
+                              uint32_t frameLayout, uint32_t scale, uint32_t rowBytes) {
+  RasterConversionParams p = test::writerParams(formatCode, width, height, colourLayout, frameLayout, scale, rowBytes);
+  p.outputColourCode = 8;
+  p.blackLevel = kDefaultBlackLevel;
+  p.whiteLevel = kDefaultWhiteLevel;
+  p.chromaExcursion = kDefaultChromaExcursion;
+  return p;
+}
+
+std::unique_ptr<RasterWriter> initialised(Form f, Role r, const RasterConversionParams& p) {
+  auto w = make(f, r);
+  EXPECT_EQ(kConvOk, w->init(p)) << nameOf(f);
+  return w;
+}
+
+// --- The model, from the rules -------------------------------------------------------
+
+int64_t floorShift(int64_t v, int s) { return v >= 0 ? v >> s : -((-v + (int64_t{1} << s) - 1) >> s); }
+int64_t clampTo(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+float bitsToFloat(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+const float kY = bitsToFloat(0x3795A025), kC = bitsToFloat(0x37924925);
+
+// An element's bytes from a value on the 16-bit scale (or, for the 8-bit
+// form, the element itself).
+using Element = std::array<uint8_t, 4>;
+Element bytesOf(Form f, int64_t v) {
+  Element e{};
+  if (f == Form::Ycc8) {
+    e[0] = static_cast<uint8_t>(v);
+  } else if (f == Form::Float) {
+    const float x = bitsToFloat(static_cast<uint32_t>(v));
+    std::memcpy(e.data(), &x, 4);
+  } else {
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(e.data(), &w, 2);
+  }
+  return e;
+}
+
+uint32_t floatBits(float x) {
+  uint32_t b;
+  std::memcpy(&b, &x, 4);
+  return b;
+}
+
+// The element of a value L on the 16-bit scale (luma or chroma).
+Element of16(Form f, int64_t l, bool luma) {
+  switch (f) {
+    case Form::Ycc16: return bytesOf(f, l);
+    case Form::Scaled16:
+      return bytesOf(f, luma ? clampTo(floorShift((l - 4096) * 4788 + 8192, 14), -32768, 32767)
+                             : clampTo(floorShift((l - 32768) * 4681 + 8192, 14), -32768, 32767));
+    case Form::Float:
+      return bytesOf(f, floatBits(luma ? static_cast<float>(l - 4096) * kY : static_cast<float>(l - 32768) * kC));
+    default: return {};
+  }
+}
+// A decoded macroblock sample s.
+Element ofSample(Form f, uint16_t s, bool luma) {
+  if (f == Form::Ycc8) return bytesOf(f, std::min<int64_t>((int64_t{s} + 32) >> 6, 255));
+  return of16(f, (int64_t{s} * 4) & 0xFFFF, luma);
+}
+// A 10-bit planar code p.
+Element ofCode(Form f, uint16_t p, bool luma) {
+  if (f == Form::Ycc8) return bytesOf(f, std::min<int64_t>(((int64_t{p} + 2) & 0xFFFF) >> 2, 255));
+  return of16(f, (int64_t{p} * 64) & 0xFFFF, luma);
+}
+
+// Stores pixel x's two elements (its luma and its pair's Cb for an even x, Cr
+// for an odd one) at their places in the line.
+void placePixel(Form f, uint32_t layout, uint32_t x, const Element& y, const Element& c, uint8_t* line) {
+  const uint32_t e = elementBytes(f);
+  const uint32_t group = x / 2 * 4, odd = x % 2;
+  const uint32_t ySlot = layout == 2 ? 1 + 2 * odd : 2 * odd;
+  const uint32_t cSlot = layout == 2 ? 2 * odd : 1 + 2 * odd;
+  std::memcpy(line + (group + ySlot) * e, y.data(), e);
+  std::memcpy(line + (group + cSlot) * e, c.data(), e);
+}
+
+std::vector<uint8_t> expectedMacroblocks(Form f, MacroblockRow& row, uint32_t layout, uint32_t width, uint32_t lines,
+                                         uint32_t pitch, size_t bytes) {
+  std::vector<uint8_t> image(bytes, GuardedRaster::kUntouched);
+  for (uint32_t line = 0; line < lines; ++line)
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint16_t c = x % 2 == 0 ? row.cb(x / 2, line) : row.cr(x / 2, line);
+      placePixel(f, layout, x, ofSample(f, row.luma(x, line), true), ofSample(f, c, false),
+                 &image[size_t{line} * pitch]);
+    }
+  return image;
+}
+
+struct RowCase {
+  uint32_t width, pad;
+};
+constexpr RowCase kRowCases[] = {{48, 0}, {40, 0}, {9, 0}, {48, 3}, {40, 8}, {23, 12}};
+
+TEST(BasicYccWriters, MacroblocksExactElements) {
+  uint32_t seed = 0;
+  for (Form f : kForms)
+    for (Role role : {Role::A, Role::B})
+      for (const RowCase c : kRowCases)
+        for (uint32_t layout : {1u, 2u}) {
+          const uint32_t count = (c.width + 15) / 16, lines = 16 - c.pad;
+          const uint32_t pitch = c.width * 2 * elementBytes(f) + 2 * elementBytes(f);  // whole elements
+          MacroblockRow row(count, 1);
+          ++seed;
+          row.fillRandom(seed, seed % 3 == 0 ? 0x10000 : 0x4000);
+          auto w = initialised(f, role, params(1, c.width, lines, layout, 1, 1, pitch));
+          GuardedRaster raster(size_t{pitch} * lines, 1);
+          ASSERT_EQ(kConvOk, test::writeRow(*w, row.data(), raster.data(), c.width, false, c.pad != 0));
+          ASSERT_TRUE(raster.guardsIntact());
+          const std::vector<uint8_t> want = expectedMacroblocks(f, row, layout, c.width, lines, pitch, raster.size()),
+                                     got = raster.bytes();
+          ASSERT_EQ(want, got) << nameOf(f) << " width " << c.width << " pad " << c.pad << " layout " << layout
+                               << " first difference at byte "
+                               << std::mismatch(want.begin(), want.end(), got.begin()).first - want.begin();
+        }
+}
+
+TEST(BasicYccWriters, ReducedScaleMacroblocksExactElements) {
+  uint32_t seed = 100;
+  for (Form f : kForms)
+    for (uint32_t scale : {2u, 4u})
+      for (uint32_t width : {64u, 40u}) {
+        const uint32_t count = (width + 15) / 16, outWidth = width / scale, lines = 16 / scale;
+        const uint32_t pitch = outWidth * 2 * elementBytes(f);
+        MacroblockRow row(count, scale);
+        row.fillRandom(++seed, 0x4000);
+        auto w = initialised(f, Role::A, params(1, width, 16, 1, 1, scale, pitch));
+        GuardedRaster raster(size_t{pitch} * lines);
+        ConvertOptions o{};
+        ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, count, &o));
+        ASSERT_TRUE(raster.guardsIntact());
+        ASSERT_EQ(expectedMacroblocks(f, row, 1, outWidth, lines, pitch, raster.size()), raster.bytes())
+            << nameOf(f) << " scale " << scale << " width " << width;
+      }
+}
+
+TEST(BasicYccWriters, PlacementIsTheSiblingsInEveryFrameLayout) {
+  // Every frame layout, frame and field pictures, a cut last row: each basic
+  // class writes exactly the bytes its sibling among the other YCbCr writers
+  // writes (both place lines through the same walker).
+  struct Layout {
+    uint32_t frameLayout, progressive;
+  };
+  const Layout layouts[] = {{1, 1}, {2, 1}, {64, 1}, {1, 0}, {4, 1}, {128, 1}, {4, 0},
+                            {8, 1}, {256, 1}, {8, 0}, {16, 1}, {512, 1}, {32, 1}, {1024, 1}, {16, 0}};
+  for (Form f : kForms)
+    for (const Layout l : layouts)
+      for (bool partial : {false, true}) {
+        const uint32_t width = 28, pitch = width * 2 * elementBytes(f) + 4 * elementBytes(f);
+        const RasterConversionParams p = [&] {
+          RasterConversionParams q = params(1, width, 29, 1, l.frameLayout, 1, pitch);
+          q.progressive = l.progressive;
+          return q;
+        }();
+        auto other = sibling(f);
+        ASSERT_EQ(kConvOk, other->init(p));
+        auto w = initialised(f, Role::A, p);
+        MacroblockRow row(2, 1);
+        // Samples that every form writes differently from the untouched pattern.
+        row.fillRandom(7, 0x3000);
+        for (uint32_t line = 0; line < 16; ++line)
+          for (uint32_t x = 0; x < 32; ++x) row.luma(x, line) = static_cast<uint16_t>(row.luma(x, line) + 0x800);
+        ConvertOptions o{};
+        o.lastRowPartial = partial;
+        GuardedRaster ours(size_t{pitch} * 40), theirs(size_t{pitch} * 40);
+        ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), ours.data(), 0, 2, &o));
+        ASSERT_EQ(kConvOk, other->writeMacroblocks(row.data(), theirs.data(), 0, 2, &o));
+        ASSERT_TRUE(ours.guardsIntact());
+        const std::vector<uint8_t> a = ours.bytes(), b = theirs.bytes();
+        const uint32_t e = elementBytes(f);
+        size_t written = 0;
+        for (size_t i = 0; i < a.size(); i += e) {
+          const bool wa = !std::all_of(&a[i], &a[i] + e, [](uint8_t v) { return v == GuardedRaster::kUntouched; });
+          const bool wb = !std::all_of(&b[i], &b[i] + e, [](uint8_t v) { return v == GuardedRaster::kUntouched; });
+          ASSERT_EQ(wb, wa) << nameOf(f) << " layout " << l.frameLayout << " progressive " << l.progressive
+                            << " partial " << partial << " element " << i / e;
+          written += wa;
+        }
+        EXPECT_GT(written, 0u);
+      }
+}
+
+// Element 0 (Y0) and 1 (Cb) of a uniform macroblock of luma y and chroma c,
+// colour layout 1, as 32-bit values.
+std::array<int64_t, 2> uniform(RasterWriter& w, Form f, uint16_t y, uint16_t c) {
+  MacroblockRow row(1, 1);
+  for (uint32_t line = 0; line < 16; ++line) {
+    for (uint32_t x = 0; x < 16; ++x) row.luma(x, line) = y;
+    for (uint32_t j = 0; j < 8; ++j) row.cb(j, line) = row.cr(j, line) = c;
+  }
+  std::vector<uint8_t> raster(16 * 16 * 8);
+  ConvertOptions o{};
+  EXPECT_EQ(kConvOk, w.writeMacroblocks(row.data(), raster.data(), 0, 1, &o));
+  std::array<int64_t, 2> out{};
+  for (int i = 0; i < 2; ++i) {
+    switch (f) {
+      case Form::Ycc8: out[i] = raster[i]; break;
+      case Form::Float: {
+        uint32_t b;
+        std::memcpy(&b, &raster[4 * i], 4);
+        out[i] = b;
+        break;
+      }
+      case Form::Scaled16: {
+        int16_t v;
+        std::memcpy(&v, &raster[2 * i], 2);
+        out[i] = v;
+        break;
+      }
+      default: {
+        uint16_t v;
+        std::memcpy(&v, &raster[2 * i], 2);
+        out[i] = v;
+      }
+    }
+  }
+  return out;
+}
+
+TEST(BasicYccWriters, ValuesWhereTheArithmeticDiffersFromTheSiblings) {
+  struct Case {
+    Form f;
+    uint16_t y, c;
+    std::array<int64_t, 2> basic, sibling;
+  };
+  const Case cases[] = {
+      // 8-bit: (s + 32) >> 6 unsigned, at most 255: 65535 is 255 where the
+      // sibling reads the sum as signed and writes 0.
+      {Form::Ycc8, 65535, 32736, {255, 255}, {0, 0}},
+      {Form::Ycc8, 31, 32, {0, 1}, {0, 1}},
+      {Form::Ycc8, 16351, 16352, {255, 255}, {255, 255}},
+      // Float: white times the float nearest 1/56064 is 0x3F7FFFFF, where the
+      // sibling divides by 56064 and gets 1.0; sample 0 gives -0.073059358 and
+      // -0.5714286 in both.
+      {Form::Float, 15040, 15360, {0x3F7FFFFF, 0x3F000000}, {0x3F800000, 0x3F000000}},
+      {Form::Float, 0, 0, {floatBits(-4096 * bitsToFloat(0x3795A025)), floatBits(-32768 * bitsToFloat(0x37924925))},
+       {floatBits(-4096.0f / 56064.0f), floatBits(-32768.0f / 57344.0f)}},
+      // Range-scaled: the chroma gain 4681 applied to 4 s - 32768 (16-bit
+      // scale): sample 4 gives -9357, where the sibling's 14-bit-scale rule
+      // gives -9358; luma 16383 and chroma 16383 give 17954 and 9361 in both.
+      {Form::Scaled16, 4, 4, {-1192, -9357}, {-1192, -9358}},
+      {Form::Scaled16, 16383, 16383, {17954, 9361}, {17954, 9361}},
+      {Form::Scaled16, 0, 0, {-1197, -9362}, {-1197, -9362}},
+      {Form::Scaled16, 15040, 1024, {16384, -8192}, {16384, -8192}},
+      // 16-bit: the same words (4 s modulo 65536), 16384 wrapping to 0.
+      {Form::Ycc16, 16383, 16384, {65532, 0}, {65532, 0}},
+  };
+  for (const Case& c : cases) {
+    const RasterConversionParams p = params(1, 16, 16, 1, 1, 1, 0);
+    auto basic = initialised(c.f, Role::A, p);
+    auto other = sibling(c.f);
+    ASSERT_EQ(kConvOk, other->init(p));
+    EXPECT_EQ(c.basic, uniform(*basic, c.f, c.y, c.c)) << nameOf(c.f) << " " << c.y;
+    EXPECT_EQ(c.sibling, uniform(*other, c.f, c.y, c.c)) << nameOf(c.f) << " " << c.y;
+  }
+  // The 16-bit form is its unclamped sibling's arithmetic: the same bytes for
+  // any samples.
+  MacroblockRow row(3, 1);
+  row.fillRandom(5);
+  const RasterConversionParams p = params(1, 48, 16, 2, 1, 1, 0);
+  auto basic = initialised(Form::Ycc16, Role::A, p);
+  auto other = sibling(Form::Ycc16);
+  ASSERT_EQ(kConvOk, other->init(p));
+  std::vector<uint8_t> a(48 * 16 * 4), b(48 * 16 * 4);
+  ConvertOptions o{};
+  ASSERT_EQ(kConvOk, basic->writeMacroblocks(row.data(), a.data(), 0, 3, &o));
+  ASSERT_EQ(kConvOk, other->writeMacroblocks(row.data(), b.data(), 0, 3, &o));
+  EXPECT_EQ(b, a);
+  // Float: the multiplication and the sibling's division part in a share of
+  // all samples.
+  size_t differ = 0;
+  for (uint32_t s = 0; s < 16384; ++s) differ += floatBits(static_cast<float>(4 * int32_t(s) - 4096) * kY) !=
+                                               floatBits(static_cast<float>(4 * int32_t(s) - 4096) / 56064.0f);
+  EXPECT_GT(differ, 0u);
+}
+
+TEST(BasicYccWriters, HalvedChromaForms) {
+  // The 8-bit and range-scaled forms write a form 8 or 32 macroblock as their
+  // form 1 writer writes it expanded (the expansion's rules are checked in
+  // basic_rgb_writers_test.cpp); the 16-bit and float forms read it as it
+  // stands. The caller's buffer is never written.
+  MacroblockRow source(1, 1);
+  source.fillRandom(3, 0x4000);
+  const std::vector<uint16_t> block(source.data(), source.data() + 512);
+  for (Form f : kForms)
+    for (uint32_t form : {8u, 32u})
+      for (uint32_t scale : {1u, 2u, 4u}) {
+        std::vector<uint16_t> expanded = block;
+        if (f == Form::Ycc8 || f == Form::Scaled16) {
+          expandHalvedChromaBasic(expanded.data(), ChromaBlockOffsets{32, 40, 48, 56}, form, scale, false);
+        }
+        auto plain = initialised(f, Role::A, params(1, 16, 16, 1, 1, scale, 0));
+        auto halved = initialised(f, Role::A, params(form, 16, 16, 1, 1, scale, 0));
+        std::vector<uint8_t> want(16 * 16 * 8), got(16 * 16 * 8);
+        ConvertOptions o{};
+        ASSERT_EQ(kConvOk, plain->writeMacroblocks(expanded.data(), want.data(), 0, 1, &o));
+        std::vector<uint16_t> caller = block;
+        ASSERT_EQ(kConvOk, halved->writeMacroblocks(caller.data(), got.data(), 0, 1, &o));
+        EXPECT_EQ(want, got) << nameOf(f) << " form " << form << " scale " << scale;
+        EXPECT_EQ(block, caller);
+      }
+}
+
+// --- Planar lines ----------------------------------------------------------------------
+
+struct Planes {
+  uint32_t width, lines;
+  std::vector<uint16_t> y, cb, cr;
+  Planes(uint32_t w, uint32_t l, uint32_t seed)
+      : width(w), lines(l), y(size_t{w} * l), cb(size_t{w / 2} * l + 1), cr(size_t{w / 2} * l + 1) {
+    std::mt19937 rng(seed);
+    for (auto* p : {&y, &cb, &cr})
+      for (auto& v : *p) v = static_cast<uint16_t>(rng() % 1100);
+  }
+};
+
+TEST(BasicYccWriters, PlanarLinesExactElements) {
+  // 4:2:2 lines one after the other, and 4:2:0 rows whose odd rows take the
+  // rounded mean of two chroma lines before the rule.
+  uint32_t seed = 300;
+  for (Form f : kForms)
+    for (uint32_t format : {1u, 256u})
+      for (uint32_t width : {48u, 40u, 10u})
+        for (uint32_t layout : {1u, 2u}) {
+          const uint32_t rows = 4, pitch = width * 2 * elementBytes(f) + 8;
+          const Planes pl(width, 8, ++seed);
+          auto w = initialised(f, Role::B, params(format, width, 16, layout, 1, 1, pitch));
+          GuardedRaster raster(size_t{pitch} * rows, 1);
+          ConvertOptions o{};
+          o.lastBand = 1;
+          ASSERT_EQ(kConvOk, w->writePlanarLines(pl.y.data(), pl.cb.data(), pl.cr.data(), raster.data(), 0, rows, &o));
+          ASSERT_TRUE(raster.guardsIntact());
+          std::vector<uint8_t> want(raster.size(), GuardedRaster::kUntouched);
+          const uint32_t n = width / 2;
+          for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t x = 0; x < width; ++x) {
+              const std::vector<uint16_t>& plane = x % 2 == 0 ? pl.cb : pl.cr;
+              uint16_t luma, chroma;
+              if (format == 1) {
+                luma = pl.y[size_t{r} * width + x];
+                chroma = plane[size_t{r} * n + x / 2];
+              } else {
+                luma = pl.y[size_t{2 * r} * width + x];
+                const uint32_t j = r / 2;
+                const uint16_t a = plane[size_t{2 * j} * n + x / 2];
+                chroma = r % 2 == 1 && r != rows - 1 ? static_cast<uint16_t>((a + plane[size_t{2 * j + 2} * n + x / 2] + 1) >> 1) : a;
+              }
+              placePixel(f, layout, x, ofCode(f, luma, true), ofCode(f, chroma, false), &want[size_t{r} * pitch]);
+            }
+          ASSERT_EQ(want, raster.bytes()) << nameOf(f) << " format " << format << " width " << width << " layout "
+                                          << layout;
+        }
+}
+
+// --- RGB-coded macroblocks ---------------------------------------------------------------
+
+// The forward matrix of one pixel pair by the rules: the 16-bit forms on 4 s,
+// the 8-bit form on s >> 6.
+struct Pair {
+  std::array<Element, 2> y;
+  Element cb, cr;
+};
+Pair forward(Form f, bool bt601, const uint16_t* r, const uint16_t* g, const uint16_t* b) {
+  const int64_t kR = bt601 ? 4899 : 3483, kG = bt601 ? 9617 : 11718, kB = bt601 ? 1868 : 1183;
+  const int64_t bR = bt601 ? -2828 : -1920, bG = bt601 ? -5551 : -6459, rG = bt601 ? -7016 : -7611,
+                rB = bt601 ? -1363 : -768;
+  Pair out;
+  int64_t cb[2], cr[2];
+  for (int i = 0; i < 2; ++i) {
+    const bool eight = f == Form::Ycc8;
+    const int64_t R = eight ? r[i] >> 6 : (4 * int64_t{r[i]}) & 0xFFFF, G = eight ? g[i] >> 6 : (4 * int64_t{g[i]}) & 0xFFFF,
+                  B = eight ? b[i] >> 6 : (4 * int64_t{b[i]}) & 0xFFFF;
+    const int64_t y = (kR * R + kG * G + kB * B + 8192) >> 14;
+    const int64_t offset = eight ? 2105344 : 0x20002000, top = eight ? 255 : 65535;
+    cb[i] = clampTo(floorShift(bR * R + bG * G + 8379 * B + offset, 14), 0, top);
+    cr[i] = clampTo(floorShift(8379 * R + rG * G + rB * B + offset, 14), 0, top);
+    if (eight) {
+      out.y[i] = bytesOf(f, std::min<int64_t>(y, 255));
+    } else {
+      out.y[i] = of16(f, y, true);
+    }
+  }
+  switch (f) {
+    case Form::Ycc8:
+    case Form::Ycc16:
+      out.cb = bytesOf(f, (cb[0] + cb[1]) >> 1);
+      out.cr = bytesOf(f, (cr[0] + cr[1]) >> 1);
+      break;
+    case Form::Scaled16: {
+      auto scaledChroma = [](int64_t c) { return clampTo(floorShift((c - 32768) * 4681 + 8192, 14), -32768, 32767); };
+      out.cb = bytesOf(f, (scaledChroma(cb[0]) + scaledChroma(cb[1])) / 2);
+      out.cr = bytesOf(f, (scaledChroma(cr[0]) + scaledChroma(cr[1])) / 2);
+      break;
+    }
+    case Form::Float: {
+      const float sb = static_cast<float>(cb[0] - 32768) + static_cast<float>(cb[1] - 32768);
+      const float sr = static_cast<float>(cr[0] - 32768) + static_cast<float>(cr[1] - 32768);
+      out.cb = bytesOf(f, floatBits((sb * kC) * 0.5f));
+      out.cr = bytesOf(f, floatBits((sr * kC) * 0.5f));
+      break;
+    }
+  }
+  return out;
+}
+
+TEST(BasicYccWriters, RgbCodedMacroblocksExactElements) {
+  uint32_t seed = 50;
+  const RowCase cases[] = {{48, 0}, {37, 0}, {48, 5}, {33, 11}};
+  for (Form f : kForms)
+    for (const RowCase c : cases)
+      for (uint32_t layout : {1u, 2u})
+        for (bool bt601 : {false, true}) {
+          const uint32_t count = (c.width + 15) / 16, lines = 16 - c.pad, pitch = c.width * 2 * elementBytes(f) + 2 * elementBytes(f);
+          RgbCodedRow row(count, 1);
+          ++seed;
+          row.fillRandom(seed, seed % 2 ? 0x10000 : 0x4000);
+          RasterConversionParams p = params(1, c.width, lines, layout, 1, 1, pitch);
+          p.codedColourFlag = bt601;
+          auto w = initialised(f, Role::C, p);
+          GuardedRaster raster(size_t{pitch} * lines, 1);
+          ASSERT_EQ(kConvOk, test::writeRow(*w, row.data(), raster.data(), c.width, false, c.pad != 0));
+          ASSERT_TRUE(raster.guardsIntact());
+          std::vector<uint8_t> want(raster.size(), GuardedRaster::kUntouched);
+          for (uint32_t line = 0; line < lines; ++line)
+            for (uint32_t x = 0; x < c.width; x += 2) {
+              uint16_t r[2], g[2], b[2];
+              for (uint32_t i = 0; i < 2; ++i) {
+                r[i] = row.sample(0, x + i, line), g[i] = row.sample(1, x + i, line), b[i] = row.sample(2, x + i, line);
+              }
+              const Pair v = forward(f, bt601, r, g, b);
+              placePixel(f, layout, x, v.y[0], v.cb, &want[size_t{line} * pitch]);
+              if (x + 1 < c.width) placePixel(f, layout, x + 1, v.y[1], v.cr, &want[size_t{line} * pitch]);
+            }
+          ASSERT_EQ(want, raster.bytes()) << nameOf(f) << " width " << c.width << " layout " << layout;
+        }
+}
+
+TEST(BasicYccWriters, RgbCodedValues) {
+  // 8-bit: R 200, G 100, B 50 gives Y 124, Cb 85, Cr 183 (BT.601) and Y 118,
+  // Cb 91, Cr 181 (BT.709); grey gives Cb = Cr = 128. 16-bit: grey X gives Y X
+  // and chroma 32768.
+  struct Case {
+    Form f;
+    bool bt601;
+    uint16_t r, g, b;
+    std::array<int64_t, 4> want;  // Y0 Cb Y1 Cr
+  };
+  const Case cases[] = {
+      {Form::Ycc8, true, 200 * 64, 100 * 64, 50 * 64, {124, 85, 124, 183}},
+      {Form::Ycc8, false, 200 * 64, 100 * 64, 50 * 64, {118, 91, 118, 181}},
+      {Form::Ycc8, false, 77 * 64, 77 * 64, 77 * 64, {77, 128, 77, 128}},
+      {Form::Ycc16, true, 5000, 5000, 5000, {20000, 32768, 20000, 32768}},
+  };
+  for (const Case& c : cases) {
+    RgbCodedRow row(1, 1);
+    for (uint32_t x = 0; x < 16; ++x)
+      for (uint32_t line = 0; line < 16; ++line) {
+        row.sample(0, x, line) = c.r, row.sample(1, x, line) = c.g, row.sample(2, x, line) = c.b;
+      }
+    RasterConversionParams p = params(1, 16, 16, 1, 1, 1, 0);
+    p.codedColourFlag = c.bt601;
+    auto w = initialised(c.f, Role::C, p);
+    std::vector<uint8_t> raster(16 * 16 * 4);
+    ConvertOptions o{};
+    ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, 1, &o));
+    std::array<int64_t, 4> got{};
+    for (int i = 0; i < 4; ++i) {
+      if (c.f == Form::Ycc8) {
+        got[i] = raster[i];
+      } else {
+        uint16_t v;
+        std::memcpy(&v, &raster[2 * i], 2);
+        got[i] = v;
+      }
+    }
+    EXPECT_EQ(c.want, got) << nameOf(c.f) << " " << c.r;
+  }
+}
+
+// --- Refusals and the factory -------------------------------------------------------------
+
+TEST(BasicYccWriters, WhatAClassDoesNotServeIsRefused) {
+  MacroblockRow ycc(2, 1);
+  uint8_t px[64] = {};
+  for (Form f : kForms) {
+    EXPECT_EQ(kConvLayoutUnsupported, make(f, Role::A)->init(params(1, 32, 16, 1, 3, 1, 0)));
+    EXPECT_EQ(kConvLayoutUnsupported, make(f, Role::B)->init(params(1, 32, 16, 1, 4, 2, 0)));
+    EXPECT_EQ(kConvPathUnsupported, make(f, Role::C)->init(params(2, 32, 16, 1, 1, 1, 0)));
+    for (Role r : {Role::A, Role::B, Role::C}) {
+      auto w = make(f, r);
+      EXPECT_EQ(kConvNotInitialised, w->writeMacroblocks(ycc.data(), px, 0, 1, nullptr));
+      ASSERT_EQ(kConvOk, w->init(params(1, 16, 16, 1, 1, 1, 0)));
+      EXPECT_EQ(kConvNullBuffer, w->writeMacroblocks(nullptr, px, 0, 1, nullptr));
+      EXPECT_EQ(kConvNullBuffer, w->writeMacroblocks(ycc.data(), nullptr, 0, 1, nullptr));
+      EXPECT_EQ(kConvOk, w->writeMacroblocks(ycc.data(), px, 0, 0, nullptr));
+      EXPECT_EQ(kConvNotOffered, w->writeMacroblocksOther(ycc.data(), nullptr, px, 16, nullptr));
+      EXPECT_EQ(kConvOk, w->writeReserved(nullptr, nullptr, px, 0, nullptr));
+      if (r != Role::B) {
+        EXPECT_EQ(kConvNotOffered, w->writePlanarLines(px, px, px, px, 0, 1, nullptr));
+      }
+      EXPECT_EQ(kConvNotOffered, w->writeLines8(px, px, px, 0, 1, nullptr));
+    }
+    // Planar lines: -1, -2, -3 for a multi-line call on an unknown layout, 12
+    // for a chroma form other than 4:2:2 and 4:2:0; nothing written.
+    std::vector<uint16_t> plane(64, 512);
+    GuardedRaster raster(16 * 16 * 4);
+    auto b = make(f, Role::B);
+    EXPECT_EQ(kConvNotInitialised, b->writePlanarLines(plane.data(), plane.data(), plane.data(), raster.data(), 0, 1, nullptr));
+    ASSERT_EQ(kConvOk, b->init(params(1, 16, 16, 1, 1, 1, 0)));
+    EXPECT_EQ(kConvNullBuffer, b->writePlanarLines(plane.data(), nullptr, plane.data(), raster.data(), 0, 1, nullptr));
+    b->frameLayout = 3;
+    EXPECT_EQ(kConvLayoutUnsupported, b->writePlanarLines(plane.data(), plane.data(), plane.data(), raster.data(), 0, 2, nullptr));
+    b->frameLayout = 1;
+    b->formatCode = 3;
+    EXPECT_EQ(kConvSamplingUnsupported, b->writePlanarLines(plane.data(), plane.data(), plane.data(), raster.data(), 0, 1, nullptr));
+    EXPECT_EQ(std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched), raster.bytes());
+  }
+}
+
+TEST(BasicYccWriters, FactoryRowsOfTheBasicPath) {
+  struct Row {
+    uint32_t componentType;
+    bool level3;
+    uint32_t scale;
+    bool planar;
+    uint32_t colour;
+    WriterClass want;
+  };
+  using W = WriterClass;
+  const Row rows[] = {
+      {1, false, 1, false, 8, W::Ycc8Writer},             {1, false, 1, true, 4, W::Ycc8PlanarWriter},
+      {1, true, 1, false, 8, W::Ycc8FromRgbWriter},       {4, false, 2, false, 8, W::Ycc16Writer},
+      {4, false, 1, true, 8, W::Ycc16PlanarWriter},       {4, true, 1, true, 4, W::Ycc16FromRgbWriter},
+      {8, false, 1, false, 4, W::YccScaled16Writer},      {8, false, 1, true, 8, W::YccScaled16PlanarWriter},
+      {8, true, 1, false, 8, W::YccScaled16FromRgbWriter}, {32, false, 1, false, 8, W::YccFloatWriter},
+      {32, false, 1, true, 8, W::YccFloatPlanarWriter},   {32, true, 4, false, 8, W::YccFloatFromRgbWriter},
+      // 8-bit planes of a reduced-scale line resampler, and colour codes the
+      // YCbCr classes do not write, are not served.
+      {1, false, 2, true, 8, W::None},                     {4, false, 1, false, 0, W::None},
+  };
+  for (const Row& r : rows) {
+    ConverterFactory factory;
+    factory.setBasicPath(true);
+    factory.setLevel3Flag(r.level3);
+    EXPECT_EQ(r.want, factory.chooseRasterWriter(r.componentType, r.scale, r.planar, r.colour, 0, false, 3).cls)
+        << r.componentType << " level3 " << r.level3 << " scale " << r.scale << " planar " << r.planar;
+    std::unique_ptr<RasterWriter> w(factory.createRasterWriter(r.componentType, r.scale, r.planar, r.colour, 0, false, 3));
+    EXPECT_EQ(r.want != W::None, w != nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace kelzi
