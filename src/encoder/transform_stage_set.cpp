@@ -79,6 +79,8 @@ class TransformStageSet final : public MacroblockRowSource {
     if (s.chromaFormat == 3 && (s.rangeMode & 1) != 0) {
       colour_ = createMacroblockColourTransform(static_cast<int>(simd));
       rgb_.assign(samples_.size(), 0);
+      // Without it the rows would be coded untransformed as if they were done.
+      if (!colour_ && status_ == 0) status_ = CodecMemoryAllocationError;
     }
     // Rows of the raster between two macroblock rows of one field.
     const bool interleaved = s.frameLayout == 1 || s.frameLayout == 2 || s.frameLayout == 64;

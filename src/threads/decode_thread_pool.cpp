@@ -31,6 +31,9 @@ uint32_t DecodeThreadPool::startThreads(uint32_t n) {
     removeThreads(threadCount() - n);
     return threadCount();
   }
+  // Room first: once a thread runs, nothing may fail before the pool holds it
+  // (a thread dropped on the way would be joined while it waits for work).
+  threads_.reserve(n);
   while (threadCount() < n) {
     auto thread = std::make_unique<PoolThread>();
     thread->index = threadCount();
@@ -49,14 +52,16 @@ void DecodeThreadPool::removeThreads(uint32_t k) {
   quitSemaphore_->release(k);
   // Whichever threads take the quit signals end; wait for k of them.
   for (uint32_t i = 0; i < k; ++i) endGroup_.wait(endSemaphore_);
-  std::vector<std::unique_ptr<PoolThread>> ended;
+  // The ended threads go to the back, in their order; dropping them joins them.
+  // Nothing here allocates: the pool is also ended by destructors.
+  size_t kept = 0;
   {
     os::OsLock hold(queueLock_);
-    for (auto& t : threads_)
-      if (t->ended) ended.push_back(std::move(t));
-    std::erase(threads_, nullptr);
+    kept = static_cast<size_t>(
+        std::stable_partition(threads_.begin(), threads_.end(), [](const auto& t) { return !t->ended; }) -
+        threads_.begin());
   }
-  ended.clear();  // joins
+  threads_.erase(threads_.begin() + static_cast<std::ptrdiff_t>(kept), threads_.end());  // joins
   if (threads_.empty()) runQueuedJobsHere();
 }
 

@@ -48,7 +48,10 @@ int32_t JobListManager::setThreadCount(uint32_t n) {
     // cleared and set again really brings the threads back.
     for (uint32_t i = 0; i < threads_.size() && result == 0; ++i)
       if (threads_[i]->getState() == WorkerThread::kNotStarted) result = threads_[i]->start(i);
-    // New threads; only those really started are counted.
+    // New threads; only those really started are counted. Room first: a
+    // started thread and its assignment are always kept together.
+    threads_.reserve(n);
+    assignments_.reserve(n);
     while (result == 0 && threads_.size() < n) {
       auto thread = std::make_unique<WorkerThread>();
       auto assignment = std::make_unique<JobAssignment>();
