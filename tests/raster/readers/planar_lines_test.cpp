@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <random>
 #include <vector>
 
+#include "raster/readers/packed/ycc10_packed_reader.h"
+#include "raster/readers/range_readers.h"
+#include "raster/readers/rgb/rgb_to_ycc_readers.h"
+#include "raster/readers/split10_reader.h"
 #include "raster/readers/ycc422_readers.h"
 #include "support/reader_params.h"
 
@@ -216,6 +222,108 @@ TEST(PlanarLines, Statuses) {
                                      nullptr),
               c.status);
     EXPECT_EQ(planes, before);  // refused before anything is written
+  }
+}
+
+}  // namespace
+}  // namespace kelzi
+
+namespace kelzi {
+namespace {
+
+// One picture of 10-bit codes in every 4:2:2 raster form that carries them
+// exactly (16-bit words c << 6, packed fields, split planes, range-scaled
+// samples of the codes): identical 16-bit and 8-bit planes, 4:2:2 and 4:2:0,
+// in frame and field layouts (split rasters in frame order).
+TEST(PlanarLines, EveryRasterFormOfTheSameCodesGivesTheSamePlanes) {
+  const uint16_t w = 24, h = 16;
+  std::mt19937 rng(11);
+  std::vector<uint16_t> codes(size_t(w) * 2 * h);  // Y0 Cb Y1 Cr per pair
+  for (auto& c : codes) c = uint16_t(64 + rng() % 877);
+  std::vector<uint8_t> words(codes.size() * 2), scaled(codes.size() * 2), high(codes.size()),
+      low(codes.size() / 4), packed(size_t(16) * ((w + 5) / 6) * h);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const uint16_t c = codes[i], word = uint16_t(c << 6);
+    std::memcpy(&words[2 * i], &word, 2);
+    // Range-scaled sample whose words read as the code (see the range reader tests).
+    const bool luma = i % 2 == 0;
+    int x = luma ? int((64.0 * c - 4096) * 16384 / 56064) : int((64.0 * c - 32768) * 8192 / 28672);
+    auto up = [&](int v) {
+      return luma ? ((int64_t{v} * 28032 + 4096) >> 13) + 4096 : ((int64_t{v} * 14336 + 2048) >> 12) + 32768;
+    };
+    while (up(x) < 64 * c) ++x;
+    const int16_t sample = int16_t(x);
+    std::memcpy(&scaled[2 * i], &sample, 2);
+    high[i] = uint8_t(c >> 2);
+    low[i / 4] = uint8_t(low[i / 4] | (c & 3) << (2 * (i % 4)));
+    // Packed: fields Cb Y Cr Y per pair.
+    const size_t line = i / (2 * w), s = i % (2 * w), k = s % 4;
+    const size_t field = 4 * (s / 4) + (k == 0 ? 1 : k == 1 ? 0 : k == 2 ? 3 : 2);
+    uint8_t* at = &packed[line * 16 * ((w + 5) / 6) + 16 * (field / 12) + 4 * (field % 12 / 3)];
+    uint32_t wd;
+    std::memcpy(&wd, at, 4);
+    wd |= uint32_t(c) << (10 * (field % 3));
+    std::memcpy(at, &wd, 4);
+  }
+  struct Form {
+    uint32_t sampleSize, formatCode, frameLayout, progressive;
+  };
+  const Form forms[] = {{2, 1, 64, 1}, {2, 1, 4, 1}, {1, 1, 64, 1}, {1, 256, 64, 1}, {1, 256, 1, 0}, {1, 512, 8, 1}};
+  for (const Form& f : forms) {
+    for (uint8_t depth : {8, 10}) {
+      SCOPED_TRACE(testing::Message() << "size " << f.sampleSize << " form " << f.formatCode << " layout "
+                                      << f.frameLayout << " depth " << int(depth));
+      RasterConversionParams p = planarParams(w, h, depth, f.sampleSize);
+      p.formatCode = f.formatCode;
+      p.frameLayout = f.frameLayout;
+      p.progressive = f.progressive;
+      const size_t bytes = size_t(w) * 2 * h * f.sampleSize;
+      auto read = [&](RasterReader& r, const uint8_t* raster, const ConvertOptions* o) {
+        EXPECT_EQ(r.init(p), 0);
+        Planes planes(bytes);
+        // Eight band lines: field layouts reach raster lines up to 2 x 7.
+        EXPECT_EQ(r.readPlanarLines(raster, planes.data.data(), 0, h / 2, o), 0);
+        EXPECT_TRUE(planes.guardsIntact());
+        return planes.data;
+      };
+      Ycc16Reader y16(0);
+      Ycc10PackedReader pk;
+      Ycc10SplitReader split;
+      RangeReader422 range;
+      ConvertOptions planesOf{};
+      planesOf.highPlane = high.data();
+      planesOf.lowPlane = low.data();
+      const auto ref = read(y16, words.data(), nullptr);
+      EXPECT_EQ(read(pk, packed.data(), nullptr), ref);
+      // Split rasters store their fields otherwise (both planes per field).
+      if (f.frameLayout == 64 || f.frameLayout == 1) EXPECT_EQ(read(split, nullptr, &planesOf), ref);
+      EXPECT_EQ(read(range, scaled.data(), nullptr), ref);
+    }
+  }
+}
+
+// The forward-matrix readers' 16-bit planes hold their macroblock samples:
+// a range-scaled grey keeps neutral chroma and white luma at depth 10.
+TEST(PlanarLines, MatrixReadersPlanesHoldTheirMacroblockSamples) {
+  const uint16_t w = 16, h = 16;
+  for (int16_t grey : {0, 8192, 16384}) {
+    SCOPED_TRACE(grey);
+    std::vector<uint8_t> raster(size_t(w) * 8 * h);
+    for (size_t i = 0; i < raster.size() / 2; ++i) std::memcpy(&raster[2 * i], &grey, 2);
+    RasterConversionParams p = planarParams(w, h, 10, 2);
+    p.colourLayout = 8;
+    p.mbRows = 1;
+    p.mbColumns = 1;
+    RgbScaled16ToYccReader reader;
+    ASSERT_EQ(reader.init(p), 0);
+    std::vector<int16_t> planes(size_t(w) * 2 * h), mb(512);
+    ASSERT_EQ(reader.readPlanarLines(raster.data(), planes.data(), 0, h, nullptr), 0);
+    ASSERT_EQ(reader.readMacroblocks(raster.data(), mb.data(), nullptr, 1, nullptr), 0);
+    EXPECT_EQ(planes[0], mb[0]);
+    EXPECT_EQ(planes[size_t(w) * h], 0);      // Cb: neutral
+    EXPECT_EQ(planes[size_t(w) * h * 3 / 2], 0);  // Cr
+    if (grey == 16384) EXPECT_EQ(planes[0], 940 - 512);
+    if (grey == 0) EXPECT_EQ(planes[0], 64 - 512);
   }
 }
 
