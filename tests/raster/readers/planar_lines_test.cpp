@@ -296,7 +296,9 @@ TEST(PlanarLines, EveryRasterFormOfTheSameCodesGivesTheSamePlanes) {
       const auto ref = read(y16, words.data(), nullptr);
       EXPECT_EQ(read(pk, packed.data(), nullptr), ref);
       // Split rasters store their fields otherwise (both planes per field).
-      if (f.frameLayout == 64 || f.frameLayout == 1) EXPECT_EQ(read(split, nullptr, &planesOf), ref);
+      if (f.frameLayout == 64 || f.frameLayout == 1) {
+        EXPECT_EQ(read(split, nullptr, &planesOf), ref);
+      }
       EXPECT_EQ(read(range, scaled.data(), nullptr), ref);
     }
   }
@@ -322,8 +324,11 @@ TEST(PlanarLines, MatrixReadersPlanesHoldTheirMacroblockSamples) {
     EXPECT_EQ(planes[0], mb[0]);
     EXPECT_EQ(planes[size_t(w) * h], 0);      // Cb: neutral
     EXPECT_EQ(planes[size_t(w) * h * 3 / 2], 0);  // Cr
-    if (grey == 16384) EXPECT_EQ(planes[0], 940 - 512);
-    if (grey == 0) EXPECT_EQ(planes[0], 64 - 512);
+    if (grey == 16384) {
+      EXPECT_EQ(planes[0], 940 - 512);
+    } else if (grey == 0) {
+      EXPECT_EQ(planes[0], 64 - 512);
+    }
   }
 }
 
