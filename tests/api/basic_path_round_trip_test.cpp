@@ -190,8 +190,8 @@ TEST_F(BasicPathRoundTrip, YccCodedStreamsGiveTheBasicRulesOfTheDecodedCodes) {
 TEST_F(BasicPathRoundTrip, YccRastersHoldTheBasicRulesOfTheDecodedSamples) {
   // The 10-bit word raster of the normal path holds 4 s for each decoded
   // sample s (64 p for a resampled planar code p); every element of the basic
-  // 8-bit, 16-bit and range-scaled YCbCr rasters (Y0 Cb Y1 Cr) is the form's
-  // rule of that value.
+  // 8-bit, 16-bit, range-scaled and split YCbCr rasters (Y0 Cb Y1 Cr) is the
+  // form's rule of that value.
   struct Case {
     const char* name;
     uint32_t id;
@@ -225,6 +225,19 @@ TEST_F(BasicPathRoundTrip, YccRastersHoldTheBasicRulesOfTheDecodedSamples) {
         }
       }
     EXPECT_EQ(0u, mismatches) << c.name;
+    if (c.id != 1235) continue;
+    // Split 10-bit (frame order): a remainder plane of pitch / 4 bytes per
+    // line, two bits per element from bit 0, then the plane of top bytes.
+    const Raster split = decode(s, 64, 1, 0x1, true);
+    ASSERT_FALSE(split.bytes.empty());
+    const uint8_t* highPlane = split.bytes.data() + size_t{s.height} * (split.pitch / 4);
+    for (uint32_t y = 0; y < s.height; ++y)
+      for (uint32_t i = 0; i < 2 * s.width; ++i) {
+        const uint16_t w = word(ycc, i / 2, y, i % 2, 2);
+        const uint8_t remainder = split.bytes[size_t{y} * (split.pitch / 4) + i / 4];
+        ASSERT_EQ(w >> 8, highPlane[size_t{y} * split.pitch + i]) << y << " " << i;
+        ASSERT_EQ((w >> 6) & 3, (remainder >> (2 * (i % 4))) & 3) << y << " " << i;
+      }
   }
 }
 

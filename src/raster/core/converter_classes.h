@@ -85,7 +85,9 @@ enum class WriterFamily : uint8_t {
   X(YccScaled16FromRgbWriter, YccScaled16)             \
   X(YccFloatWriter, YccFloat)                          \
   X(YccFloatPlanarWriter, YccFloat)                    \
-  X(YccFloatFromRgbWriter, YccFloat)
+  X(YccFloatFromRgbWriter, YccFloat)                   \
+  X(Ycc10SplitWriter, Ycc10Split)                      \
+  X(Ycc10SplitFromRgbWriter, Ycc10Split)
 
 enum class WriterClass : uint8_t {
   None,

@@ -67,8 +67,8 @@ WriterClass chooseBasicRgbWriterClass(bool level3, uint32_t ct, uint32_t scale, 
 // macroblocks with level3 (any colour code but RGB), YCbCr macroblocks with
 // planarPath clear and planar lines at full scale (colour codes 4 and 8). The
 // planar path at a reduced scale (the 8-bit planes of a line resampler the
-// library does not have) is not served, nor are the split and packed 10-bit
-// rasters.
+// library does not have) is not served, nor are the planar lines of split
+// rasters and the packed 10-bit rasters.
 WriterClass chooseBasicYccWriterClass(bool level3, uint32_t ct, uint32_t scale, bool planarPath,
                                       uint32_t colour) {
   using W = WriterClass;
@@ -81,6 +81,8 @@ WriterClass chooseBasicYccWriterClass(bool level3, uint32_t ct, uint32_t scale, 
       {kComponent10In16, W::Ycc16Writer, W::Ycc16PlanarWriter, W::Ycc16FromRgbWriter},
       {kComponentScaled16, W::YccScaled16Writer, W::YccScaled16PlanarWriter, W::YccScaled16FromRgbWriter},
       {kComponentFloat, W::YccFloatWriter, W::YccFloatPlanarWriter, W::YccFloatFromRgbWriter},
+      // The split raster's planar class is not built.
+      {kComponentSplit10, W::Ycc10SplitWriter, W::None, W::Ycc10SplitFromRgbWriter},
   };
   for (const Row& r : kRows) {
     if (r.componentType != ct) continue;
@@ -371,11 +373,11 @@ WriterChoice ConverterFactory::chooseRasterWriter(uint32_t ct, uint32_t scale, b
                                                   uint32_t simdLevel) const {
   WriterChoice choice;
   // With the basic-path option the RGB(A) and YCbCr 4:2:2 outputs get the
-  // basic classes; the split and packed 10-bit rasters keep the classes below.
+  // basic classes; the packed 10-bit rasters keep the classes below.
   if (basicPath && colour == kColourRgb) {
     choice.cls = chooseBasicRgbWriterClass(level3 != 0, ct, scale, planarPath);
   } else if (basicPath && (ct == kComponent8Bit || ct == kComponent10In16 || ct == kComponentScaled16 ||
-                           ct == kComponentFloat)) {
+                           ct == kComponentFloat || ct == kComponentSplit10)) {
     choice.cls = chooseBasicYccWriterClass(level3 != 0, ct, scale, planarPath, colour);
   } else {
     choice.cls = chooseWriterClass(level3 != 0, ct, scale, planarPath, colour, rangeMode, altPath);

@@ -19,6 +19,8 @@
 
 #include "raster/factory/converter_factory.h"
 #include "raster/kernels/basic_chroma_expansion.h"
+#include "raster/writers/ycc10split/ycc10_split_basic_writers.h"
+#include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
 #include "raster/writers/ycc16/ycc16_basic_writers.h"
 #include "raster/writers/ycc16/ycc16_simd_writer.h"
 #include "raster/writers/ycc8/ycc8_basic_writers.h"
@@ -558,6 +560,181 @@ TEST(BasicYccWriters, RgbCodedValues) {
   }
 }
 
+// --- Split 10-bit rasters ---------------------------------------------------------------
+
+// Both planes of a split raster: pitch P bytes of high bytes per line, P / 4
+// bytes of two-bit parts; `lines` lines each, guarded.
+struct SplitRaster {
+  uint32_t pitch, lines;
+  GuardedRaster high, low;
+  SplitRaster(uint32_t p, uint32_t l) : pitch(p), lines(l), high(size_t{p} * l, 1), low(size_t{p / 4} * l, 1) {}
+  ConvertOptions options(bool partial = false) {
+    ConvertOptions o{};
+    o.lastRowPartial = partial;
+    o.highPlane = high.data();
+    o.lowPlane = low.data();
+    return o;
+  }
+};
+
+// The expected planes from the samples of each pixel's two elements (raster
+// order), 4 s modulo 65536 split into its top byte and next two bits.
+void expectSplit(std::vector<uint8_t>& high, std::vector<uint8_t>& low, uint32_t pitch, uint32_t line, uint32_t x,
+                 uint32_t layout, uint16_t luma16, uint16_t chroma16) {
+  const uint32_t odd = x % 2;
+  const uint32_t ySlot = layout == 2 ? 1 + 2 * odd : 2 * odd, cSlot = layout == 2 ? 2 * odd : 1 + 2 * odd;
+  const size_t group = size_t{line} * pitch + x / 2 * 4;
+  high[group + ySlot] = static_cast<uint8_t>(luma16 >> 8);
+  high[group + cSlot] = static_cast<uint8_t>(chroma16 >> 8);
+  uint8_t& l = low[size_t{line} * (pitch / 4) + x / 2];
+  if (x % 2 == 0) l = 0;
+  l = static_cast<uint8_t>(l | (((luma16 >> 6) & 3) << (2 * ySlot)) | (((chroma16 >> 6) & 3) << (2 * cSlot)));
+}
+
+TEST(BasicYccWriters, SplitMacroblocksExactBytes) {
+  uint32_t seed = 700;
+  for (const RowCase c : {RowCase{48, 0}, RowCase{40, 0}, RowCase{48, 3}, RowCase{40, 12}})
+    for (uint32_t layout : {1u, 2u}) {
+      const uint32_t count = (c.width + 15) / 16, lines = 16 - c.pad, pitch = c.width * 2 + 8;
+      MacroblockRow row(count, 1);
+      ++seed;
+      row.fillRandom(seed, seed % 2 ? 0x10000 : 0x4000);
+      std::unique_ptr<RasterWriter> split(createYcc10SplitWriter());
+      ASSERT_EQ(kConvOk, split->init(params(1, c.width, lines, layout, 1, 1, pitch)));
+      SplitRaster r(pitch, lines);
+      const ConvertOptions o = r.options(c.pad != 0);
+      ASSERT_EQ(kConvOk, split->writeMacroblocks(row.data(), r.high.data(), 0, count, &o));
+      ASSERT_TRUE(r.high.guardsIntact() && r.low.guardsIntact());
+      std::vector<uint8_t> high(r.high.size(), GuardedRaster::kUntouched), low(r.low.size(), GuardedRaster::kUntouched);
+      for (uint32_t line = 0; line < lines; ++line)
+        for (uint32_t x = 0; x < c.width; ++x) {
+          const uint16_t chroma = x % 2 == 0 ? row.cb(x / 2, line) : row.cr(x / 2, line);
+          expectSplit(high, low, pitch, line, x, layout, static_cast<uint16_t>(4 * row.luma(x, line)),
+                      static_cast<uint16_t>(4 * chroma));
+        }
+      ASSERT_EQ(high, r.high.bytes()) << "width " << c.width << " layout " << layout;
+      ASSERT_EQ(low, r.low.bytes()) << "width " << c.width << " layout " << layout;
+      // The same bytes as the unclamped split writer of the other path.
+      std::unique_ptr<RasterWriter> other(createYcc10SplitSimdWriter(0, false));
+      ASSERT_EQ(kConvOk, other->init(params(1, c.width, lines, layout, 1, 1, pitch)));
+      SplitRaster r2(pitch, lines);
+      const ConvertOptions o2 = r2.options(c.pad != 0);
+      ASSERT_EQ(kConvOk, other->writeMacroblocks(row.data(), r2.high.data(), 0, count, &o2));
+      EXPECT_EQ(r2.high.bytes(), r.high.bytes());
+      EXPECT_EQ(r2.low.bytes(), r.low.bytes());
+    }
+}
+
+TEST(BasicYccWriters, SplitValuesAndFields) {
+  // Codes Y0 1, Cb 513, Y1 3, Cr 769 (samples 16 c): bytes 0, 128, 0, 192 and
+  // low byte 0x75 (layout 1); 128, 0, 192, 0 and 0xD5 (layout 2). Sample 16380
+  // gives 255 and 3, 16384 gives 0 and 0.
+  struct Case {
+    uint32_t layout;
+    uint16_t y0, cb, y1, cr;
+    std::array<uint8_t, 5> want;
+  };
+  const Case cases[] = {{1, 16, 513 * 16, 48, 769 * 16, {0, 128, 0, 192, 0x75}},
+                        {2, 16, 513 * 16, 48, 769 * 16, {128, 0, 192, 0, 0xD5}},
+                        {1, 16380, 16384, 16380, 16384, {255, 0, 255, 0, 0x33}}};
+  for (const Case& c : cases) {
+    MacroblockRow row(1, 1);
+    for (uint32_t line = 0; line < 16; ++line) {
+      for (uint32_t x = 0; x < 16; ++x) row.luma(x, line) = x % 2 ? c.y1 : c.y0;
+      for (uint32_t j = 0; j < 8; ++j) row.cb(j, line) = c.cb, row.cr(j, line) = c.cr;
+    }
+    std::unique_ptr<RasterWriter> w(createYcc10SplitWriter());
+    ASSERT_EQ(kConvOk, w->init(params(1, 16, 16, c.layout, 1, 1, 0)));
+    SplitRaster r(32, 16);
+    const ConvertOptions o = r.options();
+    ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), r.high.data(), 0, 1, &o));
+    const std::vector<uint8_t> high = r.high.bytes(), low = r.low.bytes();
+    EXPECT_EQ(c.want, (std::array<uint8_t, 5>{high[0], high[1], high[2], high[3], low[0]})) << c.layout;
+  }
+  // Frame layout 4 (fields stored one after the other), height 32, rows of 64
+  // bytes: even rows in the first field, odd rows 1.25 * 64 * 16 = 1280 bytes
+  // further in both planes.
+  MacroblockRow row(2, 1);
+  row.fillRandom(9, 0x4000);
+  std::unique_ptr<RasterWriter> w(createYcc10SplitWriter());
+  ASSERT_EQ(kConvOk, w->init(params(1, 32, 32, 1, 4, 1, 64)));
+  SplitRaster r(64, 100);  // the remainder plane's second field lies 1280 bytes in too
+  const ConvertOptions o = r.options();
+  ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), r.high.data(), 0, 2, &o));
+  ASSERT_TRUE(r.high.guardsIntact() && r.low.guardsIntact());
+  const std::vector<uint8_t> high = r.high.bytes(), low = r.low.bytes();
+  for (uint32_t line = 0; line < 16; ++line) {
+    const size_t h = line % 2 ? 1280 + size_t{line / 2} * 64 : size_t{line / 2} * 64;
+    const size_t l = line % 2 ? 1280 + size_t{line / 2} * 16 : size_t{line / 2} * 16;
+    EXPECT_EQ(static_cast<uint8_t>((4 * row.luma(0, line)) >> 8), high[h]) << line;
+    EXPECT_EQ(((4 * row.luma(0, line)) >> 6) & 3, low[l] & 3) << line;
+  }
+}
+
+TEST(BasicYccWriters, SplitRgbCoded) {
+  // Grey pixels of codes 400 and 401: high parts 100, 128, 100, 128, and with
+  // layout 1 a low byte holding Y1's two bits (1) at bits 4-5; random rows
+  // against the forward matrix on the 16-bit scale.
+  RgbCodedRow grey(1, 1);
+  for (uint32_t x = 0; x < 16; ++x)
+    for (uint32_t line = 0; line < 16; ++line)
+      for (uint32_t ch = 0; ch < 3; ++ch) grey.sample(ch, x, line) = static_cast<uint16_t>((x % 2 ? 401 : 400) * 16);
+  std::unique_ptr<RasterWriter> w(createYcc10SplitFromRgbWriter());
+  ASSERT_EQ(kConvOk, w->init(params(1, 16, 16, 1, 1, 1, 0)));
+  SplitRaster r(32, 16);
+  ConvertOptions o = r.options();
+  ASSERT_EQ(kConvOk, w->writeMacroblocks(grey.data(), r.high.data(), 0, 1, &o));
+  std::vector<uint8_t> high = r.high.bytes(), low = r.low.bytes();
+  EXPECT_EQ((std::array<uint8_t, 5>{100, 128, 100, 128, 0x10}),
+            (std::array<uint8_t, 5>{high[0], high[1], high[2], high[3], low[0]}));
+
+  RgbCodedRow row(3, 1);
+  row.fillRandom(31);
+  for (bool bt601 : {false, true}) {
+    RasterConversionParams p = params(1, 48, 13, 2, 1, 1, 96);
+    p.codedColourFlag = bt601;
+    std::unique_ptr<RasterWriter> c(createYcc10SplitFromRgbWriter());
+    ASSERT_EQ(kConvOk, c->init(p));
+    SplitRaster s(96, 13);
+    o = s.options(true);
+    ASSERT_EQ(kConvOk, c->writeMacroblocks(row.data(), s.high.data(), 0, 3, &o));
+    ASSERT_TRUE(s.high.guardsIntact() && s.low.guardsIntact());
+    std::vector<uint8_t> wantHigh(s.high.size(), GuardedRaster::kUntouched), wantLow(s.low.size(), GuardedRaster::kUntouched);
+    const int64_t kR = bt601 ? 4899 : 3483, kG = bt601 ? 9617 : 11718, kB = bt601 ? 1868 : 1183;
+    const int64_t bR = bt601 ? -2828 : -1920, bG = bt601 ? -5551 : -6459, rG = bt601 ? -7016 : -7611,
+                  rB = bt601 ? -1363 : -768;
+    for (uint32_t line = 0; line < 13; ++line)
+      for (uint32_t x = 0; x < 48; x += 2) {
+        int64_t y[2], cb = 0, cr = 0;
+        for (uint32_t i = 0; i < 2; ++i) {
+          const int64_t R = (4 * int64_t{row.sample(0, x + i, line)}) & 0xFFFF,
+                        G = (4 * int64_t{row.sample(1, x + i, line)}) & 0xFFFF,
+                        B = (4 * int64_t{row.sample(2, x + i, line)}) & 0xFFFF;
+          y[i] = (kR * R + kG * G + kB * B + 8192) >> 14;
+          cb += clampTo(floorShift(bR * R + bG * G + 8379 * B + 0x20002000, 14), 0, 65535);
+          cr += clampTo(floorShift(8379 * R + rG * G + rB * B + 0x20002000, 14), 0, 65535);
+        }
+        // Layout 2: Cb Y0 Cr Y1; the chroma sums' parts are >> 9 and >> 7.
+        const int64_t hi[4] = {cb >> 9, y[0] >> 8, cr >> 9, y[1] >> 8};
+        const int64_t lo[4] = {(cb >> 7) & 3, (y[0] >> 6) & 3, (cr >> 7) & 3, (y[1] >> 6) & 3};
+        uint8_t lowByte = 0;
+        for (int i = 0; i < 4; ++i) {
+          wantHigh[size_t{line} * 96 + 2 * x + i] = static_cast<uint8_t>(hi[i]);
+          lowByte = static_cast<uint8_t>(lowByte | (lo[i] << (2 * i)));
+        }
+        wantLow[size_t{line} * 24 + x / 2] = lowByte;
+      }
+    EXPECT_EQ(wantHigh, s.high.bytes()) << bt601;
+    EXPECT_EQ(wantLow, s.low.bytes()) << bt601;
+  }
+  // Without both planes nothing is written.
+  ConvertOptions none{};
+  EXPECT_EQ(kConvNullBuffer, w->writeMacroblocks(grey.data(), r.high.data(), 0, 1, &none));
+  std::unique_ptr<RasterWriter> a(createYcc10SplitWriter());
+  ASSERT_EQ(kConvOk, a->init(params(1, 16, 16, 1, 1, 1, 0)));
+  EXPECT_EQ(kConvNullBuffer, a->writeMacroblocks(grey.data(), r.high.data(), 0, 1, &none));
+}
+
 // --- Refusals and the factory -------------------------------------------------------------
 
 TEST(BasicYccWriters, WhatAClassDoesNotServeIsRefused) {
@@ -615,9 +792,12 @@ TEST(BasicYccWriters, FactoryRowsOfTheBasicPath) {
       {8, false, 1, false, 4, W::YccScaled16Writer},      {8, false, 1, true, 8, W::YccScaled16PlanarWriter},
       {8, true, 1, false, 8, W::YccScaled16FromRgbWriter}, {32, false, 1, false, 8, W::YccFloatWriter},
       {32, false, 1, true, 8, W::YccFloatPlanarWriter},   {32, true, 4, false, 8, W::YccFloatFromRgbWriter},
-      // 8-bit planes of a reduced-scale line resampler, and colour codes the
-      // YCbCr classes do not write, are not served.
+      {64, false, 1, false, 8, W::Ycc10SplitWriter},      {64, true, 1, false, 8, W::Ycc10SplitFromRgbWriter},
+      // 8-bit planes of a reduced-scale line resampler, colour codes the
+      // YCbCr classes do not write and the split raster's planar lines are
+      // not served.
       {1, false, 2, true, 8, W::None},                     {4, false, 1, false, 0, W::None},
+      {64, false, 1, true, 8, W::None},
   };
   for (const Row& r : rows) {
     ConverterFactory factory;
