@@ -10,6 +10,7 @@
 #include "raster/core/raster_writer.h"
 #include "resample/line_resampler.h"
 #include "cpu/cpu_features.h"
+#include "tables/format_codes.h"
 
 namespace kelzi {
 
@@ -63,8 +64,12 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   losslessAlpha = d.alpha.lossless;
   alphaFlag3 = ri && c.alphaFlag3 != 0;
   decodeAlpha = ri && wantsAlpha;
-  // Reduced-size output needs stages this build does not have.
-  if (op.scale != 1) return CodecDecodeModeNotSupported;
+  // Reduced-size 4:2:0 planes and reduced-size resampled lines have no writer
+  // yet: refused here rather than decoded into nothing.
+  if (op.scale != 1) {
+    if (d.format.chromaFormat == kChroma420) return CodecDecodeModeNotSupported;
+    if (d.format.codedWidth != d.format.width && u.widthMode != 4) return CodecDecodeModeNotSupported;
+  }
 
   // The pitches and the field gap go into the stages once, as they are built.
   rowBytes = d.pitches.rowBytes;

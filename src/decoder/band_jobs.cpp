@@ -1,5 +1,6 @@
 #include "decoder/band_jobs.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "decoder/alpha_layer_decoder.h"
@@ -164,6 +165,13 @@ int32_t BasicBandJob::writeDirect() {
     options.splitTenBit = 1;
   }
   const bool progressive = record == nullptr || record->frameCoded != 0;
+  // A last band whose picture lines all fall between two lines of the reduced
+  // picture (a frame picture keeps every scale-th line, a field picture at
+  // half size every line) has nothing to write.
+  if (partialBand && a != 0) {
+    const uint32_t rowShift = progressive ? a : a - 1;
+    if (((16 - std::min<uint32_t>(padLines, 16)) >> rowShift) == 0) return 0;
+  }
   const uint64_t rowOffset = bandRowOffset(progressive, frameOrder, scaledStride, r, a + c, a);
   // A band never starts outside the caller's raster.
   const uint64_t room = static_cast<uint64_t>(destinationEnd - destination);

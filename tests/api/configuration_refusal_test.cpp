@@ -102,8 +102,9 @@ const Refusal kRefusals[] = {
      kBoth, KEL_CODEC_ENCODE_ROW_BYTES_UNALIGNED, KEL_CODEC_DECODE_ROW_BYTES_UNALIGNED},
     {"inter-field gap", [](Records& r) { r.u.interfieldGap = 8; }, kBoth, KEL_CODEC_INITIALIZATION_FAILED,
      KEL_CODEC_INITIALIZATION_FAILED},
-    {"reduced decode size",
+    {"reduced decode size of a resampled profile",
      [](Records& r) {
+       r.c.compressionId = KEL_ID_1080P_100_8BIT_1440;
        r.u.componentType = KEL_COMPONENT_8BIT;
        r.u.frameLayout = KEL_FRAME_FIRST_HALF;
        r.d.scale = KEL_SCALE_HALF;

@@ -233,7 +233,12 @@ TEST_F(DecoderExports, CreationChecksInTheirOrder) {
          s.c.width = 255;
          s.c.height = 720;
        }, -1005},
-      {"reduced size not built yet", [](Records& s) {
+      {"reduced size", [](Records& s) {
+         s.u.frameLayout = 512;
+         s.d.scale = 2;
+       }, 0},
+      {"reduced size of a resampled profile", [](Records& s) {
+         s.c.compressionId = 1259;
          s.u.frameLayout = 512;
          s.d.scale = 2;
        }, -16},

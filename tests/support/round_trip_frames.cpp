@@ -162,24 +162,25 @@ std::vector<uint8_t> encodeRaster(const CompressedParams& c, const UncompressedP
 }
 
 GuardedDecode decodeGuarded(const CompressedParams& c, const UncompressedParams& u,
-                            const std::vector<uint8_t>& frame, uint32_t threads, bool decodeAlpha) {
+                            const std::vector<uint8_t>& frame, uint32_t threads, bool decodeAlpha, uint32_t scale,
+                            uint8_t fill) {
   constexpr size_t kGuard = 64;
-  constexpr uint8_t kFill = kUnwrittenByte;
+  const uint8_t kFill = fill;
   GuardedDecode d;
   DecodeOperationParams op{};
-  KEL_MakeDecodeOperationParams(&op, 1, threads, 1, decodeAlpha ? 1 : 0);
+  KEL_MakeDecodeOperationParams(&op, scale, threads, 1, decodeAlpha ? 1 : 0);
   KelDecoder* decoder = nullptr;
   d.createStatus = KEL_CreateDecoder(&c, &u, &op, &decoder);
   if (d.createStatus != 0 || decoder == nullptr) return d;
-  d.bytes = KEL_GetUncompressedBufferSize(&c, &u, 1);
+  d.bytes = KEL_GetUncompressedBufferSize(&c, &u, scale);
   // Guards of 64 bytes keep the raster on the 16-byte boundary fixed rasters need.
   std::vector<uint8_t> storage(d.bytes + 2 * kGuard + 16, kFill);
   const size_t lead = kGuard + ((16 - reinterpret_cast<uintptr_t>(storage.data() + kGuard) % 16) % 16);
   uint8_t* out = storage.data() + lead;
   d.decodeStatus = KEL_DecodeFrame(decoder, frame.data(), out, static_cast<uint32_t>(frame.size()), d.bytes);
   KEL_DeleteDecoder(decoder);
-  d.guardsIntact = std::all_of(storage.begin(), storage.begin() + lead, [](uint8_t b) { return b == kFill; }) &&
-                   std::all_of(storage.begin() + lead + d.bytes, storage.end(), [](uint8_t b) { return b == kFill; });
+  d.guardsIntact = std::all_of(storage.begin(), storage.begin() + lead, [=](uint8_t b) { return b == kFill; }) &&
+                   std::all_of(storage.begin() + lead + d.bytes, storage.end(), [=](uint8_t b) { return b == kFill; });
   d.raster.assign(out, out + d.bytes);
   return d;
 }

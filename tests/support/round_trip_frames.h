@@ -60,12 +60,12 @@ struct GuardedDecode {
 // Every byte of the raster and its guards before decoding.
 inline constexpr uint8_t kUnwrittenByte = 0xC3;
 
-// Creates a decoder for (c, u) at full scale and decodes `frame` into a
-// 16-byte aligned raster of exactly the reported size (every byte
-// kUnwrittenByte first), with guard bytes on both sides that must stay as they
-// were.
+// Creates a decoder for (c, u) at `scale` and decodes `frame` into a 16-byte
+// aligned raster of exactly the size reported for that scale (every byte
+// `fill` first), with guard bytes on both sides that must stay as they were.
 GuardedDecode decodeGuarded(const CompressedParams& c, const UncompressedParams& u,
-                            const std::vector<uint8_t>& frame, uint32_t threads = 4, bool decodeAlpha = false);
+                            const std::vector<uint8_t>& frame, uint32_t threads = 4, bool decodeAlpha = false,
+                            uint32_t scale = 1, uint8_t fill = kUnwrittenByte);
 
 // PSNR in dB of `decoded` against `reference` over all three planes, peak 1023
 // (99 when identical).

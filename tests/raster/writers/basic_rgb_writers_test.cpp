@@ -196,7 +196,8 @@ TEST(BasicRgbWriters, ReducedScaleMacroblocksExactElements) {
         const uint32_t outWidth = width / scale, lines = 16 / scale, pitch = outWidth * 4 * elementBytes(f);
         MacroblockRow row(count, scale);
         row.fillRandom(++seed, 0x4000);
-        RasterConversionParams p = params(1, width, 16, 8, 1, scale, pitch);
+        // Reduced sizes are written into the layouts that hold one picture.
+        RasterConversionParams p = params(1, width, 16, 8, 512, scale, pitch);
         auto w = initialised(f, Role::A, p);
         GuardedRaster raster(size_t{pitch} * lines);
         ConvertOptions o{};
@@ -456,7 +457,7 @@ TEST(BasicRgbWriters, RgbCodedReducedScale) {
       const uint32_t pitch = outWidth * 4 * elementBytes(f);
       RgbCodedRow row(count, scale);
       row.fillRandom(scale * 13 + static_cast<uint32_t>(f), 0x4000);
-      auto w = initialised(f, Role::C, params(4, width, 16, 4, 1, scale, pitch));
+      auto w = initialised(f, Role::C, params(4, width, 16, 4, 512, scale, pitch));
       GuardedRaster raster(size_t{pitch} * lines);
       ConvertOptions o{};
       ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, count, &o));

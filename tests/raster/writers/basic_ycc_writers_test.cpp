@@ -207,7 +207,8 @@ TEST(BasicYccWriters, ReducedScaleMacroblocksExactElements) {
         const uint32_t pitch = outWidth * 2 * elementBytes(f);
         MacroblockRow row(count, scale);
         row.fillRandom(++seed, 0x4000);
-        auto w = initialised(f, Role::A, params(1, width, 16, 1, 1, scale, pitch));
+        // Reduced sizes are written into the layouts that hold one picture.
+        auto w = initialised(f, Role::A, params(1, width, 16, 1, 512, scale, pitch));
         GuardedRaster raster(size_t{pitch} * lines);
         ConvertOptions o{};
         ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, count, &o));
@@ -372,8 +373,9 @@ TEST(BasicYccWriters, HalvedChromaForms) {
         if (f == Form::Ycc8 || f == Form::Scaled16) {
           expandHalvedChromaBasic(expanded.data(), ChromaBlockOffsets{32, 40, 48, 56}, form, scale, false);
         }
-        auto plain = initialised(f, Role::A, params(1, 16, 16, 1, 1, scale, 0));
-        auto halved = initialised(f, Role::A, params(form, 16, 16, 1, 1, scale, 0));
+        const uint32_t layout = scale == 1 ? 1 : 512;
+        auto plain = initialised(f, Role::A, params(1, 16, 16, 1, layout, scale, 0));
+        auto halved = initialised(f, Role::A, params(form, 16, 16, 1, layout, scale, 0));
         std::vector<uint8_t> want(16 * 16 * 8), got(16 * 16 * 8);
         ConvertOptions o{};
         ASSERT_EQ(kConvOk, plain->writeMacroblocks(expanded.data(), want.data(), 0, 1, &o));

@@ -131,6 +131,7 @@ TEST(Ycc422Writers, ReducedScaleReadsReducedBlocks) {
           WriterSetup s;
           s.format = f;
           s.scale = scale;
+          s.frameLayout = 512;  // one picture at reduced size
           s.width = width;
           s.height = 32;
           s.padLines = pad;
@@ -159,6 +160,7 @@ TEST(Ycc422Writers, ColourStepAppliesOnEveryPath) {
           s.width = 40;
           s.height = 32;
           s.scale = scale;
+          if (scale != 1) s.frameLayout = 512;
           s.colourConvert = 1;
           s.outputColourCode = code;
           MacroblockRow row(3, scale);

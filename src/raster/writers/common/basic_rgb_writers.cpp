@@ -22,8 +22,7 @@ int32_t checkBasicRgbCodedConfiguration(RasterWriter& w, uint8_t elementBytes) {
   w.elementsPerPixel = order.words;
   MacroblockRowPlan plan;
   const uint32_t pixels = rgbLinePixels(w, w.width);
-  return w.scale == 1 ? prepareMacroblockRow(w, nullptr, elementBytes, pixels, plan)
-                      : planReducedRgbCodedRow(w, nullptr, elementBytes, pixels, plan);
+  return prepareMacroblockRow(w, nullptr, elementBytes, pixels, plan);
 }
 
 }  // namespace kelzi

@@ -13,8 +13,7 @@ int32_t checkBasicYccFromRgbPlacement(RasterWriter& w, uint8_t elementBytes) {
   w.elementsPerPixel = 2;
   MacroblockRowPlan plan;
   const uint32_t pixels = rgbLinePixels(w, w.width);
-  return w.scale == 1 ? prepareMacroblockRow(w, nullptr, elementBytes, pixels, plan)
-                      : planReducedRgbCodedRow(w, nullptr, elementBytes, pixels, plan);
+  return prepareMacroblockRow(w, nullptr, elementBytes, pixels, plan);
 }
 
 }  // namespace kelzi

@@ -11,6 +11,39 @@ namespace {
 
 unsigned scaleShiftOf(uint32_t scale) { return scale == 2 ? 1 : scale == 4 ? 2 : 0; }
 
+// Reduced sizes: the row's lines on consecutive rows (the geometry's pitch).
+// A frame picture's macroblock row holds 16 >> shift lines, a field picture's
+// twice as many (a field at half size keeps its line count).
+int32_t planReducedRow(const RasterWriter& w, const ConvertOptions& o, uint8_t elementBytes,
+                       uint32_t linePixels, MacroblockRowPlan& plan) {
+  const uint32_t layout = w.frameLayout;
+  if (layout != 16 && layout != 32 && layout != 512 && layout != 1024) return kConvLayoutUnsupported;
+  if (o.fieldMode != 0 || o.splitEven != 0) return kConvLayoutUnsupported;
+  const unsigned shift = scaleShiftOf(w.scale);
+  const bool frame = w.progressive == 1;
+  const unsigned rowShift = frame ? shift : shift - 1;
+  const uint32_t halfLines = 8u >> rowShift;
+  const uint32_t pictureLines = o.lastRowPartial != 0 ? 16 - std::min<uint32_t>(w.padLines, 16) : 16;
+  const uint32_t lines = pictureLines >> rowShift;
+  plan.lineCount = 0;
+  plan.pixels = linePixels;
+  plan.macroblockPixels = 16u >> shift;
+  plan.rowSamples = 8u >> shift;
+  plan.macroblocks = (linePixels + plan.macroblockPixels - 1) / plan.macroblockPixels;
+  for (uint32_t j = 0; j < lines; ++j) {
+    MacroblockRowPlan::Line& line = plan.lines[plan.lineCount++];
+    const uint32_t row = j % halfLines;
+    line.rowElements = uint64_t{j} * w.rowStride;
+    line.secondField = 0;
+    line.offset = line.rowElements * elementBytes;
+    line.shift = 0;
+    line.lower = j >= halfLines ? 1 : 0;
+    line.blockRow = static_cast<uint8_t>(row);
+    line.rowStart = static_cast<uint16_t>(reducedRowStart(w.scale, frame, row));
+  }
+  return kConvOk;
+}
+
 }  // namespace
 
 uint32_t scaledLinePixels(const RasterConverter& c, uint32_t fullScalePixels) {
@@ -35,15 +68,9 @@ int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uin
   const unsigned shift = scaleShiftOf(w.scale);
   const bool fieldMode = o.fieldMode != 0;
   const bool sideBySide = o.splitEven != 0;
-
-  // Reduced blocks are read row after row; only frame pictures of the
-  // progressive layouts place those rows without decimation or a second field.
-  if (shift != 0 &&
-      (fieldMode || w.progressive != 1 || layoutGroupOf(w.frameLayout) != LayoutGroup::A)) {
-    return kConvLayoutUnsupported;
-  }
-  // Decimated reading (extra passes, sample steps) belongs to reduced layouts
-  // the walker does not serve.
+  // The geometry's decimated reading of whole blocks is not used: the stages
+  // leave reduced blocks.
+  if (shift != 0) return planReducedRow(w, o, elementBytes, linePixels, plan);
   if (w.extraPasses != 0 || w.sampleStep != 1) return kConvLayoutUnsupported;
 
   const uint64_t pitch = w.rowStride;    // in raster elements
@@ -97,6 +124,7 @@ int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uin
     line.shift = static_cast<uint16_t>(shiftMacroblocks * plan.macroblockPixels);
     line.lower = lowerHalf ? 1 : 0;
     line.blockRow = static_cast<uint8_t>(row);
+    line.rowStart = static_cast<uint16_t>(8 * row);
   };
 
   if (!fieldMode) {
@@ -133,10 +161,10 @@ int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uin
   return kConvOk;
 }
 
-SegmentSources segmentSources(const RasterConverter& c, const MacroblockRowPlan& plan,
+SegmentSources segmentSources(const RasterConverter& c, const MacroblockRowPlan&,
                               const MacroblockRowPlan::Line& line) {
   const int e = line.lower ? 1 : 0;
-  const size_t row = size_t{line.blockRow} * plan.rowSamples;
+  const size_t row = line.rowStart;
   auto start = [&](int entry) { return 8 * size_t{c.blockOffset[entry]} + row; };
   return {start(kBlockLumaUpperLeft + 2 * e), start(kBlockLumaUpperRight + 2 * e), start(kBlockCbUpper + e),
           start(kBlockCrUpper + e)};

@@ -24,9 +24,20 @@
 namespace kelzi {
 
 // Macroblocks of a decoded row are 1024 bytes apart (eight 128-byte block slots
-// located by blockOffset). At scale 2 and 4 each slot holds a reduced 4x4 or
-// 2x2 block at its start, rows one after another.
+// located by blockOffset). At scale 2 and 4 each slot holds the reduced block
+// the reduced-size stages leave: rows of 4 (half) or 2 (quarter) samples, at
+// the starts reducedRowStart gives.
 inline constexpr uint32_t kMacroblockSamples = 512;
+
+// Where row `row` (in picture order) of a reduced block starts in its slot, in
+// samples. Frame pictures (each decoded picture a whole frame) keep 4 rows at
+// half size and 2 at quarter size, one after another. Field pictures keep 8
+// and 4: at half size the even rows come first (rows 0, 2, 4, 6, 1, 3, 5, 7),
+// at quarter size two groups of eight words each hold rows 0 and 2, then 1 and 3.
+inline uint32_t reducedRowStart(uint32_t scale, bool framePicture, uint32_t row) {
+  if (scale == 2) return framePicture ? 4 * row : (row & 1) * 16 + (row >> 1) * 4;
+  return framePicture ? 2 * row : (row & 1) * 8 + (row >> 1) * 2;
+}
 
 struct MacroblockRowPlan {
   struct Line {
@@ -38,6 +49,7 @@ struct MacroblockRowPlan {
     uint16_t shift = 0;    // pixels the line's macroblocks move right (side-by-side halves)
     uint8_t lower = 0;     // 0: upper-half blocks (entries 0, 1, 4, 6); 1: lower (2, 3, 5, 7)
     uint8_t blockRow = 0;  // row within the (reduced) block
+    uint16_t rowStart = 0; // where that row starts in the block slot, in samples
   };
   Line lines[32];
   uint32_t lineCount = 0;
@@ -56,11 +68,15 @@ uint32_t scaledLinePixels(const RasterConverter& converter, uint32_t fullScalePi
 // trimming of `lastRowPartial` and lists the lines of the row with their
 // raster offsets. `options` may be null (all clear); the geometry sees a copy
 // with splitTenBit set to `splitTenBit` (1 only for the split 10-bit raster,
-// whose field offset covers 1.25 pitches). Returns 0, or kConvLayoutUnsupported for a
-// placement the walker cannot do safely: a frame layout outside the geometry's
-// five groups; a scale other than 1, 2 and 4; scale 2
-// and 4 outside frame pictures of the progressive layouts (1, 2, 64); field
-// macroblocks whose lower half would start half a line in.
+// whose field offset covers 1.25 pitches). Scale 2 and 4 serve the layouts
+// that hold one picture at reduced size (16, 32, 512, 1024): the reduced lines
+// of the row go to consecutive raster rows, the upper blocks' lines first, a
+// partial last row keeping the lines of the picture at that size. Returns 0,
+// or kConvLayoutUnsupported for a placement the walker cannot do safely: a
+// frame layout outside the geometry's five groups; a scale other than 1, 2
+// and 4; reduced sizes in any other layout or with field macroblocks or
+// side-by-side halves; field macroblocks whose lower half would start half a
+// line in.
 int32_t prepareMacroblockRow(RasterWriter& writer, const ConvertOptions* options,
                              uint8_t elementBytes, uint32_t linePixels, MacroblockRowPlan& plan,
                              uint8_t splitTenBit = 0);
@@ -119,7 +135,7 @@ template <class Sink>
 void walkMacroblockRow(const RasterConverter& converter, const MacroblockRowPlan& plan,
                        const uint16_t* macroblocks, uint8_t* raster,
                        const ColourStepCoefficients* colourStep, Sink& sink) {
-  MacroblockSegment segment;
+  MacroblockSegment segment{};
   for (uint32_t i = 0; i < plan.lineCount; ++i) {
     const MacroblockRowPlan::Line& line = plan.lines[i];
     uint8_t* lineStart = raster + line.offset;

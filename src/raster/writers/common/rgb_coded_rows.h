@@ -6,8 +6,8 @@
 // Macroblocks are 1536 bytes apart, twelve 8x8 blocks located by blockOffset
 // entries kBlock444First.. (red, green, blue; upper-left, upper-right,
 // lower-left, lower-right each); alpha groups are 512 bytes apart, four blocks
-// at entries kBlockAlphaFirst... At scale 2 and 4 a block holds its 4x4 or 2x2
-// tile at its start, rows one after another.
+// at entries kBlockAlphaFirst... At scale 2 and 4 a block holds the reduced
+// block of the stages (see reducedRowStart).
 #pragma once
 
 #include <cstddef>
@@ -56,7 +56,7 @@ void walkRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, co
   for (uint32_t i = 0; i < plan.lineCount; ++i) {
     const MacroblockRowPlan::Line& line = plan.lines[i];
     uint8_t* lineStart = raster + line.offset;
-    const size_t row = size_t{line.blockRow} * plan.rowSamples;
+    const size_t row = line.rowStart;
     for (uint32_t mb = 0;; ++mb) {
       const uint64_t x = uint64_t{mb} * mbPixels + line.shift;
       if (x >= plan.pixels) break;

@@ -128,7 +128,9 @@ inline uint32_t rgbLinePixels(const RasterConverter& c, uint64_t fullScalePixels
   return static_cast<uint32_t>(full >> shift);
 }
 
-// YCbCr 4:2:2 macroblocks (full scale) through the inverse matrix to `sink`.
+// YCbCr 4:2:2 macroblocks (full, half or quarter scale) through the inverse
+// matrix to `sink`. A reduced segment holds its line's luma contiguously, so
+// its pixels all come from the kernel's left-block input.
 template <class Sink>
 int32_t writeYccMacroblocksAsRgb(RasterWriter& w, const RgbWriterKernels& kernels,
                                  const uint16_t* macroblocks, uint8_t* raster,
@@ -146,22 +148,27 @@ int32_t writeYccMacroblocksAsRgb(RasterWriter& w, const RgbWriterKernels& kernel
     const Sink& sink;
     void beginLine(uint8_t*) {}
     void endLine(uint8_t*) {}
+    uint32_t rowSamples;
     void segment(uint8_t* line, const MacroblockSegment& s) {
       RgbGroup rgb;
-      kernels.matrix(matrix, s.luma, s.luma + 8, s.cb, s.cr, rgb);
+      if (rowSamples == 8) {
+        kernels.matrix(matrix, s.luma, s.luma + 8, s.cb, s.cr, rgb);
+      } else {
+        // A reduced line's last pixel takes its own chroma, as the last pixel
+        // of a whole line does: nothing is read past the segment's samples.
+        alignas(16) uint16_t cb[8], cr[8];
+        for (uint32_t i = 0; i < 8; ++i) {
+          cb[i] = s.cb[std::min(i, rowSamples - 1)];
+          cr[i] = s.cr[std::min(i, rowSamples - 1)];
+        }
+        kernels.matrix(matrix, s.luma, s.luma + 8, cb, cr, rgb);
+      }
       sink(rgb.red, rgb.green, rgb.blue, nullptr, s.pixels, line + size_t{s.x} * sink.pixelBytes());
     }
-  } segments{kernels, matrix, sink};
+  } segments{kernels, matrix, sink, plan.rowSamples};
   walkMacroblockRow(w, plan, macroblocks, raster, nullptr, segments);
   return kConvOk;
 }
-
-// The lines of a reduced-scale RGB-coded row: the tile rows of the band go to
-// consecutive raster rows whatever the frame layout (only the geometry's row
-// pitch is used); a partial last row keeps the (16 - padLines) >> shift rows
-// that lie in the picture. Scale 2 or 4 only.
-int32_t planReducedRgbCodedRow(RasterWriter& w, const ConvertOptions* options, uint8_t elementBytes,
-                               uint32_t linePixels, MacroblockRowPlan& plan);
 
 template <class Sink>
 int32_t YccRgbMacroblockWriter::writeYccRow(const uint16_t* macroblocks, uint8_t* raster,
@@ -173,8 +180,8 @@ int32_t YccRgbMacroblockWriter::writeYccRow(const uint16_t* macroblocks, uint8_t
 }
 
 // RGB-coded 4:4:4 macroblocks (full, half or quarter scale; at reduced scale a
-// block holds its 4x4 or 2x2 tile at its start) to `sink`. Full-scale lines are
-// placed by the walker's plan. With `alphaMacroblocks` (alpha groups, reduced
+// block holds the reduced block of the stages) to `sink`, the lines placed by
+// the walker's plan. With `alphaMacroblocks` (alpha groups, reduced
 // like the colour blocks) the sink gets each pixel's alpha sample, else none.
 template <class Sink>
 int32_t writeRgbCodedMacroblocks(RasterWriter& w, const uint16_t* macroblocks, uint8_t* raster,
@@ -183,9 +190,7 @@ int32_t writeRgbCodedMacroblocks(RasterWriter& w, const uint16_t* macroblocks, u
                                  const uint16_t* alphaMacroblocks = nullptr) {
   MacroblockRowPlan plan;
   const uint32_t linePixels = rgbLinePixels(w, fullScalePixels);
-  const int32_t status = w.scale == 1
-                             ? prepareMacroblockRow(w, options, elementBytes, linePixels, plan)
-                             : planReducedRgbCodedRow(w, options, elementBytes, linePixels, plan);
+  const int32_t status = prepareMacroblockRow(w, options, elementBytes, linePixels, plan);
   if (status != kConvOk) return status;
   auto segment = [&sink, alphaMacroblocks](uint8_t* lineStart, const RgbCodedSegment& s) {
     sink(s.red, s.green, s.blue, alphaMacroblocks != nullptr ? s.alpha : nullptr, s.pixels,

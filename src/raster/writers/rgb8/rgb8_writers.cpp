@@ -17,7 +17,8 @@ Rgb8SimdWriter::Rgb8SimdWriter(bool clampFlag) : YccRgbMacroblockWriter(variantO
 int32_t Rgb8SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
                                  const ConvertOptions* options, bool exactWidth) {
   PixelOrder order;
-  const int32_t status = beginMacroblockCall(macroblocks, raster, scale == 1, true, exactWidth, order);
+  const int32_t status =
+      beginMacroblockCall(macroblocks, raster, scale == 1 || scale == 2 || scale == 4, true, exactWidth, order);
   if (status != kConvOk) return status;
   const BytePixels sink{kernels_.bytes, {order, ByteNarrowing::Rounded, kernels_.clamp}};
   return writeYccRow(macroblocks, raster, pixels, options, 1, sink);
