@@ -93,28 +93,3 @@ TEST(FieldOrderDecision, ColumnSumsWrapAtSixteenBits) {
 
 }  // namespace
 }  // namespace kelzi
-
-namespace kelzi {
-namespace {
-
-TEST(FieldLineSums, Sse2KernelMatchesItsScalarTwin) {
-  std::mt19937 random(11);
-  std::vector<int16_t> mb(512);
-  for (int trial = 0; trial < 3000; ++trial) {
-    const int kind = trial % 4;
-    for (auto& v : mb) {
-      const uint32_t r = random();
-      v = kind == 0   ? static_cast<int16_t>(r)                            // any 16-bit value
-          : kind == 1 ? static_cast<int16_t>(r & 1 ? 32767 : -32768)       // extremes
-          : kind == 2 ? static_cast<int16_t>(static_cast<int>(r % 4096) - 2048)
-                      : static_cast<int16_t>(static_cast<int>(r % 8) + 2000);
-    }
-    const FieldLineSums a = fieldLineSumsScalar(mb.data());
-    const FieldLineSums b = fieldLineSumsSse2(mb.data());
-    ASSERT_EQ(a.adjacent, b.adjacent) << trial;
-    ASSERT_EQ(a.twoApart, b.twoApart) << trial;
-  }
-}
-
-}  // namespace
-}  // namespace kelzi

@@ -22,13 +22,6 @@ ForwardDctHighFn forwardDctHighKernel(KernelIsa isa) {
   return forwardTransformKernelsFor(kernelMaskUpTo(isa)).forwardDctHigh;
 }
 
-std::vector<KernelIsa> vectorIsas(bool withSse41) {
-  initCpuFeatures();
-  std::vector<KernelIsa> isas{KernelIsa::kSse2};
-  if (withSse41 && (getCpuFeatureMask() & kCpuSse41)) isas.push_back(KernelIsa::kSse41);
-  return isas;
-}
-
 Block blockOf(int (*sample)(int y, int x)) {
   Block b(64);
   for (int y = 0; y < 8; ++y)
@@ -142,44 +135,6 @@ TEST(ForwardDctHigh, ImpulseRampAndCosine) {
     Block wantCos(64, 0);
     wantCos[1] = 1130;
     EXPECT_EQ(cosine, wantCos);
-  }
-}
-
-// The vector kernels must equal their scalar twin for every input: random
-// blocks over the whole 16-bit range and over each kernel's valid range, and
-// extreme blocks at both.
-TEST(ForwardDctTwins, VectorKernelsMatchScalarByteForByte) {
-  constexpr size_t kBlocks = 10000;
-  struct Range { int lo, hi; };
-  auto check = [](auto runScalar, auto runVector, const Block& in, const char* what) {
-    Block a(in.size()), b(in.size());
-    runScalar(in.data(), a.data(), in.size() / 64);
-    runVector(in.data(), b.data(), in.size() / 64);
-    for (size_t i = 0; i < in.size(); ++i) {
-      if (a[i] != b[i]) {
-        ADD_FAILURE() << what << ": block " << i / 64 << " element " << i % 64 << ": scalar " << a[i]
-                      << " vector " << b[i];
-        return;
-      }
-    }
-  };
-  for (KernelIsa isa : vectorIsas(false)) {
-    for (Range r : {Range{-128, 127}, Range{-32768, 32767}}) {
-      check(forwardDct8Scalar, forwardDct8Kernel(isa), test::randomBlocks(kBlocks, r.lo, r.hi, 11), "8-bit random");
-      check(forwardDct8Scalar, forwardDct8Kernel(isa), test::extremeBlocks(r.lo, r.hi), "8-bit extreme");
-    }
-  }
-  for (KernelIsa isa : vectorIsas(true)) {
-    for (int k = 0; k < 3; ++k) {
-      const int bound = kValidBound[k];
-      auto scalar = [k](const int16_t* s, int16_t* d, size_t n) { forwardDctHighScalar(s, d, n, k); };
-      auto vec = [k, isa](const int16_t* s, int16_t* d, size_t n) { forwardDctHighKernel(isa)(s, d, n, k); };
-      SCOPED_TRACE(std::string(kernelIsaName(isa)) + " k=" + std::to_string(k));
-      for (Range r : {Range{-bound, bound - 1}, Range{-32768, 32767}}) {
-        check(scalar, vec, test::randomBlocks(kBlocks, r.lo, r.hi, 23 + k), "random");
-        check(scalar, vec, test::extremeBlocks(r.lo, r.hi), "extreme");
-      }
-    }
   }
 }
 

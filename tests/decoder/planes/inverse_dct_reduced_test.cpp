@@ -259,23 +259,5 @@ TEST(InverseDctReduced, PlanarOutputPlacesOneMacroblockInThe8BitPlanes) {
   }
 }
 
-// SSE2 kernels against the scalar twins, byte for byte.
-TEST(InverseDctReducedTwins, VectorKernelsMatchScalarByteForByte) {
-  struct Range { int lo, hi; };
-  for (ReducedDepth depth : {ReducedDepth::k8, ReducedDepth::k10}) {
-    for (Range r : {Range{-2048, 2047}, Range{-32768, 32767}}) {
-      for (const Coeffs& set : {test::randomBlocks(10000, r.lo, r.hi, 17), test::extremeBlocks(r.lo, r.hi)}) {
-        for (size_t b = 0; b < set.size() / 64; ++b) {
-          const Coeffs c(set.begin() + 64 * b, set.begin() + 64 * (b + 1));
-          for (bool luma : {false, true}) {
-            ASSERT_EQ(samplesOf(depth, KernelIsa::kScalar, c, luma), samplesOf(depth, KernelIsa::kSse2, c, luma))
-                << "depth " << int(depth) << " block " << b << (luma ? " luma" : " chroma");
-          }
-        }
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace kelzi

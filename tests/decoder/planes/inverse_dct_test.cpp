@@ -122,44 +122,5 @@ TEST(InverseDctHigh, DcBlocksOfEveryVariant) {
   }
 }
 
-// Vector kernels against the scalar twin: random blocks over the whole 16-bit
-// range and over the coefficient range a stream produces, and extreme blocks.
-TEST(InverseDctTwins, VectorKernelsMatchScalarByteForByte) {
-  constexpr size_t kBlocks = 10000;
-  struct Range { int lo, hi; };
-  auto compare = [](auto runScalar, auto runVector, const Coeffs& in, const std::string& what) {
-    Samples a(64), b(64);
-    for (size_t blk = 0; blk < in.size() / 64; ++blk) {
-      runScalar(in.data() + 64 * blk, a.data());
-      runVector(in.data() + 64 * blk, b.data());
-      if (a != b) {
-        ADD_FAILURE() << what << ": block " << blk << " differs";
-        return;
-      }
-    }
-  };
-  for (Range r : {Range{-1024, 1023}, Range{-32768, 32767}}) {
-    for (int shift : {6, 2}) {
-      auto scalar = [shift](const int16_t* c, uint16_t* o) { inverseDct8Scalar(c, o, shift); };
-      auto vec = [shift](const int16_t* c, uint16_t* o) { inverseDct8Sse2(c, o, shift); };
-      compare(scalar, vec, test::randomBlocks(kBlocks, r.lo, r.hi, 31 + shift), "8-bit random");
-      compare(scalar, vec, test::extremeBlocks(r.lo, r.hi), "8-bit extreme");
-    }
-  }
-  for (KernelIsa isa : highIsas()) {
-    if (isa == KernelIsa::kScalar) continue;
-    for (const HighVariant& v : kVariants) {
-      const InverseDctOutputStep step = v.step;
-      auto scalar = [step](const int16_t* c, uint16_t* o) { inverseDctHighScalar(c, o, step); };
-      auto vec = [step, isa](const int16_t* c, uint16_t* o) { inverseDctHighKernel(isa)(c, o, step); };
-      const std::string what = std::string(kernelIsaName(isa)) + " " + v.name;
-      for (Range r : {Range{-8192, 8191}, Range{-32768, 32767}}) {
-        compare(scalar, vec, test::randomBlocks(kBlocks, r.lo, r.hi, 41), what + " random");
-        compare(scalar, vec, test::extremeBlocks(r.lo, r.hi), what + " extreme");
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace kelzi

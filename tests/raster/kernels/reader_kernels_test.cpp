@@ -1,5 +1,5 @@
-// Reader kernels: every SIMD form against its scalar twin (random and extreme
-// inputs, every format), and the conversions' fixed values.
+// Reader kernels: the conversions' fixed values (tests/kernel_check runs the
+// SIMD forms against their scalar twins).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,107 +22,6 @@ struct Lines {
   bool operator==(const Lines& o) const { return y == o.y && c1 == o.c1 && c2 == o.c2 && a == o.a; }
   std::vector<int16_t> y, c1, c2, a;
 };
-
-// Raster bytes: random, with runs of extremes (all 0x00 / all 0xFF).
-std::vector<uint8_t> rasterBytes(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(rng());
-  for (size_t i = 0; i < n / 4; ++i) b[i] = (seed & 1) ? 0xFF : 0x00;
-  return b;
-}
-
-std::vector<SampleLimits> limitCases(int depth) {
-  const int16_t top = static_cast<int16_t>((1 << depth) - 1);
-  const int16_t mid = static_cast<int16_t>(1 << (depth - 1));
-  return {
-      {0, top, 0, top, mid},
-      {static_cast<int16_t>(16 << (depth - 8)), static_cast<int16_t>(235 << (depth - 8)),
-       static_cast<int16_t>(16 << (depth - 8)), static_cast<int16_t>(240 << (depth - 8)), mid},
-      {static_cast<int16_t>(4 << (depth - 8)), static_cast<int16_t>(250 << (depth - 8)), 0, top, 0},
-  };
-}
-
-constexpr size_t kPairs[] = {1, 7, 8, 9, 23, 64};
-
-TEST(ReaderKernels, YccLineKernelsMatchScalar) {
-  struct Kernel {
-    const char* name;
-    Ycc422LineKernel scalar, simd;
-    size_t pairBytes;
-    bool alpha, words;
-    uint32_t needs;
-  };
-  const Kernel kernels[] = {
-      {"ycc8", unpackYcc8LineScalar, unpackYcc8LineSse2, 4, false, false, kCpuSse2},
-      {"ycc8 alpha sse2", unpackYcc8AlphaLineScalar, unpackYcc8AlphaLineSse2, 6, true, false, kCpuSse2},
-      {"ycc8 alpha ssse3", unpackYcc8AlphaLineScalar, unpackYcc8AlphaLineSsse3, 6, true, false, kCpuSsse3},
-      {"ycc16", unpackYcc16LineScalar, unpackYcc16LineSse2, 8, false, true, kCpuSse2},
-      {"ycc16 alpha sse2", unpackYcc16AlphaLineScalar, unpackYcc16AlphaLineSse2, 12, true, true, kCpuSse2},
-      {"ycc16 alpha ssse3", unpackYcc16AlphaLineScalar, unpackYcc16AlphaLineSsse3, 12, true, true, kCpuSsse3},
-  };
-  initCpuFeatures();
-  uint32_t seed = 1;
-  for (const Kernel& k : kernels) {
-    if (!(getCpuFeatureMask() & k.needs)) continue;
-    for (int depth : {8, 10, 12})
-      for (const SampleLimits& lim : limitCases(depth))
-        for (bool chromaFirst : {false, true})
-          for (uint16_t mask : {uint16_t{0xFFC0}, uint16_t{0xFFF0}})
-            for (WordForm form : {WordForm::kTruncating, WordForm::kRounding, WordForm::kSaturating})
-              for (size_t pairs : kPairs) {
-                if (!k.words && (mask != 0xFFC0 || form != WordForm::kTruncating)) continue;
-                const Ycc422Format fmt{lim, static_cast<uint8_t>(depth), chromaFirst, mask, form};
-                // Exactly the bytes read: an over-read runs past the vector.
-                const std::vector<uint8_t> src = rasterBytes(pairs * k.pairBytes, seed++);
-                Lines a(2 * pairs), b(2 * pairs);
-                k.scalar(src.data(), pairs, fmt, a.out(k.alpha));
-                k.simd(src.data(), pairs, fmt, b.out(k.alpha));
-                ASSERT_TRUE(a == b) << k.name << " depth " << depth << " pairs " << pairs
-                                    << " form " << int(form) << " mask " << mask;
-              }
-  }
-}
-
-TEST(ReaderKernels, RgbKernelsMatchScalar) {
-  initCpuFeatures();
-  uint32_t seed = 100;
-  for (int depth : {8, 10, 12})
-    for (const SampleLimits& lim : limitCases(depth))
-      for (size_t pixels : {size_t{1}, size_t{5}, size_t{16}, size_t{17}, size_t{40}, size_t{64}}) {
-        for (bool alphaFirst : {false, true})
-          for (bool bt601 : {false, true})
-            for (bool filter : {false, true})
-              for (int bytes : {1, 2}) {
-                const RgbToYccFormat fmt{lim, static_cast<uint8_t>(depth), alphaFirst, bt601, filter, {}};
-                const std::vector<uint8_t> src = rasterBytes(pixels * 4 * bytes, seed++);
-                Lines a(pixels + 1), b(pixels + 1);
-                (bytes == 1 ? rgb8ToYccLineScalar : rgb16ToYccLineScalar)(src.data(), pixels, fmt, a.out());
-                (bytes == 1 ? rgb8ToYccLineSse2 : rgb16ToYccLineSse2)(src.data(), pixels, fmt, b.out());
-                ASSERT_TRUE(a == b) << "matrix depth " << depth << " pixels " << pixels << " bytes " << bytes;
-              }
-        for (int samples : {3, 4})
-          for (int form : {1, 2, 10, 12}) {  // bytes, 16-bit words, 10/12 significant bits in words
-            const int bytes = form == 1 ? 1 : 2;
-            RgbCodedFormat fmt;
-            fmt.wordMask = form == 12 ? 0xFFF0 : 0xFFC0;
-            fmt.limits = lim;
-            fmt.bitDepth = static_cast<uint8_t>(depth);
-            fmt.samplesPerPixel = static_cast<uint8_t>(samples);
-            const uint8_t order[3] = {1, static_cast<uint8_t>(samples == 4 ? 3 : 0), 2};
-            std::memcpy(fmt.componentSample, order, 3);
-            fmt.alphaSample = 0;
-            const std::vector<uint8_t> src = rasterBytes(pixels * samples * bytes, seed++);
-            Lines a(pixels), b(pixels);
-            const bool masked = form >= 10;
-            (bytes == 1 ? rgb8CodedLineScalar : masked ? rgbWordsCodedLineScalar : rgb16CodedLineScalar)(
-                src.data(), pixels, fmt, a.out(samples == 4));
-            (bytes == 1 ? rgb8CodedLineSse2 : masked ? rgbWordsCodedLineSse2 : rgb16CodedLineSse2)(
-                src.data(), pixels, fmt, b.out(samples == 4));
-            ASSERT_TRUE(a == b) << "coded depth " << depth << " samples " << samples << " form " << form;
-          }
-      }
-}
 
 TEST(ReaderKernels, WordFormsGiveTheirCodes) {
   struct Case {
@@ -284,51 +183,6 @@ TEST(ReaderKernels, PackedUnpackingFollowsGroupsAndPhases) {
 // Range-scaled levels as the converter derives them from black B and white W.
 ScaledWordLevels scaledLevels(int32_t black, int32_t white) {
   return {static_cast<int16_t>((white - black) >> 1), black - 32768};
-}
-
-TEST(ReaderKernels, WordKernelsMatchScalar) {
-  initCpuFeatures();
-  uint32_t seed = 300;
-  const ScaledWordLevels levels[] = {scaledLevels(4096, 60160), scaledLevels(0, 65535),
-                                     scaledLevels(1000, 50001)};
-  for (int depth : {8, 10, 12})
-    for (const SampleLimits& lim : limitCases(depth))
-      for (size_t pixels : {size_t{1}, size_t{7}, size_t{8}, size_t{16}, size_t{17}, size_t{40}}) {
-        // RGB-coded: masked words with and without the rounding term, range-scaled words.
-        for (int samples : {3, 4})
-          for (int form = 0; form < 5; ++form) {
-            RgbCodedFormat fmt;
-            fmt.limits = lim;
-            fmt.bitDepth = static_cast<uint8_t>(depth);
-            fmt.samplesPerPixel = static_cast<uint8_t>(samples);
-            const uint8_t order[3] = {static_cast<uint8_t>(samples - 1), 1, 0};
-            std::memcpy(fmt.componentSample, order, 3);
-            fmt.alphaSample = static_cast<uint8_t>(form % 2 ? 0 : 3);
-            fmt.scaledWords = form >= 2;
-            fmt.wordMask = form == 1 ? 0xFFF0 : 0xFFC0;
-            fmt.roundTerm = form % 2 ? static_cast<uint16_t>(1 << (15 - depth)) : 0;
-            fmt.levels = levels[form % 3];
-            const std::vector<uint8_t> src = rasterBytes(pixels * samples * 2, seed++);
-            Lines a(pixels), b(pixels);
-            rgbWordsCodedLineScalar(src.data(), pixels, fmt, a.out(samples == 4));
-            rgbWordsCodedLineSse2(src.data(), pixels, fmt, b.out(samples == 4));
-            ASSERT_TRUE(a == b) << "coded depth " << depth << " samples " << samples << " form " << form;
-          }
-        // Forward matrix from 10-in-16 and range-scaled words.
-        for (bool alphaFirst : {false, true})
-          for (bool filter : {false, true})
-            for (const ScaledWordLevels& lv : levels) {
-              const RgbToYccFormat fmt{lim, static_cast<uint8_t>(depth), alphaFirst, !filter, filter, lv};
-              const std::vector<uint8_t> src = rasterBytes(pixels * 8, seed++);
-              Lines a(pixels + 1), b(pixels + 1), c(pixels + 1), d(pixels + 1);
-              rgb10in16ToYccLineScalar(src.data(), pixels, fmt, a.out());
-              rgb10in16ToYccLineSse2(src.data(), pixels, fmt, b.out());
-              ASSERT_TRUE(a == b) << "10-in-16 matrix depth " << depth << " pixels " << pixels;
-              rgbScaled16ToYccLineScalar(src.data(), pixels, fmt, c.out());
-              rgbScaled16ToYccLineSse2(src.data(), pixels, fmt, d.out());
-              ASSERT_TRUE(c == d) << "scaled matrix depth " << depth << " pixels " << pixels;
-            }
-      }
 }
 
 TEST(ReaderKernels, WordSamplesGiveTheirCodes) {

@@ -1,5 +1,5 @@
-// Word kernels of the 16-bit RGB writers: each SIMD form against its scalar twin
-// on random and extreme samples, and the fixed values the conversions give.
+// Word kernels of the 16-bit RGB writers: the fixed values the conversions give
+// (tests/kernel_check runs the SIMD forms against their scalar twins).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,32 +25,7 @@ std::vector<uint16_t> sampleWords(size_t n, uint32_t seed) {
   return w;
 }
 
-bool has(uint32_t bits) { return (getCpuFeatureMask() & bits) == bits; }
-
 constexpr size_t kCounts[] = {1, 7, 8, 15, 16, 37, 200};
-
-TEST(RgbWordRules, TopCodeAndClampMatchScalar) {
-  const TopCodeRule rules[] = {deepCodeRule(10), deepCodeRule(12), TopCodeRule{0, 0, 0xFFC0}};
-  for (const TopCodeRule& rule : rules) {
-    for (size_t n : kCounts) {
-      const std::vector<uint16_t> src = sampleWords(n, static_cast<uint32_t>(n * 7 + rule.addend));
-      std::vector<uint16_t> a(n + 1, 0x5A5A), b(n + 1, 0x5A5A);
-      topCodeWordsScalar(src.data(), a.data(), n, rule);
-      topCodeWordsSse2(src.data(), b.data(), n, rule);
-      ASSERT_EQ(a, b) << "n " << n << " addend " << rule.addend;
-      ASSERT_EQ(a[n], 0x5A5A);  // nothing past n
-
-      std::vector<uint16_t> c = a, d = a, e = a;
-      clampWordsScalar(c.data(), n, 0x0100, 0xFEC0);
-      clampWordsSse2(d.data(), n, 0x0100, 0xFEC0);
-      EXPECT_EQ(c, d);
-      if (has(kCpuSse41)) {
-        clampWordsSse41(e.data(), n, 0x0100, 0xFEC0);
-        EXPECT_EQ(c, e);
-      }
-    }
-  }
-}
 
 TEST(RgbWordRules, DeepCodeValues) {
   struct Case {
@@ -103,25 +78,6 @@ RangeScaleRule levelRule(uint32_t black, uint32_t white, uint8_t inputShift, boo
     r.high = bounds[1];
   }
   return r;
-}
-
-TEST(RgbWordRules, RangeScaleMatchesScalar) {
-  const uint32_t levels[][2] = {{4096, 60160}, {0, 65535}, {1000, 50000}, {4096, 4100}, {60000, 65535}};
-  for (const auto& l : levels) {
-    for (uint8_t inputShift : {0, 2}) {
-      for (bool clamp : {false, true}) {
-        const RangeScaleRule rule = levelRule(l[0], l[1], inputShift, clamp);
-        for (size_t n : kCounts) {
-          const std::vector<uint16_t> src = sampleWords(n, static_cast<uint32_t>(n + l[0] + inputShift));
-          std::vector<int16_t> a(n + 1, 0x5A5A), b(n + 1, 0x5A5A);
-          rangeScaleWordsScalar(src.data(), a.data(), n, rule);
-          rangeScaleWordsSse2(src.data(), b.data(), n, rule);
-          ASSERT_EQ(a, b) << "levels " << l[0] << "/" << l[1] << " shift " << int{inputShift} << " n " << n;
-          ASSERT_EQ(a[n], 0x5A5A);
-        }
-      }
-    }
-  }
 }
 
 TEST(RgbWordRules, RangeScaleValues) {

@@ -1,7 +1,7 @@
 // Writer-side RGB kernels: the YCbCr to RGB group kernel, the byte and word
 // pixel packers, the 16-bit pixel stores and the reduced-scale tile writers.
-// Every SIMD form against its scalar twin on random and extreme inputs, exact
-// bytes inside guard bytes, and the rules' fixed values.
+// Exact bytes inside guard bytes and the rules' fixed values (tests/kernel_check
+// runs the SIMD forms against their scalar twins).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,38 +45,6 @@ std::vector<uint16_t> words(size_t n, uint32_t seed) {
 uint32_t cpuMask() {
   initCpuFeatures();
   return getCpuFeatureMask();
-}
-
-constexpr PixelOrder kOrders[] = {PixelOrder::Argb, PixelOrder::Bgra, PixelOrder::Rgb,
-                                  PixelOrder::Bgr};
-
-TEST(RgbWriterKernels, YccToRgbSse2MatchesScalar) {
-  if ((cpuMask() & kCpuSse2) == 0) GTEST_SKIP();
-  for (bool bt601 : {false, true}) {
-    const InverseMatrix& m = inverseMatrix(bt601);
-    for (uint32_t seed = 0; seed < 400; ++seed) {
-      const std::vector<uint16_t> w = words(32, seed);
-      YccGroup in;
-      for (int i = 0; i < 16; ++i) in.luma[i] = w[i];
-      for (int i = 0; i < 8; ++i) {
-        in.cb[i] = static_cast<int16_t>(w[16 + i]);
-        in.cr[i] = static_cast<int16_t>(w[24 + i]);
-      }
-      if (seed % 7 == 0) {  // the corners of the range
-        for (auto& c : in.cb) c = (seed & 8) ? 32767 : -32768;
-        for (auto& c : in.cr) c = (seed & 16) ? 32767 : -32768;
-      }
-      RgbGroup a, b;
-      yccToRgbGroupScalar(m, in, a);
-      yccToRgbGroupSse2(m, in, b);
-      ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a)) << "seed " << seed;
-
-      const uint16_t* s = w.data();
-      macroblockLineToRgbScalar(m, s, s + 8, s + 16, s + 24, a);
-      macroblockLineToRgbSse2(m, s, s + 8, s + 16, s + 24, b);
-      ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a)) << "seed " << seed;
-    }
-  }
 }
 
 TEST(RgbWriterKernels, YccToRgbInterpolatesTermsWithinTheGroup) {
@@ -144,27 +112,6 @@ TEST(RgbWriterKernels, NarrowingAndWideningValues) {
   }
 }
 
-TEST(RgbWriterKernels, BytePackerSse2MatchesScalarInsideGuards) {
-  if ((cpuMask() & kCpuSse2) == 0) GTEST_SKIP();
-  uint32_t seed = 1;
-  for (PixelOrder order : kOrders)
-    for (ByteNarrowing narrowing : {ByteNarrowing::Rounded, ByteNarrowing::CodedSample})
-      for (bool clamp : {false, true})
-        for (bool alpha : {false, true})
-          for (size_t n : {0, 1, 7, 8, 9, 16, 23, 40}) {
-            const std::vector<uint16_t> r = words(n, ++seed), g = words(n, ++seed),
-                                        b = words(n, ++seed), a = words(n, ++seed);
-            const BytePackFormat f{order, narrowing, clamp};
-            const size_t bytes = n * channelsOf(order);
-            Guarded x(bytes), y(bytes);
-            packBytesScalar(r.data(), g.data(), b.data(), alpha ? a.data() : nullptr, n, f, x.data());
-            packBytesSse2(r.data(), g.data(), b.data(), alpha ? a.data() : nullptr, n, f, y.data());
-            ASSERT_TRUE(x.guardsIntact());
-            ASSERT_TRUE(y.guardsIntact());
-            ASSERT_EQ(x.body(), y.body()) << int(order) << " n " << n;
-          }
-}
-
 TEST(RgbWriterKernels, BytePackerChannelOrder) {
   const uint16_t r[1] = {64 * 10}, g[1] = {64 * 20}, b[1] = {64 * 30}, a[1] = {0};
   struct Case {
@@ -186,33 +133,6 @@ TEST(RgbWriterKernels, BytePackerChannelOrder) {
     packBytesScalar(r, g, b, a, 1, f, out);
     EXPECT_EQ(c.withAlpha, std::vector<uint8_t>(out, out + c.withAlpha.size()));
   }
-}
-
-TEST(RgbWriterKernels, WordPackersMatchScalarInsideGuards) {
-  const uint32_t mask = cpuMask();
-  if ((mask & kCpuSse2) == 0) GTEST_SKIP();
-  const bool sse41 = (mask & kCpuSse41) != 0;
-  uint32_t seed = 100;
-  for (PixelOrder order : kOrders)
-    for (WordWidening widening :
-         {WordWidening::Rounded, WordWidening::CodedSample, WordWidening::CodedSample10})
-      for (bool clamp : {false, true})
-        for (size_t n : {0, 1, 7, 8, 9, 16, 23, 40}) {
-          const std::vector<uint16_t> r = words(n, ++seed), g = words(n, ++seed), b = words(n, ++seed);
-          const WordPackFormat f{order, widening, clamp};
-          const size_t bytes = n * channelsOf(order) * 2;
-          Guarded x(bytes), y(bytes), z(bytes);
-          packWordsScalar(r.data(), g.data(), b.data(), n, f, x.data());
-          packWordsSse2(r.data(), g.data(), b.data(), n, f, y.data());
-          ASSERT_TRUE(x.guardsIntact());
-          ASSERT_TRUE(y.guardsIntact());
-          ASSERT_EQ(x.body(), y.body()) << int(order) << " n " << n;
-          if (sse41) {
-            packWordsSse41(r.data(), g.data(), b.data(), n, f, z.data());
-            ASSERT_TRUE(z.guardsIntact());
-            ASSERT_EQ(x.body(), z.body()) << int(order) << " n " << n;
-          }
-        }
 }
 
 std::vector<uint16_t> wordsAt(const uint8_t* p, size_t n) {

@@ -12,43 +12,6 @@ struct SampleRun {
   std::vector<uint16_t> luma, cb, cr;
 };
 
-SampleRun randomRun(std::mt19937& rng, uint32_t pixels) {
-  SampleRun r{std::vector<uint16_t>(pixels), std::vector<uint16_t>((pixels + 1) / 2),
-        std::vector<uint16_t>((pixels + 1) / 2)};
-  static constexpr uint16_t kExtremes[] = {0, 1, 0x3FFF, 0x4000, 0x7FDF, 0x7FE0, 0x7FFF, 0x8000, 0xFFFF};
-  auto pick = [&]() -> uint16_t { return rng() % 4 == 0 ? kExtremes[rng() % 9] : static_cast<uint16_t>(rng()); };
-  for (auto* v : {&r.luma, &r.cb, &r.cr}) {
-    for (auto& s : *v) s = pick();
-  }
-  return r;
-}
-
-TEST(Ycc422Kernels, Sse2FormsMatchTheirScalarTwins) {
-  std::mt19937 rng(11);
-  for (int round = 0; round < 200; ++round) {
-    const uint32_t pixels = rng() % 40 + 1;
-    const SampleRun r = randomRun(rng, pixels);
-    for (bool clamp : {false, true}) {
-      for (bool chromaFirst : {false, true}) {
-        std::vector<uint8_t> a(2 * pixels + 16, 0x5A), b = a;
-        packYcc8Scalar(r.luma.data(), r.cb.data(), r.cr.data(), a.data(), pixels, clamp, chromaFirst);
-        packYcc8Sse2(r.luma.data(), r.cb.data(), r.cr.data(), b.data(), pixels, clamp, chromaFirst);
-        ASSERT_EQ(a, b) << pixels;
-        for (uint8_t depth : {10, 12}) {
-          std::vector<uint8_t> c(4 * pixels + 16, 0x5A), d = c;
-          packYcc16Scalar(r.luma.data(), r.cb.data(), r.cr.data(), c.data(), pixels, {clamp, depth}, chromaFirst);
-          packYcc16Sse2(r.luma.data(), r.cb.data(), r.cr.data(), d.data(), pixels, {clamp, depth}, chromaFirst);
-          ASSERT_EQ(c, d) << pixels;
-        }
-      }
-      std::vector<uint16_t> e(2 * pixels + 8, 0x5A5A), f = e;
-      packedCodes10Scalar(r.luma.data(), r.cb.data(), r.cr.data(), e.data(), pixels, clamp);
-      packedCodes10Sse2(r.luma.data(), r.cb.data(), r.cr.data(), f.data(), pixels, clamp);
-      ASSERT_EQ(e, f) << pixels;
-    }
-  }
-}
-
 // Every output sample of one pixel pair whose four samples all hold x.
 TEST(Ycc422Kernels, SampleRulesOfEachFormat) {
   struct Case {

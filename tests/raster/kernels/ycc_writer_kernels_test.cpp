@@ -1,7 +1,6 @@
 // Writer kernels of the split 10-bit, float and range-scaled YCbCr families:
-// every SIMD form against its scalar twin (random and extreme samples, every
-// pixel count class, guard bytes), the formats' fixed values, and the chroma
-// doubling of halved chroma blocks.
+// the formats' fixed values and the chroma doubling of halved chroma blocks
+// (tests/kernel_check runs the SIMD forms against their scalar twins).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,67 +17,6 @@
 
 namespace kelzi {
 namespace {
-
-constexpr uint8_t kGuard = 0xA5;
-
-// Planar 4:2:2 samples of `pixels` pixels: random 16-bit words, with runs of the
-// extremes 0, 16383, 16384 and 65535 (outside the 14-bit scale, where the wrap
-// of the formats shows).
-struct Planar {
-  Planar(uint32_t pixels, uint32_t seed) : luma(pixels + 16), cb(pixels / 2 + 16), cr(pixels / 2 + 16) {
-    std::mt19937 rng(seed);
-    const uint16_t extremes[] = {0, 16383, 16384, 65535, 64, 16319, 1024, 15040};
-    for (auto* v : {&luma, &cb, &cr}) {
-      for (size_t i = 0; i < v->size(); ++i) {
-        (*v)[i] = (rng() % 4 == 0) ? extremes[rng() % 8] : static_cast<uint16_t>(rng());
-      }
-    }
-  }
-  std::vector<uint16_t> luma, cb, cr;
-};
-
-// Output buffer with guard bytes after `bytes`.
-struct Guarded {
-  explicit Guarded(size_t bytes) : size(bytes), data(bytes + 64, kGuard) {}
-  bool guardsIntact() const {
-    for (size_t i = size; i < data.size(); ++i) {
-      if (data[i] != kGuard) return false;
-    }
-    return true;
-  }
-  size_t size;
-  std::vector<uint8_t> data;
-};
-
-const uint32_t kPixelCounts[] = {0, 1, 2, 7, 15, 16, 17, 30, 31, 32, 33, 48, 63, 64, 65, 127};
-
-TEST(YccWriterKernels, Split10SimdMatchesScalar) {
-  const uint32_t mask = getCpuFeatureMask();
-  std::vector<Split10Kernel> forms = {packSplit10Sse2};
-  if (mask & kCpuSse41) forms.push_back(packSplit10Sse41);
-  for (uint32_t pixels : kPixelCounts) {
-    const Planar in(pixels, pixels);
-    for (bool clamp : {false, true}) {
-      for (bool chromaFirst : {false, true}) {
-        // Room for every remainder byte, and one byte short of it.
-        for (uint32_t lowBytes : {(pixels + 1) / 2, pixels / 2 > 0 ? (pixels - 1) / 2 : 0u}) {
-          const Split10Format fmt{chromaFirst, clamp};
-          Guarded refHigh(2 * pixels), refLow(lowBytes);
-          packSplit10Scalar(in.luma.data(), in.cb.data(), in.cr.data(), pixels, refHigh.data.data(),
-                            refLow.data.data(), lowBytes, fmt);
-          ASSERT_TRUE(refHigh.guardsIntact() && refLow.guardsIntact()) << pixels;
-          for (Split10Kernel form : forms) {
-            Guarded high(2 * pixels), low(lowBytes);
-            form(in.luma.data(), in.cb.data(), in.cr.data(), pixels, high.data.data(), low.data.data(), lowBytes,
-                 fmt);
-            EXPECT_EQ(high.data, refHigh.data) << pixels << " clamp " << clamp << " order " << chromaFirst;
-            EXPECT_EQ(low.data, refLow.data) << pixels << " clamp " << clamp << " low " << lowBytes;
-          }
-        }
-      }
-    }
-  }
-}
 
 TEST(YccWriterKernels, Split10SampleCodesAndPacking) {
   struct Case {
@@ -110,21 +48,6 @@ TEST(YccWriterKernels, Split10SampleCodesAndPacking) {
     packSplit10Scalar(luma, cb, cr, 2, high, low, 1, {chromaFirst, false});
     EXPECT_EQ(low[0], chromaFirst ? 0x87 : 0x2D);
     for (uint8_t h : high) EXPECT_EQ(h, 0);
-  }
-}
-
-TEST(YccWriterKernels, FloatSimdMatchesScalarBitForBit) {
-  for (uint32_t pixels : kPixelCounts) {
-    const Planar in(pixels, 100 + pixels);
-    for (bool chromaFirst : {false, true}) {
-      Guarded ref(8 * pixels), simd(8 * pixels);
-      scaleFloatScalar(in.luma.data(), in.cb.data(), in.cr.data(), pixels, reinterpret_cast<float*>(ref.data.data()),
-                       chromaFirst);
-      scaleFloatSse2(in.luma.data(), in.cb.data(), in.cr.data(), pixels, reinterpret_cast<float*>(simd.data.data()),
-                     chromaFirst);
-      EXPECT_EQ(simd.data, ref.data) << pixels;
-      EXPECT_TRUE(ref.guardsIntact()) << pixels;
-    }
   }
 }
 
@@ -172,32 +95,6 @@ RasterConverter& configured(RasterConverter& c, uint16_t black, uint16_t white, 
 
 YccRangeScaleFormat rangeFormat(const RasterConverter& c, bool clamp, bool chromaFirst = false) {
   return {rangeScaleRuleOf(c, 0, clamp), chromaRangeScaleRuleOf(c, 0, clamp), chromaFirst};
-}
-
-TEST(YccWriterKernels, RangeSimdMatchesScalar) {
-  struct Levels {
-    uint16_t black, white, excursion;
-  } levels[] = {{4096, 60160, 28672}, {0, 65535, 32768}, {8192, 57344, 16384}, {100, 103, 2}, {30000, 30300, 7}};
-  for (const Levels& l : levels) {
-    RasterConverter c;
-    configured(c, l.black, l.white, l.excursion);
-    for (uint32_t pixels : kPixelCounts) {
-      const Planar in(pixels, 200 + pixels);
-      for (bool clamp : {false, true}) {
-        for (bool chromaFirst : {false, true}) {
-          const YccRangeScaleFormat fmt = rangeFormat(c, clamp, chromaFirst);
-          Guarded ref(4 * pixels);
-          scaleYccRangeScalar(in.luma.data(), in.cb.data(), in.cr.data(), pixels,
-                              reinterpret_cast<int16_t*>(ref.data.data()), fmt);
-          EXPECT_TRUE(ref.guardsIntact());
-          Guarded out(4 * pixels);
-          scaleYccRangeSse2(in.luma.data(), in.cb.data(), in.cr.data(), pixels,
-                            reinterpret_cast<int16_t*>(out.data.data()), fmt);
-          EXPECT_EQ(out.data, ref.data) << pixels << " black " << l.black << " clamp " << clamp;
-        }
-      }
-    }
-  }
 }
 
 TEST(YccWriterKernels, RangeScaledValues) {

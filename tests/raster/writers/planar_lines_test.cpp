@@ -1,11 +1,10 @@
-// Planar-line paths of the 8-bit and 16-bit YCbCr writers: the packers against
-// their scalar twins, sample rules, row placement by frame layout, reduced
-// sizes, 4:2:0 field rows, the colour step and statuses.
+// Planar-line paths of the 8-bit and 16-bit YCbCr writers: the packers' sample
+// rules, row placement by frame layout, reduced sizes, 4:2:0 field rows, the
+// colour step and statuses.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "decoder/planes/colour_matrix.h"
@@ -16,33 +15,6 @@
 
 namespace kelzi {
 namespace {
-
-TEST(PlanarPack, SimdMatchesScalar) {
-  std::mt19937 rng(7);
-  for (bool wide : {false, true})
-    for (bool clamp : {false, true})
-      for (bool chromaFirst : {false, true})
-        for (uint32_t pixels : {1u, 2u, 7u, 15u, 16u, 17u, 33u, 1920u}) {
-          SCOPED_TRACE(testing::Message() << wide << clamp << chromaFirst << " " << pixels);
-          std::vector<uint16_t> y(pixels), cb(pixels / 2 + 1), cr(pixels / 2 + 1);
-          for (auto* v : {&y, &cb, &cr})
-            for (auto& s : *v) {
-              const uint32_t x = rng();
-              s = x % 4 == 0 ? uint16_t(x >> 16) : x % 4 == 1 ? uint16_t(65534 + (x >> 31)) : uint16_t(x % 1030);
-            }
-          const size_t bytes = size_t(pixels) * (wide ? 4 : 2);
-          std::vector<uint8_t> a(bytes + 32, 0xEE), b(bytes + 32, 0xEE);
-          if (wide) {
-            packPlanar10To16Scalar(y.data(), cb.data(), cr.data(), a.data(), pixels, clamp, chromaFirst);
-            packPlanar10To16Sse2(y.data(), cb.data(), cr.data(), b.data(), pixels, clamp, chromaFirst);
-          } else {
-            packPlanar10To8Scalar(y.data(), cb.data(), cr.data(), a.data(), pixels, clamp, chromaFirst);
-            packPlanar10To8Sse2(y.data(), cb.data(), cr.data(), b.data(), pixels, clamp, chromaFirst);
-          }
-          EXPECT_EQ(a, b);
-          for (size_t i = bytes; i < a.size(); ++i) ASSERT_EQ(a[i], 0xEE);
-        }
-}
 
 TEST(PlanarPack, SampleRules) {
   struct Case {

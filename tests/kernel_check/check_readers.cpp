@@ -1,0 +1,106 @@
+// The readers' line kernel table.
+#include <cstring>
+
+#include "kernel_check/kernel_check.h"
+#include "kernel_check/line_outputs.h"
+#include "raster/kernels/reader_kernel_table.h"
+
+namespace kelzi::check {
+namespace {
+
+const bool kArea = addArea<ReaderKernelTables>("reader");
+
+int depthOf(Rng& rng) { return static_cast<int>(rng.pick({8, 10, 12})); }
+
+ScaledWordLevels levelsOf(Rng& rng) {
+  const int32_t pairs[3][2] = {{4096, 60160}, {0, 65535}, {1000, 50001}};
+  const auto& p = pairs[rng.range(0, 2)];
+  return {static_cast<int16_t>((p[1] - p[0]) >> 1), p[0] - 32768};
+}
+
+// Interleaved 4:2:2: `pairBytes` bytes a pixel pair; `words` kernels read
+// 16-bit words with a mask and a word form.
+Check<Ycc422LineKernel> yccCheck(size_t pairBytes, bool alpha, bool words) {
+  return [=](Ycc422LineKernel ref, Ycc422LineKernel test, Rng& rng, const Mode& mode, int repeat) {
+    const int depth = depthOf(rng);
+    Ycc422Format fmt{limitsFor(depth, rng), static_cast<uint8_t>(depth), rng.coin(), 0xFFC0, WordForm::kTruncating};
+    if (words) {
+      fmt.wordMask = rng.coin() ? 0xFFC0 : 0xFFF0;
+      fmt.wordForm = rng.pick({WordForm::kTruncating, WordForm::kRounding, WordForm::kSaturating});
+    }
+    const size_t pairs = rng.count(mode, 70, 960);
+    // Exactly the bytes read: an over-read leaves the allocation.
+    const std::vector<uint8_t> src = rng.bytes(pairs * pairBytes, mode);
+    LineTwins out(2 * pairs, pairs, alpha, rng);
+    eachSide(ref, test, repeat, [&](Ycc422LineKernel f, int s) { f(src.data(), pairs, fmt, out.out(s)); });
+    return out.diff(params("pairs", pairs, "depth", depth, "chromaFirst", fmt.chromaFirst, "mask",
+                           unsigned{fmt.wordMask}, "form", int(fmt.wordForm)));
+  };
+}
+
+const bool kYcc8 = add<ReaderKernelTables>("reader", "ycc8Line", &ReaderKernels::ycc8Line, yccCheck(4, false, false));
+const bool kYcc8Alpha = add<ReaderKernelTables>("reader", "ycc8AlphaLine", &ReaderKernels::ycc8AlphaLine,
+                                                yccCheck(6, true, false));
+const bool kYcc16 = add<ReaderKernelTables>("reader", "ycc16Line", &ReaderKernels::ycc16Line, yccCheck(8, false, true));
+const bool kYcc16Alpha = add<ReaderKernelTables>("reader", "ycc16AlphaLine", &ReaderKernels::ycc16AlphaLine,
+                                                 yccCheck(12, true, true));
+
+// Four-channel RGB(A) through the forward matrix.
+Check<RgbToYccKernel> matrixCheck(size_t pixelBytes, bool scaled) {
+  return [=](RgbToYccKernel ref, RgbToYccKernel test, Rng& rng, const Mode& mode, int repeat) {
+    const int depth = depthOf(rng);
+    const RgbToYccFormat fmt{limitsFor(depth, rng), static_cast<uint8_t>(depth), rng.coin(), rng.coin(), rng.coin(),
+                             scaled ? levelsOf(rng) : ScaledWordLevels{}};
+    const size_t pixels = rng.count(mode, 70, 1920);
+    const std::vector<uint8_t> src = rng.bytes(pixels * pixelBytes, mode);
+    LineTwins out(pixels, (pixels + 1) / 2, rng.coin(), rng);
+    eachSide(ref, test, repeat, [&](RgbToYccKernel f, int s) { f(src.data(), pixels, fmt, out.out(s)); });
+    return out.diff(params("pixels", pixels, "depth", depth, "alphaFirst", fmt.alphaFirst, "bt601", fmt.bt601,
+                           "filter", fmt.chromaFilter, "alpha", out.alpha));
+  };
+}
+
+const bool kRgb8 = add<ReaderKernelTables>("reader", "rgb8ToYcc", &ReaderKernels::rgb8ToYcc, matrixCheck(4, false));
+const bool kRgb16 = add<ReaderKernelTables>("reader", "rgb16ToYcc", &ReaderKernels::rgb16ToYcc, matrixCheck(8, false));
+const bool kRgb10 =
+    add<ReaderKernelTables>("reader", "rgb10in16ToYcc", &ReaderKernels::rgb10in16ToYcc, matrixCheck(8, false));
+const bool kRgbScaled =
+    add<ReaderKernelTables>("reader", "rgbScaled16ToYcc", &ReaderKernels::rgbScaled16ToYcc, matrixCheck(8, true));
+
+// RGB-coded lines: three or four samples a pixel, component order and alpha
+// position as the readers set them; word kernels masked (with or without the
+// rounding term) or range-scaled.
+Check<RgbCodedKernel> codedCheck(size_t sampleBytes, bool words) {
+  return [=](RgbCodedKernel ref, RgbCodedKernel test, Rng& rng, const Mode& mode, int repeat) {
+    const int depth = depthOf(rng);
+    const int samples = rng.coin() ? 4 : 3;
+    RgbCodedFormat fmt;
+    fmt.limits = limitsFor(depth, rng);
+    fmt.bitDepth = static_cast<uint8_t>(depth);
+    fmt.samplesPerPixel = static_cast<uint8_t>(samples);
+    const uint8_t orders[2][3] = {{1, static_cast<uint8_t>(samples == 4 ? 3 : 0), 2},
+                                  {static_cast<uint8_t>(samples - 1), 1, 0}};
+    std::memcpy(fmt.componentSample, orders[rng.range(0, 1)], 3);
+    fmt.alphaSample = static_cast<uint8_t>(samples == 4 && rng.coin() ? 3 : 0);
+    if (words) {
+      fmt.scaledWords = rng.coin();
+      fmt.wordMask = rng.coin() ? 0xFFF0 : 0xFFC0;
+      fmt.roundTerm = rng.coin() ? static_cast<uint16_t>(1 << (15 - depth)) : 0;
+      fmt.levels = levelsOf(rng);
+    }
+    const size_t pixels = rng.count(mode, 70, 1920);
+    const std::vector<uint8_t> src = rng.bytes(pixels * samples * sampleBytes, mode);
+    LineTwins out(pixels, pixels, samples == 4, rng);
+    eachSide(ref, test, repeat, [&](RgbCodedKernel f, int s) { f(src.data(), pixels, fmt, out.out(s)); });
+    return out.diff(params("pixels", pixels, "depth", depth, "samples", samples, "scaled", fmt.scaledWords, "mask",
+                           unsigned{fmt.wordMask}, "round", unsigned{fmt.roundTerm}));
+  };
+}
+
+const bool kCoded8 = add<ReaderKernelTables>("reader", "rgb8Coded", &ReaderKernels::rgb8Coded, codedCheck(1, false));
+const bool kCoded16 = add<ReaderKernelTables>("reader", "rgb16Coded", &ReaderKernels::rgb16Coded, codedCheck(2, false));
+const bool kCodedWords =
+    add<ReaderKernelTables>("reader", "rgbWordsCoded", &ReaderKernels::rgbWordsCoded, codedCheck(2, true));
+
+}  // namespace
+}  // namespace kelzi::check
