@@ -109,11 +109,15 @@ uint32_t damage(std::vector<uint8_t>& frame, std::mt19937& rng) {
   auto anywhereIn = [&](uint32_t from, uint32_t to) { return from + rng() % std::max<uint32_t>(1, to - from); };
   switch (rng() % 5) {
     case 0:  // a few bytes anywhere in the rows
-      for (int i = 0, n = 1 + int(rng() % 4); i < n; ++i) frame[anywhereIn(header, size - 4)] ^= uint8_t(1 + rng() % 255);
+      for (int i = 0, n = 1 + int(rng() % 4); i < n; ++i) {
+        frame[anywhereIn(header, size - 4)] ^= uint8_t(1 + rng() % 255);
+      }
       return size;
     case 1:  // a run of bytes in the second half of the rows
-      for (uint32_t at = anywhereIn(header + (size - header) / 2, size - 4), n = 1 + rng() % 64; n > 0 && at < size - 4; --n, ++at)
+      for (uint32_t at = anywhereIn(header + (size - header) / 2, size - 4), n = 1 + rng() % 64;
+           n > 0 && at < size - 4; --n, ++at) {
         frame[at] = uint8_t(rng());
+      }
       return size;
     case 2: {  // a row table entry
       const uint32_t rows = (header > 0x280) ? (header - 0x280) / 4 : 0;
