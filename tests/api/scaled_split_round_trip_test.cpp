@@ -331,3 +331,83 @@ TEST(ScaledSplitRoundTrip, RangeScaledAlphaFormEqualsSixteenBitWords) {
 
 }  // namespace
 }  // namespace kelzi
+
+namespace kelzi {
+namespace {
+
+// YCbCr-coded 1270 (4:4:4) from range-scaled RGB(A) rasters whose R, G and B
+// channels carry Y, Cb and Cr (R G B or B G R A order): the
+// picture comes back in 10-in-16 words of the same channel order, above a
+// PSNR floor; a lossless alpha plane comes back exactly.
+TEST(ScaledSplitRoundTrip, YccCodedFourFourFourFromRangeScaledRgb) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  struct Case {
+    uint32_t width, height;
+    bool alpha;
+    double floor;
+  };
+  // Floors 1 dB below the measured PSNR (66.9 and 61.5 dB).
+  const Case cases[] = {{1000, 130, false, 65.9}, {720, 486, true, 60.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " alpha " << c.alpha);
+    Records s;
+    KEL_MakeCompressedParamsRI(&s.c, 1270, c.width, c.height, 1, 1, 1, 10, 0, 0, 0, c.alpha ? 1 : 0, c.alpha ? 1 : 0,
+                               c.alpha ? 1 : 0, 0);
+    const uint32_t layout = c.alpha ? 0x8 : 0x40, samples = c.alpha ? 4 : 3;
+    ASSERT_EQ(KEL_MakeUncompressedParams(&s.u, 8, 0, 2, layout, 64, 0, 0, 0, 0), 0);
+    KEL_MakeDecodeOperationParams(&s.d, 1, 3, 1, c.alpha ? 1 : 0);
+    // Full-resolution chroma: the picture's chroma at every pixel.
+    const Picture p = makePicture(c.width, c.height);
+    auto codes = [&](size_t x, size_t y, uint16_t out[4]) {
+      const size_t k = (y * c.width + x) / 2;
+      const uint16_t v[4] = {p.y[y * c.width + x], p.cb[k], p.cr[k], p.a[y * c.width + x]};
+      // Sample order in the pixel: R G B holds Y Cb Cr, B G R A holds Cr Cb Y A.
+      const int order[2][4] = {{0, 1, 2, 3}, {2, 1, 0, 3}};
+      for (unsigned j = 0; j < samples; ++j) out[j] = v[order[c.alpha][j]];
+    };
+    Raster raster;
+    raster.pitch = KEL_GetRowBytes(c.width, &s.u);
+    raster.bytes.assign(KEL_GetUncompressedBufferSize(&s.c, &s.u, 1), 0);
+    ASSERT_EQ(raster.pitch, 2 * samples * c.width);
+    for (size_t y = 0; y < c.height; ++y)
+      for (size_t x = 0; x < c.width; ++x) {
+        uint16_t v[4];
+        codes(x, y, v);
+        uint8_t* q = &raster.bytes[y * raster.pitch + 2 * samples * x];
+        for (unsigned j = 0; j < samples; ++j) {
+          const bool luma = c.alpha ? j == 2 : j == 0;
+          putWord(q + 2 * j, j == 3 ? scaledAlpha(v[j]) : luma ? scaledLuma(v[j]) : scaledChroma(v[j]));
+        }
+      }
+    const auto frame = encode(s, raster, 4);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_TRUE(encode(s, raster, 1) == frame);
+    Records out = s;
+    ASSERT_EQ(KEL_MakeUncompressedParams(&out.u, 4, 0, 2, layout, 64, 0, 0, 0, 0), 0);
+    const Raster decoded = decode(out, frame, KEL_GetRowBytes(c.width, &out.u));
+    ASSERT_FALSE(decoded.bytes.empty());
+    double err = 0;
+    size_t n = 0, alphaMisses = 0;
+    for (size_t y = 0; y < c.height; ++y)
+      for (size_t x = 0; x < c.width; ++x) {
+        uint16_t v[4];
+        codes(x, y, v);
+        const uint8_t* q = &decoded.bytes[y * decoded.pitch + 2 * samples * x];
+        for (unsigned j = 0; j < samples; ++j) {
+          const double got = double(uint16_t(getWord(q + 2 * j)) >> 6);
+          if (j == 3) {
+            alphaMisses += got != v[j];
+            continue;
+          }
+          err += (got - v[j]) * (got - v[j]);
+          ++n;
+        }
+      }
+    const double psnr = 10 * std::log10(1023.0 * 1023.0 * double(n) / std::max(err, 1e-9));
+    EXPECT_GT(psnr, c.floor);
+    EXPECT_EQ(alphaMisses, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace kelzi

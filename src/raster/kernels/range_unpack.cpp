@@ -85,18 +85,16 @@ void unpackRange422AlphaLine(const uint8_t* src, size_t pairs, const RangeUnpack
   }
 }
 
-void unpackRange444Line(const uint8_t* src, size_t pixels, unsigned samplesPerPixel, const RangeUnpackFormat& fmt,
-                        const LineOutput& out) {
+void unpackRange444Line(const uint8_t* src, size_t pixels, const RangeUnpackFormat& fmt, const LineOutput& out) {
   const SampleLimits& l = fmt.limits;
-  const bool four = samplesPerPixel == 4;
-  // Three samples Y Cb Cr; four samples Cb Y Cr A.
-  const size_t yAt = four ? 1 : 0, cbAt = four ? 0 : 1, crAt = 2;
+  const uint8_t* c = fmt.componentSample;
   for (size_t x = 0; x < pixels; ++x) {
-    const size_t p = samplesPerPixel * x;
-    out.luma[x] = limitLuma(rangeCode(rangeLumaWord(sampleAt(src, p + yAt, fmt), fmt), fmt), l);
-    out.c1[x] = limitChroma(rangeCode(rangeChromaWord(sampleAt(src, p + cbAt, fmt), fmt), fmt), l);
-    out.c2[x] = limitChroma(rangeCode(rangeChromaWord(sampleAt(src, p + crAt, fmt), fmt), fmt), l);
-    if (four && out.alpha) out.alpha[x] = limitLuma(rangeCode(rangeAlphaWord(sampleAt(src, p + 3, fmt), fmt), fmt), l);
+    const size_t p = size_t{fmt.samplesPerPixel} * x;
+    out.luma[x] = limitLuma(rangeCode(rangeLumaWord(sampleAt(src, p + c[0], fmt), fmt), fmt), l);
+    out.c1[x] = limitChroma(rangeCode(rangeChromaWord(sampleAt(src, p + c[1], fmt), fmt), fmt), l);
+    out.c2[x] = limitChroma(rangeCode(rangeChromaWord(sampleAt(src, p + c[2], fmt), fmt), fmt), l);
+    if (out.alpha)
+      out.alpha[x] = limitLuma(rangeCode(rangeAlphaWord(sampleAt(src, p + fmt.alphaSample, fmt), fmt), fmt), l);
   }
 }
 

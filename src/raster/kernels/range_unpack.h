@@ -45,6 +45,11 @@ struct RangeUnpackFormat {
   bool chromaFirst = false; // two-sample pixels Cb Y0 Cr Y1 instead of Y0 Cb Y1 Cr
   bool clearLowBit = false; // four-sample 4:4:4 pixels: bit 0 of each sample is dropped first
   RangeLevels levels;
+  // 4:4:4 pixels: samples per pixel and the sample of each component (luma,
+  // Cb, Cr) and of alpha within a pixel.
+  uint8_t samplesPerPixel = 3;
+  uint8_t componentSample[3] = {0, 1, 2};
+  uint8_t alphaSample = 3;
 };
 
 uint16_t rangeLumaWord(int16_t x, const RangeUnpackFormat& fmt);
@@ -57,9 +62,9 @@ void unpackRange422Line(const uint8_t* src, size_t pairs, const RangeUnpackForma
 // 4:2:2 three-sample pixel pairs Cb Y0 A0 Cr Y1 A1; alpha takes the luma limits.
 void unpackRange422AlphaLine(const uint8_t* src, size_t pairs, const RangeUnpackFormat& fmt,
                              const LineOutput& out);
-// 4:4:4 pixels: three samples Y Cb Cr, or four samples Cb Y Cr A (alpha with
-// the luma limits) when out.alpha is set; `pixels` pixels.
-void unpackRange444Line(const uint8_t* src, size_t pixels, unsigned samplesPerPixel, const RangeUnpackFormat& fmt,
-                        const LineOutput& out);
+// 4:4:4 pixels of fmt.samplesPerPixel samples, the components and alpha at
+// the format's sample positions (alpha with the luma limits, when out.alpha is
+// set); `pixels` pixels.
+void unpackRange444Line(const uint8_t* src, size_t pixels, const RangeUnpackFormat& fmt, const LineOutput& out);
 
 }  // namespace kelzi

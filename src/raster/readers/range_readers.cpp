@@ -30,16 +30,52 @@ BandReader::Traits rangeTraits(BandReader::Shape shape, uint8_t samplesPerPixel,
 RangeScaledReader::RangeScaledReader(Shape shape, uint8_t samplesPerPixel, bool alphaVariant)
     : BandReader(rangeTraits(shape, samplesPerPixel, alphaVariant)), alphaVariant_(alphaVariant) {}
 
+namespace {
+
+// Samples per pixel and the sample of luma, Cb, Cr and alpha of the 4:4:4
+// pixel layouts: the components take the places of R, G and B as the
+// RGB-coded readers and the decoder's writers give them (R G B: Y Cb Cr;
+// B G R A: Cr Cb Y A; A R G B: A Y Cb Cr). False for a layout not served.
+bool layout444(uint32_t colourLayout, uint8_t& samples, uint8_t comp[3], uint8_t& alpha) {
+  auto set = [&](uint8_t n, uint8_t y, uint8_t cb, uint8_t cr, uint8_t a) {
+    samples = n;
+    comp[0] = y, comp[1] = cb, comp[2] = cr;
+    alpha = a;
+    return true;
+  };
+  switch (colourLayout) {
+    case 64: return set(3, 0, 1, 2, 0);
+    case 128: return set(3, 2, 1, 0, 0);
+    case 4: return set(4, 1, 2, 3, 0);
+    case 8: return set(4, 2, 1, 0, 3);
+    case 0x800: return set(4, 0, 1, 2, 3);
+    case 0x1000: return set(4, 3, 2, 1, 0);
+    default: return false;
+  }
+}
+
+}  // namespace
+
 int32_t RangeScaledReader::classRefusal(ReadOperation operation) const {
-  const bool is444 = traits_.shape == Shape::k444;
-  if (is444 && !alphaVariant_ && colourLayout != 64) return kConvPathUnsupported;
-  if (is444 && alphaVariant_ && operation == ReadOperation::kMacroblocks) return kConvPathUnsupported;
+  if (traits_.shape != Shape::k444) return kConvOk;
+  uint8_t samples, comp[3], alpha;
+  if (!layout444(colourLayout, samples, comp, alpha)) return kConvPathUnsupported;
+  // The alpha class reads alpha, in its any-width read only.
+  if (alphaVariant_ && (samples != 4 || operation == ReadOperation::kMacroblocks)) return kConvPathUnsupported;
   return kConvOk;
 }
 
 int32_t RangeScaledReader::prepareCall(bool anyWidth, const SampleLimits& limits) {
   const bool is444 = traits_.shape == Shape::k444;
-  if (is444 && !alphaVariant_ && colourLayout != 64) return kConvPathUnsupported;
+  if (is444) {
+    uint8_t samples, alpha;
+    if (!layout444(colourLayout, samples, format_.componentSample, alpha)) return kConvPathUnsupported;
+    if (alphaVariant_ && samples != 4) return kConvPathUnsupported;
+    format_.samplesPerPixel = samples;
+    format_.alphaSample = alpha;
+    traits_.samplesPerPixel = samples;
+    traits_.groupBytes = static_cast<uint8_t>(2 * samples);
+  }
   alphaPixels_ = !is444 && anyWidth && alphaVariant_;
   if (!is444) {
     traits_.samplesPerPixel = alphaPixels_ ? 3 : 2;
@@ -49,7 +85,8 @@ int32_t RangeScaledReader::prepareCall(bool anyWidth, const SampleLimits& limits
   f.limits = limits;
   f.bitDepth = callDepth();
   f.chromaFirst = colourLayout == 2;
-  f.clearLowBit = is444 && traits_.samplesPerPixel == 4;
+  // The alpha class drops bit 0 of the samples of its whole macroblocks.
+  f.clearLowBit = is444 && alphaVariant_;
   if (planarCall())
     f.form = RangeCodeForm::kTenBitsFirst;
   else if (is444)
@@ -77,7 +114,7 @@ void RangeScaledReader::decodeLine(const uint8_t* line, size_t first, size_t pix
   }
   const uint8_t* start = line + (traits_.pairs ? first / 2 : first) * traits_.groupBytes;
   if (traits_.shape == Shape::k444)
-    unpackRange444Line(start, pixels, traits_.samplesPerPixel, f, out);
+    unpackRange444Line(start, pixels, f, out);
   else if (alphaPixels_)
     unpackRange422AlphaLine(start, pixels / 2, f, out);
   else

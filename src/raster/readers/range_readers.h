@@ -7,10 +7,12 @@
 //  - RangeReader422Alpha: the same for its macroblocks and planes; its
 //    any-width read takes three-sample pairs Cb Y0 A0 Cr Y1 A1 and fills alpha
 //    blocks (alpha with the luma limits).
-//  - Ycc444Scaled16Reader: 4:4:4 pixels Y Cb Cr (colourLayout 64; other
-//    layouts: 3).
-//  - Ycca4444Scaled16Reader: 4:4:4 pixels Cb Y Cr A, any-width read only,
-//    with alpha blocks.
+//  - Ycc444Scaled16Reader: 4:4:4 pixels of the RGB(A) layouts, luma, Cb and
+//    Cr in the places of R, G and B (colourLayout 64: Y Cb Cr; 8: Cr Cb Y A;
+//    4: A Y Cb Cr; 0x800, 0x1000 likewise; alpha not read; others: 3).
+//  - Ycca4444Scaled16Reader: the four-sample layouts with alpha blocks, in
+//    the any-width read only; bit 0 of each sample of its whole macroblocks
+//    is dropped.
 // Whole macroblocks take the vector word rule of raster/kernels/range_unpack.h,
 // the partial last macroblock the precise one. Codes: 4:2:2 macroblocks and
 // the partial 4:4:4 one half up, whole 4:4:4 macroblocks truncated, 4:2:0 and

@@ -178,24 +178,32 @@ TEST(RangeReaders, FourFourFourPixelsAndRefusals) {
     putWord(three, 3 * i, y);
     putWord(three, 3 * i + 1, cb);
     putWord(three, 3 * i + 2, cr);
-    putWord(four, 4 * i, cb);
-    putWord(four, 4 * i + 1, y);
-    putWord(four, 4 * i + 2, cr);
+    // B G R A: Cr Cb Y A.
+    putWord(four, 4 * i, cr);
+    putWord(four, 4 * i + 1, cb);
+    putWord(four, 4 * i + 2, y);
     putWord(four, 4 * i + 3, 8192);
   }
   RasterConversionParams p = readerParams(w, h, 10);
   p.formatCode = 2;
   p.colourLayout = 64;
-  Ycc444Scaled16Reader r3;
+  Ycc444Scaled16Reader r3, r3of4;
   Ycca4444Scaled16Reader r4;
   ASSERT_EQ(r3.init(p), 0);
-  ASSERT_EQ(r4.init(p), 0);
+  RasterConversionParams p4 = p;
+  p4.colourLayout = 8;
+  ASSERT_EQ(r4.init(p4), 0);
+  ASSERT_EQ(r3of4.init(p4), 0);
   std::vector<int16_t> a(1536 * 2, 0x5555), b(1536 * 2, 0x5555), alpha(512 * 2, 0x5555);
   ASSERT_EQ(r3.readMacroblocksOther(three.data(), a.data(), nullptr, w, nullptr), 0);
   EXPECT_EQ(r3.elementsPerPixel, 3);
   ASSERT_EQ(r4.readMacroblocksOther(four.data(), b.data(), alpha.data(), w, nullptr), 0);
   EXPECT_EQ(r4.elementsPerPixel, 4);
   EXPECT_EQ(a, b);
+  // The plain class reads the four-sample layout without its alpha.
+  std::vector<int16_t> c(1536 * 2, 0x5555);
+  ASSERT_EQ(r3of4.readMacroblocksOther(four.data(), c.data(), nullptr, w, nullptr), 0);
+  EXPECT_EQ(c, a);
   // Block positions of layout 7: luma 0, Cb 16, Cr 32 (upper left).
   EXPECT_EQ(a[3], 303 - 512);
   EXPECT_EQ(a[8 * 16], 450 - 512);
@@ -205,13 +213,19 @@ TEST(RangeReaders, FourFourFourPixelsAndRefusals) {
   std::vector<int16_t> whole(768, 0);
   ASSERT_EQ(r3.readMacroblocks(three.data(), whole.data(), nullptr, 1, nullptr), 0);
   EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + 768, a.begin()));
-  // The alpha class has the any-width read only; the three-sample class
-  // serves three-sample pixels only; neither has planar lines.
+  // The alpha class has the any-width read of four-sample layouts only;
+  // neither class has planar lines or serves a 4:2:2 pixel layout.
   EXPECT_EQ(r4.readMacroblocks(four.data(), b.data(), nullptr, 1, nullptr), kConvPathUnsupported);
+  EXPECT_EQ(r4.refusal(ReadOperation::kMacroblocks), kConvPathUnsupported);
+  EXPECT_EQ(r4.refusal(ReadOperation::kMacroblocksOther), 0);
   EXPECT_EQ(r3.readPlanarLines(three.data(), b.data(), 0, 16, nullptr), kConvPathUnsupported);
-  p.colourLayout = 8;
+  ASSERT_EQ(r4.init(p), 0);
+  EXPECT_EQ(r4.readMacroblocksOther(three.data(), b.data(), alpha.data(), w, nullptr), kConvPathUnsupported);
+  EXPECT_EQ(r4.refusal(ReadOperation::kMacroblocksOther), kConvPathUnsupported);
+  p.colourLayout = 2;
   ASSERT_EQ(r3.init(p), 0);
   EXPECT_EQ(r3.readMacroblocksOther(three.data(), a.data(), nullptr, w, nullptr), kConvPathUnsupported);
+  EXPECT_EQ(r3.refusal(ReadOperation::kMacroblocks), kConvPathUnsupported);
 }
 
 }  // namespace
