@@ -6,7 +6,9 @@
 
 #include "raster/factory/converter_factory.h"
 #include "raster/readers/packed/ycc10_packed_reader.h"
+#include "raster/readers/float_reader.h"
 #include "raster/readers/range_readers.h"
+#include "raster/readers/split10_reader.h"
 #include "raster/readers/rgb/rgb_coded_readers.h"
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
 #include "raster/readers/ycc422_readers.h"
@@ -43,6 +45,8 @@ TEST(ReaderFactory, MakesTheReaderOfEachLayout) {
       {8, 4, 0, true, false, typeid(RangeReader422Alpha), 0},
       {8, 2, 0, false, true, typeid(Ycc444Scaled16Reader), 0},
       {8, 2, 2, true, true, typeid(Ycca4444Scaled16Reader), 0},
+      {64, 8, 0, true, false, typeid(Ycc10SplitReader), 0},
+      {32, 4, 0, false, false, typeid(YccFloatReader), 0},
   };
   for (const Case& c : cases) {
     ConverterFactory factory;
