@@ -190,8 +190,8 @@ TEST_F(BasicPathRoundTrip, YccCodedStreamsGiveTheBasicRulesOfTheDecodedCodes) {
 TEST_F(BasicPathRoundTrip, YccRastersHoldTheBasicRulesOfTheDecodedSamples) {
   // The 10-bit word raster of the normal path holds 4 s for each decoded
   // sample s (64 p for a resampled planar code p); every element of the basic
-  // 8-bit, 16-bit, range-scaled and split YCbCr rasters (Y0 Cb Y1 Cr) is the
-  // form's rule of that value.
+  // 8-bit, 16-bit, range-scaled, split and packed YCbCr rasters is the form's
+  // rule of that value.
   struct Case {
     const char* name;
     uint32_t id;
@@ -226,6 +226,17 @@ TEST_F(BasicPathRoundTrip, YccRastersHoldTheBasicRulesOfTheDecodedSamples) {
       }
     EXPECT_EQ(0u, mismatches) << c.name;
     if (c.id != 1235) continue;
+    // Packed 10-bit (Cb Y Cr Y, three codes to a word): the codes w >> 6.
+    const Raster packed = decode(s, 1024, 1, 0x2, true);
+    ASSERT_FALSE(packed.bytes.empty());
+    for (uint32_t y = 0; y < s.height; ++y)
+      for (uint32_t i = 0; i < 2 * s.width; ++i) {
+        // Packed element i is pixel i / 2's chroma (even i) or luma (odd i).
+        const uint16_t w = word(ycc, i / 2, y, i % 2 ? 0 : 1, 2);
+        uint32_t packedWord;
+        std::memcpy(&packedWord, &packed.bytes[size_t{y} * packed.pitch + 4 * (i / 3)], 4);
+        ASSERT_EQ(w >> 6, (packedWord >> (10 * (i % 3))) & 1023) << y << " " << i;
+      }
     // Split 10-bit (frame order): a remainder plane of pitch / 4 bytes per
     // line, two bits per element from bit 0, then the plane of top bytes.
     const Raster split = decode(s, 64, 1, 0x1, true);

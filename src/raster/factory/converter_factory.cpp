@@ -68,7 +68,7 @@ WriterClass chooseBasicRgbWriterClass(bool level3, uint32_t ct, uint32_t scale, 
 // planarPath clear and planar lines at full scale (colour codes 4 and 8). The
 // planar path at a reduced scale (the 8-bit planes of a line resampler the
 // library does not have) is not served, nor are the planar lines of split
-// rasters and the packed 10-bit rasters.
+// rasters.
 WriterClass chooseBasicYccWriterClass(bool level3, uint32_t ct, uint32_t scale, bool planarPath,
                                       uint32_t colour) {
   using W = WriterClass;
@@ -83,6 +83,7 @@ WriterClass chooseBasicYccWriterClass(bool level3, uint32_t ct, uint32_t scale, 
       {kComponentFloat, W::YccFloatWriter, W::YccFloatPlanarWriter, W::YccFloatFromRgbWriter},
       // The split raster's planar class is not built.
       {kComponentSplit10, W::Ycc10SplitWriter, W::None, W::Ycc10SplitFromRgbWriter},
+      {kComponentPacked10, W::Ycc10PackedWriter, W::Ycc10PackedPlanarWriter, W::Ycc10PackedFromRgbWriter},
   };
   for (const Row& r : kRows) {
     if (r.componentType != ct) continue;
@@ -373,11 +374,12 @@ WriterChoice ConverterFactory::chooseRasterWriter(uint32_t ct, uint32_t scale, b
                                                   uint32_t simdLevel) const {
   WriterChoice choice;
   // With the basic-path option the RGB(A) and YCbCr 4:2:2 outputs get the
-  // basic classes; the packed 10-bit rasters keep the classes below.
+  // basic classes.
   if (basicPath && colour == kColourRgb) {
     choice.cls = chooseBasicRgbWriterClass(level3 != 0, ct, scale, planarPath);
   } else if (basicPath && (ct == kComponent8Bit || ct == kComponent10In16 || ct == kComponentScaled16 ||
-                           ct == kComponentFloat || ct == kComponentSplit10)) {
+                           ct == kComponentFloat || ct == kComponentSplit10 ||
+                           ct == kComponentPacked10)) {
     choice.cls = chooseBasicYccWriterClass(level3 != 0, ct, scale, planarPath, colour);
   } else {
     choice.cls = chooseWriterClass(level3 != 0, ct, scale, planarPath, colour, rangeMode, altPath);

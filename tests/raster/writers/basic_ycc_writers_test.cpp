@@ -19,6 +19,7 @@
 
 #include "raster/factory/converter_factory.h"
 #include "raster/kernels/basic_chroma_expansion.h"
+#include "raster/writers/ycc10packed/ycc10_packed_basic_writers.h"
 #include "raster/writers/ycc10split/ycc10_split_basic_writers.h"
 #include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
 #include "raster/writers/ycc16/ycc16_basic_writers.h"
@@ -737,6 +738,137 @@ TEST(BasicYccWriters, SplitRgbCoded) {
   EXPECT_EQ(kConvNullBuffer, a->writeMacroblocks(grey.data(), r.high.data(), 0, 1, &none));
 }
 
+// --- Packed 10-bit rasters ---------------------------------------------------------------
+
+// A packed line from its codes in raster order (Cb Y Cr Y), zero past them:
+// 16 * ceil(width / 6) bytes, three codes to a word.
+std::vector<uint8_t> packedLine(const std::vector<uint32_t>& codes, uint32_t width) {
+  const size_t words = (width + 5) / 6 * 4;
+  std::vector<uint8_t> out(4 * words);
+  for (size_t k = 0; k < words; ++k) {
+    uint32_t w = 0;
+    for (size_t j = 0; j < 3; ++j) {
+      const size_t i = 3 * k + j;
+      w |= (i < codes.size() ? codes[i] & 1023 : 0) << (10 * j);
+    }
+    std::memcpy(&out[4 * k], &w, 4);
+  }
+  return out;
+}
+
+TEST(BasicYccWriters, PackedMacroblocksArePackedUnclampedWordsAndExpandHalvedChroma) {
+  // Plain 4:2:2: the bytes of the unclamped packed writer of the other path
+  // (the same arithmetic: (s >> 4) & 1023). Forms 8 and 32: what the plain
+  // writer writes from the expanded copy, where the other writer refuses.
+  for (uint32_t width : {48u, 40u, 44u}) {
+    MacroblockRow row(3, 1);
+    row.fillRandom(width, 0x10000);
+    const uint32_t pitch = 16 * ((width + 5) / 6);
+    std::unique_ptr<RasterWriter> w(createYcc10PackedWriter());
+    ASSERT_EQ(kConvOk, w->init(params(1, width, 16, 2, 1, 1, pitch)));
+    std::unique_ptr<RasterWriter> other(createYcc10PackedSimdWriter(0, false));
+    ASSERT_EQ(kConvOk, other->init(params(1, width, 16, 2, 1, 1, pitch)));
+    GuardedRaster a(size_t{pitch} * 16), b(size_t{pitch} * 16);
+    ConvertOptions o{};
+    ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), a.data(), 0, (width + 15) / 16, &o));
+    ASSERT_EQ(kConvOk, other->writeMacroblocks(row.data(), b.data(), 0, (width + 15) / 16, &o));
+    ASSERT_TRUE(a.guardsIntact());
+    EXPECT_EQ(b.bytes(), a.bytes()) << width;
+    // Line 3 by the rule.
+    std::vector<uint32_t> codes;
+    for (uint32_t x = 0; x < width; ++x) {
+      codes.push_back((x % 2 ? row.cr(x / 2, 3) : row.cb(x / 2, 3)) >> 4);
+      codes.push_back(row.luma(x, 3) >> 4);
+    }
+    const std::vector<uint8_t> line = packedLine(codes, width), got = a.bytes();
+    EXPECT_TRUE(std::equal(line.begin(), line.end(), got.begin() + 3 * pitch)) << width;
+  }
+  MacroblockRow source(1, 1);
+  source.fillRandom(3, 0x4000);
+  const std::vector<uint16_t> block(source.data(), source.data() + 512);
+  for (uint32_t form : {8u, 32u}) {
+    std::vector<uint16_t> expanded = block;
+    expandHalvedChromaBasic(expanded.data(), ChromaBlockOffsets{32, 40, 48, 56}, form, 1, false);
+    std::unique_ptr<RasterWriter> plain(createYcc10PackedWriter()), halved(createYcc10PackedWriter()),
+        other(createYcc10PackedSimdWriter(0, false));
+    ASSERT_EQ(kConvOk, plain->init(params(1, 16, 16, 2, 1, 1, 48)));
+    ASSERT_EQ(kConvOk, halved->init(params(form, 16, 16, 2, 1, 1, 48)));
+    ASSERT_EQ(kConvOk, other->init(params(form, 16, 16, 2, 1, 1, 48)));
+    std::vector<uint8_t> want(48 * 16), got(48 * 16), refused(48 * 16);
+    ConvertOptions o{};
+    ASSERT_EQ(kConvOk, plain->writeMacroblocks(expanded.data(), want.data(), 0, 1, &o));
+    std::vector<uint16_t> caller = block;
+    ASSERT_EQ(kConvOk, halved->writeMacroblocks(caller.data(), got.data(), 0, 1, &o));
+    EXPECT_EQ(want, got) << form;
+    EXPECT_EQ(block, caller);
+    EXPECT_EQ(kConvSamplingUnsupported, other->writeMacroblocks(block.data(), refused.data(), 0, 1, &o));
+  }
+}
+
+TEST(BasicYccWriters, PackedPlanarLinesAndRgbCoded) {
+  // Planar codes p & 1023 (also above 1023), whole and partial groups; lines
+  // at the padded pitch.
+  for (uint32_t width : {48u, 40u, 44u, 10u}) {
+    const uint32_t pitch = 16 * ((width + 5) / 6), lines = 3;
+    const Planes pl(width, lines, width + 1);
+    std::unique_ptr<RasterWriter> w(createYcc10PackedPlanarWriter());
+    ASSERT_EQ(kConvOk, w->init(params(1, width, 16, 2, 1, 1, 0)));
+    GuardedRaster raster(size_t{pitch} * lines);
+    ConvertOptions o{};
+    ASSERT_EQ(kConvOk, w->writePlanarLines(pl.y.data(), pl.cb.data(), pl.cr.data(), raster.data(), 0, lines, &o));
+    ASSERT_TRUE(raster.guardsIntact());
+    std::vector<uint8_t> want;
+    for (uint32_t l = 0; l < lines; ++l) {
+      std::vector<uint32_t> codes;
+      for (uint32_t x = 0; x < width; ++x) {
+        const std::vector<uint16_t>& plane = x % 2 ? pl.cr : pl.cb;
+        codes.push_back(plane[size_t{l} * (width / 2) + x / 2]);
+        codes.push_back(pl.y[size_t{l} * width + x]);
+      }
+      const std::vector<uint8_t> line = packedLine(codes, width);
+      want.insert(want.end(), line.begin(), line.end());
+    }
+    EXPECT_EQ(want, raster.bytes()) << width;
+  }
+  // RGB-coded: the forward matrix on the 16-bit scale, codes v >> 6.
+  for (bool bt601 : {false, true}) {
+    const uint32_t width = 44, pitch = 16 * ((width + 5) / 6);
+    RgbCodedRow row(3, 1);
+    row.fillRandom(bt601 ? 8 : 9);
+    RasterConversionParams p = params(1, width, 16, 2, 1, 1, 0);
+    p.codedColourFlag = bt601;
+    std::unique_ptr<RasterWriter> w(createYcc10PackedFromRgbWriter());
+    ASSERT_EQ(kConvOk, w->init(p));
+    GuardedRaster raster(size_t{pitch} * 16);
+    ConvertOptions o{};
+    ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, 3, &o));
+    ASSERT_TRUE(raster.guardsIntact());
+    const int64_t kR = bt601 ? 4899 : 3483, kG = bt601 ? 9617 : 11718, kB = bt601 ? 1868 : 1183;
+    const int64_t bR = bt601 ? -2828 : -1920, bG = bt601 ? -5551 : -6459, rG = bt601 ? -7016 : -7611,
+                  rB = bt601 ? -1363 : -768;
+    std::vector<uint8_t> want;
+    for (uint32_t line = 0; line < 16; ++line) {
+      std::vector<uint32_t> codes;
+      for (uint32_t x = 0; x < width; x += 2) {
+        int64_t y[2], cb = 0, cr = 0;
+        for (uint32_t i = 0; i < 2; ++i) {
+          const int64_t R = (4 * int64_t{row.sample(0, x + i, line)}) & 0xFFFF,
+                        G = (4 * int64_t{row.sample(1, x + i, line)}) & 0xFFFF,
+                        B = (4 * int64_t{row.sample(2, x + i, line)}) & 0xFFFF;
+          y[i] = (kR * R + kG * G + kB * B + 8192) >> 14;
+          cb += clampTo(floorShift(bR * R + bG * G + 8379 * B + 0x20002000, 14), 0, 65535);
+          cr += clampTo(floorShift(8379 * R + rG * G + rB * B + 0x20002000, 14), 0, 65535);
+        }
+        codes.insert(codes.end(), {static_cast<uint32_t>((cb >> 1) >> 6), static_cast<uint32_t>(y[0] >> 6),
+                                   static_cast<uint32_t>((cr >> 1) >> 6), static_cast<uint32_t>(y[1] >> 6)});
+      }
+      const std::vector<uint8_t> l = packedLine(codes, width);
+      want.insert(want.end(), l.begin(), l.end());
+    }
+    EXPECT_EQ(want, raster.bytes()) << bt601;
+  }
+}
+
 // --- Refusals and the factory -------------------------------------------------------------
 
 TEST(BasicYccWriters, WhatAClassDoesNotServeIsRefused) {
@@ -800,6 +932,8 @@ TEST(BasicYccWriters, FactoryRowsOfTheBasicPath) {
       // not served.
       {1, false, 2, true, 8, W::None},                     {4, false, 1, false, 0, W::None},
       {64, false, 1, true, 8, W::None},
+      {1024, false, 1, false, 8, W::Ycc10PackedWriter},  {1024, false, 1, true, 8, W::Ycc10PackedPlanarWriter},
+      {1024, true, 1, false, 4, W::Ycc10PackedFromRgbWriter},
   };
   for (const Row& r : rows) {
     ConverterFactory factory;

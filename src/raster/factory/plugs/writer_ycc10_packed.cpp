@@ -1,6 +1,7 @@
 // Plug of the packed 10-bit YCbCr writer family into the converter factories: one case per class.
 #include "raster/factory/converter_plugs.h"
 #include "raster/core/raster_writer.h"
+#include "raster/writers/ycc10packed/ycc10_packed_basic_writers.h"
 #include "raster/writers/ycc10packed/ycc10_packed_simd_writer.h"
 
 namespace kelzi {
@@ -12,6 +13,12 @@ RasterWriter* makeYcc10PackedFamilyWriter(const WriterChoice& choice) {
     // The Planar and FromRgb classes exist (createYcc10PackedSimdPlanarWriter,
     // createYcc10PackedSimdFromRgbWriter) but their own operations are not
     // built yet: they are plugged when those land.
+    case WriterClass::Ycc10PackedWriter:
+      return createYcc10PackedWriter();
+    case WriterClass::Ycc10PackedPlanarWriter:
+      return createYcc10PackedPlanarWriter();
+    case WriterClass::Ycc10PackedFromRgbWriter:
+      return createYcc10PackedFromRgbWriter();
     default:
       return nullptr;  // not built
   }

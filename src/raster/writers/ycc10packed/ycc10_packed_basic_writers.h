@@ -1,0 +1,82 @@
+// The basic-path packed 10-bit YCbCr 4:2:2 writers, offered by the converter
+// factory with its basic-path option set. The raster form is the packed
+// family's (three codes to a little-endian word, Cb Y Cr Y, lines padded to
+// 16 * ceil(width / 6) bytes); the codes are (s >> 4) & 1023 of a decoded
+// sample, p & 1023 of a planar code and v >> 6 of a 16-bit-scale value, with
+// no rounding or clamp.
+//
+// Ycc10PackedWriter is the packed family's unclamped writer (the same
+// arithmetic and placement) with the basic path's expansion of the halved
+// chroma forms 8 and 32 on a copy of the call's macroblocks, which the other
+// packed writer refuses. Ycc10PackedPlanarWriter adds the 16-bit line
+// resampler's planar lines; Ycc10PackedFromRgbWriter writes RGB-coded 4:4:4
+// macroblocks through the forward matrix on the 16-bit scale. Every line is
+// written exactly to its padded length, whatever the macroblock grid; a row
+// pitch below the padded length is raised to it for the call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "raster/core/helper_converters.h"
+#include "raster/writers/common/basic_chroma_expansion.h"
+#include "raster/writers/ycc10packed/ycc10_packed_simd_writer.h"
+
+namespace kelzi {
+
+class Ycc10PackedWriter : public Ycc10PackedSimdWriter {
+ public:
+  Ycc10PackedWriter() : Ycc10PackedSimdWriter(WriterVariant::Unclamped) {}
+  // The packed init, a trial placement and the expansion's scratch row.
+  int32_t init(const RasterConversionParams& params) override;
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved, uint32_t count,
+                           const ConvertOptions* options) override;
+  // The exact-width call is not a path of this class.
+  int32_t writeMacroblocksOther(const uint16_t*, const uint16_t*, uint8_t*, uint32_t, const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+
+ private:
+  BasicChromaExpansion expansion_;
+};
+
+class Ycc10PackedPlanarWriter : public Ycc10PackedWriter {
+ public:
+  int32_t init(const RasterConversionParams& params) override;
+  // 10-bit planar lines placed by runPlanarLines10 (pitch: rasterRowBytes, at
+  // least the padded length): -1, -2, -3, 12; 0.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
+                           uint32_t lineCount, const ConvertOptions* options) override;
+  RasterPlaneHelper planarHelper;
+
+ private:
+  std::vector<uint16_t> codes_;
+};
+
+class Ycc10PackedFromRgbWriter : public RasterWriter {
+ public:
+  int32_t init(const RasterConversionParams& params) override;
+  // -1; -2; 3 for a chroma code other than 1; -3 for a placement not served; 0.
+  int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved, uint32_t count,
+                           const ConvertOptions* options) override;
+  int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
+    return kConvOk;
+  }
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
+                      const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+
+ private:
+  std::vector<uint16_t> codes_;
+};
+
+RasterWriter* createYcc10PackedWriter();
+RasterWriter* createYcc10PackedPlanarWriter();
+RasterWriter* createYcc10PackedFromRgbWriter();
+
+}  // namespace kelzi
