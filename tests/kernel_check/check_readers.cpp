@@ -45,6 +45,32 @@ const bool kYcc16 = add<ReaderKernelTables>("reader", "ycc16Line", &ReaderKernel
 const bool kYcc16Alpha = add<ReaderKernelTables>("reader", "ycc16AlphaLine", &ReaderKernels::ycc16AlphaLine,
                                                  yccCheck(12, true, true));
 
+// Range-scaled 4:2:2 pairs: levels with factors on both sides of 32767, every
+// code form, the precise rule too.
+Check<RangeUnpackKernel> rangeCheck() {
+  return [](RangeUnpackKernel ref, RangeUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
+    const int depth = depthOf(rng);
+    RangeUnpackFormat fmt;
+    fmt.limits = limitsFor(depth, rng);
+    fmt.bitDepth = static_cast<uint8_t>(depth);
+    fmt.form = rng.pick({RangeCodeForm::kHalfUp, RangeCodeForm::kTruncate, RangeCodeForm::kTenBitsFirst});
+    fmt.precise = rng.range(0, 3) == 0;
+    fmt.chromaFirst = rng.coin();
+    const int32_t levels[4][3] = {{4096, 60160, 28672}, {0, 65535, 65535}, {1000, 50001, 2}, {30000, 30003, 40000}};
+    const auto& v = levels[rng.range(0, 3)];
+    fmt.levels = RangeLevels{(v[1] - v[0]) >> 1, v[0] - 32768, (v[2] + 1) >> 1, v[1] - v[0], v[0], v[2]};
+    const size_t pairs = rng.count(mode, 70, 960);
+    const std::vector<uint8_t> src = rng.bytes(pairs * 8, mode);
+    LineTwins out(2 * pairs, pairs, false, rng);
+    eachSide(ref, test, repeat, [&](RangeUnpackKernel f, int s) { f(src.data(), pairs, fmt, out.out(s)); });
+    return out.diff(params("pairs", pairs, "depth", depth, "form", int(fmt.form), "precise", fmt.precise,
+                           "black", v[0], "white", v[1], "excursion", v[2]));
+  };
+}
+
+const bool kRange422 =
+    add<ReaderKernelTables>("reader", "range422Line", &ReaderKernels::range422Line, rangeCheck());
+
 // Four-channel RGB(A) through the forward matrix.
 Check<RgbToYccKernel> matrixCheck(size_t pixelBytes, bool scaled) {
   return [=](RgbToYccKernel ref, RgbToYccKernel test, Rng& rng, const Mode& mode, int repeat) {

@@ -58,7 +58,11 @@ uint16_t rangeAlphaWord(int16_t x, const RangeUnpackFormat& fmt);
 int32_t rangeCode(uint16_t u, const RangeUnpackFormat& fmt);
 
 // 4:2:2 pixel pairs: two-sample (Y0 Cb Y1 Cr, or Cb Y0 Cr Y1), `pairs` pairs.
+// The SSE2 form gives the same samples (the precise rule through the scalar form).
+using RangeUnpackKernel = void (*)(const uint8_t* src, size_t pairs, const RangeUnpackFormat& fmt,
+                                   const LineOutput& out);
 void unpackRange422Line(const uint8_t* src, size_t pairs, const RangeUnpackFormat& fmt, const LineOutput& out);
+void unpackRange422LineSse2(const uint8_t* src, size_t pairs, const RangeUnpackFormat& fmt, const LineOutput& out);
 // 4:2:2 three-sample pixel pairs Cb Y0 A0 Cr Y1 A1; alpha takes the luma limits.
 void unpackRange422AlphaLine(const uint8_t* src, size_t pairs, const RangeUnpackFormat& fmt,
                              const LineOutput& out);

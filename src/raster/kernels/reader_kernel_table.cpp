@@ -8,6 +8,7 @@ ReaderKernels readerKernelsFor(uint32_t cpuMask) {
   t.ycc8AlphaLine = unpackYcc8AlphaLineScalar;
   t.ycc16Line = unpackYcc16LineScalar;
   t.ycc16AlphaLine = unpackYcc16AlphaLineScalar;
+  t.range422Line = unpackRange422Line;
   t.rgb8ToYcc = rgb8ToYccLineScalar;
   t.rgb16ToYcc = rgb16ToYccLineScalar;
   t.rgb10in16ToYcc = rgb10in16ToYccLineScalar;
@@ -21,6 +22,7 @@ ReaderKernels readerKernelsFor(uint32_t cpuMask) {
   t.ycc8AlphaLine = unpackYcc8AlphaLineSse2;
   t.ycc16Line = unpackYcc16LineSse2;
   t.ycc16AlphaLine = unpackYcc16AlphaLineSse2;
+  t.range422Line = unpackRange422LineSse2;
   t.rgb8ToYcc = rgb8ToYccLineSse2;
   t.rgb16ToYcc = rgb16ToYccLineSse2;
   t.rgb10in16ToYcc = rgb10in16ToYccLineSse2;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cpu/kernel_dispatch.h"
+#include "raster/kernels/range_unpack.h"
 #include "raster/kernels/rgb_coded_unpack.h"
 #include "raster/kernels/rgb_to_ycc.h"
 #include "raster/kernels/ycc422_unpack.h"
@@ -17,6 +18,7 @@ struct ReaderKernels {
   Ycc422LineKernel ycc8AlphaLine = nullptr;
   Ycc422LineKernel ycc16Line = nullptr;
   Ycc422LineKernel ycc16AlphaLine = nullptr;
+  RangeUnpackKernel range422Line = nullptr;
   RgbToYccKernel rgb8ToYcc = nullptr;
   RgbToYccKernel rgb16ToYcc = nullptr;
   RgbToYccKernel rgb10in16ToYcc = nullptr;

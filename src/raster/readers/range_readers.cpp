@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "raster/kernels/reader_kernel_table.h"
+
 namespace kelzi {
 
 namespace {
@@ -28,7 +30,9 @@ BandReader::Traits rangeTraits(BandReader::Shape shape, uint8_t samplesPerPixel,
 }  // namespace
 
 RangeScaledReader::RangeScaledReader(Shape shape, uint8_t samplesPerPixel, bool alphaVariant)
-    : BandReader(rangeTraits(shape, samplesPerPixel, alphaVariant)), alphaVariant_(alphaVariant) {}
+    : BandReader(rangeTraits(shape, samplesPerPixel, alphaVariant)),
+      alphaVariant_(alphaVariant),
+      pairKernel_(readerKernels().range422Line) {}
 
 namespace {
 
@@ -118,7 +122,7 @@ void RangeScaledReader::decodeLine(const uint8_t* line, size_t first, size_t pix
   else if (alphaPixels_)
     unpackRange422AlphaLine(start, pixels / 2, f, out);
   else
-    unpackRange422Line(start, pixels / 2, f, out);
+    pairKernel_(start, pixels / 2, f, out);
 }
 
 int32_t Ycca4444Scaled16Reader::readMacroblocks(const uint8_t*, int16_t*, int16_t*, uint32_t,

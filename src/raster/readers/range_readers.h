@@ -37,6 +37,7 @@ class RangeScaledReader : public BandReader {
   bool alphaVariant_;
   bool alphaPixels_ = false;  // this call reads three-sample 4:2:2 pairs
   RangeUnpackFormat format_;
+  RangeUnpackKernel pairKernel_;
 };
 
 class RangeReader422 : public RangeScaledReader {
