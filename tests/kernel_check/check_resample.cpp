@@ -70,5 +70,19 @@ const bool kLine8 = add<ResampleKernelTables>(
       return firstDiff({status.diff(("status " + p).c_str()), out.diff(p.c_str())});
     }));
 
+// The fixed-ratio 8-bit widening of reduced-size decodes: four or three phases.
+const bool kWiden8 = add<ResampleKernelTables>(
+    "resample", "widenLine8", &ResampleKernels::widenLine8,
+    Check<WidenLine8Fn>([](WidenLine8Fn ref, WidenLine8Fn test, Rng& rng, const Mode& mode, int repeat) {
+      const bool fourPhase = rng.coin();
+      const uint32_t n = static_cast<uint32_t>(rng.count(mode, 1200, 720));
+      const std::vector<uint8_t> source = rng.bytes(n, mode);
+      Twin out(widenedLength8(n, fourPhase), rng);
+      eachSide(ref, test, repeat, [&](WidenLine8Fn f, int s) {
+        f(source.data(), n, out.as<uint8_t>(s), fourPhase ? kT4Mode1Scale2 : kT3Scale2, fourPhase);
+      });
+      return out.diff(params("samples", n, "fourPhase", fourPhase).c_str());
+    }));
+
 }  // namespace
 }  // namespace kelzi::check

@@ -1,11 +1,13 @@
 // The line resampler's kernels, one table per processor: the 16-bit widening
-// and narrowing walks and the 8-bit walk on the same arithmetic.
+// and narrowing walks, the 8-bit walk on the same arithmetic and the 8-bit
+// fixed-ratio widening of the reduced-size decodes.
 #pragma once
 
 #include <cstdint>
 
 #include "cpu/kernel_dispatch.h"
 #include "resample/kernels/polyphase_kernels.h"
+#include "resample/kernels/widen_line8.h"
 
 namespace kelzi {
 
@@ -13,6 +15,7 @@ struct ResampleKernels {
   WidenLineFn widenLine = nullptr;
   NarrowLineFn narrowLine = nullptr;
   ResampleLine8Fn resampleLine8 = nullptr;
+  WidenLine8Fn widenLine8 = nullptr;
 };
 
 ResampleKernels resampleKernelsFor(uint32_t cpuMask);

@@ -4,6 +4,7 @@
 #include "raster/factory/converter_plugs.h"
 #include "resample/line_resampler.h"
 #include "resample/line_resampler16.h"
+#include "resample/line_resampler8.h"
 
 namespace kelzi {
 
@@ -11,6 +12,8 @@ LineResampler* makeLineResampler(ResamplerClass cls) {
   switch (cls) {
     case ResamplerClass::LineResampler16: return new (std::nothrow) LineResampler16();
     case ResamplerClass::LineResampler16Simd: return new (std::nothrow) LineResampler16Simd();
+    case ResamplerClass::LineResampler8: return new (std::nothrow) LineResampler8();
+    case ResamplerClass::LineResampler8Simd: return new (std::nothrow) LineResampler8Simd();
     default:
       return nullptr;  // not built
   }
