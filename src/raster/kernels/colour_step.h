@@ -2,6 +2,7 @@
 // every container (macroblock rows, 16-bit planar lines, 8-bit lines).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kelzi {
@@ -38,5 +39,16 @@ void colourStepPairsSse2(const ColourStepCoefficients& k, uint16_t* luma, uint16
                          uint16_t* cr, uint32_t pairs, int32_t offset, int32_t maxValue);
 
 // The form the library uses (SSE2 is the x86-64 baseline).
+
+// A colour step bound to the kernel form that applies it (the writer's
+// table); no step when `coefficients` is null.
+struct ColourStep {
+  ColourStep() = default;
+  ColourStep(std::nullptr_t) {}  // callers without a step pass nullptr
+  ColourStep(const ColourStepCoefficients& k, ColourStepPairsFn fn) : coefficients(&k), pairs(fn) {}
+  explicit operator bool() const { return coefficients != nullptr; }
+  const ColourStepCoefficients* coefficients = nullptr;
+  ColourStepPairsFn pairs = nullptr;
+};
 
 }  // namespace kelzi

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "raster/core/block_geometry.h"
-#include "raster/kernels/writer_kernel_table.h"
 
 namespace kelzi {
 
@@ -170,13 +169,13 @@ SegmentSources segmentSources(const RasterConverter& c, const MacroblockRowPlan&
           start(kBlockCrUpper + e)};
 }
 
-void colourStepSegment(const ColourStepCoefficients& colourStep, uint32_t n, MacroblockSegment& s) {
+void colourStepSegment(const ColourStep& colourStep, uint32_t n, MacroblockSegment& s) {
   for (uint32_t i = 0; i < 2 * n; ++i) s.luma[i] >>= 4;
   for (uint32_t i = 0; i < n; ++i) {
     s.cb[i] >>= 4;
     s.cr[i] >>= 4;
   }
-  writerKernels().colourStepPairs(colourStep, s.luma, s.cb, s.cr, n, 512, 1023);
+  colourStep.pairs(*colourStep.coefficients, s.luma, s.cb, s.cr, n, 512, 1023);
   for (uint32_t i = 0; i < 2 * n; ++i) s.luma[i] = static_cast<uint16_t>(s.luma[i] << 4);
   for (uint32_t i = 0; i < n; ++i) {
     s.cb[i] = static_cast<uint16_t>(s.cb[i] << 4);

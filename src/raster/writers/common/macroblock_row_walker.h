@@ -103,14 +103,14 @@ SegmentSources segmentSources(const RasterConverter& converter, const Macroblock
 
 // Applies the colour step to a gathered segment (10-bit domain: value =
 // sample >> 4, stored back << 4).
-void colourStepSegment(const ColourStepCoefficients& colourStep, uint32_t rowSamples,
+void colourStepSegment(const ColourStep& colourStep, uint32_t rowSamples,
                        MacroblockSegment& segment);
 
 // Gathers one macroblock's line (the macroblock's first sample at `macroblock`)
-// and applies `colourStep` when it is not null.
+// and applies `colourStep` when it holds a step.
 inline void gatherMacroblockSegment(const SegmentSources& at, uint32_t rowSamples,
                                     const uint16_t* macroblock,
-                                    const ColourStepCoefficients* colourStep,
+                                    const ColourStep& colourStep,
                                     MacroblockSegment& segment) {
   if (rowSamples == 8) {  // full size: fixed-length copies the compiler inlines
     std::memcpy(segment.luma, macroblock + at.left, 16);
@@ -124,7 +124,7 @@ inline void gatherMacroblockSegment(const SegmentSources& at, uint32_t rowSample
     std::memcpy(segment.cb, macroblock + at.cb, bytes);
     std::memcpy(segment.cr, macroblock + at.cr, bytes);
   }
-  if (colourStep != nullptr) colourStepSegment(*colourStep, rowSamples, segment);
+  if (colourStep) colourStepSegment(colourStep, rowSamples, segment);
 }
 
 // Drives a sink over every planned line: sink.beginLine(lineStart), then
@@ -134,7 +134,7 @@ inline void gatherMacroblockSegment(const SegmentSources& at, uint32_t rowSample
 template <class Sink>
 void walkMacroblockRow(const RasterConverter& converter, const MacroblockRowPlan& plan,
                        const uint16_t* macroblocks, uint8_t* raster,
-                       const ColourStepCoefficients* colourStep, Sink& sink) {
+                       ColourStep colourStep, Sink& sink) {
   MacroblockSegment segment{};
   for (uint32_t i = 0; i < plan.lineCount; ++i) {
     const MacroblockRowPlan::Line& line = plan.lines[i];

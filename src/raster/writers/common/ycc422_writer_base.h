@@ -38,8 +38,9 @@ class Ycc422WriterBase : public MacroblockPathWriter {
 
  protected:
   // The colour step of this writer's calls: null when colourConvert is clear.
-  const ColourStepCoefficients* colourStep() const {
-    return colourConvert ? &colourStepFor(matrixHelper.outputColourCode) : nullptr;
+  ColourStep colourStep() const {
+    if (!colourConvert) return {};
+    return {colourStepFor(matrixHelper.outputColourCode), kernels_->colourStepPairs};
   }
 
   // Geometry, trimming, placement and the walk over every line with `sink`.

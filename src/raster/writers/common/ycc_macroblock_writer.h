@@ -10,7 +10,7 @@
 //   kExactWidthRefusal   status of writeMacroblocksOther for chroma forms other than 4:2:2;
 //   static int32_t checkBuffers(const ConvertOptions*)   (0 or kConvNullBuffer);
 //   static void write(const Ycc422WriterBase&, const MacroblockRowPlan&, const uint16_t* macroblocks,
-//                     uint8_t* raster, const ConvertOptions*, const ColourStepCoefficients*)
+//                     uint8_t* raster, const ConvertOptions*, ColourStep)
 //     (walks the plan with its sink and the writer's colour step).
 #pragma once
 

@@ -13,7 +13,7 @@ int32_t Split10Output::checkBuffers(const ConvertOptions* options) {
 }
 
 void Split10Output::write(const Ycc422WriterBase& w, const MacroblockRowPlan& plan, const uint16_t* macroblocks,
-                          uint8_t*, const ConvertOptions* options, const ColourStepCoefficients* colourStep) {
+                          uint8_t*, const ConvertOptions* options, ColourStep colourStep) {
   Split10Sink sink{plan,
                    options->highPlane,
                    options->lowPlane,

@@ -23,7 +23,7 @@ struct Split10Output {
   static constexpr int32_t kExactWidthRefusal = kConvSamplingUnsupported;
   static int32_t checkBuffers(const ConvertOptions* options);
   static void write(const Ycc422WriterBase& writer, const MacroblockRowPlan& plan, const uint16_t* macroblocks,
-                    uint8_t* raster, const ConvertOptions* options, const ColourStepCoefficients* colourStep);
+                    uint8_t* raster, const ConvertOptions* options, ColourStep colourStep);
 };
 
 class Ycc10SplitSimdWriter : public YccMacroblockWriter<Split10Output> {

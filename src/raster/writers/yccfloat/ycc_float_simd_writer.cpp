@@ -7,7 +7,7 @@
 namespace kelzi {
 
 void FloatOutput::write(const Ycc422WriterBase& w, const MacroblockRowPlan& plan, const uint16_t* macroblocks,
-                        uint8_t* raster, const ConvertOptions*, const ColourStepCoefficients* colourStep) {
+                        uint8_t* raster, const ConvertOptions*, ColourStep colourStep) {
   const FloatKernel kernel = w.kernelTable().scaleFloat;
   const bool chromaFirst = w.colourLayout == 2;
   auto pack = [&](const MacroblockSegment& s, uint8_t* out) {

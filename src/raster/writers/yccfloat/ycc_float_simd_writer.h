@@ -19,7 +19,7 @@ struct FloatOutput {
   static constexpr int32_t kExactWidthRefusal = kConvSamplingUnsupported;
   static int32_t checkBuffers(const ConvertOptions*) { return kConvOk; }
   static void write(const Ycc422WriterBase& writer, const MacroblockRowPlan& plan, const uint16_t* macroblocks,
-                    uint8_t* raster, const ConvertOptions* options, const ColourStepCoefficients* colourStep);
+                    uint8_t* raster, const ConvertOptions* options, ColourStep colourStep);
 };
 
 class YccFloatSimdWriter : public YccMacroblockWriter<FloatOutput> {

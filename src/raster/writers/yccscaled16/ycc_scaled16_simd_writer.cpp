@@ -9,7 +9,7 @@ namespace kelzi {
 
 void RangeScaled16Output::write(const Ycc422WriterBase& w, const MacroblockRowPlan& plan,
                                 const uint16_t* macroblocks, uint8_t* raster, const ConvertOptions*,
-                                const ColourStepCoefficients* colourStep) {
+                                ColourStep colourStep) {
   const YccRangeScaleKernel kernel = w.kernelTable().scaleYccRange;
   const YccRangeScaleFormat format{rangeScaleRuleOf(w, 0, w.clamped()), chromaRangeScaleRuleOf(w, 0, w.clamped()),
                                    w.colourLayout == 2};

@@ -20,7 +20,7 @@ struct RangeScaled16Output {
   static constexpr int32_t kExactWidthRefusal = kConvPathUnsupported;
   static int32_t checkBuffers(const ConvertOptions*) { return kConvOk; }
   static void write(const Ycc422WriterBase& writer, const MacroblockRowPlan& plan, const uint16_t* macroblocks,
-                    uint8_t* raster, const ConvertOptions* options, const ColourStepCoefficients* colourStep);
+                    uint8_t* raster, const ConvertOptions* options, ColourStep colourStep);
 };
 
 class YccScaled16SimdWriter : public YccMacroblockWriter<RangeScaled16Output> {
