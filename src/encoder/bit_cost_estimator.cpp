@@ -60,40 +60,26 @@ void BitCostModel::estimate(const uint16_t* h, uint32_t zeroLevelBits, unsigned 
   for (unsigned q = kMaxQuantIndex + 1; q < kBitCostWords; ++q) bitCost[q] = saturate16(zeroLevelBits);
 }
 
-uint32_t measureMacroblock(const MacroblockCoding& coding, const MacroblockLayout& layout,
-                           const int16_t* coefficients, DcPredictors& predictors, uint16_t* histogram) {
-  // A magnitude m >= 1 exceeds T[0] = 0 and the thresholds 2^j (j = 0..12)
-  // below it: 1 + min(13, bit width of m - 1) of them. Count the magnitudes
-  // by that number, then sum from the top.
-  uint32_t exceeded[kHistogramThresholds + 1] = {};  // [0]: magnitudes of 0, not counted
+uint32_t measureMacroblock(const MacroblockCoding& coding, const MacroblockLayout& layout, int16_t* coefficients,
+                           DcPredictors& predictors, uint16_t* histogram) {
+  const int16_t* weights[kMaxBlocksPerMacroblock];
   for (unsigned b = 0; b < layout.blocks; ++b) {
-    const int16_t* c = coefficients + b * kCoefficientsPerBlock;
-    const int16_t* w = layout.lumaWeights[b] ? coding.lumaWeights : coding.chromaWeights;
-    uint16_t magnitude[64];
-    coding.magnitudes(c, w, magnitude);
-    for (unsigned p = 1; p < 64; ++p) {
-      const uint32_t m = magnitude[p];
-      const unsigned nonzero = m != 0 ? 1 : 0;
-      const unsigned width = static_cast<unsigned>(std::bit_width(m - nonzero));
-      ++exceeded[nonzero * (1 + std::min(width, kHistogramThresholds - 1))];
-    }
+    weights[b] = layout.lumaWeights[b] ? coding.lumaWeights : coding.chromaWeights;
   }
-  uint32_t running = 0;
-  for (unsigned t = kHistogramThresholds; t-- > 0;) {
-    running += exceeded[t + 1];
-    histogram[t] = saturate16(running);
-  }
+  uint32_t above[kMeasureThresholds] = {};
+  coding.weighBlocks(coefficients, layout.blocks, weights, above);
+  for (unsigned t = 0; t < kHistogramThresholds; ++t) histogram[t] = saturate16(above[t]);
   histogram[14] = histogram[15] = 0;
   return macroblockDcBits(coding, layout, coefficients, predictors);
 }
 
 void estimateMacroblockRow(const MacroblockCoding& coding, const MacroblockLayout& layout,
-                           const BitCostModel& model, const int16_t* coefficients, unsigned count,
+                           const BitCostModel& model, int16_t* coefficients, unsigned count,
                            uint16_t* histogram, uint16_t* dcBits, uint16_t* bitCost) {
   DcPredictors predictors;
   const uint32_t eobBits = layout.blocks * coding.tables->eob.length;
   for (unsigned m = 0; m < count; ++m) {
-    const int16_t* c = coefficients + size_t{m} * layout.blocks * kCoefficientsPerBlock;
+    int16_t* c = coefficients + size_t{m} * layout.blocks * kCoefficientsPerBlock;
     const uint32_t dc = measureMacroblock(coding, layout, c, predictors, histogram + kHistogramWords * m);
     dcBits[m] = saturate16(dc);
     model.estimate(histogram + kHistogramWords * m, dc + eobBits, layout.blocks, bitCost + kBitCostWords * m);

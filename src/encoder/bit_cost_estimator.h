@@ -43,13 +43,17 @@ class BitCostModel {
   std::array<uint32_t, 64> runExtra16_{};  // [levels per block]
 };
 
-// Measures one macroblock: histogram (16 words) and returns its DC bits.
-uint32_t measureMacroblock(const MacroblockCoding& coding, const MacroblockLayout& layout,
-                           const int16_t* coefficients, DcPredictors& predictors, uint16_t* histogram);
+// Measures one macroblock: weighs its coefficients in place (the AC ones
+// become signed weighted magnitudes, as the bit counters and the coder read
+// them; see macroblock_measure.h), fills the histogram (16 words) and
+// returns its DC bits.
+uint32_t measureMacroblock(const MacroblockCoding& coding, const MacroblockLayout& layout, int16_t* coefficients,
+                           DcPredictors& predictors, uint16_t* histogram);
 
-// Measures and estimates `count` macroblocks of one row (predictors start at 0).
+// Measures (weighing in place) and estimates `count` macroblocks of one row
+// (predictors start at 0).
 void estimateMacroblockRow(const MacroblockCoding& coding, const MacroblockLayout& layout,
-                           const BitCostModel& model, const int16_t* coefficients, unsigned count,
+                           const BitCostModel& model, int16_t* coefficients, unsigned count,
                            uint16_t* histogram, uint16_t* dcBits, uint16_t* bitCost);
 
 }  // namespace kelzi

@@ -1,5 +1,7 @@
 #include "encoder/macroblock_coder.h"
 
+#include <bit>
+
 namespace kelzi {
 
 uint32_t macroblockHeader(const MacroblockCoding& coding, unsigned q, bool fieldOrder, bool finalBit) {
@@ -47,22 +49,22 @@ void codeMacroblockBlocks(BigEndianBitWriter& writer, const MacroblockCoding& co
   for (unsigned position = 0; position < layout.blocks; ++position) {
     const unsigned b = layout.codingOrder[position];
     const int16_t* c = coefficients + b * kCoefficientsPerBlock;
-    const int16_t* w = layout.lumaWeights[b] ? coding.lumaWeights : coding.chromaWeights;
     const int32_t d = nextDcDifference(c[0], predictors.value[layout.predictor[b]], t.maxDc);
     const uint32_t dc = t.dcEntry(d);
     writer.put(dc >> 8, dc & 0xFF);
+    // The nonzero levels at q up to the block's bound, in position order.
     const unsigned bound = lastNonzero[b] > 63 ? 63 : lastNonzero[b];
-    uint16_t magnitude[64];
-    coding.magnitudes(c, w, magnitude);
-    unsigned run = 0;
-    for (unsigned p = 1; p <= bound; ++p) {
-      const uint32_t level = quantisedLevel(magnitude[p], q, t.maxLevel);
-      if (level == 0) {
-        ++run;
-        continue;
-      }
-      codeLevel(writer, t, level, c[p] < 0, run);
-      run = 0;
+    uint64_t mask;
+    coding.levelMasks(c, q, 1, &mask);
+    mask &= bound == 63 ? ~uint64_t{0} : (uint64_t{2} << bound) - 1;
+    unsigned previous = 0;
+    while (mask != 0) {
+      const unsigned p = static_cast<unsigned>(std::countr_zero(mask));
+      mask &= mask - 1;
+      const int32_t s = c[p];
+      const uint32_t level = quantisedLevel(static_cast<uint32_t>(s < 0 ? -s : s), q, t.maxLevel);
+      codeLevel(writer, t, level, s < 0, p - previous - 1);
+      previous = p;
     }
     putCode(writer, t.eob);
   }
@@ -77,35 +79,32 @@ void countMacroblockBits(const MacroblockCoding& coding, const MacroblockLayout&
   for (unsigned i = 0; i < count; ++i) bits[i] = eobBits;
   for (unsigned b = 0; b < layout.blocks; ++b) {
     const int16_t* c = coefficients + b * kCoefficientsPerBlock;
-    const int16_t* w = layout.lumaWeights[b] ? coding.lumaWeights : coding.chromaWeights;
-    // The positions whose level at lo is nonzero; the coarser levels are
-    // nonzero only among them. A level's run is the gap to the previous
-    // nonzero level of the same index.
-    uint8_t position[64];
-    uint32_t magnitude[64];
-    uint16_t all[64];
-    coding.magnitudes(c, w, all);
-    unsigned n = 0;
-    const unsigned bound = lastNonzeroIn ? (lastNonzeroIn[b] > 63 ? 63 : lastNonzeroIn[b]) : 63;
-    for (unsigned p = 1; p <= bound; ++p) {
-      const uint32_t m = all[p];
-      if ((m >> lo) != 0) {
-        position[n] = static_cast<uint8_t>(p);
-        magnitude[n] = m;
-        ++n;
-      }
+    // Walk the nonzero levels of each index; a level's run is the gap to the
+    // previous nonzero level of the same index.
+    uint64_t masks[3];
+    coding.levelMasks(c, lo, count, masks);
+    uint64_t keep = ~uint64_t{0};
+    if (lastNonzeroIn) {
+      const unsigned bound = lastNonzeroIn[b] > 63 ? 63 : lastNonzeroIn[b];
+      if (bound < 63) keep = (uint64_t{2} << bound) - 1;
     }
-    if (lastNonzeroOut) lastNonzeroOut[b] = n ? position[n - 1] : 0;
+    if (lastNonzeroOut) {
+      const uint64_t kept = masks[0] & keep;
+      lastNonzeroOut[b] = kept ? static_cast<uint8_t>(63 - std::countl_zero(kept)) : 0;
+    }
     for (unsigned i = 0; i < count; ++i) {
+      uint64_t mask = masks[i] & keep;
+      const unsigned q = lo + i;
       unsigned previous = 0;
       uint32_t sum = 0;
-      for (unsigned j = 0; j < n; ++j) {
-        const uint32_t level = quantisedLevel(magnitude[j], lo + i, t.maxLevel);
-        if (level == 0) continue;
-        const unsigned run = position[j] - previous - 1;
-        sum += run == 0 ? t.levelBits[levelBitsIndex(level)]
-                        : t.runBits[run] + t.levelBits[128 + levelBitsIndex(level)];
-        previous = position[j];
+      while (mask != 0) {
+        const unsigned p = static_cast<unsigned>(std::countr_zero(mask));
+        mask &= mask - 1;
+        const int32_t s = c[p];
+        const uint32_t level = quantisedLevel(static_cast<uint32_t>(s < 0 ? -s : s), q, t.maxLevel);
+        const unsigned run = p - previous - 1;
+        sum += coding.levelCost[run != 0][levelBitsIndex(level)] + coding.runCost[run];
+        previous = p;
       }
       bits[i] += sum;
     }

@@ -20,6 +20,9 @@ struct DcPredictors {
 // the field bit is coded, else 11 bits) and a final bit.
 uint32_t macroblockHeader(const MacroblockCoding& coding, unsigned q, bool fieldOrder, bool finalBit);
 
+// The coder and the counters read weighed coefficients: the DC as it is, the
+// AC positions as signed weighted magnitudes (measureMacroblock weighs them).
+//
 // Codes the blocks of one macroblock (no header) in coding order: DC
 // difference, the levels up to the block's lastNonzero bound, end of block.
 void codeMacroblockBlocks(BigEndianBitWriter& writer, const MacroblockCoding& coding,

@@ -57,7 +57,15 @@ void setupMacroblockCoding(MacroblockCoding& coding, const EncoderCodeTables& ta
   coding.fieldBitCoded = fieldBitCoded;
   // The 10-bit scale field of a field-coded header cannot hold 2^10.
   coding.maxQuantIndex = fieldBitCoded ? kMaxQuantIndex - 1 : kMaxQuantIndex;
-  coding.magnitudes = encoderKernels().weightedMagnitudes;
+  const EncoderKernels& kernels = encoderKernels();
+  coding.magnitudes = kernels.weightedMagnitudes;
+  coding.weighBlocks = kernels.weighBlocks;
+  coding.levelMasks = kernels.levelMasks;
+  for (unsigned x = 0; x < 129; ++x) {
+    coding.levelCost[0][x] = tables.levelBits[x];
+    coding.levelCost[1][x] = tables.levelBits[128 + x];
+  }
+  for (unsigned r = 1; r < 63; ++r) coding.runCost[r] = tables.runBits[r];
 }
 
 }  // namespace kelzi

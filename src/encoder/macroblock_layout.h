@@ -11,6 +11,7 @@
 
 #include "encoder/code_tables.h"
 #include "encoder/kernels/coefficient_quantiser.h"
+#include "encoder/kernels/macroblock_measure.h"
 #include "encoder/kernels/weighted_magnitudes.h"
 #include "tables/chroma_format.h"
 
@@ -46,6 +47,12 @@ struct MacroblockCoding {
   bool fieldBitCoded = false;      // the macroblock header carries a field bit
   unsigned maxQuantIndex = kMaxQuantIndex;  // 9 where the field bit is coded
   WeightedMagnitudesFn magnitudes = weightedMagnitudesScalar;
+  WeighBlocksFn weighBlocks = weighBlocksScalar;
+  LevelMasksFn levelMasks = levelMasksScalar;
+  // Bits of a level and the run before it: levelCost[run != 0][levelBitsIndex]
+  // + runCost[run] (runCost[0] = 0), the sign and escape bits included.
+  uint8_t levelCost[2][129] = {};
+  uint8_t runCost[64] = {};
 
   const int16_t* weightsOf(unsigned bufferBlock) const {
     return layout.lumaWeights[bufferBlock] ? lumaWeights : chromaWeights;

@@ -53,6 +53,17 @@ std::vector<int16_t> randomMacroblocks(std::mt19937& rng, unsigned count, unsign
   return c;
 }
 
+// The coefficients as the coder reads them: weighed by the measurement.
+std::vector<int16_t> weighed(const MacroblockCoding& coding, std::vector<int16_t> c) {
+  const unsigned blocks = coding.layout.blocks;
+  for (size_t m = 0; m < c.size() / (size_t{blocks} * 64); ++m) {
+    DcPredictors p;
+    uint16_t histogram[16];
+    measureMacroblock(coding, coding.layout, c.data() + m * blocks * 64, p, histogram);
+  }
+  return c;
+}
+
 int32_t expectedLevel(int16_t c, int16_t w, unsigned q, uint32_t maxLevel) {
   int64_t a = c < 0 ? -int64_t{c} : c;
   if (a > 8191) a = 8191;
@@ -79,6 +90,7 @@ TEST_P(CoderRoundTrip, ParsedRowsMatchQuantisedLevelsAndExactCounts) {
   std::mt19937 rng(cc.depth * 100 + cc.chromaFormat * 10 + cc.fieldBit);
   for (int trial = 0; trial < 20; ++trial) {
     const auto coefficients = randomMacroblocks(rng, mbs, blocks, cc.depth == 8 ? 1024 : 4096);
+    const auto coded = weighed(f.coding, coefficients);
     std::vector<uint16_t> q(mbs);
     std::vector<uint8_t> colour(mbs), field(mbs), last(size_t{mbs} * blocks);
     uint64_t counted = 0;
@@ -88,7 +100,7 @@ TEST_P(CoderRoundTrip, ParsedRowsMatchQuantisedLevelsAndExactCounts) {
       colour[m] = rng() & 1;
       field[m] = rng() & 1;
       uint32_t bits[3];
-      const int16_t* mb = coefficients.data() + size_t{m} * blocks * 64;
+      const int16_t* mb = coded.data() + size_t{m} * blocks * 64;
       const unsigned lo = q[m] == 0 ? 0 : q[m] - 1;
       const unsigned hi = std::min<unsigned>(q[m] + 1, f.coding.maxQuantIndex);
       countMacroblockBits(f.coding, f.coding.layout, mb, lo, hi, bits, last.data() + size_t{m} * blocks);
@@ -98,7 +110,7 @@ TEST_P(CoderRoundTrip, ParsedRowsMatchQuantisedLevelsAndExactCounts) {
     const uint32_t rowBytes = static_cast<uint32_t>((counted + 31) / 32 * 4);
     RowCodingInput in;
     in.mbPerRow = mbs;
-    in.coefficients = coefficients.data();
+    in.coefficients = coded.data();
     in.quantIndex = q.data();
     in.lastNonzero = last.data();
     in.colourFlags = colour.data();
@@ -152,9 +164,10 @@ TEST(MacroblockCoder, EscapeBoundariesAndClamp) {
   c[6] = 30000;      // beyond 8191: held at 8191
   uint8_t last[8] = {63, 63, 63, 63, 63, 63, 63, 63};
   uint16_t q = 0;
+  std::vector<int16_t> coded = weighed(f.coding, c);
   RowCodingInput in;
   in.mbPerRow = 1;
-  in.coefficients = c.data();
+  in.coefficients = coded.data();
   in.quantIndex = &q;
   in.lastNonzero = last;
   std::vector<uint8_t> out(256);
@@ -175,6 +188,8 @@ TEST(MacroblockCoder, EscapeBoundariesAndClamp) {
   setupMacroblockCoding(e.coding, e.tables, e.luma, e.chroma, 2, false);
   std::fill(c.begin(), c.end(), 0);
   c[1] = 4000;
+  coded = weighed(e.coding, c);
+  in.coefficients = coded.data();
   ASSERT_EQ(codeMacroblockRow(e.coding, in, out.data(), 256), 0);
   const ParsedRow clamped = parseCodedRow(e.codes.raw(), out.data(), 256, 1, 8, false);
   ASSERT_EQ(clamped.error, "");
@@ -194,7 +209,7 @@ TEST(MacroblockCoder, HeaderScaleFieldAndIndexCap) {
 TEST(MacroblockCoder, RowThatDoesNotFitIsRefusedWithoutWritingOutside) {
   Fixture f(10, 2, false);
   std::mt19937 rng(3);
-  const auto c = randomMacroblocks(rng, 4, 8, 4096);
+  const auto c = weighed(f.coding, randomMacroblocks(rng, 4, 8, 4096));
   std::vector<uint16_t> q(4, 0);
   std::vector<uint8_t> last(32, 63);
   RowCodingInput in;
@@ -245,9 +260,10 @@ TEST(BitCostMeasurement, HistogramMatchesItsDefinition) {
   const uint32_t thresholds[14] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
   for (int trial = 0; trial < 30; ++trial) {
     const auto c = randomMacroblocks(rng, 1, 8, 4096);
+    auto coded = c;
     uint16_t histogram[16];
     DcPredictors p;
-    measureMacroblock(f.coding, f.coding.layout, c.data(), p, histogram);
+    measureMacroblock(f.coding, f.coding.layout, coded.data(), p, histogram);
     for (unsigned t = 0; t < 14; ++t) {
       unsigned expected = 0;
       for (unsigned b = 0; b < 8; ++b) {
@@ -259,6 +275,14 @@ TEST(BitCostMeasurement, HistogramMatchesItsDefinition) {
     }
     EXPECT_EQ(histogram[14], 0);
     EXPECT_EQ(histogram[15], 0);
+    // The AC coefficients are left as signed weighted magnitudes, the DC as it was.
+    for (unsigned b = 0; b < 8; ++b) {
+      EXPECT_EQ(coded[b * 64], c[b * 64]);
+      for (unsigned k = 1; k < 64; ++k) {
+        const int32_t m = static_cast<int32_t>(weightedMagnitude(c[b * 64 + k], f.coding.weightsOf(b)[k]));
+        ASSERT_EQ(coded[b * 64 + k], c[b * 64 + k] < 0 ? -m : m) << "block " << b << " position " << k;
+      }
+    }
   }
   // A single coefficient of weighted magnitude 3 counts for thresholds 0, 1 and 2.
   std::vector<int16_t> one(8 * 64, 0);

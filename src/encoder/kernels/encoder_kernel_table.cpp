@@ -6,9 +6,13 @@ EncoderKernels encoderKernelsFor(uint32_t cpuMask) {
   EncoderKernels t;
   t.weightedMagnitudes = weightedMagnitudesScalar;
   t.fieldLineSums = fieldLineSumsScalar;
+  t.weighBlocks = weighBlocksScalar;
+  t.levelMasks = levelMasksScalar;
   if (highestKernelIsa(cpuMask) < KernelIsa::kSse2) return t;
   t.weightedMagnitudes = weightedMagnitudesSse2;
   t.fieldLineSums = fieldLineSumsSse2;
+  t.weighBlocks = weighBlocksSse2;
+  t.levelMasks = levelMasksSse2;
   return t;
 }
 

@@ -1,5 +1,6 @@
 // The encoder's measurement kernels, one table per processor: the weighted
-// magnitudes every bit count and the coder quantise from, and the line
+// magnitudes every bit count and the coder quantise from, the weighing of a
+// macroblock with its histogram, the nonzero-level masks, and the line
 // differences of the field order decision.
 #pragma once
 
@@ -7,6 +8,7 @@
 
 #include "cpu/kernel_dispatch.h"
 #include "encoder/kernels/field_line_differences.h"
+#include "encoder/kernels/macroblock_measure.h"
 #include "encoder/kernels/weighted_magnitudes.h"
 
 namespace kelzi {
@@ -14,6 +16,8 @@ namespace kelzi {
 struct EncoderKernels {
   WeightedMagnitudesFn weightedMagnitudes = nullptr;
   FieldLineSumsFn fieldLineSums = nullptr;
+  WeighBlocksFn weighBlocks = nullptr;
+  LevelMasksFn levelMasks = nullptr;
 };
 
 EncoderKernels encoderKernelsFor(uint32_t cpuMask);

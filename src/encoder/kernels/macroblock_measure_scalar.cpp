@@ -1,0 +1,36 @@
+#include "encoder/kernels/coefficient_quantiser.h"
+#include "encoder/kernels/macroblock_measure.h"
+
+namespace kelzi {
+
+namespace {
+
+constexpr int32_t kThreshold[kMeasureThresholds] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
+
+}  // namespace
+
+void weighBlocksScalar(int16_t* c, unsigned blocks, const int16_t* const* blockWeights, uint32_t* above) {
+  for (unsigned b = 0; b < blocks; ++b) {
+    int16_t* x = c + 64 * b;
+    const int16_t* w = blockWeights[b];
+    for (unsigned p = 1; p < 64; ++p) {
+      const int32_t m = static_cast<int32_t>(weightedMagnitude(x[p], w[p]));
+      x[p] = static_cast<int16_t>(x[p] < 0 ? -m : m);
+      for (unsigned t = 0; t < kMeasureThresholds; ++t) above[t] += m > kThreshold[t] ? 1 : 0;
+    }
+  }
+}
+
+void levelMasksScalar(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks) {
+  for (unsigned i = 0; i < count; ++i) {
+    const int32_t limit = int32_t{1} << (lo + i);
+    uint64_t mask = 0;
+    for (unsigned p = 1; p < 64; ++p) {
+      const int32_t v = block[p];
+      if ((v < 0 ? -v : v) >= limit) mask |= uint64_t{1} << p;
+    }
+    masks[i] = mask;
+  }
+}
+
+}  // namespace kelzi
