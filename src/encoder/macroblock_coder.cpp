@@ -63,8 +63,22 @@ void codeMacroblockBlocks(BigEndianBitWriter& writer, const MacroblockCoding& co
       mask &= mask - 1;
       const int32_t s = c[p];
       const uint32_t level = quantisedLevel(static_cast<uint32_t>(s < 0 ? -s : s), q, t.maxLevel);
-      codeLevel(writer, t, level, s < 0, p - previous - 1);
+      const unsigned run = p - previous - 1;
       previous = p;
+      if (level < 64) {
+        // Level, sign and run code in one put of up to 64 bits.
+        const VlcCode& code = coding.signedLevel[run != 0][level];
+        uint64_t value = code.bits | (s < 0 ? 1u : 0u);
+        unsigned length = code.length;
+        if (run != 0) {
+          const VlcCode& r = coding.runCode[run];
+          value = (value << r.length) | r.bits;
+          length += r.length;
+        }
+        writer.putLong(value, length);
+      } else {
+        codeLevel(writer, t, level, s < 0, run);
+      }
     }
     putCode(writer, t.eob);
   }

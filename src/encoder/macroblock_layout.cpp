@@ -66,6 +66,15 @@ void setupMacroblockCoding(MacroblockCoding& coding, const EncoderCodeTables& ta
     coding.levelCost[1][x] = tables.levelBits[128 + x];
   }
   for (unsigned r = 1; r < 63; ++r) coding.runCost[r] = tables.runBits[r];
+  const auto masked = [](const VlcCode& c) {
+    return c.length >= 32 ? c.bits : c.bits & ((uint32_t{1} << c.length) - 1);
+  };
+  for (unsigned l = 1; l < 64; ++l) {
+    coding.signedLevel[0][l] = VlcCode{masked(tables.level[l]) << 1, static_cast<uint8_t>(tables.level[l].length + 1)};
+    coding.signedLevel[1][l] =
+        VlcCode{masked(tables.levelRun[l]) << 1, static_cast<uint8_t>(tables.levelRun[l].length + 1)};
+  }
+  for (unsigned r = 1; r < 63; ++r) coding.runCode[r] = VlcCode{masked(tables.run[r]), tables.run[r].length};
 }
 
 }  // namespace kelzi

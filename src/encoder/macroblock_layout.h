@@ -53,6 +53,11 @@ struct MacroblockCoding {
   // + runCost[run] (runCost[0] = 0), the sign and escape bits included.
   uint8_t levelCost[2][129] = {};
   uint8_t runCost[64] = {};
+  // The coder's pre-combined codes: a level below 64 with a zero sign bit
+  // after it (plain and run forms), and the run codes, each masked to its
+  // length.
+  VlcCode signedLevel[2][64] = {};
+  VlcCode runCode[64] = {};
 
   const int16_t* weightsOf(unsigned bufferBlock) const {
     return layout.lumaWeights[bufferBlock] ? lumaWeights : chromaWeights;

@@ -13,6 +13,9 @@ EncoderKernels encoderKernelsFor(uint32_t cpuMask) {
   t.fieldLineSums = fieldLineSumsSse2;
   t.weighBlocks = weighBlocksSse2;
   t.levelMasks = levelMasksSse2;
+  if (highestKernelIsa(cpuMask) < KernelIsa::kAvx2) return t;
+  t.weighBlocks = weighBlocksAvx2;
+  t.levelMasks = levelMasksAvx2;
   return t;
 }
 

@@ -10,7 +10,8 @@
 //
 // Level masks: bit p (1..63) of masks[i] is set when |s[p]| >= 2^(lo + i),
 // i.e. when the level at index lo + i is nonzero; bit 0 is never set. The
-// counters and the coder walk these masks instead of every position.
+// counters and the coder walk these masks instead of every position; lo +
+// count is at most 15.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,10 @@ using LevelMasksFn = void (*)(const int16_t* block, unsigned lo, unsigned count,
 
 void weighBlocksScalar(int16_t* coefficients, unsigned blocks, const int16_t* const* blockWeights, uint32_t* above);
 void weighBlocksSse2(int16_t* coefficients, unsigned blocks, const int16_t* const* blockWeights, uint32_t* above);
+void weighBlocksAvx2(int16_t* coefficients, unsigned blocks, const int16_t* const* blockWeights, uint32_t* above);
 
 void levelMasksScalar(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks);
 void levelMasksSse2(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks);
+void levelMasksAvx2(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks);
 
 }  // namespace kelzi
