@@ -1,4 +1,5 @@
-// The encoder's measurement table.
+// The encoder's measurement table: weighted magnitudes, the weighing with its
+// histogram, the level masks and the field line sums.
 #include "encoder/kernels/encoder_kernel_table.h"
 #include "kernel_check/kernel_check.h"
 
@@ -22,6 +23,44 @@ const bool kMagnitudes = add<EncoderKernelTables>(
         for (size_t b = 0; b < n; ++b) f(c.data() + 64 * b, w.data(), out.as<uint16_t>(s) + 64 * b);
       });
       return out.diff(params("blocks", n).c_str());
+    }));
+
+const bool kWeigh = add<EncoderKernelTables>(
+    "encoder", "weighBlocks", &EncoderKernels::weighBlocks,
+    Check<WeighBlocksFn>([](WeighBlocksFn ref, WeighBlocksFn test, Rng& rng, const Mode& mode, int repeat) {
+      // One macroblock of 1 to 12 blocks, weighed in place, with its histogram.
+      const unsigned blocks = mode.bench ? 8 : static_cast<unsigned>(rng.range(1, 12));
+      const std::vector<int16_t> c =
+          rng.mixed<int16_t>(64 * blocks, mode, {0, 1, -1, 8191, -8191, 8192, -8192, 32767, -32768, 4097, -4097});
+      std::vector<int16_t> luma = rng.mixed<int16_t>(64, mode, {0, 1, 4096, 16384, 16912, 32767});
+      std::vector<int16_t> chroma = rng.mixed<int16_t>(64, mode, {0, 1, 4096, 16384, 16912, 32767, -1});
+      for (int16_t& x : luma) x = static_cast<int16_t>(x & 0x7FFF);
+      const int16_t* weights[12];
+      for (unsigned b = 0; b < blocks; ++b) weights[b] = rng.coin() ? luma.data() : chroma.data();
+      Twin coefficients(c, rng);
+      Twin above(kMeasureThresholds * sizeof(uint32_t), rng);
+      eachSide(ref, test, repeat, [&](WeighBlocksFn f, int s) {
+        f(coefficients.as<int16_t>(s), blocks, weights, above.as<uint32_t>(s));
+      });
+      return firstDiff({coefficients.diff(params("coefficients blocks", blocks).c_str()),
+                        above.diff(params("histogram blocks", blocks).c_str())});
+    }));
+
+const bool kLevelMasks = add<EncoderKernelTables>(
+    "encoder", "levelMasks", &EncoderKernels::levelMasks,
+    Check<LevelMasksFn>([](LevelMasksFn ref, LevelMasksFn test, Rng& rng, const Mode& mode, int repeat) {
+      const size_t n = rng.count(mode, 16, 64);
+      const unsigned count = static_cast<unsigned>(rng.range(1, 3));
+      const unsigned lo = static_cast<unsigned>(rng.range(0, 15 - count));
+      // Signed weighted magnitudes, mostly small, and the whole 16-bit range.
+      const int64_t span = rng.coin() ? 32767 : int64_t{4} << lo;
+      std::vector<int16_t> c = rng.values<int16_t>(64 * n, mode, -span, span);
+      for (size_t i = 0; i < c.size(); i += 29) c[i] = rng.pick<int16_t>({-32768, 32767, 0, 1, -1});
+      Twin out(3 * sizeof(uint64_t) * n, rng);
+      eachSide(ref, test, repeat, [&](LevelMasksFn f, int s) {
+        for (size_t b = 0; b < n; ++b) f(c.data() + 64 * b, lo, count, out.as<uint64_t>(s) + 3 * b);
+      });
+      return out.diff(params("blocks", n, "lo", lo, "count", count).c_str());
     }));
 
 const bool kFieldSums = add<EncoderKernelTables>(
