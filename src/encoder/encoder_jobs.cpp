@@ -48,23 +48,12 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
                             w.histogram.data() + am * kHistogramWords, w.dcBits.data() + am,
                             w.bitCost.data() + am * kBitCostWords);
     }
-  }
-  record.succeed();
-  return 0;
-}
-
-int32_t LosslessAlphaJob::execute(JobRecord& record) {
-  const TransformJobParams* p = paramsOf<TransformJobParams>(record);
-  if (!p) return record.fail(CodecNoInitialization);
-  FrameWork& w = work_;
-  if (!w.losslessAlpha) return record.fail(CodecNoInitialization);
-  for (uint32_t i = 0; i < p->rowCount; ++i) {
-    const uint32_t frameRow = p->firstRow + i;
-    const size_t mb = size_t{frameRow} * w.mbPerRow;
-    w.alphaRowBits[frameRow] = codeLosslessAlphaRow(
-        w.alphaCoefficients.data() + mb * kAlphaMacroblockSamples, w.mbPerRow, w.alphaDepth,
-        w.losslessCodes.data() + mb * kAlphaMacroblockSamples, w.losslessLengths.data() + mb * kAlphaMacroblockSamples,
-        w.losslessFlags.data() + mb, w.losslessCounts.data() + mb);
+    if (w.losslessAlpha) {
+      w.alphaRowBits[frameRow] = codeLosslessAlphaRow(
+          w.alphaCoefficients.data() + mb * kAlphaMacroblockSamples, w.mbPerRow, w.alphaDepth,
+          w.losslessCodes.data() + mb * kAlphaMacroblockSamples, w.losslessLengths.data() + mb * kAlphaMacroblockSamples,
+          w.losslessFlags.data() + mb, w.losslessCounts.data() + mb);
+    }
   }
   record.succeed();
   return 0;
@@ -75,9 +64,25 @@ int32_t QuantiserSelectionJob::execute(JobRecord& record) {
   if (!p) return record.fail(CodecNoInitialization);
   search_.configure(work_.rowsPerField, work_.mbPerRow, work_.alpha);
   search_.setTargetBits(p->targetBits);
-  const int32_t status =
-      selectQuantisers(search_, work_.coding, work_.fieldArrays(p->field), p->jobIndex, p->jobCount);
+  const SelectionArrays a = work_.fieldArrays(p->field);
+  const size_t slot = size_t{p->field} * p->jobCount + p->jobIndex;
+  const int32_t status = p->pass == 1
+                             ? firstLambda(search_, work_.coding, a, p->jobIndex, p->jobCount, work_.firstLambdas[slot])
+                             : secondLambda(search_, work_.coding, a, p->jobIndex, p->jobCount, work_.secondLambdas[slot]);
   if (status != 0) return record.fail(status);
+  record.succeed();
+  return 0;
+}
+
+int32_t ExactCountJob::execute(JobRecord& record) {
+  const CountJobParams* p = paramsOf<CountJobParams>(record);
+  if (!p) return record.fail(CodecNoInitialization);
+  search_.configure(work_.rowsPerField, work_.mbPerRow, work_.alpha);
+  const SelectionArrays a = work_.fieldArrays(p->field);
+  const int32_t status = prepareFirstSearch(search_, work_.coding, a, p->jobCount);
+  if (status != 0) return record.fail(status);
+  countAroundChoice(search_, work_.coding, a, p->first, p->end,
+                    work_.firstLambdas.data() + size_t{p->field} * p->jobCount);
   record.succeed();
   return 0;
 }

@@ -16,7 +16,7 @@ namespace kelzi {
 class MacroblockRowSource;
 
 // Phase 1: read and transform a band of macroblock rows, then measure and
-// estimate every macroblock.
+// estimate every macroblock (and code a lossless alpha plane's rows).
 struct TransformJobParams {
   const uint8_t* input = nullptr;
   uint32_t firstRow = 0;  // frame row (field 1's rows follow field 0's)
@@ -34,28 +34,40 @@ class MacroblockTransformJob final : public JobWorker {
   std::unique_ptr<MacroblockRowSource> source_;
 };
 
-// Lossless alpha phase: codes the alpha rows of a band (the rows of the
-// transform job of the same index).
-class LosslessAlphaJob final : public JobWorker {
- public:
-  explicit LosslessAlphaJob(FrameWork& work) : work_(work) {}
-  int32_t execute(JobRecord& record) override;
-
- private:
-  FrameWork& work_;
-};
-
-// Phase 2 (quantiser selection): one interleaved share of one field.
+// Selection search phases: the λ of one interleaved share of one field, over
+// the estimates (pass 1) or among the level ranges (pass 2), into the frame's
+// firstLambdas or secondLambdas at field * jobCount + jobIndex.
 struct SelectionJobParams {
   uint32_t field = 0;
   uint32_t jobIndex = 0;   // within the field
   uint32_t jobCount = 1;   // selection jobs of the field
   uint32_t targetBits = 0;
+  uint32_t pass = 1;
 };
 
 class QuantiserSelectionJob final : public JobWorker {
  public:
   explicit QuantiserSelectionJob(FrameWork& work) : work_(work) {}
+  int32_t execute(JobRecord& record) override;
+
+ private:
+  FrameWork& work_;
+  QuantiserSearch search_;
+};
+
+// Selection counting phase: a contiguous range of one field's macroblocks (in
+// the selection numbering) takes its first choice at its share's λ and its
+// exact counts around it.
+struct CountJobParams {
+  uint32_t field = 0;
+  uint32_t first = 0;
+  uint32_t end = 0;
+  uint32_t jobCount = 1;   // selection jobs of the field
+};
+
+class ExactCountJob final : public JobWorker {
+ public:
+  explicit ExactCountJob(FrameWork& work) : work_(work) {}
   int32_t execute(JobRecord& record) override;
 
  private:

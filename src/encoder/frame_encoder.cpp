@@ -69,21 +69,21 @@ int32_t FrameEncoder::setThreadCount(uint32_t count) {
     return 0;
   }
   try {
-    std::vector<std::unique_ptr<JobWorker>> transform, lossless, selection, coding;
+    std::vector<std::unique_ptr<JobWorker>> transform, selection, counting, coding;
     for (uint32_t i = 0; i < n; ++i) {
       auto source = sourceFactory_();
       if (!source) return CodecNoInitialization;
       if (const int32_t status = source->status(); status != 0) return status;
       transform.push_back(std::make_unique<MacroblockTransformJob>(work_, std::move(source)));
       selection.push_back(std::make_unique<QuantiserSelectionJob>(work_));
+      counting.push_back(std::make_unique<ExactCountJob>(work_));
       coding.push_back(std::make_unique<MacroblockVlcJob>(work_));
-      if (work_.losslessAlpha) lossless.push_back(std::make_unique<LosslessAlphaJob>(work_));
     }
     if (manager_->setThreadCount(n) != 0) return CodecMemoryAllocationError;
     transformJobs_ = std::move(transform);
     selectionJobs_ = std::move(selection);
+    countJobs_ = std::move(counting);
     codingJobs_ = std::move(coding);
-    losslessJobs_ = std::move(lossless);
   } catch (const std::bad_alloc&) {
     return CodecMemoryAllocationError;
   }
@@ -109,17 +109,39 @@ int32_t FrameEncoder::buildJobs() {
     }
   }
   transformParams_.assign(rowsTable_.size(), TransformJobParams{});
-  losslessParams_.assign(work_.losslessAlpha ? rowsTable_.size() : 0, TransformJobParams{});
   codingParams_.assign(rowsTable_.size(), VlcJobParams{});
-  // Selection: a fixed number of interleaved jobs per field, each with an
-  // equal share of the field's budget.
+  // Selection: a fixed number of interleaved shares per field, each with an
+  // equal part of the field's budget, for both searches.
   const uint32_t perField = std::min(kSelectionJobsPerField, rows);
-  selectionParams_.assign(size_t{perField} * fields, SelectionJobParams{});
-  for (uint32_t i = 0; i < selectionParams_.size(); ++i) {
-    selectionParams_[i].field = i / perField;
-    selectionParams_[i].jobIndex = i % perField;
-    selectionParams_[i].jobCount = perField;
-    selectionParams_[i].targetBits = setup_.codingBitBudget / perField;
+  try {
+    firstSearchParams_.assign(size_t{perField} * fields, SelectionJobParams{});
+    countParams_.clear();
+    work_.firstLambdas.assign(firstSearchParams_.size(), 0.0);
+    work_.secondLambdas.assign(firstSearchParams_.size(), 0.0);
+    for (uint32_t i = 0; i < firstSearchParams_.size(); ++i) {
+      firstSearchParams_[i].field = i / perField;
+      firstSearchParams_[i].jobIndex = i % perField;
+      firstSearchParams_[i].jobCount = perField;
+      firstSearchParams_[i].targetBits = setup_.codingBitBudget / perField;
+    }
+    secondSearchParams_ = firstSearchParams_;
+    for (SelectionJobParams& p : secondSearchParams_) p.pass = 2;
+    // The per-macroblock work in contiguous ranges, one per thread, split at
+    // multiples of 32 macroblocks so that no two jobs write one cache line
+    // of the per-macroblock arrays.
+    const uint32_t selected = static_cast<uint32_t>(work_.fieldArrays(0).pictureMacroblocks) * (work_.alpha ? 2 : 1);
+    const uint32_t ranges = std::max<uint32_t>(1, threads_ / fields);
+    for (uint32_t f = 0; f < fields; ++f) {
+      uint32_t first = 0;
+      for (uint32_t j = 0; j < ranges; ++j) {
+        uint32_t end = j + 1 == ranges ? selected : static_cast<uint32_t>(uint64_t{selected} * (j + 1) / ranges / 32 * 32);
+        end = std::max(end, first);
+        if (end > first) countParams_.push_back(CountJobParams{f, first, end, perField});
+        first = end;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return CodecMemoryAllocationError;
   }
   return 0;
 }
@@ -152,8 +174,14 @@ int32_t FrameEncoder::runPhase(JobList& list, std::vector<Params>& params,
 int32_t FrameEncoder::layoutFields(uint8_t* output) {
   const uint32_t rows = setup_.rowsPerField;
   const uint32_t share = setup_.fields == 1 ? setup_.frameBytes : setup_.frameBytes / 2;
+  const uint32_t perField = std::min(kSelectionJobsPerField, rows);
   for (uint32_t f = 0; f < setup_.fields; ++f) {
     const SelectionArrays a = work_.fieldArrays(f);
+    // The final choice of every macroblock at its share's second λ.
+    finalSearch_.configure(rows, setup_.mbPerRow, work_.alpha);
+    if (const int32_t s = prepareSecondSearch(finalSearch_, work_.coding, a, perField); s != 0) return s;
+    applyChoice(finalSearch_, a, 0, a.pictureMacroblocks * (work_.alpha ? 2 : 1),
+                work_.secondLambdas.data() + size_t{f} * perField);
     FieldLayoutInput in;
     in.rows = rows;
     in.mbPerRow = setup_.mbPerRow;
@@ -224,12 +252,12 @@ int32_t FrameEncoder::encodeFrame(const uint8_t* input, uint8_t* output, uint32_
   }
   for (size_t j = 0; j < rowsTable_.size(); ++j) {
     transformParams_[j] = TransformJobParams{input, jobFirstRow_[j], rowsTable_[j]};
-    if (work_.losslessAlpha) losslessParams_[j] = transformParams_[j];
     codingParams_[j] = VlcJobParams{output, jobFirstRow_[j], rowsTable_[j], headerBytes_, setup_.frameBytes / 2};
   }
   int32_t status = runPhase(transformList_, transformParams_, transformJobs_);
-  if (status == 0) status = runPhase(losslessList_, losslessParams_, losslessJobs_);
-  if (status == 0) status = runPhase(selectionList_, selectionParams_, selectionJobs_);
+  if (status == 0) status = runPhase(selectionList_, firstSearchParams_, selectionJobs_);
+  if (status == 0) status = runPhase(countList_, countParams_, countJobs_);
+  if (status == 0) status = runPhase(selectionList_, secondSearchParams_, selectionJobs_);
   if (status == 0) status = layoutFields(output);
   if (status == 0) status = runPhase(codingList_, codingParams_, codingJobs_);
   if (status == 0) status = closeFields(output, outSize);

@@ -1,11 +1,13 @@
 // The frame encoder: turns one uncompressed frame into one compressed frame.
 //
 // Per frame it runs the job phases one after another: macroblock transform
-// with the bit-cost estimates (one job per band of macroblock rows), lossless
-// coding of the alpha plane when it has one (the same bands),
-// quantiser selection (interleaved shares of every field, each with an equal
-// share of the field's bit budget), row sizing with requantisation until each
-// field fits its share of the frame, and entropy coding (one job per band of
+// with the bit-cost estimates and the lossless coding of an alpha plane (one
+// job per band of macroblock rows); quantiser selection in three phases (the
+// first λ of each interleaved share of every field, each share with an equal
+// part of the field's bit budget; the first choice and exact counts of
+// contiguous ranges of macroblocks, one job per thread; the second λ of each
+// share); the final choice and row sizing with requantisation until each
+// field fits its share of the frame; and entropy coding (one job per band of
 // rows, each row at the place the sizing fixed). Each field then ends with
 // zero padding and its trailer.
 #pragma once
@@ -29,8 +31,9 @@ namespace kelzi {
 // Most worker threads a frame encoder runs.
 constexpr uint32_t kMaxEncodeThreads = 48;
 
-// Selection jobs per field. Fixed, so that the chosen quantisers (and the
-// coded bytes) do not depend on the number of threads.
+// Selection shares per field, each with its own λ. Fixed, so that the chosen
+// quantisers (and the coded bytes) do not depend on the number of threads;
+// the per-macroblock work of the selection is split by thread count instead.
 constexpr uint32_t kSelectionJobsPerField = 8;
 
 // What the encoder handle hands over at configuration.
@@ -133,11 +136,13 @@ class FrameEncoder {
   std::vector<uint32_t> jobFirstRow_;  // frame row of each transform and coding job's first row
 
   std::unique_ptr<JobListManager> manager_;
-  JobList transformList_, losslessList_, selectionList_, codingList_;
+  JobList transformList_, selectionList_, countList_, codingList_;
   std::vector<JobRecord> records_;
-  std::vector<std::unique_ptr<JobWorker>> transformJobs_, losslessJobs_, selectionJobs_, codingJobs_;
-  std::vector<TransformJobParams> transformParams_, losslessParams_;
-  std::vector<SelectionJobParams> selectionParams_;
+  std::vector<std::unique_ptr<JobWorker>> transformJobs_, selectionJobs_, countJobs_, codingJobs_;
+  std::vector<TransformJobParams> transformParams_;
+  std::vector<SelectionJobParams> firstSearchParams_, secondSearchParams_;
+  std::vector<CountJobParams> countParams_;
+  QuantiserSearch finalSearch_;
   std::vector<VlcJobParams> codingParams_;
   std::vector<uint32_t> codedBytes_;
   std::vector<unsigned> passes_;

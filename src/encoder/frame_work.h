@@ -28,6 +28,8 @@ struct FrameWork {
   std::vector<uint16_t> histogram, bitCost, dcBits, quantIndex, macroblockBits;
   std::vector<uint8_t> lastNonzero, alphaLastNonzero, levelRanges, colourFlags, fieldFlags;
   std::vector<uint32_t> rowOffsets, rowSizes;
+  // The λ of each selection job (field * jobs per field + job) of both searches.
+  std::vector<double> firstLambdas, secondLambdas;
   // Lossless alpha: the centred samples are held in alphaCoefficients; per
   // macroblock 256 codewords and lengths, the 4-bit header flag and the
   // codeword count; per row the alpha bits (headers included).

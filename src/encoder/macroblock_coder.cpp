@@ -42,10 +42,12 @@ void codeLevel(BigEndianBitWriter& writer, const EncoderCodeTables& t, uint32_t 
 
 }  // namespace
 
-void codeMacroblockBlocks(BigEndianBitWriter& writer, const MacroblockCoding& coding,
+void codeMacroblockBlocks(BigEndianBitWriter& out, const MacroblockCoding& coding,
                           const MacroblockLayout& layout, const int16_t* coefficients, unsigned q,
                           const uint8_t* lastNonzero, DcPredictors& predictors) {
   const EncoderCodeTables& t = *coding.tables;
+  // A local copy keeps the accumulator in registers; it goes back at the end.
+  BigEndianBitWriter writer = out;
   for (unsigned position = 0; position < layout.blocks; ++position) {
     const unsigned b = layout.codingOrder[position];
     const int16_t* c = coefficients + b * kCoefficientsPerBlock;
@@ -82,6 +84,7 @@ void codeMacroblockBlocks(BigEndianBitWriter& writer, const MacroblockCoding& co
     }
     putCode(writer, t.eob);
   }
+  out = writer;
 }
 
 void countMacroblockBits(const MacroblockCoding& coding, const MacroblockLayout& layout,

@@ -41,7 +41,13 @@ int32_t QuantiserSearch::setJobStride(const uint16_t* bitCost, unsigned wordsPer
   if (jobs == 0) return CodecInvalidMbStride;
   bitCost_ = bitCost;
   wordsPerMb_ = wordsPerMb;
-  if (jobs != jobs_ || order_.empty()) order_ = buildJobOrderTable(jobs);
+  if (jobs != jobs_ || order_.empty()) {
+    order_ = buildJobOrderTable(jobs);
+    owner_.assign(order_.size(), 0);
+    for (unsigned j = 0; j < jobs; ++j) {
+      for (unsigned r = 0; r < jobs; ++r) owner_[size_t{r} * jobs + order_[size_t{j} * jobs + r]] = static_cast<uint16_t>(j);
+    }
+  }
   jobs_ = jobs;
   return 0;
 }
@@ -78,9 +84,21 @@ QuantiserSearch::Point QuantiserSearch::evaluate(double lambda, unsigned jobInde
 }
 
 int32_t QuantiserSearch::search(uint16_t* quantOut, uint16_t* bitsOut, unsigned jobIndex) {
-  if (!quantOut || !bitsOut || !bitCost_ || levelCount_ == 0 || jobs_ == 0 || jobIndex >= jobs_) {
-    return CodecNoInitialization;
-  }
+  if (!quantOut || !bitsOut) return CodecNoInitialization;
+  double lambda = 0;
+  if (const int32_t status = findLambda(jobIndex, lambda); status != 0) return status;
+  uint64_t total = 0;
+  forEachMacroblock(jobIndex, [&](unsigned m) {
+    const unsigned q = choose(m, lambda);
+    quantOut[m] = static_cast<uint16_t>(q);
+    bitsOut[m] = bitCost_[size_t{m} * wordsPerMb_ + q];
+    total += bitsOut[m];
+  });
+  return total > targetBits_ ? CodecBitCostError : 0;
+}
+
+int32_t QuantiserSearch::findLambda(unsigned jobIndex, double& lambdaOut) const {
+  if (!bitCost_ || levelCount_ == 0 || jobs_ == 0 || jobIndex >= jobs_) return CodecNoInitialization;
   const double target = static_cast<double>(targetBits_);
   Point hiPoint = evaluate(1e8, jobIndex);
   double lambdaHi = 1e8;
@@ -132,15 +150,8 @@ int32_t QuantiserSearch::search(uint16_t* quantOut, uint16_t* bitsOut, unsigned 
     }
   }
   if (exhausted && rMid > target) lambda = lambdaPrev;
-
-  uint64_t total = 0;
-  forEachMacroblock(jobIndex, [&](unsigned m) {
-    const unsigned q = choose(m, lambda);
-    quantOut[m] = static_cast<uint16_t>(q);
-    bitsOut[m] = bitCost_[size_t{m} * wordsPerMb_ + q];
-    total += bitsOut[m];
-  });
-  return total > targetBits_ ? CodecBitCostError : 0;
+  lambdaOut = lambda;
+  return 0;
 }
 
 }  // namespace kelzi

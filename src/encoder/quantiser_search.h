@@ -5,6 +5,7 @@
 // the job's bits meet its budget.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,20 @@ class QuantiserSearch {
   // the final choice exceed the budget; the arrays are written all the same).
   int32_t search(uint16_t* quantOut, uint16_t* bitsOut, unsigned jobIndex);
 
+  // The λ that search() settles on for job `jobIndex`: 0 or -8 (set-up). Each
+  // macroblock m of the job then takes choose(m, λ) — wherever that is
+  // computed, so the choice of a macroblock does not depend on which thread
+  // or range of macroblocks computes it.
+  int32_t findLambda(unsigned jobIndex, double& lambda) const;
+  // The index macroblock m takes at λ (within its level range when ranges are used).
+  unsigned choose(unsigned m, double lambda) const;
+  uint16_t bitCost(unsigned m, unsigned q) const { return bitCost_[size_t{m} * wordsPerMb_ + q]; }
+  // The job that takes macroblock m (the inverse of forEachMacroblock).
+  unsigned jobOf(unsigned m) const {
+    const unsigned row = m / mbPerRow_, column = m % mbPerRow_;
+    return owner_[((row % rows_) % jobs_) * jobs_ + column % jobs_];
+  }
+
   // Calls fn(m) for every macroblock of job `jobIndex`, in job order.
   template <typename Fn>
   void forEachMacroblock(unsigned jobIndex, Fn&& fn) const {
@@ -54,7 +69,6 @@ class QuantiserSearch {
     double distortion = 0;
   };
   Point evaluate(double lambda, unsigned jobIndex) const;
-  unsigned choose(unsigned m, double lambda) const;
 
   uint32_t targetBits_ = 0;
   unsigned rows_ = 0;
@@ -66,6 +80,7 @@ class QuantiserSearch {
   unsigned wordsPerMb_ = 16;
   unsigned jobs_ = 0;
   std::vector<uint16_t> order_;
+  std::vector<uint16_t> owner_;  // [row class][column class]: the job
   const uint8_t* ranges_ = nullptr;
 };
 

@@ -28,19 +28,26 @@ MacroblockView viewOf(const MacroblockCoding& coding, const SelectionArrays& a, 
 
 }  // namespace
 
-int32_t selectQuantisers(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
-                         unsigned jobIndex, unsigned jobs) {
+int32_t prepareFirstSearch(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
+                           unsigned jobs) {
+  int32_t status = search.setQuantLevels(coding.maxQuantIndex + 1);
+  if (status == 0) status = search.setJobStride(a.bitCost, kBitCostWords, jobs);
+  search.useLevelRanges(nullptr);
+  return status;
+}
+
+int32_t firstLambda(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
+                    unsigned jobIndex, unsigned jobs, double& lambda) {
+  const int32_t status = prepareFirstSearch(search, coding, a, jobs);
+  return status != 0 ? status : search.findLambda(jobIndex, lambda);
+}
+
+void countAroundChoice(const QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
+                       unsigned first, unsigned end, const double* lambdas) {
   const MacroblockLayout alphaLayout = alphaMacroblockLayout();
   const unsigned maxQ = coding.maxQuantIndex;
-  int32_t status = search.setQuantLevels(maxQ + 1);
-  if (status == 0) status = search.setJobStride(a.bitCost, kBitCostWords, jobs);
-  if (status != 0) return status;
-  search.useLevelRanges(nullptr);
-  status = search.search(a.quantIndex, a.macroblockBits, jobIndex);
-  if (status != 0 && status != CodecBitCostError) return status;
-
-  search.forEachMacroblock(jobIndex, [&](unsigned m) {
-    const unsigned q = a.quantIndex[m];
+  for (unsigned m = first; m < end; ++m) {
+    const unsigned q = search.choose(m, lambdas[search.jobOf(m)]);
     const unsigned lo = q == 0 ? 0 : q - 1;
     const unsigned hi = std::min(q + 1, maxQ);
     a.levelRanges[2 * m] = static_cast<uint8_t>(lo);
@@ -52,13 +59,29 @@ int32_t selectQuantisers(QuantiserSearch& search, const MacroblockCoding& coding
       a.bitCost[size_t{m} * kBitCostWords + l] =
           static_cast<uint16_t>(std::min<uint32_t>(bits[l - lo] + a.dcBits[m], 65535));
     }
-  });
+  }
+}
 
+int32_t prepareSecondSearch(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
+                            unsigned jobs) {
+  const int32_t status = prepareFirstSearch(search, coding, a, jobs);
   search.useLevelRanges(a.levelRanges);
-  status = search.search(a.quantIndex, a.macroblockBits, jobIndex);
-  search.useLevelRanges(nullptr);
-  if (status != 0 && status != CodecBitCostError) return status;
-  return 0;
+  return status;
+}
+
+int32_t secondLambda(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
+                     unsigned jobIndex, unsigned jobs, double& lambda) {
+  const int32_t status = prepareSecondSearch(search, coding, a, jobs);
+  return status != 0 ? status : search.findLambda(jobIndex, lambda);
+}
+
+void applyChoice(const QuantiserSearch& search, const SelectionArrays& a, unsigned first, unsigned end,
+                 const double* lambdas) {
+  for (unsigned m = first; m < end; ++m) {
+    const unsigned q = search.choose(m, lambdas[search.jobOf(m)]);
+    a.quantIndex[m] = static_cast<uint16_t>(q);
+    a.macroblockBits[m] = search.bitCost(m, q);
+  }
 }
 
 uint32_t exactMacroblockBits(const MacroblockCoding& coding, const SelectionArrays& a, unsigned m, unsigned q) {

@@ -43,13 +43,18 @@ std::vector<uint16_t> fallingCosts(unsigned count, std::mt19937& rng) {
 }
 
 TEST(QuantiserSearch, JobsCoverEveryMacroblockOnce) {
-  for (unsigned jobs : {1u, 2u, 3u, 7u}) {
+  for (unsigned jobs : {1u, 2u, 3u, 7u, 8u}) {
     QuantiserSearch s;
     s.configure(5, 11, false);
     std::vector<uint16_t> cost(55 * 16, 1);
     ASSERT_EQ(s.setJobStride(cost.data(), 16, jobs), 0);
     std::vector<int> seen(55, 0);
-    for (unsigned j = 0; j < jobs; ++j) s.forEachMacroblock(j, [&](unsigned m) { ++seen[m]; });
+    for (unsigned j = 0; j < jobs; ++j) {
+      s.forEachMacroblock(j, [&](unsigned m) {
+        ++seen[m];
+        EXPECT_EQ(s.jobOf(m), j) << jobs << " jobs, macroblock " << m;
+      });
+    }
     for (int v : seen) EXPECT_EQ(v, 1) << jobs << " jobs";
   }
 }
