@@ -167,11 +167,13 @@ TEST(ForwardDctTwins, ExactResultDiffersFromTheTransformByLessThanOneUnit) {
 TEST(ForwardDctFactories, LevelsAndDepthPairs) {
   initCpuFeatures();
   const bool sse41 = getCpuFeatureMask() & kCpuSse41;
+  const bool avx2 = highestKernelIsa(getCpuFeatureMask()) == KernelIsa::kAvx2;
   struct LevelCase { int level; bool made; KernelIsa high; KernelIsa eight; };
   const LevelCase levels[] = {
       {0, true, KernelIsa::kScalar, KernelIsa::kScalar},
       {3, true, KernelIsa::kSse2, KernelIsa::kSse2},
-      {4, true, sse41 ? KernelIsa::kSse41 : KernelIsa::kSse2, KernelIsa::kSse2},
+      {4, true, avx2 ? KernelIsa::kAvx2 : sse41 ? KernelIsa::kSse41 : KernelIsa::kSse2,
+       avx2 ? KernelIsa::kAvx2 : KernelIsa::kSse2},
       {1, false, {}, {}}, {2, false, {}, {}}, {5, false, {}, {}}, {-1, false, {}, {}}};
   for (const LevelCase& c : levels) {
     auto high = createForwardDct12(c.level);

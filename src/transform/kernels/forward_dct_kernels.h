@@ -14,6 +14,7 @@ namespace kelzi {
 using ForwardDct8Fn = void (*)(const int16_t* src, int16_t* dst, size_t blocks);
 void forwardDct8Scalar(const int16_t* src, int16_t* dst, size_t blocks);
 void forwardDct8Sse2(const int16_t* src, int16_t* dst, size_t blocks);
+void forwardDct8Avx2(const int16_t* src, int16_t* dst, size_t blocks);
 
 // The 10/12-bit transform with precision step k (0, 1 or 2): the coefficients
 // approximate the orthonormal DCT divided by 4^k. Built for samples in
@@ -22,5 +23,6 @@ using ForwardDctHighFn = void (*)(const int16_t* src, int16_t* dst, size_t block
 void forwardDctHighScalar(const int16_t* src, int16_t* dst, size_t blocks, int k);
 void forwardDctHighSse2(const int16_t* src, int16_t* dst, size_t blocks, int k);
 void forwardDctHighSse41(const int16_t* src, int16_t* dst, size_t blocks, int k);
+void forwardDctHighAvx2(const int16_t* src, int16_t* dst, size_t blocks, int k);
 
 }  // namespace kelzi

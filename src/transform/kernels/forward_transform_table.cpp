@@ -15,6 +15,10 @@ ForwardTransformKernels forwardTransformKernelsFor(uint32_t cpuMask) {
   if (top < KernelIsa::kSse41) return t;
   // The 32-bit lane multiply of the deep transform.
   t.forwardDctHigh = forwardDctHighSse41;
+  if (top < KernelIsa::kAvx2) return t;
+  // Two blocks per register.
+  t.forwardDct8 = forwardDct8Avx2;
+  t.forwardDctHigh = forwardDctHighAvx2;
   return t;
 }
 
