@@ -724,6 +724,64 @@ TEST(BasicRgbWriters, PlanarPlacementAndTheTruncatedMean) {
   }
 }
 
+TEST(BasicRgbWriters, EightBitPlanesOfTheEightBitAndRangeScaledFamilies) {
+  // Lines of 40 pixels (a group of 32 and a tail of 8) from packed 8-bit
+  // planes: the 8-bit Q14 matrix with offsets on 128, the second pixel of a
+  // pair with the rounded chroma mean except pixels 15 and 31 and the line's
+  // last, lower bound 0; the range-scaled family stores the range step of
+  // v << 8. Exactly 40 pixels per line; line k reads luma from 40 k.
+  const uint32_t width = 40, lines = 2;
+  std::mt19937 rng(77);
+  std::vector<uint8_t> y(width * lines), cb(width / 2 * lines), cr(width / 2 * lines);
+  for (auto* p : {&y, &cb, &cr})
+    for (auto& v : *p) v = static_cast<uint8_t>(rng());
+  y[0] = 0, cb[0] = cr[0] = 128;     // pixel 0: black stays 0
+  y[2] = 235, cb[1] = cr[1] = 128;   // pixel 2: white 235 in R, G and B
+  for (Family f : {Family::Rgb8, Family::Scaled16})
+    for (bool bt601 : {false, true}) {
+      const uint32_t pitch = width * 4 * elementBytes(f) + 8;
+      RasterConversionParams p = params(1, width, 16, 4, 1, 1, pitch);
+      p.codedColourFlag = bt601;
+      auto w = initialised(f, Role::A, p);
+      GuardedRaster raster(size_t{pitch} * lines, 1);
+      ASSERT_EQ(kConvOk, w->writePlanarLines(y.data(), cb.data(), cr.data(), raster.data(), 5, lines, nullptr));
+      ASSERT_TRUE(raster.guardsIntact());
+      std::vector<uint8_t> want(raster.size(), GuardedRaster::kUntouched);
+      const Coefficients k = coefficients(bt601);
+      for (uint32_t l = 0; l < lines; ++l)
+        for (uint32_t x = 0; x < width; ++x) {
+          const uint32_t c = x / 2;
+          const bool own = x % 2 == 0 || x % 16 == 15 || x == width - 1;
+          auto chroma = [&](const std::vector<uint8_t>& plane) -> int64_t {
+            const int64_t a = plane[l * 20 + c];
+            return own ? a : (a + plane[l * 20 + c + 1] + 1) >> 1;
+          };
+          const int64_t u = chroma(cb), v = chroma(cr), luma = y[l * width + x];
+          const int64_t lum = 16384 * luma + 8192;
+          const int64_t rgb[3] = {clampTo(floorShift(lum + k.rv * (v - 128), 14), 0, 255),
+                                  clampTo(floorShift(lum - k.gu * (u - 128) - k.gv * (v - 128), 14), 0, 255),
+                                  clampTo(floorShift(lum + k.bu * (u - 128), 14), 0, 255)};
+          auto e = [&](int64_t b) { return static_cast<uint16_t>(f == Family::Rgb8 ? b : scaled(b << 8)); };
+          place(f, 4, e(rgb[0]), e(rgb[1]), e(rgb[2]), 0, &want[size_t{l} * pitch + size_t{x} * 4 * elementBytes(f)]);
+        }
+      ASSERT_EQ(want, raster.bytes()) << nameOf(f) << " bt601 " << bt601;
+      if (f == Family::Rgb8) {
+        const std::vector<uint8_t> got = raster.bytes();
+        EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0, 0, 235, 235, 235}),
+                  (std::vector<uint8_t>{got[0], got[1], got[2], got[3], got[8], got[9], got[10], got[11]}));
+      }
+    }
+  // The other families have no 8-bit planes; -1 and -2 first.
+  for (Family f : {Family::Rgb16, Family::Rgb10in16}) {
+    auto w = initialised(f, Role::A, params(1, width, 16, 4, 1, 1, 0));
+    EXPECT_EQ(kConvNotOffered, w->writePlanarLines(y.data(), cb.data(), cr.data(), y.data(), 0, 1, nullptr));
+  }
+  auto fresh = make(Family::Rgb8, Role::A);
+  EXPECT_EQ(kConvNotInitialised, fresh->writePlanarLines(y.data(), cb.data(), cr.data(), y.data(), 0, 1, nullptr));
+  ASSERT_EQ(kConvOk, fresh->init(params(1, width, 16, 4, 1, 1, 0)));
+  EXPECT_EQ(kConvNullBuffer, fresh->writePlanarLines(y.data(), nullptr, cr.data(), y.data(), 0, 1, nullptr));
+}
+
 // --- Refusals and the factory -------------------------------------------------------------
 
 TEST(BasicRgbWriters, WhatAClassDoesNotServeIsRefused) {
@@ -751,7 +809,7 @@ TEST(BasicRgbWriters, WhatAClassDoesNotServeIsRefused) {
       EXPECT_EQ(kConvOk, w->writeMacroblocks(ycc.data(), px, 0, 0, nullptr));
       EXPECT_EQ(kConvNotOffered, w->writeMacroblocksOther(ycc.data(), nullptr, px, 16, nullptr));
       EXPECT_EQ(r == Role::C ? kConvPathUnsupported : kConvOk, w->writeReserved(nullptr, nullptr, px, 0, nullptr));
-      if (r != Role::B) {
+      if (r == Role::C || (r == Role::A && (f == Family::Rgb16 || f == Family::Rgb10in16))) {
         EXPECT_EQ(r == Role::C ? kConvPathUnsupported : kConvNotOffered,
                   w->writePlanarLines(px, px, px, px, 0, 1, nullptr));
       }

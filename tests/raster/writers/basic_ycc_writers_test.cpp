@@ -438,6 +438,46 @@ TEST(BasicYccWriters, PlanarLinesExactElements) {
         }
 }
 
+TEST(BasicYccWriters, EightBitPlanesOfTheEightBitAndRangeScaledForms) {
+  // Packed 8-bit planes: the 8-bit form copies the bytes, the range-scaled
+  // form scales 256 v (luma 16, 235, 255 give 0, 16384, 17880; chroma 16, 128,
+  // 240, 255 give -8192, 0, 8192, 9289); lines at the pitch, line k reading
+  // luma from k * width. Odd widths are refused (-5).
+  const uint32_t width = 20, lines = 2;
+  std::vector<uint8_t> y(width * lines), cb(width / 2 * lines), cr(width / 2 * lines);
+  std::mt19937 rng(5);
+  for (auto* p : {&y, &cb, &cr})
+    for (auto& v : *p) v = static_cast<uint8_t>(rng());
+  y[0] = 16, y[1] = 235, y[2] = 255, cb[0] = 16, cr[0] = 240, cb[1] = 128, cr[1] = 255;
+  for (Form f : {Form::Ycc8, Form::Scaled16})
+    for (uint32_t layout : {1u, 2u}) {
+      const uint32_t pitch = width * 2 * elementBytes(f) + 4;
+      auto w = initialised(f, Role::A, params(1, width, 16, layout, 1, 1, pitch));
+      GuardedRaster raster(size_t{pitch} * lines);
+      ASSERT_EQ(kConvOk, w->writePlanarLines(y.data(), cb.data(), cr.data(), raster.data(), 0, lines, nullptr));
+      ASSERT_TRUE(raster.guardsIntact());
+      std::vector<uint8_t> want(raster.size(), GuardedRaster::kUntouched);
+      for (uint32_t l = 0; l < lines; ++l)
+        for (uint32_t x = 0; x < width; ++x) {
+          const uint8_t luma = y[l * width + x], chroma = (x % 2 ? cr : cb)[l * (width / 2) + x / 2];
+          const Element ey = f == Form::Ycc8 ? bytesOf(f, luma) : of16(f, 256 * int64_t{luma}, true);
+          const Element ec = f == Form::Ycc8 ? bytesOf(f, chroma) : of16(f, 256 * int64_t{chroma}, false);
+          placePixel(f, layout, x, ey, ec, &want[size_t{l} * pitch]);
+        }
+      ASSERT_EQ(want, raster.bytes()) << nameOf(f) << " layout " << layout;
+      if (f == Form::Scaled16 && layout == 1) {
+        const std::vector<uint8_t> got = raster.bytes();
+        std::array<int16_t, 8> v{};
+        std::memcpy(v.data(), got.data(), 16);
+        EXPECT_EQ((std::array<int16_t, 8>{0, -8192, 16384, 8192, 17880, 0, v[6], 9289}), v);
+      }
+      std::vector<uint8_t> odd(64);
+      auto o = initialised(f, Role::A, params(1, 7, 16, layout, 1, 1, 0));
+      EXPECT_EQ(kConvOddSize, o->writePlanarLines(y.data(), cb.data(), cr.data(), odd.data(), 0, 1, nullptr));
+      EXPECT_EQ(kConvOk, w->writePlanarLines(y.data(), cb.data(), cr.data(), odd.data(), 0, 0, nullptr));
+    }
+}
+
 // --- RGB-coded macroblocks ---------------------------------------------------------------
 
 // The forward matrix of one pixel pair by the rules: the 16-bit forms on 4 s,
@@ -887,7 +927,7 @@ TEST(BasicYccWriters, WhatAClassDoesNotServeIsRefused) {
       EXPECT_EQ(kConvOk, w->writeMacroblocks(ycc.data(), px, 0, 0, nullptr));
       EXPECT_EQ(kConvNotOffered, w->writeMacroblocksOther(ycc.data(), nullptr, px, 16, nullptr));
       EXPECT_EQ(kConvOk, w->writeReserved(nullptr, nullptr, px, 0, nullptr));
-      if (r != Role::B) {
+      if (r == Role::C || (r == Role::A && (f == Form::Ycc16 || f == Form::Float))) {
         EXPECT_EQ(kConvNotOffered, w->writePlanarLines(px, px, px, px, 0, 1, nullptr));
       }
       EXPECT_EQ(kConvNotOffered, w->writeLines8(px, px, px, 0, 1, nullptr));

@@ -21,6 +21,7 @@
 // refuses such a raster at configuration instead of failing every row.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,6 +64,7 @@ int32_t checkBasicRgbCodedConfiguration(RasterWriter& w, uint8_t elementBytes);
 //   Element ofRgb10(uint32_t v) const;                 // a 10-bit colour value
 //   Element ofCodedSample(uint16_t s) const;           // an RGB-coded sample
 //   static constexpr Element kCodedAlpha;              // alpha of RGB-coded pixels
+//   static constexpr bool kWritesPlanes8;  Element ofByte(uint8_t v) const;  // 8-bit planes
 template <class Out>
 class BasicRgbYccWriter : public RasterWriter {
  public:
@@ -120,10 +122,44 @@ class BasicRgbYccWriter : public RasterWriter {
   int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
     return kConvOk;
   }
-  // Neither line path is served unless a family overrides it.
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
+  // Three 8-bit planes (the 8-bit and range-scaled families; -8 in the
+  // others): lineCount lines at raster + k * pitch (rasterRowBytes or four
+  // elements per pixel), each taking the next `width` luma and width / 2
+  // chroma bytes of the planes; every pixel through the 8-bit Q14 matrix
+  // (limited to 0..255, the lower bound 0 here), odd pixels with the rounded
+  // mean of their own and the next chroma except pixels 15 of every 16 and the
+  // line's last; Out::ofByte gives the element, alpha 0. -1, -2, 3; 0.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t,
+                           uint32_t lineCount, const ConvertOptions*) override {
+    if constexpr (!Out::kWritesPlanes8) {
+      return kConvNotOffered;
+    } else {
+      if (!initialised) return kConvNotInitialised;
+      if (luma == nullptr || cb == nullptr || cr == nullptr || raster == nullptr) return kConvNullBuffer;
+      PixelWordOrder order;
+      if (!basicFourChannelOrder(colourLayout, order)) return kConvPathUnsupported;
+      const uint32_t w = width, n = w / 2;
+      const uint64_t pitch = rasterRowBytes ? uint64_t{rasterRowBytes} : uint64_t{4 * sizeof(Element)} * w;
+      const InverseMatrix& m = inverseMatrix(codedColourFlag != 0);
+      const Out out(*this);
+      const auto* y = static_cast<const uint8_t*>(luma);
+      const auto* u = static_cast<const uint8_t*>(cb);
+      const auto* v = static_cast<const uint8_t*>(cr);
+      for (uint32_t k = 0; k < lineCount; ++k, y += w, u += n, v += n) {
+        uint8_t* dst = raster + k * pitch;
+        for (uint32_t p = 0; p < w; ++p, dst += 4 * sizeof(Element)) {
+          const uint32_t c = n ? std::min(p / 2, n - 1) : 0;
+          const bool own = p % 2 == 0 || p % 16 == 15 || p + 1 == w;
+          const uint32_t next = own || n == 0 ? c : std::min(c + 1, n - 1);
+          const int32_t ub = n == 0 ? 128 : own ? u[c] : (u[c] + u[next] + 1) >> 1;
+          const int32_t vr = n == 0 ? 128 : own ? v[c] : (v[c] + v[next] + 1) >> 1;
+          uint8_t r, g, b;
+          rgb8OfPixel(m, y[p], ub, vr, r, g, b);
+          storeBasicPixel<Element>(order, out.ofByte(r), out.ofByte(g), out.ofByte(b), Element{0}, dst);
+        }
+      }
+      return kConvOk;
+    }
   }
   int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
                       const ConvertOptions*) override {
@@ -191,6 +227,7 @@ class BasicRgbCodedWriter : public RasterWriter {
 struct BasicRgb16Output {
   using Element = uint16_t;
   static constexpr bool kPreExpands = true;
+  static constexpr bool kWritesPlanes8 = false;
   static constexpr uint16_t kCodedAlpha = 65535;
   explicit BasicRgb16Output(const RasterConverter&) {}
   uint16_t ofRgb10(uint32_t v) const { return wordOfRgb10(v); }
@@ -200,16 +237,19 @@ struct BasicRgb16Output {
 struct BasicRgb8Output {
   using Element = uint8_t;
   static constexpr bool kPreExpands = true;
+  static constexpr bool kWritesPlanes8 = true;
   static constexpr uint8_t kCodedAlpha = 255;
   explicit BasicRgb8Output(const RasterConverter&) {}
   uint8_t ofRgb10(uint32_t v) const { return byteOfRgb10(v); }
   uint8_t ofCodedSample(uint16_t s) const { return byteOfCodedSample(s); }
+  uint8_t ofByte(uint8_t v) const { return v; }
 };
 
 // No chroma pre-expansion: halved chroma forms are read as they stand.
 struct BasicRgb10in16Output {
   using Element = uint16_t;
   static constexpr bool kPreExpands = false;
+  static constexpr bool kWritesPlanes8 = false;
   static constexpr uint16_t kCodedAlpha = 65535;
   explicit BasicRgb10in16Output(const RasterConverter&) {}
   uint16_t ofRgb10(uint32_t v) const { return wordOfRgb10(v); }
@@ -219,10 +259,12 @@ struct BasicRgb10in16Output {
 struct BasicRgbScaled16Output {
   using Element = uint16_t;
   static constexpr bool kPreExpands = true;
+  static constexpr bool kWritesPlanes8 = true;
   static constexpr uint16_t kCodedAlpha = 16384;
   explicit BasicRgbScaled16Output(const RasterConverter& c) : range(basicRangeStepOf(c)) {}
   uint16_t ofRgb10(uint32_t v) const { return static_cast<uint16_t>(range(v << 6)); }
   uint16_t ofCodedSample(uint16_t s) const { return static_cast<uint16_t>(range(rgb10OfCodedSample(s) << 6)); }
+  uint16_t ofByte(uint8_t v) const { return static_cast<uint16_t>(range(uint32_t{v} << 8)); }
   RangeStep range;
 };
 

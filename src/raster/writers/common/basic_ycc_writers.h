@@ -66,6 +66,7 @@ int32_t checkBasicYccFromRgbPlacement(RasterWriter& w, uint8_t elementBytes);
 //   explicit Store(const RasterConverter&);
 //   Element lumaOfSample(uint16_t s) const;  Element chromaOfSample(uint16_t s) const;  // macroblocks
 //   Element lumaOfCode(uint16_t p) const;    Element chromaOfCode(uint16_t p) const;    // planar codes
+//   static constexpr bool kWritesPlanes8;  Element lumaOfByte(uint8_t), chromaOfByte(uint8_t) const;
 //   void pairOfRgb(bool bt601, const uint16_t* r, const uint16_t* g, const uint16_t* b,
 //                  Element (&y)[2], Element& cb, Element& cr) const;                    // class C
 template <class Store>
@@ -115,10 +116,40 @@ class BasicYccWriter : public RasterWriter {
   int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
     return kConvOk;
   }
-  // Neither line path is served unless a class overrides it.
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
+  // Three 8-bit planes (the 8-bit and range-scaled forms; -8 in the others):
+  // lineCount lines at raster + k * pitch (rasterRowBytes or two elements per
+  // pixel), each from the next `width` luma and width / 2 chroma bytes,
+  // every value v through Store::lumaOfByte / chromaOfByte. -1, -2, -5 for an
+  // odd width; 0.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t,
+                           uint32_t lineCount, const ConvertOptions*) override {
+    if constexpr (!Store::kWritesPlanes8) {
+      return kConvNotOffered;
+    } else {
+      if (!initialised) return kConvNotInitialised;
+      if (luma == nullptr || cb == nullptr || cr == nullptr || raster == nullptr) return kConvNullBuffer;
+      if (width % 2 != 0) return kConvOddSize;
+      const uint32_t w = width, n = w / 2;
+      const uint64_t pitch = rasterRowBytes ? uint64_t{rasterRowBytes} : uint64_t{2 * sizeof(Element)} * w;
+      const Store store(*this);
+      const bool chromaFirst = colourLayout == 2;
+      const auto* y = static_cast<const uint8_t*>(luma);
+      const auto* u = static_cast<const uint8_t*>(cb);
+      const auto* v = static_cast<const uint8_t*>(cr);
+      Element ly[16], lu[8], lv[8];
+      for (uint32_t k = 0; k < lineCount; ++k, y += w, u += n, v += n) {
+        for (uint32_t x0 = 0; x0 < w; x0 += 16) {
+          const uint32_t count = w - x0 < 16 ? w - x0 : 16;
+          for (uint32_t p = 0; p < count; ++p) ly[p] = store.lumaOfByte(y[x0 + p]);
+          for (uint32_t c = 0; c < count / 2; ++c) {
+            lu[c] = store.chromaOfByte(u[x0 / 2 + c]);
+            lv[c] = store.chromaOfByte(v[x0 / 2 + c]);
+          }
+          storeYccPairs<Element>(chromaFirst, ly, lu, lv, count, raster + k * pitch + size_t{x0} * 2 * sizeof(Element));
+        }
+      }
+      return kConvOk;
+    }
   }
   int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
                       const ConvertOptions*) override {
@@ -236,6 +267,9 @@ class BasicYccFromRgbWriter : public RasterWriter {
 struct BasicYcc8Store {
   using Element = uint8_t;
   static constexpr bool kExpandsHalvedChroma = true;
+  static constexpr bool kWritesPlanes8 = true;
+  uint8_t lumaOfByte(uint8_t v) const { return v; }
+  uint8_t chromaOfByte(uint8_t v) const { return v; }
   explicit BasicYcc8Store(const RasterConverter&) {}
   uint8_t lumaOfSample(uint16_t s) const { return byteOfSample(s); }
   uint8_t chromaOfSample(uint16_t s) const { return byteOfSample(s); }
@@ -251,6 +285,9 @@ struct BasicYcc8Store {
 struct BasicYcc16Store {
   using Element = uint16_t;
   static constexpr bool kExpandsHalvedChroma = false;
+  static constexpr bool kWritesPlanes8 = false;
+  uint16_t lumaOfByte(uint8_t) const { return 0; }
+  uint16_t chromaOfByte(uint8_t) const { return 0; }
   explicit BasicYcc16Store(const RasterConverter&) {}
   uint16_t lumaOfSample(uint16_t s) const { return sixteenOfSample(s); }
   uint16_t chromaOfSample(uint16_t s) const { return sixteenOfSample(s); }
@@ -268,6 +305,9 @@ struct BasicYcc16Store {
 struct BasicYccScaled16Store {
   using Element = uint16_t;
   static constexpr bool kExpandsHalvedChroma = true;
+  static constexpr bool kWritesPlanes8 = true;
+  uint16_t lumaOfByte(uint8_t v) const { return static_cast<uint16_t>(luma(uint32_t{v} << 8)); }
+  uint16_t chromaOfByte(uint8_t v) const { return static_cast<uint16_t>(chroma(uint32_t{v} << 8)); }
   explicit BasicYccScaled16Store(const RasterConverter& c)
       : luma(basicRangeStepOf(c)), chroma(basicChromaRangeStepOf(c)) {}
   uint16_t lumaOfSample(uint16_t s) const { return static_cast<uint16_t>(luma(sixteenOfSample(s))); }
@@ -288,6 +328,9 @@ struct BasicYccScaled16Store {
 struct BasicYccFloatStore {
   using Element = float;
   static constexpr bool kExpandsHalvedChroma = false;
+  static constexpr bool kWritesPlanes8 = false;
+  float lumaOfByte(uint8_t) const { return 0; }
+  float chromaOfByte(uint8_t) const { return 0; }
   explicit BasicYccFloatStore(const RasterConverter&) {}
   float lumaOfSample(uint16_t s) const { return floatOfLuma16(sixteenOfSample(s)); }
   float chromaOfSample(uint16_t s) const { return floatOfChroma16(sixteenOfSample(s)); }

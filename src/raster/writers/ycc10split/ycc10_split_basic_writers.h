@@ -26,6 +26,11 @@ class Ycc10SplitWriter : public BasicYccWriter<BasicYcc8Store> {
   // without both planes; -3 for a placement not served; 0.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved, uint32_t count,
                            const ConvertOptions* options) override;
+  // The 8-bit planes of the split raster are not a path of this class.
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
 
  private:
   BasicChromaExpansion expansion_;
