@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -45,6 +44,19 @@ const Room* roomOf(const std::vector<Room>& rooms, const std::string& relative) 
   return nullptr;
 }
 
+// The quoted target of an `#include "..."` line, or empty.
+std::string quotedInclude(const std::string& line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return {};
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+  const size_t open = line.find_first_not_of(" \t", at + 7);
+  if (open == std::string::npos || line[open] != '"') return {};
+  const size_t close = line.find('"', open + 1);
+  if (close == std::string::npos) return {};
+  return line.substr(open + 1, close - open - 1);
+}
+
 bool reaches(const std::map<std::string, std::set<std::string>>& graph, const std::string& from,
              const std::string& to, std::set<std::string>& seen) {
   if (from == to) return true;
@@ -71,7 +83,6 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::regex includeLine(R"re(^\s*#\s*include\s+"([^"]+)")re");
   std::map<std::pair<std::string, std::string>, int> edges;
   std::vector<std::string> problems;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -87,9 +98,8 @@ int main(int argc, char** argv) {
     std::ifstream in(entry.path());
     std::string line;
     while (std::getline(in, line)) {
-      std::smatch match;
-      if (!std::regex_search(line, match, includeLine)) continue;
-      const std::string target = match[1].str();
+      const std::string target = quotedInclude(line);
+      if (target.empty()) continue;
       if (!fs::exists(src / target)) continue;  // the public header or a generated one
       const Room* to = roomOf(rooms, target);
       if (to == nullptr || to == from) continue;
