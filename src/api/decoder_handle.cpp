@@ -84,6 +84,9 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   pool_.startThreads(std::min(requested, kMaxDecodeThreads));
   setThreadCount(std::max<uint32_t>(1, pool_.threadCount()));
   if (!buildStages()) return CodecInitializationFailed;
+  // A raster path the write stage does not serve would refuse every frame:
+  // refuse it now, with the status a frame would give.
+  if (const int32_t probe = probeBandWrite(); probe != 0) return probe;
   outputWidth = d.size.width;
   configured_ = true;
   return 0;
@@ -104,6 +107,108 @@ void DecoderHandle::setThreadCount(uint32_t count) {
   contextCount_ = lo;
 }
 
+std::shared_ptr<BasicBandJob> DecoderHandle::makeBandJob(bool simdJob, const RasterConversionParams& params,
+                                                         const ResamplerConfig& resampler) const {
+  const bool alphaArgument = alpha && decodeAlpha;
+  std::shared_ptr<BasicBandJob> job;
+  if (simdJob) {
+    job = std::make_shared<DecodeBandJob>(rasterDescription, formatInfo, record, colourField, alphaArgument);
+  } else {
+    job = std::make_shared<BasicBandJob>(rasterDescription, formatInfo, record, colourField, alphaArgument);
+  }
+  if (!job->transform || (!job->writer && !job->blockWriter)) return nullptr;
+  const PlaneStageConfig stage =
+      makeDecoderPlaneStageConfig(planeSetup.frameLayout, planeSetup.scale, planeSetup.frameCoded,
+                                  planeSetup.widthsDiffer != 0, static_cast<uint32_t>(planeSetup.codedWidth),
+                                  planeSetup.blocksPerMacroblock);
+  if (job->transform->configure(stage) != 0) return nullptr;
+  if (alphaArgument && !losslessAlpha) {
+    if (!job->alphaTransform) return nullptr;
+    PlaneStageConfig alphaStage = stage;
+    alphaStage.blocksPerMacroblock = 4;
+    if (job->alphaTransform->configure(alphaStage) != 0) return nullptr;
+  }
+  // A writer that refuses the raster would fail every row: refuse it here.
+  if (job->writer) {
+    if (job->writer->init(params) != 0) return nullptr;
+    job->writer->setRowBytes(rowBytes, rowBytes2);
+    job->writer->setSecondFieldOffset(interfieldGap);
+  } else {
+    if (job->blockWriter->init(params) != 0) return nullptr;
+    job->blockWriter->setRowBytes(rowBytes, rowBytes2);
+  }
+  const size_t columns = (size_t{conversionWidth} + 15) / 16;
+  job->colourFlags.resize(std::max(columns, size_t{macroblockColumns}), 0);
+  job->fieldFlags.resize(std::max(columns, size_t{macroblockColumns}), 0);
+  if (conversionWidth != codedWidth) {
+    if (!job->resampler || job->resampler->configure(resampler) != 0) return nullptr;
+  }
+  return job;
+}
+
+int32_t DecoderHandle::probeBandWrite() const {
+  // A picture one band tall: the writer's offsets (second field, second and
+  // chroma planes) then lie inside a scratch raster of that height. It keeps
+  // the width and the parity of the lines, so the row takes a frame's path.
+  const uint32_t fields = formatInfo.fieldCount ? formatInfo.fieldCount : 1;
+  const uint32_t bandLines = 16 * fields;
+  RasterConversionParams params = conversionParams;
+  params.height = static_cast<uint16_t>(std::min<uint32_t>(params.height, bandLines + (params.height & 1u)));
+  params.mbRows = 1;
+  params.padLines = 0;
+  ResamplerConfig resampler = resampleSetup;
+  const uint32_t lines = formatInfo.fieldCount * linesPerField;
+  const uint32_t probeLines = std::min<uint32_t>(lines, bandLines + (lines & 1u));
+  resampler.frameLines = std::min<int32_t>(resampler.frameLines, static_cast<int32_t>(probeLines));
+  CompressionIdRecord probeRecord = record;
+  probeRecord.codedLines = static_cast<uint16_t>(std::min<uint32_t>(record.codedLines, bandLines));
+
+  const uint32_t bytesPerPixel = CodecHandleBase::bytesPerPixel(
+      rasterDescription.componentType, rasterDescription.sampling, rasterDescription.pixelLayout);
+  const uint64_t pitch = std::max<uint64_t>(rowBytes, uint64_t{conversionWidth} * 16);
+  const size_t rasterBytes = static_cast<size_t>(pitch * (probeLines + 2) * 3 + interfieldGap + 65536);
+  const size_t samples = size_t{blocksFor(record.chromaSampling)} * 64 * macroblockColumns;
+  try {
+    // Stages that cannot be built fail as the handle's own would.
+    const std::shared_ptr<BasicBandJob> job = makeBandJob(simdLevel(getCpuFeatureMask()) != 0, params, resampler);
+    if (!job) return CodecInitializationFailed;
+    std::vector<uint8_t> raster(rasterBytes, 0);
+    std::vector<int16_t> coefficients(samples, 0), lineSamples(samples, 0);
+    std::vector<int16_t> alphaSamples(size_t{256} * macroblockColumns, 0);
+    job->rowBytes = rowBytes;
+    job->chromaRowBytes = rowBytes2;
+    job->interfieldGap = interfieldGap;
+    job->coefficientBuffer = coefficients.data();
+    job->destination = raster.data();
+    job->destinationEnd = raster.data() + raster.size();
+    job->bytesPerPixel = static_cast<uint8_t>(bytesPerPixel);
+    job->record = &probeRecord;
+    job->frameLayout = rasterDescription.frameLayout;
+    job->scale = rasterDescription.scale;
+    job->fieldIndex = 0;
+    job->resample = conversionWidth != codedWidth ? 1 : 0;
+    job->lineBuffer = lineSamples.data();
+    job->outputLines = probeLines;
+    job->outputWidth = conversionWidth;
+    job->padLines = 0;
+    job->rowCount = 1;
+    job->macroblocksPerRow = macroblockColumns;
+    job->rgbCoded = (colourField & 1) != 0 ? 1 : 0;
+    job->alphaPresent = alpha ? 1 : 0;
+    job->alphaLossless = losslessAlpha ? 1 : 0;
+    job->alphaWanted = decodeAlpha ? 1 : 0;
+    job->alphaBuffer = alpha && decodeAlpha ? alphaSamples.data() : nullptr;
+    job->rowIndex = 0;
+    job->partialBand = 0;
+    const int32_t status = job->writeDecodedRow();
+    // A path not served, or memory not to be had for it; any other refusal
+    // of the dry row belongs to the picture's data, not to the path.
+    return status == CodecOperationNotSupported || status == CodecMemoryAllocationError ? status : 0;
+  } catch (const std::bad_alloc&) {
+    return CodecMemoryAllocationError;
+  }
+}
+
 bool DecoderHandle::buildStages() {
   const uint32_t blocks = blocksFor(record.chromaSampling);
   const size_t samples = size_t{blocks} * 64 * macroblockColumns;
@@ -112,41 +217,8 @@ bool DecoderHandle::buildStages() {
   const bool simdJob = simdLevel(mask) != 0;  // the band job of the SIMD levels 3 and 4
   for (uint32_t i = contextCount_; i < workers; ++i) {
     SliceJobContext& context = contexts_[i];
-    const bool alphaArgument = alpha && decodeAlpha;
-    std::shared_ptr<BasicBandJob> job;
-    if (simdJob) {
-      job = std::make_shared<DecodeBandJob>(rasterDescription, formatInfo, record, colourField, alphaArgument);
-    } else {
-      job = std::make_shared<BasicBandJob>(rasterDescription, formatInfo, record, colourField, alphaArgument);
-    }
-    context.bandJob = job;
-    if (!job->transform || (!job->writer && !job->blockWriter)) return false;
-    const PlaneStageConfig stage =
-        makeDecoderPlaneStageConfig(planeSetup.frameLayout, planeSetup.scale, planeSetup.frameCoded,
-                                    planeSetup.widthsDiffer != 0, static_cast<uint32_t>(planeSetup.codedWidth),
-                                    planeSetup.blocksPerMacroblock);
-    if (job->transform->configure(stage) != 0) return false;
-    if (alphaArgument && !losslessAlpha) {
-      if (!job->alphaTransform) return false;
-      PlaneStageConfig alphaStage = stage;
-      alphaStage.blocksPerMacroblock = 4;
-      if (job->alphaTransform->configure(alphaStage) != 0) return false;
-    }
-    // A writer that refuses the raster would fail every row: refuse it here.
-    if (job->writer) {
-      if (job->writer->init(conversionParams) != 0) return false;
-      job->writer->setRowBytes(rowBytes, rowBytes2);
-      job->writer->setSecondFieldOffset(interfieldGap);
-    } else {
-      if (job->blockWriter->init(conversionParams) != 0) return false;
-      job->blockWriter->setRowBytes(rowBytes, rowBytes2);
-    }
-    const size_t columns = (size_t{conversionWidth} + 15) / 16;
-    job->colourFlags.resize(std::max(columns, size_t{macroblockColumns}), 0);
-    job->fieldFlags.resize(std::max(columns, size_t{macroblockColumns}), 0);
-    if (conversionWidth != codedWidth) {
-      if (!job->resampler || job->resampler->configure(resampleSetup) != 0) return false;
-    }
+    context.bandJob = makeBandJob(simdJob, conversionParams, resampleSetup);
+    if (!context.bandJob) return false;
     context.status = 0;
     if (!reserveGuardedBuffer(context.rowSamples, samples, 2)) return false;
     if (!reserveGuardedBuffer(context.rowSamples2, samples, 2)) return false;

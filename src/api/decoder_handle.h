@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "api/codec_handle_base.h"
+#include "decoder/band_jobs.h"
 #include "decoder/decoder_frame_driver.h"
 #include "decoder/slice_job_context.h"
 #include "kelzi.h"
@@ -59,6 +61,15 @@ class DecoderHandle final : public CodecHandleBase {
 
  private:
   void releaseContext(SliceJobContext& context);
+  // A band job with every stage configured for `params` and `resampler`, or
+  // null when a stage is absent or refuses the configuration.
+  std::shared_ptr<BasicBandJob> makeBandJob(bool simdJob, const RasterConversionParams& params,
+                                            const ResamplerConfig& resampler) const;
+  // A dry set-up: a band job for a picture one band tall writes its first row
+  // of mid-level samples into a scratch raster. -37 when the write stage does
+  // not serve the path (every frame would be refused the same way), -32 when
+  // its stages cannot be built, -7 when memory cannot be had, else 0.
+  int32_t probeBandWrite() const;
   DecoderFrameSetup frameSetup() const;
 
   std::vector<SliceJobContext> contexts_;

@@ -168,7 +168,10 @@ int32_t EncoderHandle::configureFrameEncoder() {
   r.alpha = alpha && !losslessAlpha;
   r.losslessAlpha = alpha && losslessAlpha;
   r.fieldDecision = s.fieldBitCoded;
-  return frameEncoder->configure(s, transformStageSetFactory(r));
+  if (const int32_t status = frameEncoder->configure(s, transformStageSetFactory(r)); status != 0) return status;
+  // A raster path the stages do not serve would refuse every frame: refuse it
+  // now, with the status a frame would give.
+  return probeTransformStages(r);
 }
 
 int32_t EncoderHandle::setThreadCount(uint32_t requested) {

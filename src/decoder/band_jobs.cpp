@@ -140,8 +140,10 @@ int32_t BasicBandJob::run() {
   if (coefficientBuffer == nullptr || sliceOffsets == nullptr || frameData == nullptr) return CodecMemoryAllocationError;
   int32_t status = decodeCoefficients();
   if (status != 0) return status;
-  return resample ? writeResampled() : writeDirect();
+  return writeDecodedRow();
 }
+
+int32_t BasicBandJob::writeDecodedRow() { return resample ? writeResampled() : writeDirect(); }
 
 int32_t BasicBandJob::writeDirect() {
   const uint32_t blocks = blocksPerMacroblock(chromaFormat);

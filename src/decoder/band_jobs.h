@@ -37,6 +37,10 @@ class BasicBandJob : public BandJob {
   BasicBandJob& operator=(const BasicBandJob&) = delete;
 
   int32_t run() override;
+  // The write half of run: the decoded coefficients of the current row (in
+  // coefficientBuffer, and alphaBuffer) through the inverse transform and the
+  // writer or resampler into the raster.
+  int32_t writeDecodedRow();
 
   // Stages (any may be absent: the decoder refuses a configuration that needs
   // an absent one).

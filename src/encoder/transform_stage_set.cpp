@@ -204,6 +204,41 @@ class TransformStageSet final : public MacroblockRowSource {
 
 }  // namespace
 
+int32_t probeTransformStages(const TransformStageSetup& setup) {
+  // One band per field: the reader's offsets (second field, second plane)
+  // then lie inside a scratch raster of that height. The picture keeps the
+  // parity of its lines and its width, so the row takes the path a frame's does.
+  TransformStageSetup p = setup;
+  const uint32_t fields = setup.fields ? setup.fields : 1;
+  const uint32_t bandLines = 16 * fields;
+  p.lines = std::min<uint32_t>(setup.lines, bandLines + (setup.lines & 1));
+  p.rowsPerField = 1;
+  p.conversionParams.height =
+      static_cast<uint16_t>(std::min<uint32_t>(setup.conversionParams.height, p.lines));
+  p.conversionParams.mbRows = 1;
+  p.conversionParams.padLines = 0;
+  const uint64_t pitch = std::max<uint64_t>(setup.rowBytes, uint64_t{setup.width} * 16);
+  const size_t rasterBytes = static_cast<size_t>(pitch * (p.lines + 2) * 3 + setup.fieldGap + 65536);
+  const size_t macroblocks = setup.mbPerRow;
+  try {
+    // Stages that cannot be made give the status the workers' own would.
+    TransformStageSet probe(p);
+    if (probe.status() != 0) return probe.status();
+    std::vector<uint8_t> raster(rasterBytes, 0);
+    std::vector<int16_t> coefficients(macroblocks * blocksPerMacroblock(setup.chromaFormat) * 64, 0);
+    std::vector<int16_t> alpha(setup.alpha || setup.losslessAlpha ? macroblocks * 256 : 0, 0);
+    std::vector<uint8_t> colourFlags(macroblocks, 0), fieldFlags(macroblocks, 0);
+    const int32_t status = probe.transformRow(raster.data(), 0, 0, coefficients.data(),
+                                              alpha.empty() ? nullptr : alpha.data(), colourFlags.data(),
+                                              fieldFlags.data());
+    // A path not served, or memory not to be had for it; any other refusal
+    // of the dry row belongs to the picture's data, not to the path.
+    return status == CodecOperationNotSupported || status == CodecMemoryAllocationError ? status : 0;
+  } catch (const std::bad_alloc&) {
+    return CodecMemoryAllocationError;
+  }
+}
+
 RowSourceFactory transformStageSetFactory(const TransformStageSetup& setup) {
   return [setup]() -> std::unique_ptr<MacroblockRowSource> { return std::make_unique<TransformStageSet>(setup); };
 }

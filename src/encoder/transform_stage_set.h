@@ -43,4 +43,12 @@ struct TransformStageSetup {
 // every row when the reader or the transform cannot be made.
 RowSourceFactory transformStageSetFactory(const TransformStageSetup& setup);
 
+// A dry set-up: the stages of `setup` (the same reader, path, layout and
+// options) read the first macroblock row of a picture one band tall from a
+// scratch raster. Returns -37 when that row is refused as a path the stages do
+// not serve (every frame would then be refused the same way), the status the
+// workers' own stages give when the stages cannot be made (-7 when memory
+// cannot be had), else 0.
+int32_t probeTransformStages(const TransformStageSetup& setup);
+
 }  // namespace kelzi

@@ -203,11 +203,11 @@ TEST(ResampledRoundTrip, OtherRasterFormsFailCleanly) {
       {8, 1, 1, 1, -32, 0},      // range-scaled YCbCr
       {1, 1, 1, 2, -1002, 0},    // 8-bit YCbCr at half scale
       {1, 2, 64, 1, -1002, 0},   // 8-bit R,G,B
-      // Accepted at creation, refused at the first frame: the RGB writers have
-      // no planar-line path for the line resampler.
-      {1, 2, 8, 1, 0, -37},      // 8-bit B,G,R,A
-      {1, 2, 4, 1, 0, -37},      // 8-bit A,R,G,B
-      {8, 2, 8, 1, 0, -37},      // range-scaled B,G,R,A
+      // The RGB writers have no planar-line path for the line resampler: refused
+      // at creation with the status a frame would give.
+      {1, 2, 8, 1, -37, 0},      // 8-bit B,G,R,A
+      {1, 2, 4, 1, -37, 0},      // 8-bit A,R,G,B
+      {8, 2, 8, 1, -37, 0},      // range-scaled B,G,R,A
   };
   for (const Form& f : kForms) {
     SCOPED_TRACE(testing::Message() << "component " << f.componentType << " model " << f.colourModel << " layout "
