@@ -76,6 +76,8 @@ inline void setFrameCounters(benchmark::State& state, const FrameFormat& f, uint
   const double frames = static_cast<double>(state.iterations());
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["Mpix/s"] = benchmark::Counter(frames * f.width * f.height / 1e6, benchmark::Counter::kIsRate);
+  // Megabytes (10^6 bytes) of uncompressed raster per second.
+  state.counters["MB/s"] = benchmark::Counter(frames * f.rasterBytes / 1e6, benchmark::Counter::kIsRate);
   state.counters["threads"] = threads;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.rasterBytes);
 }

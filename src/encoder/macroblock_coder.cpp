@@ -56,18 +56,18 @@ void codeMacroblockBlocks(BigEndianBitWriter& out, const MacroblockCoding& codin
     writer.put(dc >> 8, dc & 0xFF);
     // The nonzero levels at q up to the block's bound, in position order.
     const unsigned bound = lastNonzero[b] > 63 ? 63 : lastNonzero[b];
-    uint64_t mask;
-    coding.levelMasks(c, q, 1, &mask);
+    alignas(32) uint8_t index[64];
+    uint64_t mask = coding.levelIndices(c, q, t.maxLevel, index);
     mask &= bound == 63 ? ~uint64_t{0} : (uint64_t{2} << bound) - 1;
     unsigned previous = 0;
     while (mask != 0) {
       const unsigned p = static_cast<unsigned>(std::countr_zero(mask));
       mask &= mask - 1;
       const int32_t s = c[p];
-      const uint32_t level = quantisedLevel(static_cast<uint32_t>(s < 0 ? -s : s), q, t.maxLevel);
       const unsigned run = p - previous - 1;
       previous = p;
-      if (level < 64) {
+      if (index[p] < 64) {
+        const unsigned level = index[p];  // below 64 the index is the level
         // Level, sign and run code in one put of up to 64 bits.
         const VlcCode& code = coding.signedLevel[run != 0][level];
         uint64_t value = code.bits | (s < 0 ? 1u : 0u);
@@ -79,7 +79,7 @@ void codeMacroblockBlocks(BigEndianBitWriter& out, const MacroblockCoding& codin
         }
         writer.putLong(value, length);
       } else {
-        codeLevel(writer, t, level, s < 0, run);
+        codeLevel(writer, t, quantisedLevel(static_cast<uint32_t>(s < 0 ? -s : s), q, t.maxLevel), s < 0, run);
       }
     }
     putCode(writer, t.eob);
@@ -98,29 +98,24 @@ void countMacroblockBits(const MacroblockCoding& coding, const MacroblockLayout&
     const int16_t* c = coefficients + b * kCoefficientsPerBlock;
     // Walk the nonzero levels of each index; a level's run is the gap to the
     // previous nonzero level of the same index.
-    uint64_t masks[3];
-    coding.levelMasks(c, lo, count, masks);
     uint64_t keep = ~uint64_t{0};
     if (lastNonzeroIn) {
       const unsigned bound = lastNonzeroIn[b] > 63 ? 63 : lastNonzeroIn[b];
       if (bound < 63) keep = (uint64_t{2} << bound) - 1;
     }
-    if (lastNonzeroOut) {
-      const uint64_t kept = masks[0] & keep;
-      lastNonzeroOut[b] = kept ? static_cast<uint8_t>(63 - std::countl_zero(kept)) : 0;
-    }
     for (unsigned i = 0; i < count; ++i) {
-      uint64_t mask = masks[i] & keep;
-      const unsigned q = lo + i;
+      alignas(32) uint8_t index[64];
+      uint64_t mask = coding.levelIndices(c, lo + i, t.maxLevel, index) & keep;
+      if (i == 0 && lastNonzeroOut) {
+        lastNonzeroOut[b] = mask ? static_cast<uint8_t>(63 - std::countl_zero(mask)) : 0;
+      }
       unsigned previous = 0;
       uint32_t sum = 0;
       while (mask != 0) {
         const unsigned p = static_cast<unsigned>(std::countr_zero(mask));
         mask &= mask - 1;
-        const int32_t s = c[p];
-        const uint32_t level = quantisedLevel(static_cast<uint32_t>(s < 0 ? -s : s), q, t.maxLevel);
         const unsigned run = p - previous - 1;
-        sum += coding.levelCost[run != 0][levelBitsIndex(level)] + coding.runCost[run];
+        sum += coding.levelCost[run != 0][index[p]] + coding.runCost[run];
         previous = p;
       }
       bits[i] += sum;

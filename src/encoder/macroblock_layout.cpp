@@ -60,7 +60,7 @@ void setupMacroblockCoding(MacroblockCoding& coding, const EncoderCodeTables& ta
   const EncoderKernels& kernels = encoderKernels();
   coding.magnitudes = kernels.weightedMagnitudes;
   coding.weighBlocks = kernels.weighBlocks;
-  coding.levelMasks = kernels.levelMasks;
+  coding.levelIndices = kernels.levelIndices;
   for (unsigned x = 0; x < 129; ++x) {
     coding.levelCost[0][x] = tables.levelBits[x];
     coding.levelCost[1][x] = tables.levelBits[128 + x];

@@ -48,7 +48,7 @@ struct MacroblockCoding {
   unsigned maxQuantIndex = kMaxQuantIndex;  // 9 where the field bit is coded
   WeightedMagnitudesFn magnitudes = weightedMagnitudesScalar;
   WeighBlocksFn weighBlocks = weighBlocksScalar;
-  LevelMasksFn levelMasks = levelMasksScalar;
+  LevelIndicesFn levelIndices = levelIndicesScalar;
   // Bits of a level and the run before it: levelCost[run != 0][levelBitsIndex]
   // + runCost[run] (runCost[0] = 0), the sign and escape bits included.
   uint8_t levelCost[2][129] = {};

@@ -1,5 +1,5 @@
 // The encoder's measurement table: weighted magnitudes, the weighing with its
-// histogram, the level masks and the field line sums.
+// histogram, the level indices and the field line sums.
 #include "encoder/kernels/encoder_kernel_table.h"
 #include "kernel_check/kernel_check.h"
 
@@ -46,21 +46,24 @@ const bool kWeigh = add<EncoderKernelTables>(
                         above.diff(params("histogram blocks", blocks).c_str())});
     }));
 
-const bool kLevelMasks = add<EncoderKernelTables>(
-    "encoder", "levelMasks", &EncoderKernels::levelMasks,
-    Check<LevelMasksFn>([](LevelMasksFn ref, LevelMasksFn test, Rng& rng, const Mode& mode, int repeat) {
+const bool kLevelIndices = add<EncoderKernelTables>(
+    "encoder", "levelIndices", &EncoderKernels::levelIndices,
+    Check<LevelIndicesFn>([](LevelIndicesFn ref, LevelIndicesFn test, Rng& rng, const Mode& mode, int repeat) {
       const size_t n = rng.count(mode, 16, 64);
-      const unsigned count = static_cast<unsigned>(rng.range(1, 3));
-      const unsigned lo = static_cast<unsigned>(rng.range(0, 15 - count));
-      // Signed weighted magnitudes, mostly small, and the whole 16-bit range.
-      const int64_t span = rng.coin() ? 32767 : int64_t{4} << lo;
-      std::vector<int16_t> c = rng.values<int16_t>(64 * n, mode, -span, span);
+      const unsigned q = static_cast<unsigned>(rng.range(0, 15));
+      const uint32_t maxLevel = rng.pick<uint32_t>({1024, 4096, 1, 63, 64, 65});
+      // Signed weighted magnitudes around the index's scale, and the whole 16-bit range.
+      const int64_t span = rng.coin() ? 32767 : int64_t{130} << q;
+      std::vector<int16_t> c = rng.values<int16_t>(64 * n, mode, -std::min<int64_t>(span, 32768), std::min<int64_t>(span, 32767));
       for (size_t i = 0; i < c.size(); i += 29) c[i] = rng.pick<int16_t>({-32768, 32767, 0, 1, -1});
-      Twin out(3 * sizeof(uint64_t) * n, rng);
-      eachSide(ref, test, repeat, [&](LevelMasksFn f, int s) {
-        for (size_t b = 0; b < n; ++b) f(c.data() + 64 * b, lo, count, out.as<uint64_t>(s) + 3 * b);
+      Twin index(64 * n, rng), masks(sizeof(uint64_t) * n, rng);
+      eachSide(ref, test, repeat, [&](LevelIndicesFn f, int s) {
+        for (size_t b = 0; b < n; ++b) {
+          masks.as<uint64_t>(s)[b] = f(c.data() + 64 * b, q, maxLevel, index.body(s) + 64 * b);
+        }
       });
-      return out.diff(params("blocks", n, "lo", lo, "count", count).c_str());
+      const std::string where = params("blocks", n, "q", q, "maxLevel", maxLevel);
+      return firstDiff({index.diff(("indices " + where).c_str()), masks.diff(("masks " + where).c_str())});
     }));
 
 const bool kFieldSums = add<EncoderKernelTables>(

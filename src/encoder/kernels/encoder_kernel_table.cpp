@@ -7,15 +7,15 @@ EncoderKernels encoderKernelsFor(uint32_t cpuMask) {
   t.weightedMagnitudes = weightedMagnitudesScalar;
   t.fieldLineSums = fieldLineSumsScalar;
   t.weighBlocks = weighBlocksScalar;
-  t.levelMasks = levelMasksScalar;
+  t.levelIndices = levelIndicesScalar;
   if (highestKernelIsa(cpuMask) < KernelIsa::kSse2) return t;
   t.weightedMagnitudes = weightedMagnitudesSse2;
   t.fieldLineSums = fieldLineSumsSse2;
   t.weighBlocks = weighBlocksSse2;
-  t.levelMasks = levelMasksSse2;
+  t.levelIndices = levelIndicesSse2;
   if (highestKernelIsa(cpuMask) < KernelIsa::kAvx2) return t;
   t.weighBlocks = weighBlocksAvx2;
-  t.levelMasks = levelMasksAvx2;
+  t.levelIndices = levelIndicesAvx2;
   return t;
 }
 

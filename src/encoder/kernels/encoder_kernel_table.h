@@ -1,6 +1,6 @@
 // The encoder's measurement kernels, one table per processor: the weighted
 // magnitudes every bit count and the coder quantise from, the weighing of a
-// macroblock with its histogram, the nonzero-level masks, and the line
+// macroblock with its histogram, the level indices with their nonzero mask, and the line
 // differences of the field order decision.
 #pragma once
 
@@ -17,7 +17,7 @@ struct EncoderKernels {
   WeightedMagnitudesFn weightedMagnitudes = nullptr;
   FieldLineSumsFn fieldLineSums = nullptr;
   WeighBlocksFn weighBlocks = nullptr;
-  LevelMasksFn levelMasks = nullptr;
+  LevelIndicesFn levelIndices = nullptr;
 };
 
 EncoderKernels encoderKernelsFor(uint32_t cpuMask);

@@ -8,10 +8,11 @@
 // magnitudes m > T[t], T = 0, 1, 2, 4, ..., 4096. So every magnitude is
 // computed once per frame; the counters and the coder read them from then on.
 //
-// Level masks: bit p (1..63) of masks[i] is set when |s[p]| >= 2^(lo + i),
-// i.e. when the level at index lo + i is nonzero; bit 0 is never set. The
-// counters and the coder walk these masks instead of every position; lo +
-// count is at most 15.
+// Level indices: index[p] is the bit-length table index (levelBitsIndex) of
+// the level min(|s[p]| >> q, maxLevel) at every position (0 where the level is
+// 0; index[0] is 0), and the result is the mask of the positions 1..63 whose
+// level is nonzero; q is at most 15 and maxLevel at most 4096. The counters
+// and the coder walk the mask instead of every position.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +23,15 @@ constexpr unsigned kMeasureThresholds = 14;
 
 using WeighBlocksFn = void (*)(int16_t* coefficients, unsigned blocks, const int16_t* const* blockWeights,
                                uint32_t* above);
-using LevelMasksFn = void (*)(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks);
 
 void weighBlocksScalar(int16_t* coefficients, unsigned blocks, const int16_t* const* blockWeights, uint32_t* above);
 void weighBlocksSse2(int16_t* coefficients, unsigned blocks, const int16_t* const* blockWeights, uint32_t* above);
 void weighBlocksAvx2(int16_t* coefficients, unsigned blocks, const int16_t* const* blockWeights, uint32_t* above);
 
-void levelMasksScalar(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks);
-void levelMasksSse2(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks);
-void levelMasksAvx2(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks);
+using LevelIndicesFn = uint64_t (*)(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index);
+uint64_t levelIndicesScalar(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index);
+uint64_t levelIndicesSse2(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index);
+uint64_t levelIndicesAvx2(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index);
+
 
 }  // namespace kelzi

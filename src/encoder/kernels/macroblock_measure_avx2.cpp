@@ -52,24 +52,31 @@ void weighBlocksAvx2(int16_t* c, unsigned blocks, const int16_t* const* blockWei
   for (unsigned t = 0; t < kMeasureThresholds; ++t) above[t] += laneSum(count[t]);
 }
 
-void levelMasksAvx2(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks) {
-  __m256i v[4];
-  for (unsigned k = 0; k < 4; ++k) v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 16 * k));
-  for (unsigned i = 0; i < count; ++i) {
-    const int16_t q = static_cast<int16_t>((1 << (lo + i)) - 1);
-    const __m256i above = _mm256_set1_epi16(q);
-    const __m256i below = _mm256_set1_epi16(static_cast<int16_t>(-q));
-    uint64_t mask = 0;
-    for (unsigned k = 0; k < 4; k += 2) {
-      const __m256i g0 = _mm256_or_si256(_mm256_cmpgt_epi16(v[k], above), _mm256_cmpgt_epi16(below, v[k]));
-      const __m256i g1 =
-          _mm256_or_si256(_mm256_cmpgt_epi16(v[k + 1], above), _mm256_cmpgt_epi16(below, v[k + 1]));
-      // The pack interleaves the halves; the permute puts the bytes back in position order.
-      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(g0, g1), _MM_SHUFFLE(3, 1, 2, 0));
-      mask |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(bytes))} << (16 * k);
+uint64_t levelIndicesAvx2(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(q));
+  const __m256i top = _mm256_set1_epi16(static_cast<int16_t>(maxLevel));
+  const __m256i one = _mm256_set1_epi16(1), low6 = _mm256_set1_epi16(63), base = _mm256_set1_epi16(65),
+                small = _mm256_set1_epi16(64);
+  uint64_t mask = 0;
+  for (unsigned k = 0; k < 64; k += 32) {
+    __m256i idx[2];
+    for (unsigned h = 0; h < 2; ++h) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + k + 16 * h));
+      const __m256i a = _mm256_abs_epi16(v);  // -32768 stays 0x8000: 32768 unsigned
+      __m256i level = _mm256_min_epu16(_mm256_srl_epi16(a, shift), top);
+      const __m256i escape = _mm256_add_epi16(_mm256_and_si256(_mm256_sub_epi16(level, one), low6), base);
+      idx[h] = _mm256_blendv_epi8(escape, level, _mm256_cmpgt_epi16(small, level));
     }
-    masks[i] = mask & ~uint64_t{1};
+    // The pack interleaves the halves; the permute puts the bytes back in position order.
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(idx[0], idx[1]), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + k), bytes);
+    const uint32_t zeros = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, zero)));
+    mask |= uint64_t{~zeros} << k;
   }
+  index[0] = 0;
+  return mask & ~uint64_t{1};
 }
+
 
 }  // namespace kelzi

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "encoder/kernels/coefficient_quantiser.h"
 #include "encoder/kernels/macroblock_measure.h"
 
@@ -21,16 +23,17 @@ void weighBlocksScalar(int16_t* c, unsigned blocks, const int16_t* const* blockW
   }
 }
 
-void levelMasksScalar(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks) {
-  for (unsigned i = 0; i < count; ++i) {
-    const int32_t limit = int32_t{1} << (lo + i);
-    uint64_t mask = 0;
-    for (unsigned p = 1; p < 64; ++p) {
-      const int32_t v = block[p];
-      if ((v < 0 ? -v : v) >= limit) mask |= uint64_t{1} << p;
-    }
-    masks[i] = mask;
+uint64_t levelIndicesScalar(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index) {
+  uint64_t mask = 0;
+  index[0] = 0;
+  for (unsigned p = 1; p < 64; ++p) {
+    const int32_t v = block[p];
+    const uint32_t level = std::min(static_cast<uint32_t>(v < 0 ? -v : v) >> q, maxLevel);
+    index[p] = static_cast<uint8_t>(level < 64 ? level : 64 + ((level - 1) & 63) + 1);
+    if (level != 0) mask |= uint64_t{1} << p;
   }
+  return mask;
 }
+
 
 }  // namespace kelzi

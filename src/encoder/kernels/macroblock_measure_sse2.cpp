@@ -52,23 +52,33 @@ void weighBlocksSse2(int16_t* c, unsigned blocks, const int16_t* const* blockWei
   for (unsigned t = 0; t < kMeasureThresholds; ++t) above[t] += laneSum(count[t]);
 }
 
-void levelMasksSse2(const int16_t* block, unsigned lo, unsigned count, uint64_t* masks) {
-  __m128i v[8];
-  for (unsigned k = 0; k < 8; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * k));
-  for (unsigned i = 0; i < count; ++i) {
-    // |v| >= 2^q: v > 2^q - 1 or v < 1 - 2^q (so -32768 counts as large).
-    const int16_t q = static_cast<int16_t>((1 << (lo + i)) - 1);
-    const __m128i above = _mm_set1_epi16(q);
-    const __m128i below = _mm_set1_epi16(static_cast<int16_t>(-q));
-    uint64_t mask = 0;
-    for (unsigned k = 0; k < 8; k += 2) {
-      const __m128i g0 = _mm_or_si128(_mm_cmpgt_epi16(v[k], above), _mm_cmplt_epi16(v[k], below));
-      const __m128i g1 = _mm_or_si128(_mm_cmpgt_epi16(v[k + 1], above), _mm_cmplt_epi16(v[k + 1], below));
-      const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(g0, g1)));
-      mask |= uint64_t{bits} << (8 * k);
+uint64_t levelIndicesSse2(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(q));
+  const __m128i top = _mm_set1_epi16(static_cast<int16_t>(maxLevel));
+  const __m128i one = _mm_set1_epi16(1), low6 = _mm_set1_epi16(63), base = _mm_set1_epi16(65),
+                small = _mm_set1_epi16(64);
+  uint64_t mask = 0;
+  for (unsigned k = 0; k < 64; k += 16) {
+    __m128i idx[2];
+    for (unsigned h = 0; h < 2; ++h) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + k + 8 * h));
+      // |v| as an unsigned word (-32768 gives 32768), shifted, held at maxLevel.
+      const __m128i a = _mm_max_epi16(v, _mm_sub_epi16(zero, v));
+      __m128i level = _mm_srl_epi16(a, shift);
+      level = _mm_sub_epi16(level, _mm_subs_epu16(level, top));
+      const __m128i escape = _mm_add_epi16(_mm_and_si128(_mm_sub_epi16(level, one), low6), base);
+      const __m128i plain = _mm_cmpgt_epi16(small, level);
+      idx[h] = _mm_or_si128(_mm_and_si128(plain, level), _mm_andnot_si128(plain, escape));
     }
-    masks[i] = mask & ~uint64_t{1};
+    const __m128i bytes = _mm_packus_epi16(idx[0], idx[1]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + k), bytes);
+    const uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+    mask |= uint64_t{~zeros & 0xFFFFu} << k;
   }
+  index[0] = 0;
+  return mask & ~uint64_t{1};
 }
+
 
 }  // namespace kelzi
