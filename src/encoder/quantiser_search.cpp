@@ -61,16 +61,16 @@ unsigned QuantiserSearch::choose(unsigned m, double lambda) const {
     if (lo > hi) lo = hi;
   }
   const uint16_t* cost = bitCost_ + size_t{m} * wordsPerMb_;
-  // The first index of the smallest D + λR below 1e27 (else lo): the costs
-  // are formed side by side, then the smallest is found and its first index.
-  double j[16];
-  for (unsigned q = lo; q <= hi; ++q) j[q] = distortion_[q] + lambda * static_cast<double>(cost[q]);
+  // The first index of the smallest D + λR, kept without branches.
   double best = 1e27;
-  for (unsigned q = lo; q <= hi; ++q) best = j[q] < best ? j[q] : best;
-  if (!(best < 1e27)) return lo;
-  unsigned q = lo;
-  while (j[q] != best) ++q;
-  return q;
+  unsigned bestQ = lo;
+  for (unsigned q = lo; q <= hi; ++q) {
+    const double j = distortion_[q] + lambda * static_cast<double>(cost[q]);
+    const bool lower = j < best;
+    best = lower ? j : best;
+    bestQ = lower ? q : bestQ;
+  }
+  return bestQ;
 }
 
 QuantiserSearch::Point QuantiserSearch::evaluate(double lambda, unsigned jobIndex) const {

@@ -72,7 +72,7 @@ inline __m256i select(__m256i mask, __m256i a, __m256i b) {
 
 // Row pass: rows[y][g] holds the 32-bit outputs of row y for the frequencies
 // 4g .. 4g+3 (the row pass of both transforms is the same flow graph).
-inline void forwardRowPass(const int16_t* block, __m256i rows[8][2]) {
+[[gnu::always_inline]] inline void forwardRowPass(const int16_t* block, __m256i rows[8][2]) {
   __m256i x[8];
   for (int i = 0; i < 8; ++i) x[i] = loadPair(block + 8 * i);
   transpose8x8Epi16(x);  // x[c] now holds column c of the eight rows
