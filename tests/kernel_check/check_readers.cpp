@@ -71,6 +71,26 @@ Check<RangeUnpackKernel> rangeCheck() {
 const bool kRange422 =
     add<ReaderKernelTables>("reader", "range422Line", &ReaderKernels::range422Line, rangeCheck());
 
+// Split 10-bit lines from an even first pixel, odd pixel counts too.
+Check<Split10UnpackKernel> splitCheck() {
+  return [](Split10UnpackKernel ref, Split10UnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
+    const int depth = depthOf(rng);
+    const Split10UnpackFormat fmt{limitsFor(depth, rng), static_cast<uint8_t>(depth), rng.coin()};
+    const size_t first = 2 * size_t(rng.range(0, 20));
+    const size_t pixels = rng.count(mode, 70, 1920);
+    // Exactly the bytes read: an over-read leaves the allocation.
+    const std::vector<uint8_t> high = rng.bytes(2 * (first + pixels), mode);
+    const std::vector<uint8_t> low = rng.bytes((2 * (first + pixels) + 3) / 4, mode);
+    LineTwins out(pixels, (pixels + 1) / 2, false, rng);
+    eachSide(ref, test, repeat, [&](Split10UnpackKernel f, int s) {
+      f(high.data(), low.data(), first, pixels, fmt, out.out(s));
+    });
+    return out.diff(params("pixels", pixels, "first", first, "depth", depth, "chromaFirst", fmt.chromaFirst));
+  };
+}
+
+const bool kSplit10 = add<ReaderKernelTables>("reader", "split10Line", &ReaderKernels::split10Line, splitCheck());
+
 // Four-channel RGB(A) through the forward matrix.
 Check<RgbToYccKernel> matrixCheck(size_t pixelBytes, bool scaled) {
   return [=](RgbToYccKernel ref, RgbToYccKernel test, Rng& rng, const Mode& mode, int repeat) {

@@ -9,6 +9,7 @@
 #include "raster/kernels/range_unpack.h"
 #include "raster/kernels/rgb_coded_unpack.h"
 #include "raster/kernels/rgb_to_ycc.h"
+#include "raster/kernels/split10_unpack.h"
 #include "raster/kernels/ycc422_unpack.h"
 
 namespace kelzi {
@@ -19,6 +20,7 @@ struct ReaderKernels {
   Ycc422LineKernel ycc16Line = nullptr;
   Ycc422LineKernel ycc16AlphaLine = nullptr;
   RangeUnpackKernel range422Line = nullptr;
+  Split10UnpackKernel split10Line = nullptr;
   RgbToYccKernel rgb8ToYcc = nullptr;
   RgbToYccKernel rgb16ToYcc = nullptr;
   RgbToYccKernel rgb10in16ToYcc = nullptr;

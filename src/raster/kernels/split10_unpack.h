@@ -26,7 +26,11 @@ inline uint32_t split10Code(const uint8_t* high, const uint8_t* low, size_t s) {
 // Pixels firstPixel (even) .. firstPixel + pixels - 1 of a line. An odd count
 // ends on a lone pixel whose pair the raster holds only the first half of: its
 // luma and Cb are read, its Cr is the neutral code.
+using Split10UnpackKernel = void (*)(const uint8_t* high, const uint8_t* low, size_t firstPixel, size_t pixels,
+                                     const Split10UnpackFormat& fmt, const LineOutput& out);
 void unpackSplit10Line(const uint8_t* high, const uint8_t* low, size_t firstPixel, size_t pixels,
                        const Split10UnpackFormat& fmt, const LineOutput& out);
+void unpackSplit10LineSse2(const uint8_t* high, const uint8_t* low, size_t firstPixel, size_t pixels,
+                           const Split10UnpackFormat& fmt, const LineOutput& out);
 
 }  // namespace kelzi

@@ -1,6 +1,7 @@
 #include "raster/readers/split10_reader.h"
 
 #include "raster/core/block_geometry.h"
+#include "raster/kernels/reader_kernel_table.h"
 
 namespace kelzi {
 
@@ -19,7 +20,7 @@ BandReader::Traits splitTraits() {
 
 }  // namespace
 
-Ycc10SplitReader::Ycc10SplitReader() : BandReader(splitTraits()) {}
+Ycc10SplitReader::Ycc10SplitReader() : BandReader(splitTraits()), kernel_(readerKernels().split10Line) {}
 
 bool Ycc10SplitReader::hasSources(const uint8_t*, const ConvertOptions& options) {
   highBase_ = options.highPlane;
@@ -66,7 +67,7 @@ int32_t Ycc10SplitReader::prepareCall(bool, const SampleLimits& limits) {
 
 void Ycc10SplitReader::decodeLine(const uint8_t* line, size_t first, size_t pixels, bool, bool,
                                   const LineOutput& out) {
-  unpackSplit10Line(line, lowLine_, first, pixels, format_, out);
+  kernel_(line, lowLine_, first, pixels, format_, out);
 }
 
 }  // namespace kelzi

@@ -32,6 +32,7 @@ class Ycc10SplitReader : public BandReader {
   const uint8_t* lowBase_ = nullptr;
   const uint8_t* lowLine_ = nullptr;  // remainder line of the line lineAt gave last
   Split10UnpackFormat format_;
+  Split10UnpackKernel kernel_;
 };
 
 }  // namespace kelzi
