@@ -275,7 +275,10 @@ int32_t BasicBandJob::writeResampled() {
   ResampleBand band;
   int32_t lines = partialBand ? 16 - static_cast<int32_t>(padLines) : 16;
   band.firstRow = 0;
-  band.rowCount = lines >> c;
+  // At reduced size the stage leaves a frame picture's band every scale-th
+  // line and a field picture's band at half size every line.
+  const bool framePicture = record == nullptr || record->frameCoded != 0;
+  band.rowCount = a == 0 ? lines : lines >> (framePicture ? a : a - 1);
   uint64_t stride = rowBytes;
   if (stride == 0) stride = (uint64_t{bytesPerPixel} * outputWidth) >> a;
   const uint64_t scaledStride = stride * scale;

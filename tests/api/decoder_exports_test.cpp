@@ -237,9 +237,9 @@ TEST_F(DecoderExports, CreationChecksInTheirOrder) {
          s.u.frameLayout = 512;
          s.d.scale = 2;
        }, 0},
-      {"reduced size of a resampled profile", [](Records& s) {
-         s.c.compressionId = 1259;
-         s.u.frameLayout = 512;
+      {"reduced size of the profile coded as one picture of two fields", [](Records& s) {
+         s.c.compressionId = 1260;
+         s.u.frameLayout = 16;
          s.d.scale = 2;
        }, -16},
       {"inter-field gap", [](Records& s) { s.u.interfieldGap = 8; }, -32},

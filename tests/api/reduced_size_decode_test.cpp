@@ -176,6 +176,14 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
       {"1251 720p 8-bit", 1251, 0, 0, 8, {44.2, 42.5, 40.1, 36.9}},
       {"1252 720p 8-bit", 1252, 0, 0, 8, {44.2, 42.5, 40.1, 37.0}},
       {"1253 1080p 8-bit", 1253, 0, 0, 8, {46.1, 45.1, 41.8, 39.7}},
+      // Coded narrower than the raster: the reduced lines go through the 8-bit
+      // resampler into the YCbCr rasters (the RGB rasters take no resampled
+      // lines at reduced size and are refused). Its fixed 8-tap phases sit
+      // apart from those of the full-size 16-bit resampler, whose lines the
+      // reference averages: the floors are lower.
+      {"1244 1080i 1440", 1244, 0, 0, 8, {31.0, 28.1, 0, 0}, false, true},
+      {"1258 720p 960", 1258, 0, 0, 8, {30.8, 27.8, 0, 0}},
+      {"1259 1080p 1440", 1259, 0, 0, 8, {30.9, 28.1, 0, 0}},
       {"1256 RGB 4:4:4", 1256, 0, 0, 10, {0, 0, 38.8, 32.1}, true},
       {"1270 RGB 10-bit 998x570", 1270, 998, 570, 10, {0, 0, 33.4, 26.3}, true},
       {"1271 1000x562 12-bit", 1271, 1000, 562, 12, {39.4, 37.7, 0, 0}},
@@ -200,6 +208,12 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
         for (uint32_t scale : {2u, 4u}) {
           SCOPED_TRACE(testing::Message() << "layout " << reducedLayout << " scale " << scale);
           const Picture r = decodeAt(stream.c, reduced, stream.natural, scale);
+          // Resampled lines reach the YCbCr rasters only.
+          const bool resampledRgb = l.rgb() && (s.id == 1244 || s.id == 1258 || s.id == 1259);
+          if (resampledRgb && served) {
+            EXPECT_EQ(r.d.createStatus, -16);
+            continue;
+          }
           if (!served) {
             EXPECT_NE(r.d.createStatus, 0);
             continue;
@@ -238,13 +252,14 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
   }
 }
 
-// Reduced-size 4:2:0 planes and the resampled profiles' reduced lines are not
-// written by any writer yet: such decoders are refused when created, and a
-// scale other than 1, 2 and 4 is refused whatever the ID.
+// Reduced-size 4:2:0 planes are not written by any writer yet, and the
+// profile whose two fields are coded as one picture (1260) decodes at full
+// size in its stage, which the 8-bit resampler's reduced lines cannot take:
+// such decoders are refused when created, and a scale other than 1, 2 and 4
+// is refused whatever the ID.
 TEST_F(ReducedSizeDecode, WhatHasNoReducedWriterIsRefusedAtCreation) {
   struct Case { uint32_t id, chroma; uint32_t frameLayout; uint32_t scale; int32_t status; };
-  const Case cases[] = {{1244, 1, 16, 2, -16},  {1260, 1, 32, 4, -16},  {1258, 1, 512, 2, -16},
-                        {1259, 1, 1024, 4, -16}, {1271, 4, 512, 2, -16}, {1274, 4, 1024, 4, -16},
+  const Case cases[] = {{1260, 1, 16, 2, -16},  {1260, 1, 32, 4, -16}, {1271, 4, 512, 2, -16}, {1274, 4, 1024, 4, -16},
                         {1241, 1, 16, 3, -1005}, {1242, 1, 32, 8, -1005}};
   for (const Case& k : cases) {
     CompressedParams c{};

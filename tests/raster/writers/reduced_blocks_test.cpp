@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "decoder/planes/colour_matrix.h"
 #include "decoder/planes/plane_stage_factories.h"
 #include "raster/writers/ycc422_writer_harness.h"
 #include "raster/writers/common/macroblock_row_walker.h"
@@ -104,6 +105,53 @@ TEST(ReducedBlocks, RowStartsOfFieldAndFramePictures) {
     EXPECT_EQ(reducedRowStart(2, true, r), 4 * r) << r;
   }
   for (uint32_t r = 0; r < 2; ++r) EXPECT_EQ(reducedRowStart(4, true, r), 2 * r) << r;
+}
+
+// The 8-bit resampler's rows: three 8-bit planes (4:2:2) as one raster row in
+// either byte order, through the colour step when asked; an odd width is
+// refused with nothing written.
+TEST(ReducedBlocks, EightBitPlanarLinesInterleaveOneRow) {
+  constexpr uint16_t kWidth = 38;
+  std::vector<uint8_t> y(kWidth), cb(kWidth / 2), cr(kWidth / 2);
+  for (uint32_t i = 0; i < kWidth; ++i) y[i] = static_cast<uint8_t>(7 * i + 3);
+  for (uint32_t i = 0; i < kWidth / 2; ++i) {
+    cb[i] = static_cast<uint8_t>(250 - 9 * i);
+    cr[i] = static_cast<uint8_t>(11 * i);
+  }
+  for (uint32_t layout : {1u, 2u}) {
+    for (uint8_t convert : {0, 1}) {
+      test::WriterSetup s;
+      s.colourLayout = layout;
+      s.width = kWidth;
+      s.colourConvert = convert;
+      s.outputColourCode = 8;
+      auto w = test::makeWriter(s);
+      ASSERT_EQ(w->init(test::paramsOf(s)), 0);
+      std::vector<uint8_t> ly = y, lcb = cb, lcr = cr;
+      if (convert) {
+        RasterConverter helper;
+        ASSERT_EQ(helper.configure(test::paramsOf(s)), 0);
+        rematrixPlanarLines8(helper, y.data(), cb.data(), cr.data(), ly.data(), lcb.data(), lcr.data());
+      }
+      test::GuardedRaster raster(2 * kWidth);
+      ASSERT_EQ(w->writePlanarLines(y.data(), cb.data(), cr.data(), raster.data(), 0, 1, nullptr), 0);
+      ASSERT_TRUE(raster.guardsIntact());
+      std::vector<uint8_t> want;
+      for (uint32_t x = 0; x < kWidth; x += 2) {
+        const uint8_t lumaFirst[4] = {ly[x], lcb[x / 2], ly[x + 1], lcr[x / 2]};
+        const uint8_t chromaFirst[4] = {lcb[x / 2], ly[x], lcr[x / 2], ly[x + 1]};
+        want.insert(want.end(), layout == 1 ? lumaFirst : chromaFirst, (layout == 1 ? lumaFirst : chromaFirst) + 4);
+      }
+      EXPECT_EQ(raster.bytes(), want) << "layout " << layout << " convert " << int(convert);
+    }
+  }
+  test::WriterSetup odd;
+  odd.width = kWidth - 1;
+  auto w = test::makeWriter(odd);
+  ASSERT_EQ(w->init(test::paramsOf(odd)), 0);
+  test::GuardedRaster raster(2 * kWidth);
+  EXPECT_EQ(w->writePlanarLines(y.data(), cb.data(), cr.data(), raster.data(), 0, 1, nullptr), -5);
+  EXPECT_EQ(raster.bytes(), std::vector<uint8_t>(raster.size(), test::GuardedRaster::kUntouched));
 }
 
 }  // namespace

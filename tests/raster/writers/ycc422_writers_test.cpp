@@ -244,7 +244,9 @@ TEST(Ycc422Writers, StatusesAndCallsThatWriteNothing) {
     EXPECT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 0, &o), kConvOk);
     EXPECT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 2, nullptr), kConvOk);  // null options: all clear
     EXPECT_EQ(w->writeReserved(nullptr, nullptr, raster.data(), 4, &o), kConvOk);
-    EXPECT_EQ(w->writePlanarLines(row.data(), row.data(), row.data(), raster.data(), 0, 1, &o), kConvNotOffered);
+    // The 8-bit writer takes the 8-bit resampler's rows (one line of 8-bit planes).
+    EXPECT_EQ(w->writePlanarLines(row.data(), row.data(), row.data(), raster.data(), 0, 1, &o),
+              f == Format::Ycc8 ? kConvOk : kConvNotOffered);
     EXPECT_EQ(w->writeLines8(nullptr, nullptr, raster.data(), 0, 1, &o), kConvNotOffered);
 
     struct Refused {

@@ -28,6 +28,14 @@ class Ycc8SimdWriter : public Ycc422WriterBase {
   int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
                                 uint8_t* raster, uint32_t pixelCount,
                                 const ConvertOptions* options) override;
+  // One line of three 8-bit planes with 4:2:2 chroma (the 8-bit line
+  // resamplers' rows: width luma and width / 2 chroma samples) as one raster
+  // row at `raster`, through the colour step when the description asks for it.
+  // 0; -1; -2 for a null pointer; -5 for an odd width; 12 for source planes
+  // other than 4:2:2 (nothing written); -8 for more than one line, which no
+  // caller asks for.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
+                           uint32_t lineCount, const ConvertOptions* options) override;
 
  private:
   int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint32_t fullScalePixels,
