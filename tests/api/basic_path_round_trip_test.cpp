@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -249,6 +250,52 @@ TEST_F(BasicPathRoundTrip, YccRastersHoldTheBasicRulesOfTheDecodedSamples) {
         ASSERT_EQ(w >> 8, highPlane[size_t{y} * split.pitch + i]) << y << " " << i;
         ASSERT_EQ((w >> 6) & 3, (remainder >> (2 * (i % 4))) & 3) << y << " " << i;
       }
+  }
+}
+
+TEST_F(BasicPathRoundTrip, ReducedSizesPlaceTheSameBytesAsTheOtherWriters) {
+  // 1235 at half and quarter size (frame layout 512): the basic 8-bit YCbCr
+  // raster holds the same bytes as the other path's wherever that one's legal
+  // range limit (1..254) does not act (both take (s + 32) >> 6), and the basic
+  // 8-bit RGB raster is close to the other path's (other arithmetic, alpha 0).
+  const Stream s = makeStream(1235, 0, 0, false);
+  ASSERT_FALSE(s.frame.empty());
+  for (uint32_t scale : {2u, 4u}) {
+    auto decodeScaled = [&](uint32_t model, uint32_t layout, bool basic) {
+      UncompressedParams u{};
+      KEL_MakeUncompressedParams(&u, 1, 0, model, layout, 512, 0, 0, 0, 0);
+      setBasicPathWritersForTests(basic);
+      const test::GuardedDecode d = test::decodeGuarded(s.c, u, s.frame, 4, false, scale);
+      setBasicPathWritersForTests(false);
+      EXPECT_EQ(0, d.createStatus) << scale << " " << layout;
+      EXPECT_EQ(0, d.decodeStatus) << scale << " " << layout;
+      EXPECT_TRUE(d.guardsIntact) << scale << " " << layout;
+      return d.raster;
+    };
+    const std::vector<uint8_t> ycc = decodeScaled(1, 0x1, true), yccOther = decodeScaled(1, 0x1, false);
+    ASSERT_EQ(yccOther.size(), ycc.size());
+    ASSERT_FALSE(ycc.empty());
+    size_t compared = 0;
+    for (size_t i = 0; i < ycc.size(); ++i) {
+      if (yccOther[i] <= 1 || yccOther[i] >= 254) continue;
+      ASSERT_EQ(yccOther[i], ycc[i]) << "scale " << scale << " byte " << i;
+      ++compared;
+    }
+    EXPECT_GT(compared, ycc.size() * 9 / 10);
+    const std::vector<uint8_t> rgb = decodeScaled(2, 0x8, true), rgbOther = decodeScaled(2, 0x8, false);
+    ASSERT_EQ(rgbOther.size(), rgb.size());
+    double error = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+      if (i % 4 == 3) {
+        ASSERT_EQ(0, rgb[i]);
+        continue;
+      }
+      error += (double(rgb[i]) - rgbOther[i]) * (double(rgb[i]) - rgbOther[i]);
+      ++n;
+    }
+    const double psnr = error == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * double(n) / error);
+    EXPECT_GT(psnr, 45.0) << "scale " << scale;
   }
 }
 

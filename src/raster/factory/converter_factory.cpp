@@ -41,7 +41,9 @@ T* finish(T* object, bool chosen, int32_t* status) {
 
 // The basic-path classes of RGB(A) output, by componentType: RGB-coded
 // macroblocks with level3, planar lines at full scale, else YCbCr macroblocks.
-// The planar path at a reduced scale (8-bit planes) is not served.
+// The planar path at a reduced scale (the 8-bit planes of the 8-bit line
+// resampler) goes to the class A of the families that write 8-bit planes
+// (8-bit and range-scaled); the others are not served.
 WriterClass chooseBasicRgbWriterClass(bool level3, uint32_t ct, uint32_t scale, bool planarPath) {
   using W = WriterClass;
   struct Row {
@@ -58,7 +60,8 @@ WriterClass chooseBasicRgbWriterClass(bool level3, uint32_t ct, uint32_t scale, 
     if (r.componentType != ct) continue;
     if (level3) return r.c;
     if (!planarPath) return r.a;
-    return scale == 1 ? r.b : W::None;
+    if (scale == 1) return r.b;
+    return ct == kComponent8Bit || ct == kComponentScaled16 ? r.a : W::None;
   }
   return W::None;
 }
@@ -88,9 +91,10 @@ WriterClass chooseBasicYccWriterClass(bool level3, uint32_t ct, uint32_t scale, 
   for (const Row& r : kRows) {
     if (r.componentType != ct) continue;
     if (level3) return r.c;
+    if (planarPath && scale != 1) return ct == kComponent8Bit ? r.a : W::None;
     if (!isYccCode(colour)) return W::None;
     if (!planarPath) return r.a;
-    return scale == 1 ? r.b : W::None;
+    return r.b;
   }
   return W::None;
 }

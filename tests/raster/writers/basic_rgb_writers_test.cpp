@@ -844,8 +844,10 @@ TEST(BasicRgbWriters, FactoryRowsOfTheBasicPath) {
       {4, false, 4, false, 2, W::Rgb10in16Writer},    {4, false, 1, true, 2, W::Rgb10in16PlanarWriter},
       {4, true, 1, true, 2, W::Rgb10in16FromRgbWriter}, {8, false, 1, false, 2, W::RgbScaled16Writer},
       {8, false, 1, true, 2, W::RgbScaled16PlanarWriter}, {8, true, 1, false, 2, W::RgbScaled16FromRgbWriter},
-      // Planar lines at a reduced scale (8-bit planes) are not served.
-      {16, false, 2, true, 2, W::None},                {1, false, 4, true, 2, W::None},
+      // Planar lines at a reduced scale (8-bit planes): the families that
+      // write 8-bit planes.
+      {16, false, 2, true, 2, W::None},                {4, false, 4, true, 2, W::None},
+      {1, false, 4, true, 2, W::Rgb8Writer},           {8, false, 2, true, 2, W::RgbScaled16Writer},
       // No basic class for these types.
       {0x20000, false, 1, false, 2, W::None},          {32, false, 1, false, 2, W::None},
   };

@@ -967,10 +967,12 @@ TEST(BasicYccWriters, FactoryRowsOfTheBasicPath) {
       {8, true, 1, false, 8, W::YccScaled16FromRgbWriter}, {32, false, 1, false, 8, W::YccFloatWriter},
       {32, false, 1, true, 8, W::YccFloatPlanarWriter},   {32, true, 4, false, 8, W::YccFloatFromRgbWriter},
       {64, false, 1, false, 8, W::Ycc10SplitWriter},      {64, true, 1, false, 8, W::Ycc10SplitFromRgbWriter},
-      // 8-bit planes of a reduced-scale line resampler, colour codes the
-      // YCbCr classes do not write and the split raster's planar lines are
+      // The 8-bit planes of a reduced-scale line resampler go to the 8-bit
+      // class A; colour codes the YCbCr classes do not write, the other
+      // forms' reduced planar path and the split raster's planar lines are
       // not served.
-      {1, false, 2, true, 8, W::None},                     {4, false, 1, false, 0, W::None},
+      {1, false, 2, true, 8, W::Ycc8Writer},               {1, false, 4, true, 0, W::Ycc8Writer},
+      {8, false, 2, true, 8, W::None},                     {4, false, 1, false, 0, W::None},
       {64, false, 1, true, 8, W::None},
       {1024, false, 1, false, 8, W::Ycc10PackedWriter},  {1024, false, 1, true, 8, W::Ycc10PackedPlanarWriter},
       {1024, true, 1, false, 4, W::Ycc10PackedFromRgbWriter},
