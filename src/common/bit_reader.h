@@ -29,18 +29,14 @@ class BitReader {
     return v;
   }
 
-  // True once more bits were consumed than the span holds.
-  bool overrun() const { return pos_ > bitEnd_; }
-  uint64_t position() const { return pos_; }
-  uint64_t bitsLeft() const { return pos_ >= bitEnd_ ? 0 : bitEnd_ - pos_; }
-
- private:
-  // At least 57 valid bits starting at the read position, zeros past the end.
-  uint64_t window() const {
-    uint64_t byte = pos_ >> 3;
-    unsigned shift = static_cast<unsigned>(pos_ & 7);
+  // At least 57 valid bits starting at bit `pos` (most significant first), zeros
+  // past the end of the span: for decoders that take several codes from one
+  // load and then skip() what they consumed.
+  uint64_t windowAt(uint64_t pos) const {
+    const uint64_t byte = pos >> 3;
+    const unsigned shift = static_cast<unsigned>(pos & 7);
     uint64_t w = 0;
-    if (byte + 8 <= size_) {
+    if (byte + 8 <= size_) [[likely]] {
       std::memcpy(&w, data_ + byte, 8);
       w = __builtin_bswap64(w);
     } else {
@@ -51,6 +47,15 @@ class BitReader {
     }
     return w << shift;
   }
+
+  // True once more bits were consumed than the span holds.
+  bool overrun() const { return pos_ > bitEnd_; }
+  uint64_t position() const { return pos_; }
+  uint64_t bitsLeft() const { return pos_ >= bitEnd_ ? 0 : bitEnd_ - pos_; }
+
+ private:
+  // At least 57 valid bits starting at the read position, zeros past the end.
+  uint64_t window() const { return windowAt(pos_); }
 
   const uint8_t* data_ = nullptr;
   uint64_t size_ = 0;

@@ -10,6 +10,7 @@
 namespace kelzi {
 
 struct CompressionIdRecord;
+struct FastAcLookup;
 
 // The decode lookups of one compression ID (entries as the coding records
 // define them; 0xFFFF / 0xFF mark prefixes that no codeword reaches).
@@ -23,6 +24,9 @@ struct RowCodeTables {
   uint16_t acMediumLimit = 0;
   uint16_t dcDecodeBits = 0;
   uint8_t codedDepth = 8;  // 8 or 10; escape indices are codedDepth - 4 bits
+  // The one-step lookup of the record's codes, or null: then every code goes
+  // through the lookups above.
+  const FastAcLookup* acDecodeFast = nullptr;
 };
 
 // The lookups of a record copy (which must outlive the view).

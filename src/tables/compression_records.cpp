@@ -1,5 +1,7 @@
 #include "tables/compression_records.h"
 
+#include <cstring>
+
 #include "tables/codeword_tables.h"
 #include "tables/codeword_tables_text.h"
 #include "tables/decode_lookups.h"
@@ -114,6 +116,23 @@ constexpr std::array<CompressionIdRecord, kCompressionRecordCount> buildRecords(
 
 constexpr std::array<CompressionIdRecord, kCompressionRecordCount> kRecords = buildRecords();
 
+constexpr std::array<FastAcLookup, kCompressionRecordCount> buildFastAcLookups() {
+  std::array<FastAcLookup, kCompressionRecordCount> lookups{};
+  for (size_t i = 0; i < kCompressionRecordCount; ++i) {
+    const CompressionIdRecord& r = kRecords[i];
+    lookups[i] = buildFastAcLookup(r.acDecodeShort, r.acDecodeMedium, r.acDecodeLong, r.acShortLimit,
+                                   r.acMediumLimit, r.runDecode);
+  }
+  return lookups;
+}
+
+constexpr std::array<FastAcLookup, kCompressionRecordCount> kFastAcLookups = buildFastAcLookups();
+
+template <typename T, size_t N>
+bool sameArray(const T (&a)[N], const T (&b)[N]) {
+  return std::memcmp(a, b, sizeof(a)) == 0;
+}
+
 }  // namespace
 
 std::span<const CompressionIdRecord> compressionRecords() { return kRecords; }
@@ -121,6 +140,19 @@ std::span<const CompressionIdRecord> compressionRecords() { return kRecords; }
 const CompressionIdRecord* findCompressionRecord(uint32_t compressionId) {
   for (const CompressionIdRecord& r : kRecords) {
     if (r.compressionId == compressionId) return &r;
+  }
+  return nullptr;
+}
+
+const FastAcLookup* findFastAcLookup(const CompressionIdRecord& record) {
+  for (size_t i = 0; i < kCompressionRecordCount; ++i) {
+    const CompressionIdRecord& r = kRecords[i];
+    if (r.compressionId != record.compressionId) continue;
+    const bool same = sameArray(r.acDecodeShort, record.acDecodeShort) &&
+                      sameArray(r.acDecodeMedium, record.acDecodeMedium) &&
+                      sameArray(r.acDecodeLong, record.acDecodeLong) && sameArray(r.runDecode, record.runDecode) &&
+                      r.acShortLimit == record.acShortLimit && r.acMediumLimit == record.acMediumLimit;
+    return same ? &kFastAcLookups[i] : nullptr;
   }
   return nullptr;
 }

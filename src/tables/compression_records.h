@@ -51,6 +51,12 @@ std::span<const CompressionIdRecord> compressionRecords();
 // The record of `compressionId` (compared as 32 bits), or null when none has it.
 const CompressionIdRecord* findCompressionRecord(uint32_t compressionId);
 
+struct FastAcLookup;
+
+// The compile-time one-step AC lookup of a record whose AC and run lookups are
+// those of its ID's record, or null (a record with other lookups).
+const FastAcLookup* findFastAcLookup(const CompressionIdRecord& record);
+
 // The IDs that have a record, in the order the exports scan them.
 inline constexpr std::array<uint32_t, kCompressionRecordCount> AcceptedCompressionIds = {
     1235, 1237, 1238, 1250, 1251, 1252, 1241, 1242, 1243, 1244,

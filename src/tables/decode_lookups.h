@@ -136,3 +136,67 @@ constexpr void buildDcLookup(const DcCodeSet& s, unsigned bits, uint8_t (&table)
 }
 
 }  // namespace kelzi
+
+namespace kelzi {
+
+// One-step AC lookup by the next kFastAcBits bits: where a level code, its sign
+// bit and (when one follows) its run code all fit in the window, the entry
+// holds the bits they take, the scan positions they advance and the signed
+// level; an end of block holds its length and kFastAcEndOfBlock. Every other
+// window (long codes, escapes, codes that run past the window, prefixes no code
+// reaches) holds 0 and is decoded by the general lookups.
+constexpr unsigned kFastAcBits = 12;
+static_assert(kFastAcBits >= 10 && kFastAcBits <= 16);
+constexpr uint32_t kFastAcLengthMask = 0x1F;
+constexpr uint32_t kFastAcEndOfBlock = 0x20;
+constexpr uint32_t kFastAcNegative = 0x40;
+
+struct FastAcLookup {
+  uint32_t entries[1u << kFastAcBits];  // length | flags | advance << 8 | level << 16
+};
+
+// The general AC entry of a 16-bit window, as the decoder resolves it.
+constexpr uint16_t acEntryOfWindow(const uint16_t (&shortTable)[256], const uint16_t (&mediumTable)[256],
+                                   const uint16_t (&longTable)[512], uint16_t shortLimit, uint16_t mediumLimit,
+                                   uint32_t window16) {
+  if ((window16 >> 8) <= shortLimit) return shortTable[window16 >> 8];
+  if ((window16 >> 4) <= mediumLimit) return mediumTable[(window16 >> 4) & 0xFF];
+  return longTable[window16 & 0x1FF];
+}
+
+constexpr FastAcLookup buildFastAcLookup(const uint16_t (&shortTable)[256], const uint16_t (&mediumTable)[256],
+                                         const uint16_t (&longTable)[512], uint16_t shortLimit,
+                                         uint16_t mediumLimit, const uint16_t (&runTable)[1024]) {
+  FastAcLookup t{};
+  for (uint32_t i = 0; i < (1u << kFastAcBits); ++i) {
+    const uint32_t window16 = i << (16 - kFastAcBits);
+    const uint16_t e = acEntryOfWindow(shortTable, mediumTable, longTable, shortLimit, mediumLimit, window16);
+    t.entries[i] = 0;
+    if (e == kLookupMiss) continue;
+    const unsigned length = e & 0x1F;
+    if (e & kAcEndOfBlock) {
+      // Only a short-table end of block ends the block; elsewhere it is damage.
+      if ((window16 >> 8) <= shortLimit && length <= kFastAcBits) t.entries[i] = length | kFastAcEndOfBlock;
+      continue;
+    }
+    if (e & kAcExtensionFollows) continue;
+    unsigned used = length + 1;  // the sign bit
+    if (used > kFastAcBits) continue;
+    const uint32_t negative = (i >> (kFastAcBits - used)) & 1;
+    uint32_t advance = 1;
+    if (e & kAcRunFollows) {
+      const uint32_t rest = (i << used) & ((1u << kFastAcBits) - 1);  // the bits after the sign, left-aligned
+      const uint16_t r = runTable[rest >> (kFastAcBits - 10)];
+      if (r == kLookupMiss) continue;
+      const unsigned runLength = r & 255;
+      if (used + runLength > kFastAcBits) continue;
+      used += runLength;
+      advance += r >> 8;
+    }
+    const uint32_t level = e >> 9;
+    t.entries[i] = used | (negative ? kFastAcNegative : 0) | (advance << 8) | (level << 16);
+  }
+  return t;
+}
+
+}  // namespace kelzi
