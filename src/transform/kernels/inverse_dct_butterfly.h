@@ -53,7 +53,7 @@ inline typename Ops::V product(typename Ops::V x) {
 // g0..g3. As a 4-point transform on its own (frequencies 0, 2, 1, 3 of a
 // half-width block) it yields the positions 0, 1, 2, 3.
 template <class Ops>
-inline void evenHalf(const typename Ops::V i[4], typename Ops::V g[4]) {
+[[gnu::always_inline]] inline void evenHalf(const typename Ops::V i[4], typename Ops::V g[4]) {
   using V = typename Ops::V;
   const V t23 = product<Ops, Product::kT23>(Ops::add(i[2], i[3]));
   const V e0 = Ops::add(i[0], i[1]), e1 = Ops::sub(i[0], i[1]);
@@ -66,7 +66,7 @@ inline void evenHalf(const typename Ops::V i[4], typename Ops::V g[4]) {
 }
 
 template <class Ops>
-inline void butterfly(const typename Ops::V i[8], typename Ops::V o[8]) {
+[[gnu::always_inline]] inline void butterfly(const typename Ops::V i[8], typename Ops::V o[8]) {
   using V = typename Ops::V;
   V g[4];
   evenHalf<Ops>(i, g);

@@ -42,5 +42,6 @@ using InverseDctHighFn = void (*)(const int16_t* coeffs, uint16_t* out, const In
 void inverseDctHighScalar(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
 void inverseDctHighSse2(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
 void inverseDctHighSse41(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
+void inverseDctHighAvx2(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
 
 }  // namespace kelzi

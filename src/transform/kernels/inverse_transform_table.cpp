@@ -18,6 +18,8 @@ InverseTransformKernels inverseTransformKernelsFor(uint32_t cpuMask) {
   t.yccToRgb444 = yccToRgb444Sse2;
   if (top < KernelIsa::kSse41) return t;
   t.inverseDctHigh = inverseDctHighSse41;
+  if (top < KernelIsa::kAvx2) return t;
+  t.inverseDctHigh = inverseDctHighAvx2;
   return t;
 }
 

@@ -167,7 +167,11 @@ TEST(PlaneStages, PlanarOutputWritesOneMacroblockIntoThePlanes) {
 
 TEST(PlaneStageFactories, KernelsByLevelAndUnofferedClasses) {
   initCpuFeatures();
-  const KernelIsa level4 = (getCpuFeatureMask() & kCpuSse41) ? KernelIsa::kSse41 : KernelIsa::kSse2;
+  // Level 4 takes the highest form the 10/12-bit transform has on this processor.
+  const KernelIsa top = highestKernelIsa(getCpuFeatureMask());
+  const KernelIsa level4 = top >= KernelIsa::kAvx2    ? KernelIsa::kAvx2
+                           : top >= KernelIsa::kSse41 ? KernelIsa::kSse41
+                                                      : KernelIsa::kSse2;
   struct Case { int level; bool made; KernelIsa isa; };
   const Case cases[] = {{0, true, KernelIsa::kScalar}, {3, true, KernelIsa::kSse2}, {4, true, level4},
                         {1, false, {}}, {2, false, {}}, {5, false, {}}};
