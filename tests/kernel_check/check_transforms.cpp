@@ -86,6 +86,25 @@ const bool kIdct8 = add<InverseTransformTables>(
       return out.diff(params("blocks", n, "storeShift", shift).c_str());
     }));
 
+const bool kIdct8Pair = add<InverseTransformTables>(
+    "inverse", "inverseDct8Pair", &InverseTransformKernels::inverseDct8Pair,
+    Check<InverseDct8PairFn>([](InverseDct8PairFn ref, InverseDct8PairFn test, Rng& rng, const Mode& mode,
+                                int repeat) {
+      const size_t pairs = (blockCount(rng, mode) + 1) / 2;
+      const std::vector<int16_t> in = blocks(rng, mode, 2 * pairs, 1024);
+      const int shift = static_cast<int>(rng.pick({6, 2}));
+      // In place (as the plane stages call it) or into a second buffer.
+      const bool inPlace = rng.coin();
+      Twin out(in, rng);
+      eachSide(ref, test, repeat, [&](InverseDct8PairFn f, int s) {
+        for (size_t b = 0; b < pairs; ++b) {
+          const int16_t* from = inPlace ? out.as<int16_t>(s) + 128 * b : in.data() + 128 * b;
+          f(from, out.as<uint16_t>(s) + 128 * b, shift);
+        }
+      });
+      return out.diff(params("pairs", pairs, "storeShift", shift, "inPlace", inPlace).c_str());
+    }));
+
 const bool kIdctHigh = add<InverseTransformTables>(
     "inverse", "inverseDctHigh", &InverseTransformKernels::inverseDctHigh,
     Check<InverseDctHighFn>([](InverseDctHighFn ref, InverseDctHighFn test, Rng& rng, const Mode& mode, int repeat) {

@@ -19,9 +19,10 @@ void forEachCodedBlock(uint16_t count, const uint8_t* table, uint32_t blocksPerM
 
 }  // namespace
 
-InverseDct8FullStage::InverseDct8FullStage(uint32_t kernelMask)
+InverseDct8FullStage::InverseDct8FullStage(uint32_t kernelMask, uint32_t pairMask)
     : PlaneProcessor(InverseTransformTables::formOf(kernelMask, &InverseTransformKernels::inverseDct8)),
-      kernel_(InverseTransformTables::forMask(kernelMask).inverseDct8) {}
+      kernel_(InverseTransformTables::forMask(kernelMask).inverseDct8),
+      pairKernel_(InverseTransformTables::forMask(pairMask).inverseDct8Pair) {}
 
 int32_t InverseDct8FullStage::process(const int16_t* src, void* dst, uint16_t count, const uint8_t* table,
                                       const PlaneStageOptions* options) {
@@ -31,9 +32,23 @@ int32_t InverseDct8FullStage::process(const int16_t* src, void* dst, uint16_t co
   auto* out = static_cast<uint8_t*>(dst);
 
   if (!cfg.planarOutput) {
-    forEachCodedBlock(count, table, cfg.blocksPerMacroblock, [&](uint32_t i, uint8_t) {
-      kernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), 6);
-    });
+    // Neighbouring coded blocks go two at a time, in place or between buffers
+    // apart from each other (as one block at a time allows).
+    const uint32_t perMacroblock = cfg.blocksPerMacroblock;
+    const auto* from = reinterpret_cast<const uint8_t*>(src);
+    const size_t bytes = size_t{128} * count;
+    const bool pairs = out == from || out + bytes <= from || from + bytes <= out;
+    for (uint32_t i = 0; i < count;) {
+      if (table[i % perMacroblock] == 0) {
+        ++i;
+      } else if (pairs && i + 1 < count && table[(i + 1) % perMacroblock] != 0) {
+        pairKernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), 6);
+        i += 2;
+      } else {
+        kernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), 6);
+        ++i;
+      }
+    }
     return 0;
   }
 

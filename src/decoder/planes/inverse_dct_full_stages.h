@@ -17,13 +17,17 @@ namespace kelzi {
 // fit the coded width returns -3 and writes nothing.
 class InverseDct8FullStage final : public PlaneProcessor {
  public:
-  // The kernel of the inverse transform table of `kernelMask`.
-  explicit InverseDct8FullStage(uint32_t kernelMask);
+  // The kernel of the inverse transform table of `kernelMask`; neighbouring
+  // blocks of the macroblock layout go through the pair kernel of `pairMask`
+  // (by default the same table), which gives the same words.
+  explicit InverseDct8FullStage(uint32_t kernelMask) : InverseDct8FullStage(kernelMask, kernelMask) {}
+  InverseDct8FullStage(uint32_t kernelMask, uint32_t pairMask);
   int32_t process(const int16_t* src, void* dst, uint16_t count, const uint8_t* componentTable,
                   const PlaneStageOptions* options) override;
 
  private:
   InverseDct8Fn kernel_;
+  InverseDct8PairFn pairKernel_;
 };
 
 // Block output only: samples << storeShift of the step over each block.

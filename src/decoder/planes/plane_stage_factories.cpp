@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cpu/cpu_features.h"
 #include "decoder/planes/inverse_dct_full_stages.h"
 #include "decoder/planes/inverse_dct_reduced_stages.h"
 #include "tables/compression_id_catalogue.h"
@@ -35,7 +36,11 @@ std::unique_ptr<PlaneProcessor> createPlaneStageC(int simdLevel) { return makeHi
 std::unique_ptr<PlaneProcessor> createPlaneStageD(int simdLevel) { return makeHigh(kInverseStep10Profile8, simdLevel); }
 
 std::unique_ptr<PlaneProcessor> createInverseDct8FullStage(KernelIsa isa) {
-  return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct8FullStage(kernelMaskUpTo(isa)));
+  // The stage is of its set; its pairs of blocks take the widest pair form
+  // the processor has (the same words as one block at a time).
+  const uint32_t mask = kernelMaskUpTo(isa);
+  const uint32_t pairMask = isa == KernelIsa::kScalar ? mask : getCpuFeatureMask();
+  return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct8FullStage(mask, pairMask));
 }
 
 std::unique_ptr<PlaneProcessor> createInverseDctReducedStage(ReducedDepth depth, KernelIsa isa) {

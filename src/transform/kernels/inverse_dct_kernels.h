@@ -20,6 +20,13 @@ using InverseDct8Fn = void (*)(const int16_t* coeffs, uint16_t* out, int storeSh
 void inverseDct8Scalar(const int16_t* coeffs, uint16_t* out, int storeShift);
 void inverseDct8Sse2(const int16_t* coeffs, uint16_t* out, int storeShift);
 
+// Two neighbouring blocks (128 coefficients into 128 samples) as two calls of
+// the 8-bit kernel give them; `out` is `coeffs` (in place) or apart from it.
+using InverseDct8PairFn = void (*)(const int16_t* coeffs, uint16_t* out, int storeShift);
+void inverseDct8PairScalar(const int16_t* coeffs, uint16_t* out, int storeShift);
+void inverseDct8PairSse2(const int16_t* coeffs, uint16_t* out, int storeShift);
+void inverseDct8PairAvx2(const int16_t* coeffs, uint16_t* out, int storeShift);
+
 // The output step of the 10/12-bit transforms: sample = clamp((z + add) >> shift,
 // 0, maxValue) << storeShift, where add is the offset plus the rounding addend
 // of the row (rows 1 and 4 round up, the others down).

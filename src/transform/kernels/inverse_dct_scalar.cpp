@@ -95,4 +95,9 @@ void inverseDctHighScalar(const int16_t* coeffs, uint16_t* out, const InverseDct
   }
 }
 
+void inverseDct8PairScalar(const int16_t* coeffs, uint16_t* out, int storeShift) {
+  inverseDct8Scalar(coeffs, out, storeShift);
+  inverseDct8Scalar(coeffs + 64, out + 64, storeShift);
+}
+
 }  // namespace kelzi

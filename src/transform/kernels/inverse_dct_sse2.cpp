@@ -50,6 +50,11 @@ void inverseDct8Sse2(const int16_t* coeffs, uint16_t* out, int storeShift) {
   }
 }
 
+void inverseDct8PairSse2(const int16_t* coeffs, uint16_t* out, int storeShift) {
+  inverseDct8Sse2(coeffs, out, storeShift);
+  inverseDct8Sse2(coeffs + 64, out + 64, storeShift);
+}
+
 void inverseDctHighSse2(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step) {
   inverseDctHighBlock<MulPartialProducts>(coeffs, out, step);
 }

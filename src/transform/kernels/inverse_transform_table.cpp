@@ -5,6 +5,7 @@ namespace kelzi {
 InverseTransformKernels inverseTransformKernelsFor(uint32_t cpuMask) {
   InverseTransformKernels t;
   t.inverseDct8 = inverseDct8Scalar;
+  t.inverseDct8Pair = inverseDct8PairScalar;
   t.inverseDctHigh = inverseDctHighScalar;
   t.inverseDctReduced8 = inverseDctReduced8Scalar;
   t.inverseDctReduced10 = inverseDctReduced10Scalar;
@@ -12,6 +13,7 @@ InverseTransformKernels inverseTransformKernelsFor(uint32_t cpuMask) {
   const KernelIsa top = highestKernelIsa(cpuMask);
   if (top < KernelIsa::kSse2) return t;
   t.inverseDct8 = inverseDct8Sse2;
+  t.inverseDct8Pair = inverseDct8PairSse2;
   t.inverseDctHigh = inverseDctHighSse2;
   t.inverseDctReduced8 = inverseDctReduced8Sse2;
   t.inverseDctReduced10 = inverseDctReduced10Sse2;
@@ -20,6 +22,7 @@ InverseTransformKernels inverseTransformKernelsFor(uint32_t cpuMask) {
   t.inverseDctHigh = inverseDctHighSse41;
   if (top < KernelIsa::kAvx2) return t;
   t.inverseDctHigh = inverseDctHighAvx2;
+  t.inverseDct8Pair = inverseDct8PairAvx2;
   return t;
 }
 

@@ -14,6 +14,7 @@ namespace kelzi {
 
 struct InverseTransformKernels {
   InverseDct8Fn inverseDct8 = nullptr;
+  InverseDct8PairFn inverseDct8Pair = nullptr;
   InverseDctHighFn inverseDctHigh = nullptr;
   InverseDctReducedFn inverseDctReduced8 = nullptr;
   InverseDctReducedFn inverseDctReduced10 = nullptr;
