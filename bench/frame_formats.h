@@ -82,12 +82,16 @@ inline void setFrameCounters(benchmark::State& state, const FrameFormat& f, uint
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.rasterBytes);
 }
 
-// Registers `run(state, id, threads)` for every compression ID at one thread
-// and at all threads, named <prefix>/id<N>/threads:<T>.
+// Registers `run(state, id, threads)` for every compression ID at one thread,
+// at eight (where the machine has more, for the scaling at a common count) and
+// at all threads, named <prefix>/id<N>/threads:<T>.
 template <class Run>
 void registerPerIdAndThreads(const char* prefix, Run run) {
+  std::vector<uint32_t> counts = {1u};
+  if (allThreads() > 8) counts.push_back(8u);
+  if (allThreads() > 1) counts.push_back(allThreads());
   for (const uint32_t id : AcceptedCompressionIds) {
-    for (const uint32_t threads : {1u, allThreads()}) {
+    for (const uint32_t threads : counts) {
       const std::string name = std::string(prefix) + "/id" + std::to_string(id) + "/threads:" + std::to_string(threads);
       benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) { run(state, id, threads); })
           ->Unit(benchmark::kMillisecond)
