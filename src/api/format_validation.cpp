@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "api/colour_field.h"
 #include "api/size_queries.h"
 #include "common/status_text.h"
 #include "tables/format_codes.h"
@@ -196,6 +197,9 @@ int32_t validateFormat(ValidationMode mode, const CompressionIdInfo& info,
   // Checks beyond the fixed sequence, so that nothing downstream divides, shifts
   // or addresses by a value the caller left unusable.
   if (!encoding && !isOneOf(scale, {1, 2, 4})) return InvalidValue;
+  // The frame header carries the colour tag and model as one code; a pair with no
+  // code would be written as a frame that no decoder, this one included, accepts.
+  if (encoding && riRecord && frameColourField(compressed) == kInvalidColourField) return InvalidValue;
   if (componentType == kCustomLevelsType) {
     if (uint32_t{uncompressed.whiteLevel} < uint32_t{uncompressed.blackLevel} + kMinLumaRange) return InvalidValue;
     const bool excursionUsed = encoding ? compressed.colourModel == 1 : description.sampling == kSamplingSubsampled;
