@@ -169,6 +169,24 @@ const bool kPlanar8 =
 const bool kPlanar16 =
     add<WriterKernelTables>("writer", "packPlanar10To16", &WriterKernels::packPlanar10To16, planar10Check(4));
 
+// 8-bit lines of any bytes, any width (odd ones included), shifts 0 to 8.
+const bool kWidenLine8 = add<WriterKernelTables>(
+    "writer", "widenLine8", &WriterKernels::widenLine8,
+    Check<WidenLine8Fn>([](WidenLine8Fn ref, WidenLine8Fn test, Rng& rng, const Mode& mode, int repeat) {
+      const size_t pixels = rng.count(mode, 130, 1920);
+      const size_t pairs = (pixels + 1) / 2;
+      std::vector<uint8_t> luma(pixels), cbCr(2 * pairs);
+      for (uint8_t& b : luma) b = static_cast<uint8_t>(mode.extreme ? rng.pick<uint8_t>({0, 1, 127, 128, 255}) : rng.bits());
+      for (uint8_t& b : cbCr) b = static_cast<uint8_t>(mode.extreme ? rng.pick<uint8_t>({0, 1, 127, 128, 255}) : rng.bits());
+      const uint32_t shift = static_cast<uint32_t>(rng.range(0, 8));
+      Twin out(2 * (pixels + 2 * pairs), rng);
+      eachSide(ref, test, repeat, [&](WidenLine8Fn f, int s) {
+        uint16_t* y = out.as<uint16_t>(s);
+        f(luma.data(), cbCr.data(), y, y + pixels, y + pixels + pairs, static_cast<uint32_t>(pixels), shift);
+      });
+      return out.diff(params("pixels", pixels, "shift", shift).c_str());
+    }));
+
 const bool kPackLine10 = add<WriterKernelTables>(
     "writer", "packLine10", &WriterKernels::packLine10,
     Check<PackLine10Fn>([](PackLine10Fn ref, PackLine10Fn test, Rng& rng, const Mode& mode, int repeat) {

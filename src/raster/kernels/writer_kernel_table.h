@@ -8,6 +8,7 @@
 #include "raster/kernels/code_words.h"
 #include "raster/kernels/colour_step.h"
 #include "raster/kernels/float_scale.h"
+#include "raster/kernels/line8_widen.h"
 #include "raster/kernels/packed10_packers.h"
 #include "raster/kernels/pixel_words.h"
 #include "raster/kernels/planar_pack.h"
@@ -31,6 +32,7 @@ struct WriterKernels {
   PackLine10Fn packLine10 = nullptr;
   PackPlanar10Fn packPlanar10To8 = nullptr;
   PackPlanar10Fn packPlanar10To16 = nullptr;
+  WidenLine8Fn widenLine8 = nullptr;
   Split10Kernel packSplit10 = nullptr;
   FloatKernel scaleFloat = nullptr;
   RangeScaleKernel rangeScaleWords = nullptr;

@@ -247,7 +247,9 @@ TEST(Ycc422Writers, StatusesAndCallsThatWriteNothing) {
     // The 8-bit writer takes the 8-bit resampler's rows (one line of 8-bit planes).
     EXPECT_EQ(w->writePlanarLines(row.data(), row.data(), row.data(), raster.data(), 0, 1, &o),
               f == Format::Ycc8 ? kConvOk : kConvNotOffered);
-    EXPECT_EQ(w->writeLines8(nullptr, nullptr, raster.data(), 0, 1, &o), kConvNotOffered);
+    // The 16-bit family serves 8-bit lines (a null line is refused); the others do not.
+    const bool lines8 = f == Format::Ycc16Ten || f == Format::Ycc16Twelve;
+    EXPECT_EQ(w->writeLines8(nullptr, nullptr, raster.data(), 0, 1, &o), lines8 ? kConvNullBuffer : kConvNotOffered);
 
     struct Refused {
       uint32_t formatCode, colourLayout, frameLayout, progressive, scale;

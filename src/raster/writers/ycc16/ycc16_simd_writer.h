@@ -29,6 +29,15 @@ class Ycc16SimdWriter : public Ycc422WriterBase {
                                 uint8_t* raster, uint32_t pixelCount,
                                 const ConvertOptions* options) override;
 
+  // lineCount 8-bit lines (luma, and Cb Cr pairs; the layout and the 4:2:0
+  // chroma lines of runLines8) into exactly `width` pixels a line, line n at
+  // raster + n * pitch * max(lineStep, 1) (pitch: the row bytes, or 4 * width
+  // when they are 0). Every word is the 8-bit sample * 256 after the optional
+  // colour step, in every variant (no clamp); colour layout 1 Y Cb Y Cr, any
+  // other Cb Y Cr Y (ycc16_lines8.cpp). Statuses of runLines8.
+  int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
+                      uint32_t lineCount, const ConvertOptions* options) override;
+
   const uint8_t wordBits;  // 10 or 12 significant bits
 
  private:

@@ -1,0 +1,117 @@
+// The 8-bit line paths (writeLines8) of the YCbCr writer families: one walker
+// that places the lines, picks the chroma line (or the two chroma lines whose
+// rounded-up mean is taken) of every 4:2:0 line, applies the colour step on a
+// copy (the caller's lines are never rewritten) and hands each line, widened
+// to 16-bit planar samples, to the family's packer.
+#pragma once
+
+#include <cstdint>
+
+#include "common/checked_line_buffer.h"
+#include "common/converter_status.h"
+#include "raster/core/convert_options.h"
+#include "raster/core/raster_converter.h"
+#include "raster/kernels/colour_step.h"
+#include "raster/kernels/line8_widen.h"
+#include "raster/writers/common/planar_lines10.h"
+
+namespace kelzi {
+
+// Source layout of a writeLines8 call for a raster `width` pixels wide, with
+// W16 = width rounded up to a multiple of 16: luma line n at n * 2 * W16 bytes
+// (W16 bytes would be one line; the producer's lines are two apart), chroma
+// line n (Cb, Cr byte pairs) at n * 2 * W16, or n * W16 for 4:2:0 lines with
+// one chroma line per written line (chromaPerLine).
+struct Lines8Layout {
+  int64_t lumaStride = 0;
+  int64_t chromaStride = 0;
+};
+Lines8Layout lines8Layout(uint32_t width, bool chromaPerLine);
+
+// The chroma lines of written line `line` of a call of `lineCount` lines
+// (first == second: one line alone). 4:2:2 (formatCode 1): line n.
+// 4:2:0 (256), chroma lines shared by two lines (chromaPerLine clear):
+// chromaPhase clear: line 2p takes C[p], line 2p + 1 the mean of C[p] and
+// C[p + 1] (C[p] alone when lastBand and C[p + 1] is past the call's
+// (lineCount + 1) / 2 chroma lines); chromaPhase set: line 2p + 1 takes C[p],
+// line 2p the mean of C[p - 1] and C[p] (C[0] alone for line 0 when
+// firstBand). One chroma line per line (chromaPerLine set): chromaPhase clear:
+// line j takes C[j]; set: the mean of C[j - 1] and C[j], with C[lineCount - 2]
+// alone for the last line when lastBand. Without firstBand / lastBand the
+// caller keeps the chroma line before / after the call readable.
+struct Lines8Chroma {
+  int64_t first = 0;
+  int64_t second = 0;
+};
+Lines8Chroma lines8ChromaOf(uint32_t formatCode, const ConvertOptions& o, uint32_t line, uint32_t lineCount);
+
+// The working lines of one call: widened luma and chroma, the second chroma
+// line of a mean.
+class Lines8Work {
+ public:
+  bool prepare(uint32_t width);
+  uint16_t* luma() const { return buffer_.as<uint16_t>(); }
+  uint16_t* cb() const { return luma() + lumaWords_; }
+  uint16_t* cr() const { return cb() + chromaWords_; }
+  uint16_t* luma2() const { return cr() + chromaWords_; }
+  uint16_t* cb2() const { return luma2() + lumaWords_; }
+  uint16_t* cr2() const { return cb2() + chromaWords_; }
+
+ private:
+  CheckedLineBuffer buffer_;
+  size_t lumaWords_ = 0;
+  size_t chromaWords_ = 0;
+};
+
+// One writeLines8 call: exactly `width` pixels of every one of `lineCount`
+// lines, line n written at raster + n * rowStep. The samples reach `writeRow`
+// as 8-bit values shifted left by `shift` (after the colour step, which works
+// on the 8-bit values). In order, before anything is written: -1 not
+// initialised; -2 a null line or raster; 12 a chroma form other than 1 and
+// 256; -2 a 4:2:0 call without options; -4 no working lines.
+template <class WriteRow>
+int32_t runLines8(const RasterConverter& w, const uint8_t* luma, const uint8_t* chroma, uint8_t* raster,
+                  uint32_t lineCount, const ConvertOptions* options, int64_t rowStep, ColourStep step,
+                  WidenLine8Fn widen, uint32_t shift, WriteRow&& writeRow) {
+  if (!w.initialised) return kConvNotInitialised;
+  if (luma == nullptr || chroma == nullptr || raster == nullptr) return kConvNullBuffer;
+  if (w.formatCode != 1 && w.formatCode != 256) return kConvSamplingUnsupported;
+  if (w.formatCode == 256 && options == nullptr) return kConvNullBuffer;
+  const ConvertOptions o = options ? *options : ConvertOptions{};
+  const uint32_t width = w.width;
+  const uint32_t pairs = (width + 1) / 2;
+  Lines8Work work;
+  if (lineCount != 0 && !work.prepare(width)) return kConvAllocFailed;
+  const Lines8Layout layout = lines8Layout(width, w.formatCode == 256 && o.chromaPerLine);
+  for (uint32_t n = 0; n < lineCount; ++n) {
+    const Lines8Chroma c = lines8ChromaOf(w.formatCode, o, n, lineCount);
+    const uint8_t* lumaLine = luma + int64_t{n} * layout.lumaStride;
+    const bool mean = c.first != c.second;
+    // The shift waits for the 8-bit steps (mean, colour step).
+    const uint32_t widenShift = mean || step ? 0 : shift;
+    widen(lumaLine, chroma + c.first * layout.chromaStride, work.luma(), work.cb(), work.cr(), width, widenShift);
+    if (mean) {
+      widen(lumaLine, chroma + c.second * layout.chromaStride, work.luma2(), work.cb2(), work.cr2(), width, 0);
+      for (uint32_t m = 0; m < pairs; ++m) {
+        work.cb()[m] = static_cast<uint16_t>((work.cb()[m] + work.cb2()[m] + 1) >> 1);
+        work.cr()[m] = static_cast<uint16_t>((work.cr()[m] + work.cr2()[m] + 1) >> 1);
+      }
+    }
+    if (step) {
+      if (width % 2) work.luma()[width] = work.luma()[width - 1];  // the odd last pixel's partner
+      step.pairs(*step.coefficients, work.luma(), work.cb(), work.cr(), pairs, 128, 255);
+    }
+    if (widenShift != shift) {
+      for (uint32_t x = 0; x < width; ++x) work.luma()[x] = static_cast<uint16_t>(work.luma()[x] << shift);
+      for (uint32_t m = 0; m < pairs; ++m) {
+        work.cb()[m] = static_cast<uint16_t>(work.cb()[m] << shift);
+        work.cr()[m] = static_cast<uint16_t>(work.cr()[m] << shift);
+      }
+    }
+    const int32_t s = writeRow(PlanarLines10{work.luma(), work.cb(), work.cr()}, raster + int64_t{n} * rowStep);
+    if (s != kConvOk) return s;
+  }
+  return kConvOk;
+}
+
+}  // namespace kelzi
