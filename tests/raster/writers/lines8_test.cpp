@@ -152,14 +152,43 @@ std::vector<uint8_t> expected16(const LineCase& c, const Lines8& in) {
   return out;
 }
 
-int32_t run(RasterWriter& w, const LineCase& c, const Lines8& in, std::vector<uint8_t>& raster) {
-  raster.assign(rasterBytesOf(c), kUntouched);
+ConvertOptions optionsOf(const LineCase& c) {
   ConvertOptions o{};
   o.chromaPerLine = c.perLine;
   o.chromaPhase = c.phase;
   o.firstBand = c.firstBand;
   o.lastBand = c.lastBand;
   o.lineStep = c.lineStep;
+  return o;
+}
+
+// The same lines as three planes (Cb and Cr lines half the interleaved chroma
+// distance apart); 4:2:2 planes start `skip` lines early, passed as firstLine.
+struct Planes8 {
+  Planes8(const LineCase& c, const Lines8& in) : skip(c.formatCode == 1 ? 2 : 0) {
+    chromaStride = in.chromaStride / 2;
+    luma.assign(skip * in.lumaStride, 0x5A);
+    luma.insert(luma.end(), in.luma.begin(), in.luma.end());
+    const size_t lines = in.chromaStore.size() / in.chromaStride;  // the line before included
+    cbStore.assign((skip + lines) * chromaStride + 16, 0x5A);
+    crStore = cbStore;
+    for (size_t j = 0; j < lines; ++j)
+      for (size_t m = 0; m < chromaStride; ++m) {
+        cbStore[(skip + j) * chromaStride + m] = in.chromaStore[j * in.chromaStride + 2 * m];
+        crStore[(skip + j) * chromaStride + m] = in.chromaStore[j * in.chromaStride + 2 * m + 1];
+      }
+  }
+  // Plane line 0 (the line before the call's own chroma lines stays readable).
+  const uint8_t* cb() const { return cbStore.data() + chromaStride; }
+  const uint8_t* cr() const { return crStore.data() + chromaStride; }
+  uint32_t skip;
+  size_t chromaStride;
+  std::vector<uint8_t> luma, cbStore, crStore;
+};
+
+int32_t run(RasterWriter& w, const LineCase& c, const Lines8& in, std::vector<uint8_t>& raster) {
+  raster.assign(rasterBytesOf(c), kUntouched);
+  const ConvertOptions o = optionsOf(c);
   return w.writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, c.lines, &o);
 }
 
@@ -230,6 +259,14 @@ TEST(Lines8Writers, SixteenBitWordsMatchThePixelModel) {
       EXPECT_EQ(raster, want);
       EXPECT_EQ(in.luma, copy.luma);  // the caller's lines are never rewritten
       EXPECT_EQ(in.chromaStore, copy.chromaStore);
+      // The same lines as three planes: the planar-line path gives the same words.
+      const Planes8 planes(c, in);
+      raster.assign(rasterBytesOf(c), kUntouched);
+      ConvertOptions o = optionsOf(c);
+      ASSERT_EQ(w->writePlanarLines(planes.luma.data(), planes.cb(), planes.cr(), raster.data(), planes.skip,
+                                    c.lines, &o),
+                kConvOk);
+      EXPECT_EQ(raster, want);
     }
   }
 }

@@ -63,35 +63,29 @@ class Lines8Work {
   size_t chromaWords_ = 0;
 };
 
-// One writeLines8 call: exactly `width` pixels of every one of `lineCount`
-// lines, line n written at raster + n * rowStep. The samples reach `writeRow`
-// as 8-bit values shifted left by `shift` (after the colour step, which works
-// on the 8-bit values). In order, before anything is written: -1 not
-// initialised; -2 a null line or raster; 12 a chroma form other than 1 and
-// 256; -2 a 4:2:0 call without options; -4 no working lines.
-template <class WriteRow>
-int32_t runLines8(const RasterConverter& w, const uint8_t* luma, const uint8_t* chroma, uint8_t* raster,
-                  uint32_t lineCount, const ConvertOptions* options, int64_t rowStep, ColourStep step,
-                  WidenLine8Fn widen, uint32_t shift, WriteRow&& writeRow) {
-  if (!w.initialised) return kConvNotInitialised;
-  if (luma == nullptr || chroma == nullptr || raster == nullptr) return kConvNullBuffer;
-  if (w.formatCode != 1 && w.formatCode != 256) return kConvSamplingUnsupported;
-  if (w.formatCode == 256 && options == nullptr) return kConvNullBuffer;
-  const ConvertOptions o = options ? *options : ConvertOptions{};
+// The walk shared by the 8-bit line and 8-bit planar-line calls: exactly
+// `width` pixels of every one of `lineCount` lines, line n written at raster +
+// n * rowStep. `fetch(n, chromaLine, y, cb, cr, shift)` widens luma line n and
+// chroma line chromaLine of the caller's lines into the working lines (samples
+// << shift). The samples reach `writeRow` as 8-bit values shifted left by
+// `shift` (after the chroma mean and the colour step, which work on the 8-bit
+// values). -4 when the working lines cannot be had (before anything is
+// written), else writeRow's first non-zero status.
+template <class Fetch, class WriteRow>
+int32_t walkLines8(const RasterConverter& w, uint8_t* raster, uint32_t lineCount, const ConvertOptions& o,
+                   int64_t rowStep, ColourStep step, uint32_t shift, Fetch&& fetch, WriteRow&& writeRow) {
   const uint32_t width = w.width;
   const uint32_t pairs = (width + 1) / 2;
   Lines8Work work;
   if (lineCount != 0 && !work.prepare(width)) return kConvAllocFailed;
-  const Lines8Layout layout = lines8Layout(width, w.formatCode == 256 && o.chromaPerLine);
   for (uint32_t n = 0; n < lineCount; ++n) {
     const Lines8Chroma c = lines8ChromaOf(w.formatCode, o, n, lineCount);
-    const uint8_t* lumaLine = luma + int64_t{n} * layout.lumaStride;
     const bool mean = c.first != c.second;
     // The shift waits for the 8-bit steps (mean, colour step).
-    const uint32_t widenShift = mean || step ? 0 : shift;
-    widen(lumaLine, chroma + c.first * layout.chromaStride, work.luma(), work.cb(), work.cr(), width, widenShift);
+    const uint32_t fetchShift = mean || step ? 0 : shift;
+    fetch(n, c.first, work.luma(), work.cb(), work.cr(), fetchShift);
     if (mean) {
-      widen(lumaLine, chroma + c.second * layout.chromaStride, work.luma2(), work.cb2(), work.cr2(), width, 0);
+      fetch(n, c.second, work.luma2(), work.cb2(), work.cr2(), 0);
       for (uint32_t m = 0; m < pairs; ++m) {
         work.cb()[m] = static_cast<uint16_t>((work.cb()[m] + work.cb2()[m] + 1) >> 1);
         work.cr()[m] = static_cast<uint16_t>((work.cr()[m] + work.cr2()[m] + 1) >> 1);
@@ -101,7 +95,7 @@ int32_t runLines8(const RasterConverter& w, const uint8_t* luma, const uint8_t* 
       if (width % 2) work.luma()[width] = work.luma()[width - 1];  // the odd last pixel's partner
       step.pairs(*step.coefficients, work.luma(), work.cb(), work.cr(), pairs, 128, 255);
     }
-    if (widenShift != shift) {
+    if (fetchShift != shift) {
       for (uint32_t x = 0; x < width; ++x) work.luma()[x] = static_cast<uint16_t>(work.luma()[x] << shift);
       for (uint32_t m = 0; m < pairs; ++m) {
         work.cb()[m] = static_cast<uint16_t>(work.cb()[m] << shift);
@@ -113,5 +107,34 @@ int32_t runLines8(const RasterConverter& w, const uint8_t* luma, const uint8_t* 
   }
   return kConvOk;
 }
+
+// The checks every 8-bit line call makes first, in order: -1 not initialised;
+// -2 a null line or raster; 12 a chroma form other than 1 and 256; -2 a 4:2:0
+// call without options. 0 when the call may go on.
+int32_t checkLines8Call(const RasterConverter& w, const void* luma, const void* cb, const void* cr,
+                        const void* raster, const ConvertOptions* options);
+
+// One writeLines8 call (lines laid out as lines8Layout gives): the checks of
+// checkLines8Call, then walkLines8.
+template <class WriteRow>
+int32_t runLines8(const RasterConverter& w, const uint8_t* luma, const uint8_t* chroma, uint8_t* raster,
+                  uint32_t lineCount, const ConvertOptions* options, int64_t rowStep, ColourStep step,
+                  WidenLine8Fn widen, uint32_t shift, WriteRow&& writeRow) {
+  if (const int32_t s = checkLines8Call(w, luma, chroma, chroma, raster, options); s != kConvOk) return s;
+  const ConvertOptions o = options ? *options : ConvertOptions{};
+  const Lines8Layout layout = lines8Layout(w.width, w.formatCode == 256 && o.chromaPerLine);
+  const uint32_t width = w.width;
+  return walkLines8(
+      w, raster, lineCount, o, rowStep, step, shift,
+      [&](uint32_t n, int64_t chromaLine, uint16_t* y, uint16_t* cb, uint16_t* cr, uint32_t sh) {
+        widen(luma + int64_t{n} * layout.lumaStride, chroma + chromaLine * layout.chromaStride, y, cb, cr, width, sh);
+      },
+      writeRow);
+}
+
+// Planar 8-bit lines (three planes): luma line n at n * lumaStride of
+// lines8Layout, Cb and Cr lines at half the interleaved chroma distance.
+void widenPlanar8(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, uint16_t* y, uint16_t* cbOut,
+                  uint16_t* crOut, uint32_t width, uint32_t shift);
 
 }  // namespace kelzi

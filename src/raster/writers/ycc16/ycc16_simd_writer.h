@@ -37,6 +37,13 @@ class Ycc16SimdWriter : public Ycc422WriterBase {
   // other Cb Y Cr Y (ycc16_lines8.cpp). Statuses of runLines8.
   int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
                       uint32_t lineCount, const ConvertOptions* options) override;
+  // lineCount lines of three 8-bit planes (luma lines as for writeLines8, Cb
+  // and Cr lines half the chroma distance apart) into the same words, line i
+  // of the call at raster + i * pitch * max(lineStep, 1). 4:2:2 (formatCode
+  // 1): plane lines firstLine on; 4:2:0 (256): the call's lines from line 0,
+  // chroma lines chosen as for writeLines8. Statuses of runLines8.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 
   const uint8_t wordBits;  // 10 or 12 significant bits
 
