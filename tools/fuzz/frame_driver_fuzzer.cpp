@@ -1,7 +1,8 @@
 // Whole compressed frames of any content through the frame driver, with band
 // jobs that decode every row's coefficients: every check, the row table and
 // the row decoder see hostile bytes. The decoder is configured for the ID the
-// frame names, with the frame's own size as the frame size.
+// frame names, with the frame's own size as the frame size and the
+// geometry the header gives.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,9 @@ class CoefficientBandJob final : public BandJob {
 uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
 uint32_t be32(const uint8_t* p) { return (be16(p) << 16) | be16(p + 2); }
 
+// A header's size as it is when it lies in 16..limit, else folded into it.
+uint32_t bounded(uint32_t value, uint32_t limit) { return value >= 16 && value <= limit ? value : 16 + value % (limit - 15); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,10 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup.fixedRaster = record->fixedRaster != 0;
   setup.frameBytes = static_cast<uint32_t>(size & ~size_t{1});
   setup.frameCoded = record->frameCoded != 0;
-  // Resolution-independent records carry no geometry: take a small one from
-  // the header so that a fuzz input stays quick.
-  setup.codedLines = record->codedLines ? record->codedLines : 16 + be16(data + 24) % 1200;
-  setup.codedWidth = record->codedWidth ? record->codedWidth : 16 + be16(data + 26) % 2048;
+  // The geometry comes from the header, for fixed-size records too, so that
+  // small frames of every record keep an input quick (a fixed record's own
+  // frames still take their full size).
+  setup.codedLines = bounded(be16(data + 24), 1200);
+  setup.codedWidth = bounded(be16(data + 26), 2048);
   setup.lumaWeights = record->lumaWeights;
   setup.chromaWeights = record->chromaWeights;
   const uint32_t lines = setup.frameCoded ? setup.codedLines : setup.codedLines / 2;
