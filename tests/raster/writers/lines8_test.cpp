@@ -10,8 +10,11 @@
 #include <random>
 #include <vector>
 
+#include "raster/core/range_scale_rules.h"
 #include "raster/core/raster_conversion_params.h"
+#include "raster/kernels/ycc_range_scale.h"
 #include "raster/writers/ycc16/ycc16_simd_writer.h"
+#include "raster/writers/yccscaled16/ycc_scaled16_simd_writer.h"
 
 namespace kelzi {
 namespace {
@@ -319,6 +322,78 @@ TEST(Lines8Writers, SixteenBitEqualsThePlanarPathOnShiftedSamples) {
     ASSERT_EQ(run(*lines, c, in, a), kConvOk);
     ASSERT_EQ(planar->writePlanarLines(y.data(), cb.data(), cr.data(), b.data(), 0, 1, nullptr), kConvOk);
     EXPECT_EQ(a, b);
+  }
+}
+
+// Range-scaled words at the default levels: luma 235 with Cb 240 and Cr 16 is
+// 16384, 8192, 16384, -8192 (Cb Y Cr Y in colour layout 2); every written line
+// by the chroma rules, shapes the 16-bit family's test covers.
+TEST(Lines8Writers, RangeScaledWords) {
+  for (uint32_t layout : {1u, 2u}) {
+    for (bool clamp : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "layout " << layout << " clamp " << clamp);
+      LineCase c;
+      c.width = 21;
+      c.lines = 3;
+      c.colourLayout = layout;
+      c.rowBytes = 100;
+      Lines8 in(c, 11);
+      std::fill(in.luma.begin(), in.luma.end(), 235);
+      for (size_t i = 0; i < in.chromaStore.size(); ++i) in.chromaStore[i] = i % 2 ? 16 : 240;
+      std::unique_ptr<RasterWriter> w(createYccScaled16SimdWriter(clamp ? 4 : 0, clamp));
+      ASSERT_NE(w, nullptr);
+      ASSERT_EQ(w->init(paramsOf(c)), 0);
+      std::vector<uint8_t> raster;
+      ASSERT_EQ(run(*w, c, in, raster), kConvOk);
+      const std::vector<int> pair = layout == 1 ? std::vector<int>{16384, 8192, 16384, -8192}
+                                                : std::vector<int>{8192, 16384, -8192, 16384};
+      for (uint32_t n = 0; n < c.lines; ++n) {
+        const uint8_t* row = raster.data() + n * 100;
+        for (uint32_t x = 0; x < c.width; ++x) {
+          int16_t v[2];
+          std::memcpy(v, row + 4 * x, 4);
+          EXPECT_EQ(v[0], pair[2 * (x % 2)]) << n << " " << x;
+          EXPECT_EQ(v[1], pair[2 * (x % 2) + 1]) << n << " " << x;
+        }
+        for (uint32_t b = 4 * c.width; b < 100 && n + 1 < c.lines; ++b) EXPECT_EQ(row[b], kUntouched);
+      }
+      for (size_t b = 200 + 4 * c.width; b < raster.size(); ++b) EXPECT_EQ(raster[b], kUntouched);
+    }
+  }
+}
+
+// Over every shape: the range-scaled words are the range rules applied to the
+// 8-bit samples the 16-bit model gives (v * 64 on the 14-bit scale).
+TEST(Lines8Writers, RangeScaledFollowsTheSampleModel) {
+  uint32_t seed = 100;
+  for (const LineCase& c : casesOverShapes()) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width << " lines " << c.lines << " form " << c.formatCode
+                                    << " perLine " << c.perLine << " phase " << c.phase << " convert "
+                                    << int(c.convert));
+    const Lines8 in(c, seed++);
+    const std::vector<uint8_t> model16 = expected16(c, in);
+    std::unique_ptr<RasterWriter> w(createYccScaled16SimdWriter(4, false));
+    ASSERT_EQ(w->init(paramsOf(c)), 0);
+    const YccRangeScaleFormat format{rangeScaleRuleOf(*w, 0, false), chromaRangeScaleRuleOf(*w, 0, false),
+                                     c.colourLayout != 1};
+    std::vector<uint8_t> want(rasterBytesOf(c), kUntouched);
+    for (uint32_t n = 0; n < c.lines; ++n) {
+      const uint8_t* m = model16.data() + n * rowStepOf(c);
+      const bool yFirst = c.colourLayout == 1;
+      std::vector<uint16_t> y(c.width), cb((c.width + 1) / 2), cr((c.width + 1) / 2);
+      for (uint32_t x = 0; x < c.width; ++x) {
+        const uint8_t* px = m + 8 * (x / 2);
+        const int slotY = x % 2 ? (yFirst ? 2 : 3) : (yFirst ? 0 : 1);
+        const int slotC = x % 2 ? (yFirst ? 3 : 2) : (yFirst ? 1 : 0);
+        y[x] = uint16_t(px[2 * slotY + 1] << 6);
+        (x % 2 ? cr : cb)[x / 2] = uint16_t(px[2 * slotC + 1] << 6);
+      }
+      scaleYccRangeScalar(y.data(), cb.data(), cr.data(), c.width,
+                          reinterpret_cast<int16_t*>(want.data() + n * rowStepOf(c)), format);
+    }
+    std::vector<uint8_t> raster;
+    ASSERT_EQ(run(*w, c, in, raster), kConvOk);
+    EXPECT_EQ(raster, want);
   }
 }
 

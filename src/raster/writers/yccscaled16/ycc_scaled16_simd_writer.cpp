@@ -1,9 +1,11 @@
 #include "raster/writers/yccscaled16/ycc_scaled16_simd_writer.h"
 
+#include <algorithm>
 #include <new>
 
 #include "raster/core/range_scale_rules.h"
 #include "raster/kernels/ycc_range_scale.h"
+#include "raster/writers/common/lines8_walker.h"
 
 namespace kelzi {
 
@@ -18,6 +20,20 @@ void RangeScaled16Output::write(const Ycc422WriterBase& w, const MacroblockRowPl
   };
   OnePlaneSink<decltype(pack)> sink{pack, 4};
   walkMacroblockRow(w, plan, macroblocks, raster, colourStep, sink);
+}
+
+int32_t YccScaled16SimdWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t,
+                                           uint32_t lineCount, const ConvertOptions* options) {
+  const int64_t pitch = rasterRowBytes ? int64_t{rasterRowBytes} : 4 * int64_t{width};
+  const int64_t rowStep = pitch * std::max<int64_t>(options ? options->lineStep : 0, 1);
+  const YccRangeScaleKernel kernel = kernelTable().scaleYccRange;
+  const YccRangeScaleFormat format{rangeScaleRuleOf(*this, 0, false), chromaRangeScaleRuleOf(*this, 0, false),
+                                   colourLayout != 1};
+  return runLines8(*this, luma, chroma, raster, lineCount, options, rowStep, colourStep(), kernelTable().widenLine8,
+                   6, [&](const PlanarLines10& line, uint8_t* row) {
+                     kernel(line.luma, line.cb, line.cr, width, reinterpret_cast<int16_t*>(row), format);
+                     return kConvOk;
+                   });
 }
 
 RasterWriter* createYccScaled16SimdWriter(uint32_t simdLevel, bool clampFlag) {

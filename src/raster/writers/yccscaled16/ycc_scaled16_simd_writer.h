@@ -26,6 +26,14 @@ struct RangeScaled16Output {
 class YccScaled16SimdWriter : public YccMacroblockWriter<RangeScaled16Output> {
  public:
   using YccMacroblockWriter::YccMacroblockWriter;
+  // lineCount 8-bit lines (luma, and Cb Cr pairs; the layout and 4:2:0 chroma
+  // lines of runLines8) into exactly `width` pixels a line, line n at raster +
+  // n * pitch * max(lineStep, 1) (pitch: the row bytes, or 4 * width when they
+  // are 0). Each sample, after the optional colour step, is put on the 14-bit
+  // scale (v * 64) and range-scaled by the unclamped rules in every variant.
+  // Statuses of runLines8.
+  int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
+                      uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // Fed by the 16-bit line resampler (planar-line path not offered yet).
