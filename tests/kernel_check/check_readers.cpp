@@ -71,6 +71,41 @@ Check<RangeUnpackKernel> rangeCheck() {
 const bool kRange422 =
     add<ReaderKernelTables>("reader", "range422Line", &ReaderKernels::range422Line, rangeCheck());
 
+// Range-scaled 4:4:4 pixels: three or four samples, the readers' sample
+// orders, alpha read or not, bit 0 dropped or kept, the precise rule too.
+Check<RangeUnpackKernel> range444Check() {
+  return [](RangeUnpackKernel ref, RangeUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
+    const int depth = depthOf(rng);
+    RangeUnpackFormat fmt;
+    fmt.limits = limitsFor(depth, rng);
+    fmt.bitDepth = static_cast<uint8_t>(depth);
+    fmt.form = rng.pick({RangeCodeForm::kHalfUp, RangeCodeForm::kTruncate, RangeCodeForm::kTenBitsFirst});
+    fmt.precise = rng.range(0, 3) == 0;
+    fmt.clearLowBit = rng.coin();
+    // Samples, luma, Cb, Cr, alpha: the 4:4:4 layouts the readers serve.
+    const uint8_t layouts[6][5] = {{3, 0, 1, 2, 0}, {3, 2, 1, 0, 0}, {4, 1, 2, 3, 0},
+                                   {4, 2, 1, 0, 3}, {4, 0, 1, 2, 3}, {4, 3, 2, 1, 0}};
+    const auto& o = layouts[rng.range(0, 5)];
+    fmt.samplesPerPixel = o[0];
+    std::memcpy(fmt.componentSample, o + 1, 3);
+    fmt.alphaSample = o[4];
+    const int32_t levels[4][3] = {{4096, 60160, 28672}, {0, 65535, 65535}, {1000, 50001, 2}, {30000, 30003, 40000}};
+    const auto& v = levels[rng.range(0, 3)];
+    fmt.levels = RangeLevels{(v[1] - v[0]) >> 1, v[0] - 32768, (v[2] + 1) >> 1, v[1] - v[0], v[0], v[2]};
+    const size_t pixels = rng.count(mode, 70, 1920);
+    // Exactly the bytes read: an over-read leaves the allocation.
+    const std::vector<uint8_t> src = rng.bytes(pixels * 2 * o[0], mode);
+    LineTwins out(pixels, pixels, o[0] == 4 && rng.coin(), rng);
+    eachSide(ref, test, repeat, [&](RangeUnpackKernel f, int s) { f(src.data(), pixels, fmt, out.out(s)); });
+    return out.diff(params("pixels", pixels, "depth", depth, "form", int(fmt.form), "precise", fmt.precise,
+                           "samples", int(o[0]), "clearLowBit", fmt.clearLowBit, "alpha", out.alpha, "black", v[0],
+                           "white", v[1], "excursion", v[2]));
+  };
+}
+
+const bool kRange444 =
+    add<ReaderKernelTables>("reader", "range444Line", &ReaderKernels::range444Line, range444Check());
+
 // Split 10-bit lines from an even first pixel, odd pixel counts too.
 Check<Split10UnpackKernel> splitCheck() {
   return [](Split10UnpackKernel ref, Split10UnpackKernel test, Rng& rng, const Mode& mode, int repeat) {

@@ -66,9 +66,12 @@ void unpackRange422LineSse2(const uint8_t* src, size_t pairs, const RangeUnpackF
 // 4:2:2 three-sample pixel pairs Cb Y0 A0 Cr Y1 A1; alpha takes the luma limits.
 void unpackRange422AlphaLine(const uint8_t* src, size_t pairs, const RangeUnpackFormat& fmt,
                              const LineOutput& out);
+void unpackRange422AlphaLineSse2(const uint8_t* src, size_t pairs, const RangeUnpackFormat& fmt,
+                                 const LineOutput& out);
 // 4:4:4 pixels of fmt.samplesPerPixel samples, the components and alpha at
 // the format's sample positions (alpha with the luma limits, when out.alpha is
 // set); `pixels` pixels.
 void unpackRange444Line(const uint8_t* src, size_t pixels, const RangeUnpackFormat& fmt, const LineOutput& out);
+void unpackRange444LineSse2(const uint8_t* src, size_t pixels, const RangeUnpackFormat& fmt, const LineOutput& out);
 
 }  // namespace kelzi

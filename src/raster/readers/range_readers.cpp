@@ -32,7 +32,8 @@ BandReader::Traits rangeTraits(BandReader::Shape shape, uint8_t samplesPerPixel,
 RangeScaledReader::RangeScaledReader(Shape shape, uint8_t samplesPerPixel, bool alphaVariant)
     : BandReader(rangeTraits(shape, samplesPerPixel, alphaVariant)),
       alphaVariant_(alphaVariant),
-      pairKernel_(readerKernels().range422Line) {}
+      pairKernel_(readerKernels().range422Line),
+      pixelKernel_(readerKernels().range444Line) {}
 
 namespace {
 
@@ -118,7 +119,7 @@ void RangeScaledReader::decodeLine(const uint8_t* line, size_t first, size_t pix
   }
   const uint8_t* start = line + (traits_.pairs ? first / 2 : first) * traits_.groupBytes;
   if (traits_.shape == Shape::k444)
-    unpackRange444Line(start, pixels, f, out);
+    pixelKernel_(start, pixels, f, out);
   else if (alphaPixels_)
     unpackRange422AlphaLine(start, pixels / 2, f, out);
   else

@@ -38,6 +38,7 @@ class RangeScaledReader : public BandReader {
   bool alphaPixels_ = false;  // this call reads three-sample 4:2:2 pairs
   RangeUnpackFormat format_;
   RangeUnpackKernel pairKernel_;
+  RangeUnpackKernel pixelKernel_;
 };
 
 class RangeReader422 : public RangeScaledReader {
