@@ -71,6 +71,34 @@ Check<RangeUnpackKernel> rangeCheck() {
 const bool kRange422 =
     add<ReaderKernelTables>("reader", "range422Line", &ReaderKernels::range422Line, rangeCheck());
 
+// Range-scaled Cb Y A Cr Y A pairs: alpha read or not, bit 0 dropped or kept,
+// the precise rule too.
+Check<RangeUnpackKernel> rangeAlphaCheck() {
+  return [](RangeUnpackKernel ref, RangeUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
+    const int depth = depthOf(rng);
+    RangeUnpackFormat fmt;
+    fmt.limits = limitsFor(depth, rng);
+    fmt.bitDepth = static_cast<uint8_t>(depth);
+    fmt.form = rng.pick({RangeCodeForm::kHalfUp, RangeCodeForm::kTruncate, RangeCodeForm::kTenBitsFirst});
+    fmt.precise = rng.range(0, 3) == 0;
+    fmt.clearLowBit = rng.coin();
+    const int32_t levels[4][3] = {{4096, 60160, 28672}, {0, 65535, 65535}, {1000, 50001, 2}, {30000, 30003, 40000}};
+    const auto& v = levels[rng.range(0, 3)];
+    fmt.levels = RangeLevels{(v[1] - v[0]) >> 1, v[0] - 32768, (v[2] + 1) >> 1, v[1] - v[0], v[0], v[2]};
+    const size_t pairs = rng.count(mode, 70, 960);
+    // Exactly the bytes read: an over-read leaves the allocation.
+    const std::vector<uint8_t> src = rng.bytes(pairs * 12, mode);
+    LineTwins out(2 * pairs, pairs, rng.coin(), rng);
+    eachSide(ref, test, repeat, [&](RangeUnpackKernel f, int s) { f(src.data(), pairs, fmt, out.out(s)); });
+    return out.diff(params("pairs", pairs, "depth", depth, "form", int(fmt.form), "precise", fmt.precise,
+                           "clearLowBit", fmt.clearLowBit, "alpha", out.alpha, "black", v[0], "white", v[1],
+                           "excursion", v[2]));
+  };
+}
+
+const bool kRange422Alpha =
+    add<ReaderKernelTables>("reader", "range422AlphaLine", &ReaderKernels::range422AlphaLine, rangeAlphaCheck());
+
 // Range-scaled 4:4:4 pixels: three or four samples, the readers' sample
 // orders, alpha read or not, bit 0 dropped or kept, the precise rule too.
 Check<RangeUnpackKernel> range444Check() {

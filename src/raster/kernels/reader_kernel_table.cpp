@@ -10,6 +10,7 @@ ReaderKernels readerKernelsFor(uint32_t cpuMask) {
   t.ycc16AlphaLine = unpackYcc16AlphaLineScalar;
   t.range422Line = unpackRange422Line;
   t.range444Line = unpackRange444Line;
+  t.range422AlphaLine = unpackRange422AlphaLine;
   t.split10Line = unpackSplit10Line;
   t.rgb8ToYcc = rgb8ToYccLineScalar;
   t.rgb16ToYcc = rgb16ToYccLineScalar;
@@ -26,6 +27,7 @@ ReaderKernels readerKernelsFor(uint32_t cpuMask) {
   t.ycc16AlphaLine = unpackYcc16AlphaLineSse2;
   t.range422Line = unpackRange422LineSse2;
   t.range444Line = unpackRange444LineSse2;
+  t.range422AlphaLine = unpackRange422AlphaLineSse2;
   t.split10Line = unpackSplit10LineSse2;
   t.rgb8ToYcc = rgb8ToYccLineSse2;
   t.rgb16ToYcc = rgb16ToYccLineSse2;

@@ -21,6 +21,7 @@ struct ReaderKernels {
   Ycc422LineKernel ycc16AlphaLine = nullptr;
   RangeUnpackKernel range422Line = nullptr;
   RangeUnpackKernel range444Line = nullptr;
+  RangeUnpackKernel range422AlphaLine = nullptr;
   Split10UnpackKernel split10Line = nullptr;
   RgbToYccKernel rgb8ToYcc = nullptr;
   RgbToYccKernel rgb16ToYcc = nullptr;

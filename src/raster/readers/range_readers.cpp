@@ -33,7 +33,8 @@ RangeScaledReader::RangeScaledReader(Shape shape, uint8_t samplesPerPixel, bool 
     : BandReader(rangeTraits(shape, samplesPerPixel, alphaVariant)),
       alphaVariant_(alphaVariant),
       pairKernel_(readerKernels().range422Line),
-      pixelKernel_(readerKernels().range444Line) {}
+      pixelKernel_(readerKernels().range444Line),
+      alphaPairKernel_(readerKernels().range422AlphaLine) {}
 
 namespace {
 
@@ -121,7 +122,7 @@ void RangeScaledReader::decodeLine(const uint8_t* line, size_t first, size_t pix
   if (traits_.shape == Shape::k444)
     pixelKernel_(start, pixels, f, out);
   else if (alphaPixels_)
-    unpackRange422AlphaLine(start, pixels / 2, f, out);
+    alphaPairKernel_(start, pixels / 2, f, out);
   else
     pairKernel_(start, pixels / 2, f, out);
 }

@@ -39,6 +39,7 @@ class RangeScaledReader : public BandReader {
   RangeUnpackFormat format_;
   RangeUnpackKernel pairKernel_;
   RangeUnpackKernel pixelKernel_;
+  RangeUnpackKernel alphaPairKernel_;
 };
 
 class RangeReader422 : public RangeScaledReader {
