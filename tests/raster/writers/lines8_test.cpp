@@ -14,7 +14,9 @@
 #include "raster/core/raster_conversion_params.h"
 #include "raster/kernels/ycc_range_scale.h"
 #include "raster/writers/ycc16/ycc16_simd_writer.h"
+#include "raster/writers/yccfloat/ycc_float_simd_writer.h"
 #include "raster/writers/yccscaled16/ycc_scaled16_simd_writer.h"
+#include "raster/kernels/float_scale.h"
 
 namespace kelzi {
 namespace {
@@ -395,6 +397,47 @@ TEST(Lines8Writers, RangeScaledFollowsTheSampleModel) {
     ASSERT_EQ(run(*w, c, in, raster), kConvOk);
     EXPECT_EQ(raster, want);
   }
+}
+
+// Over every shape: the floats are the float rule of the 8-bit samples the
+// 16-bit model gives (256 * v on the 16-bit scale); luma 16 and chroma 128 are 0.0.
+TEST(Lines8Writers, FloatFollowsTheSampleModel) {
+  uint32_t seed = 300;
+  for (LineCase c : casesOverShapes()) {
+    if (c.rowBytes) c.rowBytes *= 2;  // eight bytes a pixel
+    SCOPED_TRACE(testing::Message() << "width " << c.width << " lines " << c.lines << " form " << c.formatCode
+                                    << " perLine " << c.perLine << " phase " << c.phase << " convert "
+                                    << int(c.convert));
+    const Lines8 in(c, seed++);
+    LineCase c16 = c;
+    c16.rowBytes = 0;
+    c16.lineStep = 0;
+    const std::vector<uint8_t> model16 = expected16(c16, in);
+    std::unique_ptr<RasterWriter> w(createYccFloatSimdWriter());
+    ASSERT_EQ(w->init(paramsOf(c)), 0);
+    const int64_t step = (c.rowBytes ? c.rowBytes : 8 * int64_t(c.width)) * std::max<int64_t>(c.lineStep, 1);
+    std::vector<uint8_t> want(size_t(step) * (c.lines - 1) + 8 * size_t(c.width) + 64, kUntouched);
+    const bool yFirst = c.colourLayout == 1;
+    for (uint32_t n = 0; n < c.lines; ++n) {
+      const uint8_t* m = model16.data() + n * rowStepOf(c16);
+      for (uint32_t x = 0; x < c.width; ++x) {
+        const uint8_t* px = m + 8 * (x / 2);
+        const int slotY = x % 2 ? (yFirst ? 2 : 3) : (yFirst ? 0 : 1);
+        const int slotC = x % 2 ? (yFirst ? 3 : 2) : (yFirst ? 1 : 0);
+        const float y = floatSample(uint16_t(px[2 * slotY + 1] << 6), true);
+        const float ch = floatSample(uint16_t(px[2 * slotC + 1] << 6), false);
+        uint8_t* out = want.data() + n * step + 16 * (x / 2);
+        std::memcpy(out + 4 * slotY, &y, 4);
+        std::memcpy(out + 4 * slotC, &ch, 4);
+      }
+    }
+    std::vector<uint8_t> raster(want.size(), kUntouched);
+    const ConvertOptions o = optionsOf(c);
+    ASSERT_EQ(w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, c.lines, &o), kConvOk);
+    EXPECT_EQ(raster, want);
+  }
+  EXPECT_EQ(floatSample(uint16_t(16 << 6), true), 0.0f);
+  EXPECT_EQ(floatSample(uint16_t(128 << 6), false), 0.0f);
 }
 
 TEST(Lines8Writers, RefusalsWriteNothing) {

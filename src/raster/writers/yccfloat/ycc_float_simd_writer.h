@@ -25,6 +25,13 @@ struct FloatOutput {
 class YccFloatSimdWriter : public YccMacroblockWriter<FloatOutput> {
  public:
   YccFloatSimdWriter() : YccMacroblockWriter(WriterVariant::Unclamped) {}
+  // lineCount 8-bit lines (luma, and Cb Cr pairs; the layout and 4:2:0 chroma
+  // lines of runLines8) into exactly `width` pixels a line, line n at raster +
+  // n * pitch * max(lineStep, 1) (pitch: the row bytes, or 8 * width when they
+  // are 0). Each sample, after the optional colour step, is 256 * v on the
+  // 16-bit scale, then the float rule. Statuses of runLines8.
+  int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
+                      uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // Fed by the 16-bit line resampler (planar-line path not offered yet).
