@@ -134,6 +134,30 @@ Check<RangeUnpackKernel> range444Check() {
 const bool kRange444 =
     add<ReaderKernelTables>("reader", "range444Line", &ReaderKernels::range444Line, range444Check());
 
+// Float 4:2:2 pairs: random bit patterns (NaN, infinities, huge and tiny
+// values) mixed with in-range samples whose words fall exactly on halves, so
+// ties, saturation and NaN all meet.
+Check<FloatUnpackKernel> floatCheck() {
+  return [](FloatUnpackKernel ref, FloatUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
+    const int depth = depthOf(rng);
+    const FloatUnpackFormat fmt{limitsFor(depth, rng), static_cast<uint8_t>(depth), rng.coin()};
+    const size_t pairs = rng.count(mode, 70, 960);
+    std::vector<uint8_t> src = rng.bytes(pairs * 16, mode);
+    for (size_t i = 0; i < 4 * pairs; ++i) {
+      if (mode.extreme || rng.range(0, 3) == 0) continue;
+      // Multiples of 1/512 and 1/8192 make whole and half products.
+      const float x = rng.coin() ? static_cast<float>(rng.range(-600, 600)) / 512.0f
+                                 : static_cast<float>(rng.range(-5000, 5000)) / 8192.0f;
+      std::memcpy(src.data() + 4 * i, &x, 4);
+    }
+    LineTwins out(2 * pairs, pairs, false, rng);
+    eachSide(ref, test, repeat, [&](FloatUnpackKernel f, int s) { f(src.data(), pairs, fmt, out.out(s)); });
+    return out.diff(params("pairs", pairs, "depth", depth, "chromaFirst", fmt.chromaFirst));
+  };
+}
+
+const bool kFloat = add<ReaderKernelTables>("reader", "floatYccLine", &ReaderKernels::floatYccLine, floatCheck());
+
 // Split 10-bit lines from an even first pixel, odd pixel counts too.
 Check<Split10UnpackKernel> splitCheck() {
   return [](Split10UnpackKernel ref, Split10UnpackKernel test, Rng& rng, const Mode& mode, int repeat) {

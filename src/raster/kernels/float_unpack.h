@@ -27,6 +27,9 @@ uint16_t floatChromaWord(float x);
 int32_t floatWordCode(uint16_t word, int bitDepth);
 
 // `pairs` pixel pairs from `src`.
+using FloatUnpackKernel = void (*)(const uint8_t* src, size_t pairs, const FloatUnpackFormat& fmt,
+                                   const LineOutput& out);
 void unpackFloatYccLine(const uint8_t* src, size_t pairs, const FloatUnpackFormat& fmt, const LineOutput& out);
+void unpackFloatYccLineSse2(const uint8_t* src, size_t pairs, const FloatUnpackFormat& fmt, const LineOutput& out);
 
 }  // namespace kelzi

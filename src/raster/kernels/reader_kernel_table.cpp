@@ -11,6 +11,7 @@ ReaderKernels readerKernelsFor(uint32_t cpuMask) {
   t.range422Line = unpackRange422Line;
   t.range444Line = unpackRange444Line;
   t.range422AlphaLine = unpackRange422AlphaLine;
+  t.floatYccLine = unpackFloatYccLine;
   t.split10Line = unpackSplit10Line;
   t.rgb8ToYcc = rgb8ToYccLineScalar;
   t.rgb16ToYcc = rgb16ToYccLineScalar;
@@ -28,6 +29,7 @@ ReaderKernels readerKernelsFor(uint32_t cpuMask) {
   t.range422Line = unpackRange422LineSse2;
   t.range444Line = unpackRange444LineSse2;
   t.range422AlphaLine = unpackRange422AlphaLineSse2;
+  t.floatYccLine = unpackFloatYccLineSse2;
   t.split10Line = unpackSplit10LineSse2;
   t.rgb8ToYcc = rgb8ToYccLineSse2;
   t.rgb16ToYcc = rgb16ToYccLineSse2;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cpu/kernel_dispatch.h"
+#include "raster/kernels/float_unpack.h"
 #include "raster/kernels/range_unpack.h"
 #include "raster/kernels/rgb_coded_unpack.h"
 #include "raster/kernels/rgb_to_ycc.h"
@@ -22,6 +23,7 @@ struct ReaderKernels {
   RangeUnpackKernel range422Line = nullptr;
   RangeUnpackKernel range444Line = nullptr;
   RangeUnpackKernel range422AlphaLine = nullptr;
+  FloatUnpackKernel floatYccLine = nullptr;
   Split10UnpackKernel split10Line = nullptr;
   RgbToYccKernel rgb8ToYcc = nullptr;
   RgbToYccKernel rgb16ToYcc = nullptr;

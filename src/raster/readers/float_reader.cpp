@@ -1,5 +1,7 @@
 #include "raster/readers/float_reader.h"
 
+#include "raster/kernels/reader_kernel_table.h"
+
 namespace kelzi {
 
 namespace {
@@ -19,7 +21,7 @@ BandReader::Traits floatTraits() {
 
 }  // namespace
 
-YccFloatReader::YccFloatReader() : BandReader(floatTraits()) {}
+YccFloatReader::YccFloatReader() : BandReader(floatTraits()), kernel_(readerKernels().floatYccLine) {}
 
 int32_t YccFloatReader::prepareCall(bool, const SampleLimits& limits) {
   format_.limits = limits;
@@ -30,7 +32,7 @@ int32_t YccFloatReader::prepareCall(bool, const SampleLimits& limits) {
 
 void YccFloatReader::decodeLine(const uint8_t* line, size_t first, size_t pixels, bool, bool,
                                 const LineOutput& out) {
-  unpackFloatYccLine(line + first / 2 * 16, pixels / 2, format_, out);
+  kernel_(line + first / 2 * 16, pixels / 2, format_, out);
 }
 
 }  // namespace kelzi

@@ -21,6 +21,7 @@ class YccFloatReader : public BandReader {
 
  private:
   FloatUnpackFormat format_;
+  FloatUnpackKernel kernel_;
 };
 
 }  // namespace kelzi
