@@ -5,10 +5,14 @@
 #include <immintrin.h>
 
 #include "transform/kernels/forward_dct_kernels.h"
+#include "transform/kernels/simd_common_avx2.h"
 #include "transform/kernels/zigzag_scan.h"
 
 namespace kelzi {
 namespace {
+
+using simd256::pairConst;
+using simd256::transpose8x8Epi16;
 
 // The same four lanes in both halves.
 inline __m256i setr4(int32_t a, int32_t b, int32_t c, int32_t d) { return _mm256_setr_epi32(a, b, c, d, a, b, c, d); }
@@ -29,31 +33,6 @@ struct Mul32 {
   static __m256i constants(int16_t c0, int16_t c1, int16_t c2, int16_t c3) { return setr4(c0, c1, c2, c3); }
   static __m256i mul(__m256i x, __m256i c) { return _mm256_mullo_epi32(x, c); }
 };
-
-inline __m256i pairConst(int16_t lo, int16_t hi) {
-  return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(lo)) |
-                                             (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16)));
-}
-
-// Transposes eight rows of eight 16-bit values.
-inline void transpose8x8Epi16(__m256i r[8]) {
-  const __m256i a0 = _mm256_unpacklo_epi16(r[0], r[1]), a1 = _mm256_unpackhi_epi16(r[0], r[1]);
-  const __m256i a2 = _mm256_unpacklo_epi16(r[2], r[3]), a3 = _mm256_unpackhi_epi16(r[2], r[3]);
-  const __m256i a4 = _mm256_unpacklo_epi16(r[4], r[5]), a5 = _mm256_unpackhi_epi16(r[4], r[5]);
-  const __m256i a6 = _mm256_unpacklo_epi16(r[6], r[7]), a7 = _mm256_unpackhi_epi16(r[6], r[7]);
-  const __m256i b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
-  const __m256i b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
-  const __m256i b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
-  const __m256i b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
-  r[0] = _mm256_unpacklo_epi64(b0, b4);
-  r[1] = _mm256_unpackhi_epi64(b0, b4);
-  r[2] = _mm256_unpacklo_epi64(b1, b5);
-  r[3] = _mm256_unpackhi_epi64(b1, b5);
-  r[4] = _mm256_unpacklo_epi64(b2, b6);
-  r[5] = _mm256_unpackhi_epi64(b2, b6);
-  r[6] = _mm256_unpacklo_epi64(b3, b7);
-  r[7] = _mm256_unpackhi_epi64(b3, b7);
-}
 
 // Transposes four rows of four 32-bit values.
 inline void transpose4x4Epi32(__m256i& r0, __m256i& r1, __m256i& r2, __m256i& r3) {

@@ -6,14 +6,12 @@
 
 #include "transform/kernels/inverse_dct_butterfly.h"
 #include "transform/kernels/inverse_dct_kernels.h"
+#include "transform/kernels/simd_common_avx2.h"
 
 namespace kelzi {
 namespace {
 
-inline __m256i pairConst(int16_t lo, int16_t hi) {
-  return _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(lo)) |
-                                                (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16)));
-}
+using simd256::pairConst;
 
 // 16-bit lanes: wrapping sums; each product rounded by one multiply-add of
 // (x, 1) against (c, 2^(S-1)), shifted and packed with signed saturation.
@@ -30,26 +28,6 @@ struct Vector16x2 {
   }
   static V halfMul(V x, int16_t c) { return mul<15>(x, c); }
 };
-
-// Transposes the 8x8 words of each 128-bit half.
-inline void transposeHalves(__m256i r[8]) {
-  const __m256i a0 = _mm256_unpacklo_epi16(r[0], r[1]), a1 = _mm256_unpackhi_epi16(r[0], r[1]);
-  const __m256i a2 = _mm256_unpacklo_epi16(r[2], r[3]), a3 = _mm256_unpackhi_epi16(r[2], r[3]);
-  const __m256i a4 = _mm256_unpacklo_epi16(r[4], r[5]), a5 = _mm256_unpackhi_epi16(r[4], r[5]);
-  const __m256i a6 = _mm256_unpacklo_epi16(r[6], r[7]), a7 = _mm256_unpackhi_epi16(r[6], r[7]);
-  const __m256i b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
-  const __m256i b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
-  const __m256i b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
-  const __m256i b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
-  r[0] = _mm256_unpacklo_epi64(b0, b4);
-  r[1] = _mm256_unpackhi_epi64(b0, b4);
-  r[2] = _mm256_unpacklo_epi64(b1, b5);
-  r[3] = _mm256_unpackhi_epi64(b1, b5);
-  r[4] = _mm256_unpacklo_epi64(b2, b6);
-  r[5] = _mm256_unpackhi_epi64(b2, b6);
-  r[6] = _mm256_unpacklo_epi64(b3, b7);
-  r[7] = _mm256_unpackhi_epi64(b3, b7);
-}
 
 }  // namespace
 
@@ -68,7 +46,7 @@ void inverseDct8PairAvx2(const int16_t* coeffs, uint16_t* out, int storeShift) {
   }
   __m256i p[8], z[8];
   idct::butterfly<Vector16x2>(a, p);  // p[x]: lanes are the word positions
-  transposeHalves(p);                 // p[c]: lanes are the output columns
+  simd256::transpose8x8Epi16(p);                 // p[c]: lanes are the output columns
   idct::butterfly<Vector16x2>(p, z);
   const __m256i evenAdd = _mm256_set1_epi16(8224), oddAdd = _mm256_set1_epi16(8223);
   const __m256i zero = _mm256_setzero_si256(), max = _mm256_set1_epi16(255);
