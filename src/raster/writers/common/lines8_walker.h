@@ -13,6 +13,7 @@
 #include "raster/core/raster_converter.h"
 #include "raster/kernels/colour_step.h"
 #include "raster/kernels/line8_widen.h"
+#include "raster/writers/common/line_chroma_plan.h"
 #include "raster/writers/common/planar_lines10.h"
 
 namespace kelzi {
@@ -21,29 +22,12 @@ namespace kelzi {
 // W16 = width rounded up to a multiple of 16: luma line n at n * 2 * W16 bytes
 // (W16 bytes would be one line; the producer's lines are two apart), chroma
 // line n (Cb, Cr byte pairs) at n * 2 * W16, or n * W16 for 4:2:0 lines with
-// one chroma line per written line (chromaPerLine).
+// one chroma line per written line (the plan's packedChroma).
 struct Lines8Layout {
   int64_t lumaStride = 0;
   int64_t chromaStride = 0;
 };
-Lines8Layout lines8Layout(uint32_t width, bool chromaPerLine);
-
-// The chroma lines of written line `line` of a call of `lineCount` lines
-// (first == second: one line alone). 4:2:2 (formatCode 1): line n.
-// 4:2:0 (256), chroma lines shared by two lines (chromaPerLine clear):
-// chromaPhase clear: line 2p takes C[p], line 2p + 1 the mean of C[p] and
-// C[p + 1] (C[p] alone when lastBand and C[p + 1] is past the call's
-// (lineCount + 1) / 2 chroma lines); chromaPhase set: line 2p + 1 takes C[p],
-// line 2p the mean of C[p - 1] and C[p] (C[0] alone for line 0 when
-// firstBand). One chroma line per line (chromaPerLine set): chromaPhase clear:
-// line j takes C[j]; set: the mean of C[j - 1] and C[j], with C[lineCount - 2]
-// alone for the last line when lastBand. Without firstBand / lastBand the
-// caller keeps the chroma line before / after the call readable.
-struct Lines8Chroma {
-  int64_t first = 0;
-  int64_t second = 0;
-};
-Lines8Chroma lines8ChromaOf(uint32_t formatCode, const ConvertOptions& o, uint32_t line, uint32_t lineCount);
+Lines8Layout lines8Layout(uint32_t width, bool packedChroma);
 
 // The working lines of one call: widened luma and chroma, the second chroma
 // line of a mean.
@@ -65,7 +49,8 @@ class Lines8Work {
 
 // The walk shared by the 8-bit line and 8-bit planar-line calls: exactly
 // `width` pixels of every one of `lineCount` lines, line n written at raster +
-// n * rowStep. `fetch(n, chromaLine, y, cb, cr, shift)` widens luma line n and
+// n * rowStep, its chroma line (or the rounded-up mean of two) chosen by the
+// shared LineChromaPlan (4:2:0 when formatCode is 256). `fetch(n, chromaLine, y, cb, cr, shift)` widens luma line n and
 // chroma line chromaLine of the caller's lines into the working lines (samples
 // << shift). The samples reach `writeRow` as 8-bit values shifted left by
 // `shift` (after the chroma mean and the colour step, which work on the 8-bit
@@ -76,11 +61,12 @@ int32_t walkLines8(const RasterConverter& w, uint8_t* raster, uint32_t lineCount
                    int64_t rowStep, ColourStep step, uint32_t shift, Fetch&& fetch, WriteRow&& writeRow) {
   const uint32_t width = w.width;
   const uint32_t pairs = (width + 1) / 2;
+  const LineChromaPlan plan(w.formatCode == 256, o, lineCount);
   Lines8Work work;
   if (lineCount != 0 && !work.prepare(width)) return kConvAllocFailed;
   for (uint32_t n = 0; n < lineCount; ++n) {
-    const Lines8Chroma c = lines8ChromaOf(w.formatCode, o, n, lineCount);
-    const bool mean = c.first != c.second;
+    const RowChroma c = plan.chromaOf(n);
+    const bool mean = c.mean();
     // The shift waits for the 8-bit steps (mean, colour step).
     const uint32_t fetchShift = mean || step ? 0 : shift;
     fetch(n, c.first, work.luma(), work.cb(), work.cr(), fetchShift);
@@ -122,7 +108,7 @@ int32_t runLines8(const RasterConverter& w, const uint8_t* luma, const uint8_t* 
                   WidenLine8Fn widen, uint32_t shift, WriteRow&& writeRow) {
   if (const int32_t s = checkLines8Call(w, luma, chroma, chroma, raster, options); s != kConvOk) return s;
   const ConvertOptions o = options ? *options : ConvertOptions{};
-  const Lines8Layout layout = lines8Layout(w.width, w.formatCode == 256 && o.chromaPerLine);
+  const Lines8Layout layout = lines8Layout(w.width, LineChromaPlan(w.formatCode == 256, o, 0).packedChroma());
   const uint32_t width = w.width;
   return walkLines8(
       w, raster, lineCount, o, rowStep, step, shift,

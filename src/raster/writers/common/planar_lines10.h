@@ -12,6 +12,7 @@
 #include "common/converter_status.h"
 #include "raster/core/raster_converter.h"
 #include "common/checked_line_buffer.h"
+#include "raster/writers/common/line_chroma_plan.h"
 #include "raster/writers/common/planar_line_placement.h"
 
 namespace kelzi {
@@ -99,15 +100,13 @@ int32_t runPlanarLines10(const RasterConverter& w, const void* luma, const void*
   const size_t chroma = width / 2;
   auto chromaLine = [&](int64_t j, const uint16_t* plane) { return plane + 2 * j * int64_t(chroma); };
   std::vector<uint16_t> averaged(averageChroma ? 2 * chroma : 0);
-  const bool phase = options->chromaPhase != 0;
+  // Whole row pairs of one field: the shared plan's pair cases.
+  ConvertOptions pairOptions = *options;
+  pairOptions.chromaPerLine = 0;
+  const LineChromaPlan plan(true, pairOptions, 2 * pairs);
   for (uint32_t row = 0; row < 2 * pairs; ++row) {
-    const int64_t j = row / 2;
-    int64_t a = j, b = j;  // the chroma lines of the row (one line when equal)
-    if (!phase) {
-      if (row % 2 == 1 && !(row == 2 * pairs - 1 && options->lastBand)) b = j + 1;
-    } else if (row % 2 == 0 && !(row == 0 && options->firstBand)) {
-      a = j - 1;
-    }
+    const RowChroma c = plan.chromaOf(row);
+    const int64_t a = c.first, b = c.second;  // the chroma lines of the row (one line when equal)
     PlanarLines10 line{first.luma + size_t(2 * row) * width, chromaLine(a, first.cb), chromaLine(a, first.cr)};
     if (a != b && !averageChroma) {
       line.cbNext = chromaLine(b, first.cb);

@@ -29,7 +29,7 @@ int32_t Ycc16SimdWriter::writePlanarLines(const void* lumaPlane, const void* cbP
   const ConvertOptions o = options ? *options : ConvertOptions{};
   const int64_t pitch = rasterRowBytes ? int64_t{rasterRowBytes} : 4 * int64_t{width};
   const int64_t rowStep = pitch * std::max<int64_t>(o.lineStep, 1);
-  const Lines8Layout layout = lines8Layout(width, formatCode == 256 && o.chromaPerLine);
+  const Lines8Layout layout = lines8Layout(width, LineChromaPlan(formatCode == 256, o, 0).packedChroma());
   const int64_t chromaStride = layout.chromaStride / 2;
   const uint32_t skip = formatCode == 1 ? firstLine : 0;
   const auto* y8 = static_cast<const uint8_t*>(lumaPlane) + int64_t{skip} * layout.lumaStride;
