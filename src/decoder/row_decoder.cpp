@@ -75,14 +75,19 @@ inline int32_t extendDc(unsigned s, uint32_t b) {
 // position they start at.
 struct BitWindow {
   const BitReader& reader;
-  uint64_t pos;
+  uint64_t loaded;  // reader position of the window's first bit at the last load
   uint64_t bits;
   unsigned available;
+  unsigned loadedBits;
 
-  BitWindow(const BitReader& r) : reader(r), pos(r.position()), bits(0), available(0) { refill(); }
+  BitWindow(const BitReader& r) : reader(r), loaded(r.position()), bits(0), available(0), loadedBits(0) {
+    refill();
+  }
+  uint64_t position() const { return loaded + (loadedBits - available); }
   void refill() {
-    bits = reader.windowAt(pos);
-    available = 64 - static_cast<unsigned>(pos & 7);
+    loaded = position();
+    bits = reader.windowAt(loaded);
+    loadedBits = available = 64 - static_cast<unsigned>(loaded & 7);
   }
   void ensure(unsigned n) {
     if (available < n) refill();
@@ -92,7 +97,6 @@ struct BitWindow {
   void consume(unsigned n) {
     bits <<= n;
     available -= n;
-    pos += n;
   }
   uint32_t take(unsigned n) {
     if (n == 0) return 0;
@@ -106,38 +110,49 @@ struct BitWindow {
 // run code.
 constexpr unsigned kLongestAcCode = 16 + 1 + 10;
 
-// Dequantises `level` at scan position k: (level * w + w / 2 + bias) >> shift
-// with w = weight * q, the bias added unless w is one unit. `Value` is int32_t
-// where the macroblock's largest product fits (the same results), else int64_t.
+// Dequantisation of a level at scan position k is (level * w + w / 2 + bias)
+// >> shift with w = weight * q, the bias added unless w is one unit. The
+// macroblock's 64 factors w and offsets w / 2 + bias are worked out once per
+// weight table and scale, so a coefficient costs one multiply and one add.
+// `Value` is int32_t where the macroblock's largest product fits (the same
+// results), else int64_t.
 template <typename Value>
-inline int16_t dequantise(Value level, int32_t weight, uint32_t q, unsigned shift, bool negative) {
-  const Value w = static_cast<Value>(weight) * static_cast<Value>(q);
-  const Value unit = Value{1} << shift;
-  const Value bias = shift == 0 ? 0 : Value{1} << (shift - 1);
-  Value v = level * w + (w >> 1);
-  if (w != unit) v += bias;
-  Value c = v >> shift;
-  if (negative) c = -c;
-  return static_cast<int16_t>(static_cast<uint16_t>(c));
-}
+struct DequantTable {
+  Value factor[64];
+  Value offset[64];
 
-// Decodes one block (DC difference and AC levels) from the reader. Codes are
-// taken from a 64-bit window refilled only when it runs short; the one-step
-// table resolves a short level, its sign and its run at once, everything else
-// goes through the general lookups. A block that would place a level past
-// position 63 or meets a code no table resolves is damaged; bits consumed past
-// the row's data are found when the block ends (they read as zeros, so the
-// decode stays inside the row). Returns 0 or -5.
-template <typename Value>
-int32_t decodeBlock(const RowCodeTables& t, BitReader& reader, int32_t& predictor, const int16_t* weights,
-                    uint32_t q, unsigned shift, int16_t* block) {
-  BitWindow win(reader);
-  auto finish = [&](int32_t status) {
-    reader.skip(static_cast<unsigned>(win.pos - reader.position()));
-    if (status != 0) return status;
-    return reader.overrun() ? CodecHuffmanDecodeError : 0;
-  };
+  void build(const int16_t* weights, uint32_t q, unsigned shift) {
+    const Value unit = Value{1} << shift;
+    const Value bias = shift == 0 ? 0 : Value{1} << (shift - 1);
+    for (unsigned k = 0; k < 64; ++k) {
+      const Value w = static_cast<Value>(weights[k]) * static_cast<Value>(q);
+      factor[k] = w;
+      offset[k] = (w >> 1) + (w != unit ? bias : 0);
+    }
+  }
 
+  int16_t dequantise(Value level, unsigned k, unsigned shift, bool negative) const {
+    Value c = (level * factor[k] + offset[k]) >> shift;
+    if (negative) c = -c;
+    return static_cast<int16_t>(static_cast<uint16_t>(c));
+  }
+};
+
+// Decodes one block (DC difference and AC levels) from the window. The
+// one-step table resolves a short level, its sign and its run at once,
+// everything else goes through the general lookups. A block that would place
+// a level past position 63 or meets a code no table resolves is damaged; bits
+// consumed past the row's data read as zeros and are found by the caller
+// (the decode stays inside the row). Returns 0 or -5. `FixedShift` is the
+// dequantisation shift when it is one of the common ones (a constant shift
+// keeps the inner loop short), or -1 to use `runtimeShift`.
+template <typename Value, int FixedShift>
+int32_t decodeBlock(const RowCodeTables& t, BitWindow& win, int32_t& predictor, const DequantTable<Value>& dq,
+                    unsigned runtimeShift, int16_t* block) {
+  const unsigned shift = FixedShift >= 0 ? static_cast<unsigned>(FixedShift) : runtimeShift;
+  // The longest DC code (the lookup is at most 7 bits wide) and its 13
+  // difference bits.
+  win.ensure(7 + 13);
   const uint8_t d = t.dcDecode[win.peek(t.dcDecodeBits)];
   if (d == AcEntry::kDcUnresolved || (d & 15) == 0 || (d >> 4) > 13) return CodecHuffmanDecodeError;
   win.consume(d & 15);
@@ -155,11 +170,10 @@ int32_t decodeBlock(const RowCodeTables& t, BitReader& reader, int32_t& predicto
       const uint32_t f = fast[win.peek(kFastAcBits)];
       if (f != 0) {
         win.consume(f & kFastAcLengthMask);
-        if (f & kFastAcEndOfBlock) return finish(0);
+        if (f & kFastAcEndOfBlock) return 0;
         k += ((f >> 8) & 0xFF) - 1;
-        if (k > 63) return finish(CodecHuffmanDecodeError);
-        block[kRowScanElement[k]] =
-            dequantise<Value>(static_cast<Value>(f >> 16), weights[k], q, shift, (f & kFastAcNegative) != 0);
+        if (k > 63) return CodecHuffmanDecodeError;
+        block[kRowScanElement[k]] = dq.dequantise(static_cast<Value>(f >> 16), k, shift, (f & kFastAcNegative) != 0);
         ++k;
         continue;
       }
@@ -169,29 +183,29 @@ int32_t decodeBlock(const RowCodeTables& t, BitReader& reader, int32_t& predicto
     uint16_t e;
     if ((p >> 8) <= t.acShortLimit) {
       e = t.acDecodeShort[p >> 8];
-      if (e == AcEntry::kUnresolved) return finish(CodecHuffmanDecodeError);
+      if (e == AcEntry::kUnresolved) return CodecHuffmanDecodeError;
       if (e & AcEntry::kEndOfBlock) {
         win.consume(e & AcEntry::kLengthMask);
-        return finish(0);
+        return 0;
       }
     } else if ((p >> 4) <= t.acMediumLimit) {
       e = t.acDecodeMedium[(p >> 4) & 255];
     } else {
       e = t.acDecodeLong[p & 511];
     }
-    if (e == AcEntry::kUnresolved || (e & AcEntry::kEndOfBlock)) return finish(CodecHuffmanDecodeError);
+    if (e == AcEntry::kUnresolved || (e & AcEntry::kEndOfBlock)) return CodecHuffmanDecodeError;
     win.consume(e & AcEntry::kLengthMask);
     const bool negative = win.take(1) != 0;
     Value level = e >> 9;
     if (e & AcEntry::kEscapeFollows) level += 64 * static_cast<Value>(win.take(escapeBits));
     if (e & AcEntry::kRunFollows) {
       const uint16_t r = t.runDecode[win.peek(10)];
-      if (r == AcEntry::kUnresolved) return finish(CodecHuffmanDecodeError);
+      if (r == AcEntry::kUnresolved) return CodecHuffmanDecodeError;
       win.consume(r & 255);
       k += r >> 8;
     }
-    if (k > 63) return finish(CodecHuffmanDecodeError);
-    block[kRowScanElement[k]] = dequantise<Value>(level, weights[k], q, shift, negative);
+    if (k > 63) return CodecHuffmanDecodeError;
+    block[kRowScanElement[k]] = dq.dequantise(level, k, shift, negative);
     ++k;
   }
 }
@@ -213,6 +227,39 @@ bool fitsNarrow(int32_t largest, uint32_t q, unsigned shift, unsigned escapeBits
   return (maxLevel + 1) * w + bias < (int64_t{1} << 31) && shift < 31;
 }
 
+// The luma and chroma dequantisation tables of the scale last used; rebuilt
+// only when a macroblock's scale differs.
+template <typename Value>
+struct MacroblockDequant {
+  DequantTable<Value> luma;
+  DequantTable<Value> chroma;
+  uint32_t q = ~0u;
+};
+
+template <typename Value>
+int32_t decodeMacroblock(MacroblockDequant<Value>& tables, const RowDecodeSetup& setup, const CodingPosition* order,
+                         unsigned blocks, BitWindow& win, int32_t* predictors, uint32_t q, int16_t* mb) {
+  if (tables.q != q) {
+    tables.luma.build(setup.lumaScanWeights, q, setup.quantShift);
+    tables.chroma.build(setup.chromaScanWeights, q, setup.quantShift);
+    tables.q = q;
+  }
+  auto run = [&](auto decode) {
+    for (unsigned b = 0; b < blocks; ++b) {
+      const CodingPosition& pos = order[b];
+      const int32_t status = decode(*setup.tables, win, predictors[pos.predictor],
+                                    pos.chroma ? tables.chroma : tables.luma, setup.quantShift, mb + pos.block * 64);
+      if (status != 0) return status;
+    }
+    return 0;
+  };
+  switch (setup.quantShift) {
+    case 3: return run(decodeBlock<Value, 3>);
+    case 5: return run(decodeBlock<Value, 5>);
+    default: return run(decodeBlock<Value, -1>);
+  }
+}
+
 }  // namespace
 
 int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int16_t* coefficients,
@@ -227,37 +274,46 @@ int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int1
   const unsigned escapeBits = t.codedDepth > 4 ? t.codedDepth - 4u : 0u;
   const int32_t largest = std::max(largestWeight(setup.lumaScanWeights), largestWeight(setup.chromaScanWeights));
   int32_t predictors[3] = {0, 0, 0};
+  MacroblockDequant<int32_t> narrowTables;
+  MacroblockDequant<int64_t> wideTables;
+  // One window runs over the whole row; the reader learns at the end how far
+  // it went. A row that runs past its data stops at that macroblock.
+  const uint64_t endBit = reader.position() + reader.bitsLeft();
+  BitWindow win(reader);
   for (uint32_t m = 0; m < setup.macroblocksPerRow; ++m) {
     uint32_t q;
+    win.ensure(12);
     if (setup.fieldMacroblocks) {
-      uint32_t flag = reader.read(1);
+      uint32_t flag = win.take(1);
       if (fieldFlags) fieldFlags[m] = static_cast<uint8_t>(flag);
-      q = reader.read(10);
+      q = win.take(10);
     } else {
-      q = reader.read(11);
+      q = win.take(11);
       if (fieldFlags) fieldFlags[m] = 0;
     }
-    uint32_t last = reader.read(1);
+    uint32_t last = win.take(1);
     if (colourFlags) colourFlags[m] = setup.chromaFormat == 3 ? static_cast<uint8_t>(last) : 0;
 
     int16_t* mb = coefficients + size_t{m} * blocks * 64;
     const bool narrow = fitsNarrow(largest, q, shift, escapeBits);
-    for (unsigned b = 0; b < blocks; ++b) {
-      const CodingPosition& pos = order[b];
-      const int16_t* weights = pos.chroma ? setup.chromaScanWeights : setup.lumaScanWeights;
-      int16_t* block = mb + pos.block * 64;
-      const int32_t status =
-          narrow ? decodeBlock<int32_t>(t, reader, predictors[pos.predictor], weights, q, shift, block)
-                 : decodeBlock<int64_t>(t, reader, predictors[pos.predictor], weights, q, shift, block);
-      if (status != 0) return status;
-    }
+    const int32_t status = narrow ? decodeMacroblock(narrowTables, setup, order, blocks, win, predictors, q, mb)
+                                  : decodeMacroblock(wideTables, setup, order, blocks, win, predictors, q, mb);
+    if (status != 0) return status;
+    if (win.position() > endBit) return CodecHuffmanDecodeError;
   }
+  reader.skip(static_cast<unsigned>(win.position() - reader.position()));
   return 0;
 }
 
 int32_t decodeCodedBlock(const RowCodeTables& t, BitReader& reader, int32_t& predictor, const int16_t* weights,
                          uint32_t q, unsigned shift, int16_t* block) {
-  return decodeBlock<int64_t>(t, reader, predictor, weights, q, shift, block);
+  DequantTable<int64_t> dq;
+  dq.build(weights, q, shift);
+  BitWindow win(reader);
+  const int32_t status = decodeBlock<int64_t, -1>(t, win, predictor, dq, shift, block);
+  reader.skip(static_cast<unsigned>(win.position() - reader.position()));
+  if (status != 0) return status;
+  return reader.overrun() ? CodecHuffmanDecodeError : 0;
 }
 
 }  // namespace kelzi
