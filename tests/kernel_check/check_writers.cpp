@@ -81,6 +81,30 @@ const bool kYccToRgb = add<WriterKernelTables>(
       return out.diff(params("groups", groups, "bt601", bt601).c_str());
     }));
 
+const bool kYcc8ToRgb16 = add<WriterKernelTables>(
+    "writer", "ycc8ToRgb16Group", &WriterKernels::ycc8ToRgb16Group,
+    Check<Ycc8ToRgb16Kernel>([](Ycc8ToRgb16Kernel ref, Ycc8ToRgb16Kernel test, Rng& rng, const Mode& mode,
+                                int repeat) {
+      const bool bt601 = rng.coin();
+      const size_t groups = rng.count(mode, 8, 120);
+      std::vector<Ycc8Group> in(groups);
+      for (Ycc8Group& g : in) {
+        // Mostly 8-bit samples; any word now and then (only its low byte counts).
+        const std::vector<uint16_t> w = rng.coin() ? rng.mixed<uint16_t>(32, mode, {0, 1, 127, 128, 129, 254, 255})
+                                                   : samples(rng, 32, mode);
+        for (int i = 0; i < 16; ++i) g.luma[i] = w[i] & (rng.coin() ? 0xFF : 0xFFFF);
+        for (int i = 0; i < 8; ++i) {
+          g.cb[i] = w[16 + i] & 0xFF;
+          g.cr[i] = w[24 + i];
+        }
+      }
+      Twin out(sizeof(RgbGroup) * groups, rng);
+      eachSide(ref, test, repeat, [&](Ycc8ToRgb16Kernel f, int s) {
+        for (size_t g = 0; g < groups; ++g) f(inverseMatrix(bt601), in[g], out.as<RgbGroup>(s)[g]);
+      });
+      return out.diff(params("groups", groups, "bt601", bt601).c_str());
+    }));
+
 const bool kMacroblockLine = add<WriterKernelTables>(
     "writer", "macroblockLineToRgb", &WriterKernels::macroblockLineToRgb,
     Check<MacroblockLineToRgbKernel>([](MacroblockLineToRgbKernel ref, MacroblockLineToRgbKernel test, Rng& rng,

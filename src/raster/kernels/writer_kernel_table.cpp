@@ -6,6 +6,7 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   WriterKernels t;
   t.colourStepPairs = colourStepPairsScalar;
   t.yccToRgbGroup = yccToRgbGroupScalar;
+  t.ycc8ToRgb16Group = ycc8ToRgb16GroupScalar;
   t.macroblockLineToRgb = macroblockLineToRgbScalar;
   t.packYcc8 = packYcc8Scalar;
   t.packYcc16 = packYcc16Scalar;
@@ -29,6 +30,7 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   if (top < KernelIsa::kSse2) return t;
   t.colourStepPairs = colourStepPairsSse2;
   t.yccToRgbGroup = yccToRgbGroupSse2;
+  t.ycc8ToRgb16Group = ycc8ToRgb16GroupSse2;
   t.macroblockLineToRgb = macroblockLineToRgbSse2;
   t.packYcc8 = packYcc8Sse2;
   t.packYcc16 = packYcc16Sse2;

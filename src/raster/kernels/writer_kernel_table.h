@@ -25,6 +25,7 @@ namespace kelzi {
 struct WriterKernels {
   ColourStepPairsFn colourStepPairs = nullptr;
   YccToRgbKernel yccToRgbGroup = nullptr;
+  Ycc8ToRgb16Kernel ycc8ToRgb16Group = nullptr;
   MacroblockLineToRgbKernel macroblockLineToRgb = nullptr;
   PackYcc8Fn packYcc8 = nullptr;
   PackYcc16Fn packYcc16 = nullptr;

@@ -9,14 +9,14 @@ uint16_t limitTo16(int32_t v) {
   return static_cast<uint16_t>(v < 0 ? 0 : (v > 65535 ? 65535 : v));
 }
 
-}  // namespace
-
-void yccToRgbGroupScalar(const InverseMatrix& m, const YccGroup& in, RgbGroup& out) {
+// Luma on the 16-bit scale, centred chroma (both already widened) to RGB.
+void convertGroup(const InverseMatrix& m, const int32_t (&luma)[16], const int32_t (&cb)[8], const int32_t (&cr)[8],
+                  RgbGroup& out) {
   int32_t tR[8], tG[8], tB[8];
   for (int j = 0; j < 8; ++j) {
-    tR[j] = m.red * in.cr[j];
-    tG[j] = m.greenFromCb * in.cb[j] + m.greenFromCr * in.cr[j];
-    tB[j] = m.blue * in.cb[j];
+    tR[j] = m.red * cr[j];
+    tG[j] = m.greenFromCb * cb[j] + m.greenFromCr * cr[j];
+    tB[j] = m.blue * cb[j];
   }
   auto term = [](const int32_t* t, int p) {
     const int j = p >> 1;
@@ -24,11 +24,33 @@ void yccToRgbGroupScalar(const InverseMatrix& m, const YccGroup& in, RgbGroup& o
     return (t[j] + t[j + 1]) >> 1;
   };
   for (int p = 0; p < 16; ++p) {
-    const int32_t luma = int32_t{in.luma[p]} << 14;
-    out.red[p] = limitTo16((luma + term(tR, p) + 8192) >> 14);
-    out.green[p] = limitTo16((luma - term(tG, p) + 8192) >> 14);
-    out.blue[p] = limitTo16((luma + term(tB, p) + 8192) >> 14);
+    const int32_t y = luma[p] << 14;
+    out.red[p] = limitTo16((y + term(tR, p) + 8192) >> 14);
+    out.green[p] = limitTo16((y - term(tG, p) + 8192) >> 14);
+    out.blue[p] = limitTo16((y + term(tB, p) + 8192) >> 14);
   }
+}
+
+}  // namespace
+
+void yccToRgbGroupScalar(const InverseMatrix& m, const YccGroup& in, RgbGroup& out) {
+  int32_t luma[16], cb[8], cr[8];
+  for (int p = 0; p < 16; ++p) luma[p] = in.luma[p];
+  for (int j = 0; j < 8; ++j) {
+    cb[j] = in.cb[j];
+    cr[j] = in.cr[j];
+  }
+  convertGroup(m, luma, cb, cr, out);
+}
+
+void ycc8ToRgb16GroupScalar(const InverseMatrix& m, const Ycc8Group& in, RgbGroup& out) {
+  int32_t luma[16], cb[8], cr[8];
+  for (int p = 0; p < 16; ++p) luma[p] = 257 * (in.luma[p] & 0xFF);
+  for (int j = 0; j < 8; ++j) {
+    cb[j] = 257 * ((in.cb[j] & 0xFF) - 128);
+    cr[j] = 257 * ((in.cr[j] & 0xFF) - 128);
+  }
+  convertGroup(m, luma, cb, cr, out);
 }
 
 void macroblockLineToRgbScalar(const InverseMatrix& m, const uint16_t* lumaLeft,

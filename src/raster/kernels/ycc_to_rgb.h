@@ -33,8 +33,23 @@ struct RgbGroup {
 
 using YccToRgbKernel = void (*)(const InverseMatrix& matrix, const YccGroup& in, RgbGroup& out);
 
+// One group of 8-bit samples, one per word (only the low 8 bits count).
+struct Ycc8Group {
+  alignas(16) uint16_t luma[16];
+  alignas(16) uint16_t cb[8];
+  alignas(16) uint16_t cr[8];
+};
+
+// The same conversion with the samples spread to the 16-bit scale by 257
+// (the byte repeated in both halves of the word): Y = 257 y and C = 257 (c -
+// 128), which lies beyond 16 signed bits (-32896..32639); the terms are
+// formed in 32 bits, so every sum still fits.
+using Ycc8ToRgb16Kernel = void (*)(const InverseMatrix& matrix, const Ycc8Group& in, RgbGroup& out);
+
 void yccToRgbGroupScalar(const InverseMatrix& matrix, const YccGroup& in, RgbGroup& out);
 void yccToRgbGroupSse2(const InverseMatrix& matrix, const YccGroup& in, RgbGroup& out);
+void ycc8ToRgb16GroupScalar(const InverseMatrix& matrix, const Ycc8Group& in, RgbGroup& out);
+void ycc8ToRgb16GroupSse2(const InverseMatrix& matrix, const Ycc8Group& in, RgbGroup& out);
 
 // One line of a decoded 4:2:2 macroblock (8 luma samples of the left block, 8 of
 // the right block, 8 Cb and 8 Cr samples, all on the 14-bit macroblock scale)

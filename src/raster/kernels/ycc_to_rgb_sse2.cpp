@@ -20,8 +20,15 @@ inline __m128i pairCoefficients(int32_t onCb, int32_t onCr) {
                                              (static_cast<uint32_t>(onCb) & 0xFFFF)));
 }
 
-inline TermPair terms(__m128i pairsLow, __m128i pairsHigh, __m128i coefficients) {
-  return {_mm_madd_epi16(pairsLow, coefficients), _mm_madd_epi16(pairsHigh, coefficients)};
+// With `times257` the terms are multiplied by 257 (t + (t << 8)): the products
+// of chroma spread by 257, which is too wide for the 16-bit lanes itself.
+inline TermPair terms(__m128i pairsLow, __m128i pairsHigh, __m128i coefficients, bool times257) {
+  TermPair t{_mm_madd_epi16(pairsLow, coefficients), _mm_madd_epi16(pairsHigh, coefficients)};
+  if (times257) {
+    t.low = _mm_add_epi32(t.low, _mm_slli_epi32(t.low, 8));
+    t.high = _mm_add_epi32(t.high, _mm_slli_epi32(t.high, 8));
+  }
+  return t;
 }
 
 // Terms of pixels 0-3, 4-7, 8-11 and 12-15: even pixels t(j), odd pixels the
@@ -60,14 +67,17 @@ inline void store(uint16_t* dst, __m128i v) {
   _mm_store_si128(reinterpret_cast<__m128i*>(dst), v);
 }
 
+// luma0/luma1: unsigned luma words on the 16-bit scale; cb/cr: the centred
+// chroma words, or with `times257` the chroma offsets c - 128 whose terms are
+// spread by 257.
 void convert(const InverseMatrix& m, __m128i luma0, __m128i luma1, __m128i cb, __m128i cr,
-             RgbGroup& out) {
+             RgbGroup& out, bool times257 = false) {
   const __m128i pairsLow = _mm_unpacklo_epi16(cb, cr);
   const __m128i pairsHigh = _mm_unpackhi_epi16(cb, cr);
-  const PixelTerms red = spread(terms(pairsLow, pairsHigh, pairCoefficients(0, m.red)));
+  const PixelTerms red = spread(terms(pairsLow, pairsHigh, pairCoefficients(0, m.red), times257));
   const PixelTerms green =
-      spread(terms(pairsLow, pairsHigh, pairCoefficients(m.greenFromCb, m.greenFromCr)));
-  const PixelTerms blue = spread(terms(pairsLow, pairsHigh, pairCoefficients(m.blue, 0)));
+      spread(terms(pairsLow, pairsHigh, pairCoefficients(m.greenFromCb, m.greenFromCr), times257));
+  const PixelTerms blue = spread(terms(pairsLow, pairsHigh, pairCoefficients(m.blue, 0), times257));
 
   const __m128i zero = _mm_setzero_si128();
   const __m128i luma[4] = {
@@ -96,6 +106,16 @@ inline __m128i load(const void* src) { return _mm_loadu_si128(static_cast<const 
 
 void yccToRgbGroupSse2(const InverseMatrix& m, const YccGroup& in, RgbGroup& out) {
   convert(m, load(in.luma), load(in.luma + 8), load(in.cb), load(in.cr), out);
+}
+
+void ycc8ToRgb16GroupSse2(const InverseMatrix& m, const Ycc8Group& in, RgbGroup& out) {
+  const __m128i low = _mm_set1_epi16(0x00FF);
+  const __m128i centre = _mm_set1_epi16(128);
+  const __m128i y0 = _mm_and_si128(load(in.luma), low);
+  const __m128i y1 = _mm_and_si128(load(in.luma + 8), low);
+  convert(m, _mm_or_si128(_mm_slli_epi16(y0, 8), y0), _mm_or_si128(_mm_slli_epi16(y1, 8), y1),
+          _mm_sub_epi16(_mm_and_si128(load(in.cb), low), centre), _mm_sub_epi16(_mm_and_si128(load(in.cr), low), centre),
+          out, true);
 }
 
 void macroblockLineToRgbSse2(const InverseMatrix& m, const uint16_t* lumaLeft,

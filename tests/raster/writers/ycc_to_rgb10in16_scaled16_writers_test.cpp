@@ -386,7 +386,8 @@ TEST(YccToRgbDeepWriters, RefusalsWriteNothing) {
     ASSERT_EQ(w->init(p), kConvOk);
     EXPECT_EQ(whole(row.data(), raster.data(), 0), kConvOk);
     EXPECT_EQ(w->writeMacroblocksOther(row.data(), nullptr, raster.data(), 0, &options), kConvOk);
-    EXPECT_EQ(w->writePlanarLines(nullptr, nullptr, nullptr, nullptr, 0, 1, &options), kConvNotOffered);
+    // The 8-bit planar-line path is built: null planes are refused.
+    EXPECT_EQ(w->writePlanarLines(nullptr, nullptr, nullptr, nullptr, 0, 1, &options), kConvNullBuffer);
     EXPECT_EQ(w->writeLines8(nullptr, nullptr, nullptr, 0, 1, &options), kConvNotOffered);
     EXPECT_EQ(w->writeReserved(nullptr, nullptr, nullptr, 0, &options), kConvOk);
     EXPECT_TRUE(raster.guardsIntact());

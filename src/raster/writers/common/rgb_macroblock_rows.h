@@ -36,8 +36,8 @@ struct RgbWriterKernels {
 // the writer is built; both macroblock operations go to the class's writeRow
 // (whole macroblocks: 16 pixels per macroblock; the exact-width call: the first
 // pixelCount pixels of each line, cut at the picture's width either way); the
-// planar-line and 8-bit line paths, not built in these families, answer -8 and
-// write nothing.
+// planar-line and 8-bit line paths answer -8 and write nothing unless a class
+// builds them.
 class RgbMacroblockWriter : public MacroblockPathWriter {
  public:
   explicit RgbMacroblockWriter(WriterVariant variant) : variant_(variant), kernels_(variant) {}

@@ -30,6 +30,16 @@ class Rgb10in16SimdWriter : public Ycc422RgbWordWriter<Rgb10in16SimdWriter> {
   static constexpr uint16_t kOpaqueAlpha = 0xFFFF;
   static constexpr bool kDoublesHalvedChroma = false;
   TenBitWords wordRule(const WriterKernels& kernels) const;
+
+  // Three 8-bit planes (rgb10in16_lines8.cpp): the layout, placement, chroma
+  // lines and statuses of writePlanar8RgbLines; the inverse matrix on the
+  // 16-bit scale (samples 256 y, 256 c - 32768) with each 16-pixel group's
+  // chroma interpolated within the group, then the top ten bits of each value
+  // (no legal-range limit in any variant); alpha 0xFFFF. A 4:2:0 call of one
+  // chroma line per row between lines that ends the picture (lastBand) gives
+  // its last row that row's own chroma line.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // The class the decoder feeds through the line resampler; its macroblock

@@ -25,6 +25,14 @@ class Rgb16SimdWriter : public YccRgbMacroblockWriter {
  public:
   using YccRgbMacroblockWriter::YccRgbMacroblockWriter;
 
+  // Three 8-bit planes (rgb16_lines8.cpp): the layout, placement, chroma lines
+  // and statuses of writePlanar8RgbLines; samples spread by 257 (257 y,
+  // 257 (c - 128)), the inverse matrix with each 16-pixel group's chroma
+  // interpolated within the group, values 0..65535 (no legal-range limit in
+  // any variant); alpha 65535.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
+
  protected:
   int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint64_t pixels,
                    const ConvertOptions* options, bool exactWidth) override;

@@ -34,13 +34,26 @@ class RgbScaled16SimdWriter : public Ycc422RgbWordWriter<RgbScaled16SimdWriter> 
   static constexpr uint16_t kOpaqueAlpha = 16384;  // white on the 2.14 scale
   static constexpr bool kDoublesHalvedChroma = true;
   ScaledWords wordRule(const WriterKernels& kernels) const;
+
+  // Three 8-bit planes (rgb_scaled16_lines8.cpp): the layout, placement,
+  // chroma lines and statuses of writePlanar8RgbLines; the inverse matrix on
+  // the 16-bit scale (samples 256 y, 256 c - 32768) with each 16-pixel group's
+  // chroma interpolated within the group, then the range scaling of the 14-bit
+  // value (no legal-range limit in any variant); alpha 16384.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // The class the decoder feeds through the line resampler; its macroblock
-// operations are those of RgbScaled16SimdWriter.
+// operations are those of RgbScaled16SimdWriter. Its own planar-line path
+// (the resampler's 10-bit lines) is not offered: -8, nothing written.
 class RgbScaled16SimdPlanarWriter : public RgbScaled16SimdWriter {
  public:
   using RgbScaled16SimdWriter::RgbScaled16SimdWriter;
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
 };
 
 // clampFlag set gives a clamped object at any simdLevel (the macroblock path

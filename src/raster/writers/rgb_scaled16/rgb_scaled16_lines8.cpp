@@ -1,0 +1,17 @@
+// The 8-bit paths of the range-scaled RGB(A) writer: three 8-bit planes.
+#include "raster/core/range_scale_rules.h"
+#include "raster/writers/common/lines8_rgb_rows.h"
+#include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
+
+namespace kelzi {
+
+int32_t RgbScaled16SimdWriter::writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                                                uint32_t firstLine, uint32_t lineCount,
+                                                const ConvertOptions* options) {
+  // 16-bit colour values shifted to the 14-bit scale, never limited.
+  const ScaledWords scaled{kernelTable().rangeScaleWords, rangeScaleRuleOf(*this, 2, false)};
+  const Lines8RgbForm<ScaledWords> form{false, kOpaqueAlpha, scaled};
+  return writePlanar8RgbLines(*this, kernelTable(), form, false, luma, cb, cr, raster, firstLine, lineCount, options);
+}
+
+}  // namespace kelzi

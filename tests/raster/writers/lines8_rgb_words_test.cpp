@@ -1,0 +1,488 @@
+// 8-bit planar-line paths of the four-word RGB(A) writers (10-in-16, 16-bit
+// and range-scaled) against a per-pixel model written from the conversion
+// and chroma-line rules: every 4:2:0 arrangement with its band edges, odd and
+// even widths and line counts, pitches and line steps, both word orders and
+// matrices, default and custom levels, guard bytes, and the Parts' worked
+// values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "raster/core/raster_conversion_params.h"
+#include "raster/writers/rgb10in16/rgb10in16_writers.h"
+#include "raster/writers/rgb16/rgb16_writers.h"
+#include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
+
+namespace kelzi {
+namespace {
+
+constexpr uint8_t kUntouched = 0xEE;
+
+enum class Family { TenIn16, Sixteen, Scaled };
+
+const char* nameOf(Family f) {
+  return f == Family::TenIn16 ? "10-in-16" : f == Family::Sixteen ? "16-bit" : "range-scaled";
+}
+
+struct RgbCase {
+  Family family = Family::TenIn16;
+  uint32_t width = 32;
+  uint32_t formatCode = 1;
+  bool perLine = false, phase = false, firstBand = false, lastBand = false;
+  uint32_t lines = 4;
+  uint32_t firstLine = 0;
+  uint8_t lineStep = 0;
+  uint32_t rowBytes = 0;
+  uint32_t colourLayout = 8;
+  bool bt601 = true;
+  uint16_t black = kDefaultBlackLevel, white = kDefaultWhiteLevel;
+};
+
+std::ostream& operator<<(std::ostream& os, const RgbCase& c) {
+  return os << nameOf(c.family) << " width " << c.width << " lines " << c.lines << " form " << c.formatCode
+            << " perLine " << c.perLine << " phase " << c.phase << " first " << c.firstBand << " last "
+            << c.lastBand << " firstLine " << c.firstLine << " step " << int(c.lineStep) << " rowBytes "
+            << c.rowBytes << " layout " << c.colourLayout << " bt601 " << c.bt601 << " levels " << c.black << "/"
+            << c.white;
+}
+
+RasterConversionParams paramsOf(const RgbCase& c) {
+  RasterConversionParams p;
+  p.formatCode = c.formatCode;
+  p.frameLayout = 1;
+  p.colourLayout = c.colourLayout;
+  p.scale = 1;
+  p.bitDepth = 10;
+  p.width = static_cast<uint16_t>(c.width);
+  p.height = 64;
+  p.rasterRowBytes = c.rowBytes;
+  p.rowBytes = c.rowBytes;
+  p.blockLayout = 7;
+  p.outputColourCode = kColourRgb;
+  p.codedColourFlag = c.bt601 ? 1 : 0;
+  p.blackLevel = c.black;
+  p.whiteLevel = c.white;
+  p.chromaExcursion = kDefaultChromaExcursion;
+  return p;
+}
+
+std::unique_ptr<RasterWriter> makeWriter(Family f, uint32_t level, bool clamp) {
+  switch (f) {
+    case Family::TenIn16: return std::unique_ptr<RasterWriter>(createRgb10in16SimdWriter(level, clamp));
+    case Family::Sixteen: return std::unique_ptr<RasterWriter>(createRgb16SimdWriter(level, clamp));
+    case Family::Scaled: return std::unique_ptr<RasterWriter>(createRgbScaled16SimdWriter(level, clamp));
+  }
+  return nullptr;
+}
+
+// Three 8-bit planes: luma lines 2 * W16 apart (W16 the width rounded up to
+// 16), chroma lines W16 apart (W16 / 2 for 4:2:0 with one chroma line per
+// row), one readable chroma line before and after the call's own; 4:2:2
+// planes start firstLine lines early.
+struct Planes {
+  Planes(const RgbCase& c, uint32_t seed) {
+    const size_t w16 = (c.width + 15) / 16 * 16;
+    lumaStride = 2 * w16;
+    chromaStride = c.formatCode == 256 && c.perLine ? w16 / 2 : w16;
+    skip = c.formatCode == 1 ? c.firstLine : 0;
+    const size_t chromaLines = skip + (c.formatCode == 256 && !c.perLine ? (c.lines + 1) / 2 : c.lines);
+    luma.resize(lumaStride * (skip + c.lines));
+    cbStore.resize(chromaStride * (chromaLines + 2));
+    crStore.resize(cbStore.size());
+    std::mt19937 rng(seed);
+    for (auto* v : {&luma, &cbStore, &crStore})
+      for (uint8_t& b : *v) b = static_cast<uint8_t>(rng());
+  }
+  const uint8_t* cb() const { return cbStore.data() + chromaStride; }
+  const uint8_t* cr() const { return crStore.data() + chromaStride; }
+  // Sample m of chroma line j of the call (j = -1: the line before it).
+  int chromaAt(const std::vector<uint8_t>& store, int64_t j, uint32_t m) const {
+    return store[size_t((int64_t(skip) + j + 1) * int64_t(chromaStride)) + m];
+  }
+  int lumaAt(uint32_t n, uint32_t x) const { return luma[(skip + n) * lumaStride + x]; }
+  size_t lumaStride = 0, chromaStride = 0;
+  uint32_t skip = 0;
+  std::vector<uint8_t> luma, cbStore, crStore;
+};
+
+// The chroma lines of row n, from the rules (equal: one line, no mean).
+std::pair<int64_t, int64_t> chromaLinesOf(const RgbCase& c, uint32_t n) {
+  if (c.formatCode == 1) return {n, n};
+  const bool last = n + 1 == c.lines;
+  if (c.perLine) {
+    if (!c.phase) return {n, n};
+    if (c.lastBand && last) {
+      // The 10-in-16 family's last row takes its own line, the others the one above.
+      const int64_t own = c.family == Family::TenIn16 ? int64_t(n) : int64_t(n) - 1;
+      return {own, own};
+    }
+    return {int64_t(n) - 1, n};
+  }
+  const int64_t p = n / 2;
+  if (!c.phase) {
+    if (n % 2 == 0 || (c.lastBand && last)) return {p, p};
+    return {p, p + 1};
+  }
+  if (n % 2 == 1) return {p, p};
+  if (c.firstBand && n == 0) return {0, 0};
+  return {p - 1, p};
+}
+
+struct Levels {
+  int64_t black14, scale14, rounding, shift;
+};
+
+Levels levelsOf(uint16_t black, uint16_t white) {
+  const int64_t range = white - black;
+  int k = 0;
+  while ((int64_t{1} << k) < range) ++k;
+  return {(black + 2) >> 2, ((int64_t{1} << (k + 14)) + range / 2) / range & 0xFFFF,
+          k >= 3 ? int64_t{1} << (k - 3) : 0, k - 2};
+}
+
+// The raster's words of the colour value v (0..65535) for the family.
+int wordOf(const RgbCase& c, int64_t v) {
+  switch (c.family) {
+    case Family::TenIn16: return int(v & 0xFFC0);
+    case Family::Sixteen: return int(v);
+    case Family::Scaled: {
+      const Levels l = levelsOf(c.black, c.white);
+      const int64_t q = (((v >> 2) - l.black14) * l.scale14 + l.rounding) >> l.shift;
+      return int(uint16_t(int16_t(std::clamp<int64_t>(q, -32768, 32767))));
+    }
+  }
+  return 0;
+}
+
+struct Coefficients {
+  int64_t red, greenCb, greenCr, blue;
+};
+
+// R, G, B words of pixel x of a row of `width` luma samples and its chroma.
+std::array<int, 3> pixelModel(const RgbCase& c, const std::vector<int>& y, const std::vector<int>& cb,
+                              const std::vector<int>& cr, uint32_t x) {
+  const Coefficients k = c.bt601 ? Coefficients{22458, 5512, 11439, 28384} : Coefficients{25226, 3001, 7499, 29724};
+  const bool spread = c.family == Family::Sixteen;
+  auto wide = [&](int s) -> int64_t { return spread ? 257 * (s - 128) : 256 * s - 32768; };
+  auto terms = [&](size_t j) {
+    const int64_t b = wide(cb[j]), r = wide(cr[j]);
+    return std::array<int64_t, 3>{k.red * r, k.greenCb * b + k.greenCr * r, k.blue * b};
+  };
+  const size_t j = x / 2;
+  std::array<int64_t, 3> t = terms(j);
+  // An odd pixel takes the mean of its two samples' terms, except the last of
+  // a 16-pixel group and the last of the row.
+  if (x % 2 == 1 && x % 16 != 15 && j + 1 < cb.size()) {
+    const auto next = terms(j + 1);
+    for (int i = 0; i < 3; ++i) t[size_t(i)] = (t[size_t(i)] + next[size_t(i)]) >> 1;
+  }
+  const int64_t luma = (spread ? 257 * int64_t{y[x]} : 256 * int64_t{y[x]}) << 14;
+  auto value = [](int64_t sum) { return std::clamp<int64_t>((sum + 8192) >> 14, 0, 65535); };
+  return {wordOf(c, value(luma + t[0])), wordOf(c, value(luma - t[1])), wordOf(c, value(luma + t[2]))};
+}
+
+int64_t rowStepOf(const RgbCase& c) {
+  const int64_t pitch = c.rowBytes ? c.rowBytes : 8 * int64_t(c.width);
+  return pitch * std::max<int64_t>(c.lineStep, 1);
+}
+
+size_t rasterBytesOf(const RgbCase& c) {
+  return size_t(rowStepOf(c)) * (c.lines ? c.lines - 1 : 0) + 8 * size_t(c.width) + 64;
+}
+
+void putWord(uint8_t* p, int slot, int v) {
+  p[2 * slot] = static_cast<uint8_t>(v);
+  p[2 * slot + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+std::vector<uint8_t> expectedRaster(const RgbCase& c, const Planes& in) {
+  std::vector<uint8_t> out(rasterBytesOf(c), kUntouched);
+  const int alpha = c.family == Family::Scaled ? 16384 : 0xFFFF;
+  const uint32_t chroma = (c.width + 1) / 2;
+  for (uint32_t n = 0; n < c.lines; ++n) {
+    const auto [a, b] = chromaLinesOf(c, n);
+    std::vector<int> y(c.width), cb(chroma), cr(chroma);
+    for (uint32_t x = 0; x < c.width; ++x) y[x] = in.lumaAt(n, x);
+    for (uint32_t m = 0; m < chroma; ++m) {
+      cb[m] = (in.chromaAt(in.cbStore, a, m) + in.chromaAt(in.cbStore, b, m) + 1) >> 1;
+      cr[m] = (in.chromaAt(in.crStore, a, m) + in.chromaAt(in.crStore, b, m) + 1) >> 1;
+    }
+    uint8_t* row = out.data() + n * rowStepOf(c);
+    for (uint32_t x = 0; x < c.width; ++x) {
+      const auto rgb = pixelModel(c, y, cb, cr, x);
+      uint8_t* px = row + 8 * size_t(x);
+      const bool alphaLast = c.colourLayout == 8;
+      putWord(px, alphaLast ? 3 : 0, alpha);
+      putWord(px, alphaLast ? 2 : 1, rgb[0]);
+      putWord(px, alphaLast ? 1 : 2, rgb[1]);
+      putWord(px, alphaLast ? 0 : 3, rgb[2]);
+    }
+  }
+  return out;
+}
+
+ConvertOptions optionsOf(const RgbCase& c) {
+  ConvertOptions o{};
+  o.chromaPerLine = c.perLine;
+  o.chromaPhase = c.phase;
+  o.firstBand = c.firstBand;
+  o.lastBand = c.lastBand;
+  o.lineStep = c.lineStep;
+  return o;
+}
+
+int32_t runPlanar(RasterWriter& w, const RgbCase& c, const Planes& in, std::vector<uint8_t>& raster) {
+  raster.assign(rasterBytesOf(c), kUntouched);
+  const ConvertOptions o = optionsOf(c);
+  return w.writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), in.skip, c.lines, &o);
+}
+
+std::vector<RgbCase> casesOverShapes() {
+  std::vector<RgbCase> cases;
+  uint32_t turn = 0;
+  for (Family f : {Family::TenIn16, Family::Sixteen, Family::Scaled})
+    for (uint32_t width : {1u, 7u, 16u, 33u, 48u, 61u})
+      for (uint32_t lines : {1u, 2u, 5u}) {
+        RgbCase c;
+        c.family = f;
+        c.width = width;
+        c.lines = lines;
+        c.colourLayout = turn % 2 ? 4 : 8;
+        c.bt601 = turn++ % 3 != 0;
+        cases.push_back(c);  // 4:2:2
+        for (bool perLine : {false, true})
+          for (bool phase : {false, true})
+            for (bool edge : {false, true}) {
+              RgbCase d = c;
+              d.formatCode = 256;
+              d.perLine = perLine;
+              d.phase = phase;
+              d.firstBand = edge && phase;
+              d.lastBand = edge;
+              cases.push_back(d);
+            }
+      }
+  // Placement, first line and levels on a few shapes of every family.
+  for (Family f : {Family::TenIn16, Family::Sixteen, Family::Scaled}) {
+    RgbCase c;
+    c.family = f;
+    c.width = 35;
+    c.lines = 3;
+    c.firstLine = 3;
+    c.rowBytes = 8 * 35 + 10;  // not a multiple of 16: honoured as given
+    cases.push_back(c);
+    c.lineStep = 2;
+    c.colourLayout = 4;
+    cases.push_back(c);
+    c.formatCode = 256;  // firstLine plays no part in 4:2:0
+    c.phase = true;
+    cases.push_back(c);
+    c.rowBytes = 0;
+    c.black = 1000;
+    c.white = 50000;
+    cases.push_back(c);
+    c.black = 16384;
+    c.white = 20000;  // far outside the levels: saturated words
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TEST(Lines8RgbWords, PlanarLinesMatchThePixelModel) {
+  uint32_t seed = 1;
+  for (const RgbCase& c : casesOverShapes()) {
+    SCOPED_TRACE(testing::Message() << c);
+    const Planes in(c, seed++);
+    const Planes copy = in;
+    const std::vector<uint8_t> want = expectedRaster(c, in);
+    // Every variant: none limits these paths.
+    const std::pair<uint32_t, bool> writers[] = {{0, false}, {3, true}, {4, true}};
+    for (const auto& [level, clamp] : writers) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " clamp " << clamp);
+      auto w = makeWriter(c.family, level, clamp);
+      ASSERT_NE(w, nullptr);
+      ASSERT_EQ(w->init(paramsOf(c)), 0);
+      std::vector<uint8_t> raster;
+      ASSERT_EQ(runPlanar(*w, c, in, raster), kConvOk);
+      EXPECT_EQ(raster, want);
+      EXPECT_EQ(in.luma, copy.luma);
+      EXPECT_EQ(in.cbStore, copy.cbStore);
+    }
+  }
+}
+
+// Words of pixel `x` of row `row` after one planar call on constant planes.
+struct Uniform {
+  uint8_t y, cb, cr;
+};
+
+std::vector<uint16_t> planarWords(const RgbCase& c, const std::vector<Uniform>& chromaLines, uint8_t luma,
+                                  const std::vector<uint8_t>& crRamp = {}) {
+  Planes in(c, 1);
+  std::fill(in.luma.begin(), in.luma.end(), luma);
+  for (size_t j = 0; j < in.cbStore.size() / in.chromaStride; ++j) {
+    const Uniform u = chromaLines[std::min(j, chromaLines.size() - 1)];
+    std::fill_n(in.cbStore.begin() + long(j * in.chromaStride), in.chromaStride, u.cb);
+    std::fill_n(in.crStore.begin() + long(j * in.chromaStride), in.chromaStride, u.cr);
+    for (size_t m = 0; m < crRamp.size(); ++m) in.crStore[j * in.chromaStride + m] = crRamp[m];
+  }
+  auto w = makeWriter(c.family, 4, true);
+  EXPECT_EQ(w->init(paramsOf(c)), 0);
+  std::vector<uint8_t> raster;
+  EXPECT_EQ(runPlanar(*w, c, in, raster), kConvOk);
+  std::vector<uint16_t> words(raster.size() / 2);
+  std::memcpy(words.data(), raster.data(), 2 * words.size());
+  return words;
+}
+
+std::vector<int> pixel(const std::vector<uint16_t>& words, size_t rowWords, size_t row, size_t x) {
+  const uint16_t* p = words.data() + row * rowWords + 4 * x;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+TEST(Lines8RgbWords, PlanarWorkedValues) {
+  RgbCase c;
+  c.width = 64;
+  c.lines = 1;
+  // Grey 100 through the 10-in-16 family, both word orders.
+  auto grey = planarWords(c, {{0, 128, 128}}, 100);
+  EXPECT_EQ(pixel(grey, 0, 0, 5), (std::vector<int>{0x6400, 0x6400, 0x6400, 0xFFFF}));
+  c.colourLayout = 4;
+  grey = planarWords(c, {{0, 128, 128}}, 100);
+  EXPECT_EQ(pixel(grey, 0, 0, 63), (std::vector<int>{0xFFFF, 0x6400, 0x6400, 0x6400}));
+  c.colourLayout = 8;
+  // BT.601, Cr 100: R 0x3D80, G 0x7780.
+  EXPECT_EQ(pixel(planarWords(c, {{0, 128, 100}}, 100), 0, 0, 0), (std::vector<int>{0x6400, 0x7780, 0x3D80, 0xFFFF}));
+  // Cr rising by 3 per sample from 100: R of pixels 12 to 15 (15 repeats 14).
+  std::vector<uint8_t> ramp(32);
+  for (size_t m = 0; m < ramp.size(); ++m) ramp[m] = uint8_t(100 + 3 * m);
+  const auto rising = planarWords(c, {{0, 128, 128}}, 100, ramp);
+  EXPECT_EQ((std::vector<int>{pixel(rising, 0, 0, 12)[2], pixel(rising, 0, 0, 13)[2], pixel(rising, 0, 0, 14)[2],
+                              pixel(rising, 0, 0, 15)[2]}),
+            (std::vector<int>{0x5640, 0x5840, 0x5A40, 0x5A40}));
+  // BT.601 (255, 128, 255): R limited at 65535 before the ten-bit mask; (0, 0, 0) in both matrices.
+  EXPECT_EQ(pixel(planarWords(c, {{0, 128, 255}}, 255), 0, 0, 0), (std::vector<int>{0xFF00, 0xA640, 0xFFC0, 0xFFFF}));
+  EXPECT_EQ(pixel(planarWords(c, {{0, 0, 0}}, 0), 0, 0, 0)[1], 0x8440);
+  c.bt601 = false;
+  EXPECT_EQ(pixel(planarWords(c, {{0, 0, 0}}, 0), 0, 0, 0)[1], 0x5200);
+  c.bt601 = true;
+  // Studio levels pass through: 16, 235, 255.
+  for (const auto& [luma, word] : std::initializer_list<std::pair<int, int>>{{16, 0x1000}, {235, 0xEB00}, {255, 0xFF00}})
+    EXPECT_EQ(pixel(planarWords(c, {{0, 128, 128}}, uint8_t(luma)), 0, 0, 0)[0], word);
+
+  // A 33-pixel row: the 33rd pixel follows the same arithmetic as the rest.
+  c.width = 33;
+  const auto tail = planarWords(c, {{0, 128, 100}}, 100);
+  EXPECT_EQ(pixel(tail, 0, 0, 32), (std::vector<int>{0x6400, 0x7780, 0x3D80, 0xFFFF}));
+  EXPECT_EQ(tail[4 * 33], kUntouched * 0x101);
+
+  // 4:2:0 row pairs, chroma on the second row (BT.601, Y 100, Cb 128), Cr 96
+  // above the call, then 100 and 104: the rows between take the means 98, 102.
+  c.width = 32;
+  c.lines = 4;
+  c.formatCode = 256;
+  c.phase = true;
+  const auto pairs = planarWords(c, {{0, 128, 96}, {0, 128, 100}, {0, 128, 104}}, 100);
+  const size_t rowWords = 4 * 32;
+  EXPECT_EQ(pixel(pairs, rowWords, 0, 7), (std::vector<int>{0x6400, 0x78C0, 0x3AC0, 0xFFFF}));
+  EXPECT_EQ(pixel(pairs, rowWords, 1, 7), (std::vector<int>{0x6400, 0x7780, 0x3D80, 0xFFFF}));
+  EXPECT_EQ(pixel(pairs, rowWords, 2, 7), (std::vector<int>{0x6400, 0x7600, 0x4040, 0xFFFF}));
+  EXPECT_EQ(pixel(pairs, rowWords, 3, 7), (std::vector<int>{0x6400, 0x74C0, 0x4300, 0xFFFF}));
+  c.firstBand = true;  // nothing above: row 0 takes the first line as stored
+  EXPECT_EQ(pixel(planarWords(c, {{0, 128, 96}, {0, 128, 100}, {0, 128, 104}}, 100), rowWords, 0, 7),
+            (std::vector<int>{0x6400, 0x7780, 0x3D80, 0xFFFF}));
+}
+
+TEST(Lines8RgbWords, PlanarWorkedValuesOfTheOtherFamilies) {
+  RgbCase c;
+  c.width = 32;
+  c.lines = 1;
+  c.family = Family::Scaled;
+  // Default levels: grey 16, 235, 128, 0 and 255 (not limited to the levels).
+  for (const auto& [luma, word] :
+       std::initializer_list<std::pair<int, int>>{{16, 0}, {235, 16384}, {128, 8379}, {0, -1197}, {255, 17880}}) {
+    const auto px = pixel(planarWords(c, {{0, 128, 128}}, uint8_t(luma)), 0, 0, 3);
+    EXPECT_EQ(px, (std::vector<int>{uint16_t(word), uint16_t(word), uint16_t(word), 16384})) << luma;
+  }
+  EXPECT_EQ(pixel(planarWords(c, {{0, 128, 255}}, 235), 0, 0, 0)[0], 16384);
+  EXPECT_EQ(pixel(planarWords(c, {{0, 128, 255}}, 235), 0, 0, 0)[1], 9750);
+  const auto blue = pixel(planarWords(c, {{0, 255, 0}}, 16), 0, 0, 0);
+  EXPECT_EQ(blue[0], 16460);
+  EXPECT_EQ(blue[1], 3489);
+  EXPECT_EQ(blue[2], uint16_t(-1197));
+  // Path D (pairs, chroma on the first row): Cr 16, 240, 16 give R 4898, white, then G 10533.
+  c.formatCode = 256;
+  c.lines = 4;
+  const auto d = planarWords(c, {{0, 128, 128}, {0, 128, 16}, {0, 128, 240}, {0, 128, 16}}, 235);
+  EXPECT_EQ(pixel(d, 4 * 32, 0, 2)[2], 4898);
+  EXPECT_EQ(pixel(d, 4 * 32, 1, 2), (std::vector<int>{16384, 16384, 16384, 16384}));
+  EXPECT_EQ(pixel(d, 4 * 32, 2, 2)[1], 10533);
+  // Black 16384 and white 20000: saturation, never a wrapped word.
+  c.formatCode = 1;
+  c.lines = 1;
+  c.black = 16384;
+  c.white = 20000;
+  EXPECT_EQ(pixel(planarWords(c, {{0, 128, 128}}, 255), 0, 0, 0)[0], 32767);
+  EXPECT_EQ(pixel(planarWords(c, {{0, 128, 128}}, 0), 0, 0, 0)[0], 32768);
+
+  // 16-bit: samples spread by 257; Cb 0 counts 128 below the centre.
+  c = RgbCase{};
+  c.family = Family::Sixteen;
+  c.lines = 1;
+  EXPECT_EQ(pixel(planarWords(c, {{0, 0, 128}}, 128), 0, 0, 0), (std::vector<int>{0, 43963, 32896, 65535}));
+  EXPECT_EQ(pixel(planarWords(c, {{0, 128, 128}}, 16), 0, 0, 0)[0], 4112);
+  EXPECT_EQ(pixel(planarWords(c, {{0, 128, 128}}, 235), 0, 0, 0)[0], 60395);
+  // A 48-pixel row: pixels 32 to 47 follow the same rule as the first 32.
+  c.width = 48;
+  const auto row = planarWords(c, {{0, 128, 128}}, 235);
+  EXPECT_EQ(pixel(row, 0, 0, 47), (std::vector<int>{60395, 60395, 60395, 65535}));
+}
+
+TEST(Lines8RgbWords, PlanarRefusalsWriteNothing) {
+  for (Family f : {Family::TenIn16, Family::Sixteen, Family::Scaled}) {
+    SCOPED_TRACE(nameOf(f));
+    RgbCase c;
+    c.family = f;
+    const Planes in(c, 3);
+    std::vector<uint8_t> raster(rasterBytesOf(c), kUntouched);
+    const std::vector<uint8_t> untouched = raster;
+    const ConvertOptions o{};
+    auto w = makeWriter(f, 3, true);
+    EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), 0, 4, &o), kConvNotInitialised);
+    ASSERT_EQ(w->init(paramsOf(c)), 0);
+    EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), nullptr, raster.data(), 0, 4, &o), kConvNullBuffer);
+    RgbCase other = c;
+    other.formatCode = 2;
+    ASSERT_EQ(w->init(paramsOf(other)), 0);
+    EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), 0, 4, &o),
+              kConvSamplingUnsupported);
+    other.formatCode = 256;
+    ASSERT_EQ(w->init(paramsOf(other)), 0);
+    EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), 0, 4, nullptr), kConvNullBuffer);
+    other = c;
+    other.colourLayout = 64;  // three-word pixels are not written by these paths
+    if (w->init(paramsOf(other)) == kConvOk) {
+      EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), 0, 4, &o), kConvPathUnsupported);
+    }
+    EXPECT_EQ(raster, untouched);
+  }
+  // The range-scaled planar class is fed 10-bit lines by the resampler: its
+  // own planar path is not offered, and it never reads them as 8-bit planes.
+  std::unique_ptr<RasterWriter> planar(createRgbScaled16SimdPlanarWriter(0, false));
+  RgbCase c;
+  ASSERT_EQ(planar->init(paramsOf(c)), 0);
+  std::vector<uint16_t> line(64, 512);
+  std::vector<uint8_t> raster(8 * 32, kUntouched);
+  EXPECT_EQ(planar->writePlanarLines(line.data(), line.data(), line.data(), raster.data(), 0, 1, nullptr),
+            kConvNotOffered);
+  EXPECT_TRUE(std::all_of(raster.begin(), raster.end(), [](uint8_t b) { return b == kUntouched; }));
+}
+
+}  // namespace
+}  // namespace kelzi
