@@ -153,6 +153,44 @@ const bool kPackYcc16 = add<WriterKernelTables>(
                          });
     }));
 
+// Whole macroblocks of one line straight from a macroblock row: any starts
+// inside the 512-sample macroblock that leave eight samples each.
+template <class Fn, class Call>
+std::string macroblockLineCheck(Fn ref, Fn test, Rng& rng, const Mode& mode, int repeat, size_t bytesPerPixel,
+                                Call call) {
+  const size_t count = rng.count(mode, 12, 120);
+  const std::vector<uint16_t> rows = samples(rng, 512 * count, mode);
+  auto start = [&] { return static_cast<uint32_t>(rng.range(0, 504)); };
+  const MacroblockLineOffsets at{start(), start(), start(), start()};
+  const bool clamp = rng.coin(), chromaFirst = rng.coin();
+  Twin out(16 * bytesPerPixel * count, rng, bytesPerPixel == 2 ? misalignment(rng) : 0);
+  eachSide(ref, test, repeat, [&](Fn f, int s) {
+    call(f, rows.data(), at, static_cast<uint32_t>(count), out.body(s), clamp, chromaFirst);
+  });
+  return out.diff(params("macroblocks", count, "clamp", clamp, "chromaFirst", chromaFirst).c_str());
+}
+
+const bool kPackYcc8Macroblocks = add<WriterKernelTables>(
+    "writer", "packYcc8Macroblocks", &WriterKernels::packYcc8Macroblocks,
+    Check<PackYcc8MacroblocksFn>([](PackYcc8MacroblocksFn ref, PackYcc8MacroblocksFn test, Rng& rng, const Mode& mode,
+                                    int repeat) {
+      return macroblockLineCheck(ref, test, rng, mode, repeat, 2,
+                                 [](PackYcc8MacroblocksFn f, const uint16_t* rows, MacroblockLineOffsets at,
+                                    uint32_t n, uint8_t* out, bool clamp, bool first) { f(rows, at, n, out, clamp, first); });
+    }));
+
+const bool kPackYcc16Macroblocks = add<WriterKernelTables>(
+    "writer", "packYcc16Macroblocks", &WriterKernels::packYcc16Macroblocks,
+    Check<PackYcc16MacroblocksFn>([](PackYcc16MacroblocksFn ref, PackYcc16MacroblocksFn test, Rng& rng,
+                                     const Mode& mode, int repeat) {
+      const uint8_t depth = rng.coin() ? 10 : 12;
+      return macroblockLineCheck(ref, test, rng, mode, repeat, 4,
+                                 [depth](PackYcc16MacroblocksFn f, const uint16_t* rows, MacroblockLineOffsets at,
+                                         uint32_t n, uint8_t* out, bool clamp, bool first) {
+                                   f(rows, at, n, out, {clamp, depth}, first);
+                                 });
+    }));
+
 const bool kPackedCodes10 = add<WriterKernelTables>(
     "writer", "packedCodes10", &WriterKernels::packedCodes10,
     Check<PackedCodes10Fn>([](PackedCodes10Fn ref, PackedCodes10Fn test, Rng& rng, const Mode& mode, int repeat) {

@@ -10,6 +10,8 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   t.macroblockLineToRgb = macroblockLineToRgbScalar;
   t.packYcc8 = packYcc8Scalar;
   t.packYcc16 = packYcc16Scalar;
+  t.packYcc8Macroblocks = packYcc8MacroblocksScalar;
+  t.packYcc16Macroblocks = packYcc16MacroblocksScalar;
   t.packedCodes10 = packedCodes10Scalar;
   t.packLine10 = packLine10Scalar;
   t.packPlanar10To8 = packPlanar10To8Scalar;
@@ -34,6 +36,8 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   t.macroblockLineToRgb = macroblockLineToRgbSse2;
   t.packYcc8 = packYcc8Sse2;
   t.packYcc16 = packYcc16Sse2;
+  t.packYcc8Macroblocks = packYcc8MacroblocksSse2;
+  t.packYcc16Macroblocks = packYcc16MacroblocksSse2;
   t.packedCodes10 = packedCodes10Sse2;
   t.packLine10 = packLine10Sse2;
   t.packPlanar10To8 = packPlanar10To8Sse2;

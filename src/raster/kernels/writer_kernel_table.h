@@ -29,6 +29,8 @@ struct WriterKernels {
   MacroblockLineToRgbKernel macroblockLineToRgb = nullptr;
   PackYcc8Fn packYcc8 = nullptr;
   PackYcc16Fn packYcc16 = nullptr;
+  PackYcc8MacroblocksFn packYcc8Macroblocks = nullptr;
+  PackYcc16MacroblocksFn packYcc16Macroblocks = nullptr;
   PackedCodes10Fn packedCodes10 = nullptr;
   PackLine10Fn packLine10 = nullptr;
   PackPlanar10Fn packPlanar10To8 = nullptr;

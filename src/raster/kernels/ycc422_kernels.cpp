@@ -96,4 +96,37 @@ void packedCodes10Scalar(const uint16_t* luma, const uint16_t* cb, const uint16_
              [out](uint32_t i, uint16_t v) { out[i] = v; });
 }
 
+namespace {
+
+// One macroblock's line gathered into the planar form's order.
+struct GatheredLine {
+  uint16_t luma[16], cb[8], cr[8];
+  GatheredLine(const uint16_t* mb, MacroblockLineOffsets at) {
+    std::memcpy(luma, mb + at.left, 16);
+    std::memcpy(luma + 8, mb + at.right, 16);
+    std::memcpy(cb, mb + at.cb, 16);
+    std::memcpy(cr, mb + at.cr, 16);
+  }
+};
+
+constexpr size_t kMacroblockStride = 512;
+
+}  // namespace
+
+void packYcc8MacroblocksScalar(const uint16_t* macroblocks, MacroblockLineOffsets at, uint32_t count,
+                               uint8_t* out, bool clamp, bool chromaFirst) {
+  for (uint32_t m = 0; m < count; ++m) {
+    const GatheredLine g(macroblocks + m * kMacroblockStride, at);
+    packYcc8Scalar(g.luma, g.cb, g.cr, out + 32 * size_t{m}, 16, clamp, chromaFirst);
+  }
+}
+
+void packYcc16MacroblocksScalar(const uint16_t* macroblocks, MacroblockLineOffsets at, uint32_t count,
+                                uint8_t* out, Ycc16WordRule rule, bool chromaFirst) {
+  for (uint32_t m = 0; m < count; ++m) {
+    const GatheredLine g(macroblocks + m * kMacroblockStride, at);
+    packYcc16Scalar(g.luma, g.cb, g.cr, out + 64 * size_t{m}, 16, rule, chromaFirst);
+  }
+}
+
 }  // namespace kelzi

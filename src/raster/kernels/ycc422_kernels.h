@@ -40,6 +40,28 @@ void packYcc16Sse2(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr,
 void packYcc16RoundedScalar(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr,
                             uint8_t* out, uint32_t pixels, Ycc16WordRule rule, bool chromaFirst);
 
+// Whole macroblocks of one line, read straight from a decoded macroblock row
+// (macroblocks 512 samples apart): for each of `count` macroblocks, the eight
+// luma samples at `left`, the eight at `right` and the eight Cb and eight Cr at
+// `cb` and `cr` (sample offsets inside the macroblock) become 16 pixels, the
+// bytes the planar form gives for the same samples once gathered. Saves the
+// per-macroblock gathering and call on the common full-size path.
+struct MacroblockLineOffsets {
+  uint32_t left, right, cb, cr;
+};
+using PackYcc8MacroblocksFn = void (*)(const uint16_t* macroblocks, MacroblockLineOffsets at, uint32_t count,
+                                       uint8_t* out, bool clamp, bool chromaFirst);
+void packYcc8MacroblocksScalar(const uint16_t* macroblocks, MacroblockLineOffsets at, uint32_t count,
+                               uint8_t* out, bool clamp, bool chromaFirst);
+void packYcc8MacroblocksSse2(const uint16_t* macroblocks, MacroblockLineOffsets at, uint32_t count,
+                             uint8_t* out, bool clamp, bool chromaFirst);
+using PackYcc16MacroblocksFn = void (*)(const uint16_t* macroblocks, MacroblockLineOffsets at, uint32_t count,
+                                        uint8_t* out, Ycc16WordRule rule, bool chromaFirst);
+void packYcc16MacroblocksScalar(const uint16_t* macroblocks, MacroblockLineOffsets at, uint32_t count,
+                                uint8_t* out, Ycc16WordRule rule, bool chromaFirst);
+void packYcc16MacroblocksSse2(const uint16_t* macroblocks, MacroblockLineOffsets at, uint32_t count,
+                              uint8_t* out, Ycc16WordRule rule, bool chromaFirst);
+
 // Packed 10-bit codes in raster order Cb Y Cr Y: code = min(max(x >> 4, ...))
 // limited to 4..1019 when `clamp`, else (x >> 4) & 0x3FF. Writes 2 * pixels codes.
 using PackedCodes10Fn = void (*)(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, uint16_t* out,

@@ -13,6 +13,7 @@
 //   3. walkMacroblockRow(*this, plan, macroblocks, raster, colourStep, sink).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "raster/core/convert_options.h"
 #include "raster/core/raster_writer.h"
 #include "raster/kernels/colour_step.h"
+#include "raster/kernels/ycc422_kernels.h"
 
 namespace kelzi {
 
@@ -100,6 +102,11 @@ struct SegmentSources {
 };
 SegmentSources segmentSources(const RasterConverter& converter, const MacroblockRowPlan& plan,
                               const MacroblockRowPlan::Line& line);
+// The same starts as the kernels take them.
+inline MacroblockLineOffsets macroblockLineOffsets(const SegmentSources& at) {
+  return {static_cast<uint32_t>(at.left), static_cast<uint32_t>(at.right), static_cast<uint32_t>(at.cb),
+          static_cast<uint32_t>(at.cr)};
+}
 
 // Applies the colour step to a gathered segment (10-bit domain: value =
 // sample >> 4, stored back << 4).
@@ -127,10 +134,21 @@ inline void gatherMacroblockSegment(const SegmentSources& at, uint32_t rowSample
   if (colourStep) colourStepSegment(colourStep, rowSamples, segment);
 }
 
+// A sink that can write whole full-size macroblocks of a line straight from
+// the row, without gathering each one: sink.wholeMacroblocks(lineStart, x,
+// firstMacroblock, offsets, count) writes `count` macroblocks' 16 pixels each
+// from pixel x on.
+template <class Sink>
+concept WholeMacroblockSink = requires(Sink& s, uint8_t* line, const uint16_t* mb, const SegmentSources& at) {
+  s.wholeMacroblocks(line, uint32_t{}, mb, at, uint32_t{});
+};
+
 // Drives a sink over every planned line: sink.beginLine(lineStart), then
 // sink.segment(lineStart, segment) for every macroblock of the call
 // (plan.macroblocks) whose pixels start inside the line, then
-// sink.endLine(lineStart).
+// sink.endLine(lineStart). At full size without a colour step, a sink that
+// writes whole macroblocks is given the line's whole macroblocks at once and
+// segments only for a partial last one.
 template <class Sink>
 void walkMacroblockRow(const RasterConverter& converter, const MacroblockRowPlan& plan,
                        const uint16_t* macroblocks, uint8_t* raster,
@@ -141,7 +159,15 @@ void walkMacroblockRow(const RasterConverter& converter, const MacroblockRowPlan
     uint8_t* lineStart = raster + line.offset;
     const SegmentSources at = segmentSources(converter, plan, line);
     sink.beginLine(lineStart);
-    for (uint32_t mb = 0; mb < plan.macroblocks; ++mb) {
+    uint32_t mb = 0;
+    if constexpr (WholeMacroblockSink<Sink>) {
+      if (!colourStep && plan.rowSamples == 8 && plan.macroblockPixels == 16 && plan.pixels > line.shift) {
+        const uint32_t whole = std::min<uint32_t>(plan.macroblocks, (plan.pixels - line.shift) / 16);
+        if (whole != 0) sink.wholeMacroblocks(lineStart, line.shift, macroblocks, at, whole);
+        mb = whole;
+      }
+    }
+    for (; mb < plan.macroblocks; ++mb) {
       const uint64_t x = uint64_t{mb} * plan.macroblockPixels + line.shift;
       if (x >= plan.pixels) break;
       segment.x = static_cast<uint32_t>(x);

@@ -11,6 +11,7 @@ namespace {
 // Four bytes per pixel at the segment's pixel position.
 struct Ycc16Sink {
   PackYcc16Fn pack;
+  PackYcc16MacroblocksFn packMacroblocks;
   Ycc16WordRule rule;
   bool chromaFirst;
   bool roundedTail;
@@ -23,6 +24,9 @@ struct Ycc16Sink {
       pack(s.luma, s.cb, s.cr, out, s.pixels, rule, chromaFirst);
     }
   }
+  void wholeMacroblocks(uint8_t* line, uint32_t x, const uint16_t* mb, const SegmentSources& at, uint32_t count) {
+    packMacroblocks(mb, macroblockLineOffsets(at), count, line + 4 * size_t{x}, rule, chromaFirst);
+  }
   void endLine(uint8_t*) {}
 };
 
@@ -33,7 +37,7 @@ int32_t Ycc16SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster, 
   if (scale != 1) return kConvPathUnsupported;
   if (colourLayout != 1 && colourLayout != 2) return kConvPathUnsupported;
   elementsPerPixel = 2;
-  Ycc16Sink sink{kernelTable().packYcc16, {clamped(), wordBits}, colourLayout == 2, roundedTail};
+  Ycc16Sink sink{kernelTable().packYcc16, kernelTable().packYcc16Macroblocks, {clamped(), wordBits}, colourLayout == 2, roundedTail};
   return runMacroblockRow(macroblocks, raster, scaledLinePixels(*this, pixels), options, 2, sink);
 }
 

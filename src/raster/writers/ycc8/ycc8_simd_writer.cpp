@@ -13,11 +13,15 @@ namespace {
 // Two bytes per pixel at the segment's pixel position.
 struct Ycc8Sink {
   PackYcc8Fn pack;
+  PackYcc8MacroblocksFn packMacroblocks;
   bool clamp;
   bool chromaFirst;
   void beginLine(uint8_t*) {}
   void segment(uint8_t* line, const MacroblockSegment& s) {
     pack(s.luma, s.cb, s.cr, line + 2 * size_t{s.x}, s.pixels, clamp, chromaFirst);
+  }
+  void wholeMacroblocks(uint8_t* line, uint32_t x, const uint16_t* mb, const SegmentSources& at, uint32_t count) {
+    packMacroblocks(mb, macroblockLineOffsets(at), count, line + 2 * size_t{x}, clamp, chromaFirst);
   }
   void endLine(uint8_t*) {}
 };
@@ -28,7 +32,7 @@ int32_t Ycc8SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster,
                                  uint32_t fullScalePixels, const ConvertOptions* options) {
   if (colourLayout != 1 && colourLayout != 2) return kConvPathUnsupported;
   elementsPerPixel = 2;
-  Ycc8Sink sink{kernelTable().packYcc8, clamped(), colourLayout == 2};
+  Ycc8Sink sink{kernelTable().packYcc8, kernelTable().packYcc8Macroblocks, clamped(), colourLayout == 2};
   return runMacroblockRow(macroblocks, raster, scaledLinePixels(*this, fullScalePixels), options, 1,
                           sink);
 }
