@@ -249,6 +249,27 @@ const bool kWidenLine8 = add<WriterKernelTables>(
       return out.diff(params("pixels", pixels, "shift", shift).c_str());
     }));
 
+// 8-bit lines (samples 0..255 in words) of any width, odd ones included,
+// every matrix row and both luma gains.
+const bool kYcc8LineToRgb = add<WriterKernelTables>(
+    "writer", "ycc8LineToRgb", &WriterKernels::ycc8LineToRgb,
+    Check<Ycc8LineToRgbFn>([](Ycc8LineToRgbFn ref, Ycc8LineToRgbFn test, Rng& rng, const Mode& mode, int repeat) {
+      const size_t pixels = rng.count(mode, 130, 1920);
+      const size_t pairs = (pixels + 1) / 2;
+      const std::vector<uint16_t> y = rng.values<uint16_t>(pixels, mode, 0, 255),
+                                  cb = rng.values<uint16_t>(pairs, mode, 0, 255),
+                                  cr = rng.values<uint16_t>(pairs, mode, 0, 255);
+      const uint32_t row = static_cast<uint32_t>(rng.range(0, 8));
+      const uint32_t gain = rng.pick({256u, 257u});
+      Twin out(6 * pixels, rng);
+      eachSide(ref, test, repeat, [&](Ycc8LineToRgbFn f, int s) {
+        uint16_t* r = out.as<uint16_t>(s);
+        f(lineMatrixQ13(row), gain, y.data(), cb.data(), cr.data(), static_cast<uint32_t>(pixels), r, r + pixels,
+          r + 2 * pixels);
+      });
+      return out.diff(params("pixels", pixels, "row", row, "gain", gain).c_str());
+    }));
+
 const bool kPackLine10 = add<WriterKernelTables>(
     "writer", "packLine10", &WriterKernels::packLine10,
     Check<PackLine10Fn>([](PackLine10Fn ref, PackLine10Fn test, Rng& rng, const Mode& mode, int repeat) {

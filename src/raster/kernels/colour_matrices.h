@@ -34,4 +34,32 @@ inline const InverseMatrix& inverseMatrix(bool bt601) {
   return bt601 ? kYccToRgbCoefficients601 : kYccToRgbCoefficients709;
 }
 
+// The nine Q13 matrices (8192 stands for 1.0) of the 8-bit line paths, chosen
+// by the writer's matrix row (codedColourStep): luma gain 1.0, the chroma
+// weights of a colour-difference matrix scaled by 255/224 or 219/224.
+//   R = Y + red * Cr,  G = Y - greenFromCb * Cb - greenFromCr * Cr,  B = Y + blue * Cb
+// The integers bind; they are not recomputed (row 0 differs from a fresh
+// computation by a few units, rows 3, 4 and 6 combine the pairs of two matrices).
+struct LineMatrixQ13 {
+  int16_t greenFromCb;
+  int16_t greenFromCr;
+  int16_t blue;
+  int16_t red;
+};
+
+inline constexpr LineMatrixQ13 kYccToRgbCoefficientsQ13[9] = {
+    {1744, 4362, 17306, 14688},  // BT.709 x 255/224
+    {1500, 3749, 14862, 12613},  // BT.709 x 219/224
+    {3209, 6659, 16525, 13074},  // BT.601 x 255/224
+    {3094, 6638, 16525, 13074},  // green of Kr 0.30 / Kb 0.11, blue and red of row 2
+    {3209, 6659, 16599, 13056},  // green of row 2, blue and red of Kr 0.30 / Kb 0.11
+    {3209, 6659, 16525, 13074},  // as row 2
+    {3094, 6638, 16525, 13074},  // as row 3
+    {2113, 4444, 17028, 14697},  // SMPTE 240M x 255/224
+    {2756, 5719, 14192, 11229},  // BT.601 x 219/224
+};
+
+// Row `index` of the table; an index above 8 reads row 8.
+inline const LineMatrixQ13& lineMatrixQ13(uint32_t index) { return kYccToRgbCoefficientsQ13[index < 8 ? index : 8]; }
+
 }  // namespace kelzi

@@ -17,6 +17,7 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   t.packPlanar10To8 = packPlanar10To8Scalar;
   t.packPlanar10To16 = packPlanar10To16Scalar;
   t.widenLine8 = widenLine8Scalar;
+  t.ycc8LineToRgb = ycc8LineToRgbScalar;
   t.packSplit10 = packSplit10Scalar;
   t.scaleFloat = scaleFloatScalar;
   t.rangeScaleWords = rangeScaleWordsScalar;
@@ -43,6 +44,7 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   t.packPlanar10To8 = packPlanar10To8Sse2;
   t.packPlanar10To16 = packPlanar10To16Sse2;
   t.widenLine8 = widenLine8Sse2;
+  t.ycc8LineToRgb = ycc8LineToRgbSse2;
   t.packSplit10 = packSplit10Sse2;
   t.scaleFloat = scaleFloatSse2;
   t.rangeScaleWords = rangeScaleWordsSse2;

@@ -17,6 +17,7 @@
 #include "raster/kernels/rgb_pixel_pack.h"
 #include "raster/kernels/split10_pack.h"
 #include "raster/kernels/ycc422_kernels.h"
+#include "raster/kernels/ycc8_line_to_rgb.h"
 #include "raster/kernels/ycc_range_scale.h"
 #include "raster/kernels/ycc_to_rgb.h"
 
@@ -36,6 +37,7 @@ struct WriterKernels {
   PackPlanar10Fn packPlanar10To8 = nullptr;
   PackPlanar10Fn packPlanar10To16 = nullptr;
   WidenLine8Fn widenLine8 = nullptr;
+  Ycc8LineToRgbFn ycc8LineToRgb = nullptr;
   Split10Kernel packSplit10 = nullptr;
   FloatKernel scaleFloat = nullptr;
   RangeScaleKernel rangeScaleWords = nullptr;

@@ -1,7 +1,9 @@
-// The 8-bit paths of the 16-bit RGB(A) writer: three 8-bit planes.
+// The 8-bit paths of the 16-bit RGB(A) writer: three 8-bit planes, and 8-bit
+// lines of luma and interleaved chroma.
 #include <algorithm>
 
 #include "raster/writers/common/lines8_rgb_rows.h"
+#include "raster/writers/common/rgb_lines8.h"
 #include "raster/writers/rgb16/rgb16_writers.h"
 
 namespace kelzi {
@@ -23,6 +25,17 @@ int32_t Rgb16SimdWriter::writePlanarLines(const void* luma, const void* cb, cons
                                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) {
   const Lines8RgbForm<SixteenBitWords> form{true, 0xFFFF, {}};
   return writePlanar8RgbLines(*this, kernelTable(), form, false, luma, cb, cr, raster, firstLine, lineCount, options);
+}
+
+int32_t Rgb16SimdWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t,
+                                     uint32_t lineCount, const ConvertOptions* options) {
+  PixelWordOrder order;
+  const bool served = fourWordOrderOf(colourLayout, order);
+  const PixelStoreKernel storeWords = kernelTable().storePixelWords;
+  return runRgbLines8(*this, kernelTable(), 257, 8, served, luma, chroma, raster, lineCount, options,
+                      [&](const uint16_t* r, const uint16_t* g, const uint16_t* b, uint32_t pixels, uint8_t* row) {
+                        storeWords(order, PixelChannels{r, g, b, nullptr, 0xFFFF}, row, pixels);
+                      });
 }
 
 }  // namespace kelzi

@@ -24,6 +24,12 @@ namespace kelzi {
 class Rgb16SimdWriter : public YccRgbMacroblockWriter {
  public:
   using YccRgbMacroblockWriter::YccRgbMacroblockWriter;
+  // 8-bit lines (rgb16_lines8.cpp, runRgbLines8): the Q13 line matrix with
+  // luma spread over the 16-bit range (v * 257), words B G R 65535 for colour
+  // layout 8 and 65535 R G B for 4 (3 for any other), limited to 0..65535 and
+  // clamped in no variant: every variant writes the same rows.
+  int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
+                      uint32_t lineCount, const ConvertOptions* options) override;
 
   // Three 8-bit planes (rgb16_lines8.cpp): the layout, placement, chroma lines
   // and statuses of writePlanar8RgbLines; samples spread by 257 (257 y,

@@ -270,11 +270,12 @@ TEST(Rgb16Writers, WhatAClassDoesNotServe) {
     EXPECT_EQ(kConvNotInitialised, w->writeMacroblocks(nullptr, nullptr, 0, 1, nullptr));
     ASSERT_EQ(kConvOk, w->init(test::writerParams(1, 16, 16, 8, 1, 1, 0)));
     EXPECT_EQ(kConvNullBuffer, w->writeMacroblocks(ycc.data(), nullptr, 0, 1, nullptr));
-    // The planar writer's planar-line path is built (planar_rgb_lines_test.cpp).
+    // The planar writer's planar-line path is built (planar_rgb_lines_test.cpp),
+    // its 8-bit line path too (rgb_lines8_test.cpp).
     if (kind == Kind::FromRgb) {
       EXPECT_EQ(kConvNotOffered, w->writePlanarLines(px, px, px, px, 0, 1, nullptr));
+      EXPECT_EQ(kConvNotOffered, w->writeLines8(px, px, px, 0, 1, nullptr));
     }
-    EXPECT_EQ(kConvNotOffered, w->writeLines8(px, px, px, 0, 1, nullptr));
     EXPECT_EQ(kConvNullBuffer, w->writeMacroblocksOther(ycc.data(), nullptr, nullptr, 16, nullptr));
     EXPECT_EQ(kConvOk, w->writeReserved(nullptr, nullptr, nullptr, 0, nullptr));
   }

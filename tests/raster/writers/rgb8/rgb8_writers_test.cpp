@@ -401,7 +401,10 @@ TEST(Rgb8Writers, WhatAClassDoesNotServe) {
     ASSERT_EQ(kConvOk, w->init(test::writerParams(1, 16, 16, 8, 1, 1, 0)));
     EXPECT_EQ(alt ? kConvPathUnsupported : kConvNullBuffer, w->writeMacroblocks(ycc.data(), nullptr, 0, 1, nullptr));
     EXPECT_EQ(kConvNotOffered, w->writePlanarLines(px, px, px, px, 0, 1, nullptr));
-    EXPECT_EQ(kConvNotOffered, w->writeLines8(px, px, px, 0, 1, nullptr));
+    // The YCbCr classes' 8-bit line path is built (rgb_lines8_test.cpp).
+    if (dynamic_cast<Rgb8SimdFromRgbWriter*>(w.get()) != nullptr) {
+      EXPECT_EQ(kConvNotOffered, w->writeLines8(px, px, px, 0, 1, nullptr));
+    }
     EXPECT_EQ(kConvOk, w->writeReserved(nullptr, nullptr, nullptr, 0, nullptr));
   }
 }
