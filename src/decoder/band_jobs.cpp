@@ -5,6 +5,7 @@
 
 #include "decoder/alpha_layer_decoder.h"
 #include "decoder/band_row.h"
+#include "decoder/planes/full_size_reduction.h"
 #include "decoder/planes/macroblock_colour_transform.h"
 #include "decoder/planes/plane_stage_factories.h"
 #include "raster/core/block_stage.h"
@@ -28,6 +29,10 @@ bool isFrameOrderLayout(uint32_t frameLayout) {
 }
 
 uint32_t log2Scale(uint32_t scale) { return scale == 4 ? 2 : scale == 2 ? 1 : 0; }
+
+// The frame line a reduced picture of a one-picture interlaced frame starts
+// at: its second field's for the layouts that hold the second field.
+uint32_t keptFieldLine(uint32_t frameLayout) { return frameLayout == 32 || frameLayout == 1024 ? 1 : 0; }
 
 // Offset of band r's first raster line from the field's destination: a band is
 // 16 lines of a frame picture, or 16 lines of one field (every second raster
@@ -91,6 +96,7 @@ BasicBandJob::BasicBandJob(const RasterDescription& outputDescription, const Com
   factory->setLevel3Flag(chromaFormat == 3);
   decimation = scaleWord;
   transform = createBandTransform(outputDepth, scaleWord, sourceDepth, catalogueRow.compressionId, simdLevel);
+  fullSizeStage = compressionIdFacts(catalogueRow.compressionId).interlacedOnePicture;
   if (alpha) alphaTransform = createBandTransform(outputDepth, scaleWord, sourceDepth, catalogueRow.compressionId, simdLevel);
   if (chromaFormat == 1) {
     blockWriter.reset(factory->selectBlockWriter(componentType, scaleWord, outputColourCode, colourField, 256,
@@ -198,6 +204,11 @@ int32_t BasicBandJob::writeDirect() {
   if (transformStatus != 0) return stageStatus(transformStatus);
   if (fieldMacroblockCapable && fieldCoding == 1 && chromaFormat == 2)
     restoreFieldMacroblocks(coefficients, fieldFlags.data(), macroblocksPerRow);
+  // A picture decoded at full size for a reduced raster: its restored lines
+  // reduced to the blocks the reduced-size stages leave.
+  if (fullSizeStage && scale != 1)
+    reduceFullSizeBlocks(reinterpret_cast<uint16_t*>(coefficients), size_t{blocks} * macroblocksPerRow, scale,
+                         keptFieldLine(frameLayout));
 
   options.lastRowPartial = partialBand;
   options.fieldMode = 0;
@@ -243,7 +254,7 @@ int32_t BasicBandJob::writeResampled() {
   const uint32_t a = log2Scale(scale), c = scale == 4 ? 1 : 0;
   for (uint32_t m = 0; m < macroblocksPerRow; ++m) {
     PlaneStageOptions params = transformParams;
-    params.planeColumnOffset = fieldMbs ? 32 * m : (32 * m) >> a;
+    params.planeColumnOffset = fullSizeStage ? 32 * m : (32 * m) >> a;
     const int32_t s = transform->process(coefficientBuffer + size_t{m} * blocks * 64, lineBuffer,
                                          static_cast<uint16_t>(blocks), blockKinds.data(), &params);
     if (s != 0) return stageStatus(s);
@@ -272,6 +283,16 @@ int32_t BasicBandJob::writeResampled() {
       }
     }
   }
+  // Full-size planes of a reduced picture: reduced into the 8-bit resampler's
+  // band (the coefficients are spent, so their buffer takes it).
+  const void* bandPlanes = lineBuffer;
+  if (fullSizeStage && a != 0) {
+    const size_t codedWidth = record ? record->codedWidth : 0;
+    if (codedWidth == 0 || codedWidth % (2 * scale) != 0) return CodecOperationNotSupported;
+    reduceFullSizePlanes(reinterpret_cast<const uint16_t*>(lineBuffer), reinterpret_cast<uint8_t*>(coefficientBuffer),
+                         codedWidth, 16, scale, keptFieldLine(frameLayout));
+    bandPlanes = coefficientBuffer;
+  }
   ResampleBand band;
   int32_t lines = partialBand ? 16 - static_cast<int32_t>(padLines) : 16;
   band.firstRow = 0;
@@ -290,7 +311,7 @@ int32_t BasicBandJob::writeResampled() {
   if (rowOffset >= static_cast<uint64_t>(destinationEnd - destination)) return CodecMemoryAllocationError;
   band.auxBase = destination + rowOffset / 4;
   band.destBase = destination + rowOffset;
-  return stageStatus(resampler->processLines(lineBuffer, nullptr, writer.get(), &band));
+  return stageStatus(resampler->processLines(bandPlanes, nullptr, writer.get(), &band));
 }
 
 }  // namespace kelzi

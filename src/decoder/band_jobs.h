@@ -64,6 +64,9 @@ class BasicBandJob : public BandJob {
   uint16_t sourceDepth = 8;
   uint16_t outputDepth = 8;
   bool planarPath = false;
+  // The stage decodes at full size whatever the scale (both fields coded as
+  // one picture): the band job reduces its samples for a reduced raster.
+  bool fullSizeStage = false;
   BlockComponentTable blockKinds{};
   PlaneStageOptions transformParams{};
 

@@ -102,11 +102,12 @@ const Refusal kRefusals[] = {
      kBoth, KEL_CODEC_ENCODE_ROW_BYTES_UNALIGNED, KEL_CODEC_DECODE_ROW_BYTES_UNALIGNED},
     {"inter-field gap", [](Records& r) { r.u.interfieldGap = 8; }, kBoth, KEL_CODEC_INITIALIZATION_FAILED,
      KEL_CODEC_INITIALIZATION_FAILED},
-    {"reduced decode size of the profile coded as one picture of two fields",
+    {"reduced decode size of 4:2:0 planes",
      [](Records& r) {
-       r.c.compressionId = KEL_ID_1080I_100_8BIT_1440;
+       r.c.chromaRequest = KEL_CHROMA_420;
        r.u.componentType = KEL_COMPONENT_8BIT;
-       r.u.frameLayout = KEL_FRAME_FIRST_FIELD;
+       r.u.colourLayout = KEL_COLOUR_420_PLANES;
+       r.u.frameLayout = KEL_FRAME_FIRST_HALF;
        r.d.scale = KEL_SCALE_HALF;
      },
      kDecoder, 0, KEL_CODEC_DECODE_MODE_NOT_SUPPORTED},

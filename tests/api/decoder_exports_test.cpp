@@ -241,7 +241,7 @@ TEST_F(DecoderExports, CreationChecksInTheirOrder) {
          s.c.compressionId = 1260;
          s.u.frameLayout = 16;
          s.d.scale = 2;
-       }, -16},
+       }, 0},
       {"inter-field gap", [](Records& s) { s.u.interfieldGap = 8; }, -32},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -98,6 +100,7 @@ struct Source {
   double floors[4];
   bool rgbCoded = false;
   bool interlaced = false;
+  uint32_t decodeWidthMode = 0;  // 4: decoded at the coded width, not resampled
 };
 
 struct Stream {
@@ -136,9 +139,9 @@ Stream encodeSource(const Source& s) {
   return out;
 }
 
-UncompressedParams rasterOf(const Layout& l, uint32_t frameLayout) {
+UncompressedParams rasterOf(const Layout& l, uint32_t frameLayout, uint32_t widthMode = 0) {
   UncompressedParams u{};
-  KEL_MakeUncompressedParams(&u, 1, 0, l.colourModel, l.colourLayout, frameLayout, 0, 0, 0, 0);
+  KEL_MakeUncompressedParams(&u, 1, 0, l.colourModel, l.colourLayout, frameLayout, widthMode, 0, 0, 0);
   return u;
 }
 
@@ -184,6 +187,11 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
       {"1244 1080i 1440", 1244, 0, 0, 8, {31.0, 28.1, 0, 0}, false, true},
       {"1258 720p 960", 1258, 0, 0, 8, {30.8, 27.8, 0, 0}},
       {"1259 1080p 1440", 1259, 0, 0, 8, {30.9, 28.1, 0, 0}},
+      // Both fields coded as one picture, with field macroblocks: decoded at
+      // full size, brought back to frame lines, then the kept field's lines
+      // reduced (resampled, or at the coded width).
+      {"1260 1080i 1440", 1260, 0, 0, 8, {30.9, 28.0, 0, 0}, false, true},
+      {"1260 1080i at 1440", 1260, 0, 0, 8, {58.7, 59.8, 47.5, 43.0}, false, true, 4},
       {"1256 RGB 4:4:4", 1256, 0, 0, 10, {0, 0, 38.8, 32.1}, true},
       {"1270 RGB 10-bit 998x570", 1270, 998, 570, 10, {0, 0, 33.4, 26.3}, true},
       {"1271 1000x562 12-bit", 1271, 1000, 562, 12, {39.4, 37.7, 0, 0}},
@@ -201,7 +209,8 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
       for (uint32_t fieldOrHalf : {0u, 1u}) {
         const uint32_t fullLayout = s.interlaced ? (fieldOrHalf ? 32 : 16) : 64;
         const uint32_t reducedLayout = s.interlaced ? fullLayout : (fieldOrHalf ? 1024 : 512);
-        const UncompressedParams full = rasterOf(l, fullLayout), reduced = rasterOf(l, reducedLayout);
+        const UncompressedParams full = rasterOf(l, fullLayout, s.decodeWidthMode),
+                                 reduced = rasterOf(l, reducedLayout, s.decodeWidthMode);
         // A raster refused at full size is refused at every size.
         const Picture f = decodeAt(stream.c, full, stream.natural, 1);
         const bool served = f.d.createStatus == 0;
@@ -209,7 +218,8 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
           SCOPED_TRACE(testing::Message() << "layout " << reducedLayout << " scale " << scale);
           const Picture r = decodeAt(stream.c, reduced, stream.natural, scale);
           // Resampled lines reach the YCbCr rasters only.
-          const bool resampledRgb = l.rgb() && (s.id == 1244 || s.id == 1258 || s.id == 1259);
+          const bool resampledRgb =
+              l.rgb() && s.decodeWidthMode != 4 && (s.id == 1244 || s.id == 1258 || s.id == 1259 || s.id == 1260);
           if (resampledRgb && served) {
             EXPECT_EQ(r.d.createStatus, -16);
             continue;
@@ -227,6 +237,9 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
           const Planes got = readRaster(l, r.d.raster, r.width, r.height, r.pitch);
           const Planes want = boxAverage(readRaster(l, f.d.raster, f.width, f.height, f.pitch), got, scale, sy);
           EXPECT_GE(psnr8(want, got), s.floors[(l.rgb() ? 2 : 0) + (scale == 4 ? 1 : 0)]);
+          if (std::getenv("KELZI_PSNR_PRINT"))
+            std::fprintf(stderr, "psnr %s %s layout %u scale %u: %.2f\n", s.name, l.name, reducedLayout, scale,
+                         psnr8(want, got));
           // Every byte of the reported size is written, nothing around it.
           const Picture other = decodeAt(stream.c, reduced, stream.natural, scale, 1, 0x3C);
           EXPECT_EQ(other.d.raster, r.d.raster) << "unwritten bytes, or the thread count changed them";
@@ -252,15 +265,13 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
   }
 }
 
-// Reduced-size 4:2:0 planes are not written by any writer yet, and the
-// profile whose two fields are coded as one picture (1260) decodes at full
-// size in its stage, which the 8-bit resampler's reduced lines cannot take:
-// such decoders are refused when created, and a scale other than 1, 2 and 4
-// is refused whatever the ID.
+// Reduced-size 4:2:0 planes are not written by any writer yet: such decoders
+// are refused when created, and a scale other than 1, 2 and 4 is refused
+// whatever the ID.
 TEST_F(ReducedSizeDecode, WhatHasNoReducedWriterIsRefusedAtCreation) {
   struct Case { uint32_t id, chroma; uint32_t frameLayout; uint32_t scale; int32_t status; };
-  const Case cases[] = {{1260, 1, 16, 2, -16},  {1260, 1, 32, 4, -16}, {1271, 4, 512, 2, -16}, {1274, 4, 1024, 4, -16},
-                        {1241, 1, 16, 3, -1005}, {1242, 1, 32, 8, -1005}};
+  const Case cases[] = {{1271, 4, 512, 2, -16}, {1274, 4, 1024, 4, -16}, {1241, 1, 16, 3, -1005},
+                        {1242, 1, 32, 8, -1005}};
   for (const Case& k : cases) {
     CompressedParams c{};
     if (k.id >= 1270) {
