@@ -30,16 +30,23 @@ uint64_t LineResampler8::rowPitch() const {
   return c * static_cast<uint64_t>(outWidth) * b;
 }
 
+int32_t LineResampler8::loadDelayLine(uint16_t* delay, int32_t n, int32_t up, int32_t& phase, int32_t& remaining,
+                                      const uint8_t*& source, int32_t step) {
+  if (n < 1 || n > 8 || up < 1) return kConvLayoutUnsupported;
+  while (phase >= up) {
+    phase -= up;
+    for (int32_t t = n - 1; t > 0; --t) delay[t] = delay[t - 1];
+    delay[0] = *source;
+    remaining -= 1;
+    if (remaining > 0) source += step;
+  }
+  return kConvOk;
+}
+
 void LineResampler8::filterLine(PlaneState& s, int32_t width) const {
   const int32_t n = taps;
   const int32_t up = upFactor, down = downFactor;
-  while (s.phase >= up) {
-    s.phase -= up;
-    for (int32_t t = n - 1; t > 0; --t) s.delay[t] = s.delay[t - 1];
-    s.delay[0] = *s.source;
-    s.remaining -= 1;
-    if (s.remaining > 0) ++s.source;
-  }
+  loadDelayLine(s.delay, n, up, s.phase, s.remaining, s.source, 1);
   const int32_t loaded = width - s.remaining - 1;
   const int16_t* rows = filterTable8->coefficients;
   const int32_t d = divisor;
@@ -127,6 +134,20 @@ int32_t LineResampler8Simd::processLines(const void* source, void*, RasterWriter
         writer->writePlanarLines(alignedA, alignedB, alignedC, band->destBase + uint64_t(r) * pitch,
                                  static_cast<uint32_t>(r), 1, nullptr);
     if (status != 0) return status;
+  }
+  return kConvOk;
+}
+
+int32_t LineResampler8Simd::downsampleLine8(uint8_t* source, uint8_t* destination, int32_t component,
+                                            const PolyphaseTable*, int32_t) {
+  if (source == nullptr || destination == nullptr) return kNullArgument;
+  const int32_t samples = component == 1 ? 1440 : 720;
+  const int32_t stride = component == 1 ? 1 : 2;
+  auto y = [&](int32_t i) { return int32_t{source[stride * (i < samples ? i : samples - 1)]}; };
+  auto sat = [](int32_t v) { return static_cast<uint8_t>(v > 255 ? 255 : v); };
+  for (int32_t m = 0; m < samples / 3; ++m) {
+    destination[2 * m] = sat((498 * y(3 * m) + 1499 * y(3 * m + 1) + 51 * y(3 * m + 2) + 1024) >> 11);
+    destination[2 * m + 1] = sat((51 * y(3 * m + 1) + 1499 * y(3 * m + 2) + 498 * y(3 * m + 3) + 1024) >> 11);
   }
   return kConvOk;
 }

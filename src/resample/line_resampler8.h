@@ -43,6 +43,14 @@ class LineResampler8 : public LineResampler {
   // the outputs due (once taps / 2 samples are in).
   void filterLine(PlaneState& state, int32_t width) const;
 
+  // The loading step of filterLine on its own: while phase >= up, phase -= up,
+  // the n-sample delay line moves one place older, element 0 takes the sample
+  // at `source`, remaining drops by 1 and, while samples remain, `source`
+  // advances by `step` (so a line's last sample is loaded again past its end).
+  // 0; -3 for n outside 1..8 or up below 1, with nothing changed.
+  static int32_t loadDelayLine(uint16_t* delay, int32_t n, int32_t up, int32_t& phase, int32_t& remaining,
+                               const uint8_t*& source, int32_t step);
+
  protected:
   // Row pitch of the application raster.
   uint64_t rowPitch() const;
@@ -61,6 +69,18 @@ class LineResampler8Simd : public LineResampler8 {
   explicit LineResampler8Simd(uint32_t kernelMask) : kernel_(ResampleKernelTables::forMask(kernelMask).widenLine8) {}
   int32_t processLines(const void* source, void* destination, RasterWriter* writer,
                        const ResampleBand* band) override;
+
+  // A fixed 2 : 3 narrowing of one 8-bit line: component 1 reads 1440
+  // consecutive samples y, any other component 720 samples at the even byte
+  // positions 0, 2, ..., 1438 (one channel of interleaved pairs); 960 or 480
+  // outputs, for m below 480 or 240:
+  //   destination[2m]     = sat((498 y[3m] + 1499 y[3m+1] + 51 y[3m+2] + 1024) >> 11)
+  //   destination[2m + 1] = sat((51 y[3m+1] + 1499 y[3m+2] + 498 y[3m+3] + 1024) >> 11)
+  // The sample after the line (y[1440] or y[720]) is the line's last sample:
+  // nothing past the line is read. The table and the selector are not read.
+  // 0; 1 for a null line.
+  int32_t downsampleLine8(uint8_t* source, uint8_t* destination, int32_t component, const PolyphaseTable* table,
+                          int32_t selector) override;
 
  private:
   WidenLine8Fn kernel_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -186,6 +187,89 @@ TEST(LineResampler8, Refusals) {
   ASSERT_EQ(s.configure(config8(16, 1, 2, 1)), 0);
   EXPECT_EQ(s.processLines(band.data(), nullptr, &w, &b), -3);
   EXPECT_TRUE(w.calls.empty());
+}
+
+// The loading step alone: one load per upFactor of phase, the source held at
+// the line's last sample once it is reached, nothing done for a delay line
+// the class cannot hold.
+TEST(LineResampler8, LoadDelayLineLoadsAndRepeatsTheLastSample) {
+  const uint8_t line[3] = {10, 20, 30};
+  uint16_t delay[8] = {5, 5, 5, 5, 5, 5, 5, 5};
+  int32_t phase = 9, remaining = 3;
+  const uint8_t* at = line;
+  EXPECT_EQ(LineResampler8::loadDelayLine(delay, 8, 4, phase, remaining, at, 1), 0);
+  EXPECT_EQ(phase, 1);
+  EXPECT_EQ(remaining, 1);
+  EXPECT_EQ(at, line + 2);
+  EXPECT_EQ(delay[0], 20);
+  EXPECT_EQ(delay[1], 10);
+  EXPECT_EQ(delay[2], 5);
+  phase = 13;  // three more loads: 30, then 30 again past the end
+  EXPECT_EQ(LineResampler8::loadDelayLine(delay, 8, 4, phase, remaining, at, 1), 0);
+  EXPECT_EQ(phase, 1);
+  EXPECT_EQ(remaining, -2);
+  EXPECT_EQ(at, line + 2);
+  const uint16_t want[8] = {30, 30, 30, 20, 10, 5, 5, 5};
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(delay[t], want[t]) << t;
+  // A step of 2 walks one channel of interleaved pairs; a short delay line
+  // keeps the rest of the array as it was.
+  const uint8_t pairs[6] = {1, 99, 2, 99, 3, 99};
+  uint16_t shortDelay[8] = {0, 0, 0, 7, 7, 7, 7, 7};
+  phase = 8;
+  remaining = 3;
+  at = pairs;
+  EXPECT_EQ(LineResampler8::loadDelayLine(shortDelay, 3, 4, phase, remaining, at, 2), 0);
+  const uint16_t wantShort[8] = {2, 1, 0, 7, 7, 7, 7, 7};
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(shortDelay[t], wantShort[t]) << t;
+  EXPECT_EQ(at, pairs + 4);
+  for (int32_t n : {0, 9}) {
+    phase = 8;
+    EXPECT_EQ(LineResampler8::loadDelayLine(delay, n, 4, phase, remaining, at, 1), -3);
+    EXPECT_EQ(phase, 8);
+  }
+  EXPECT_EQ(LineResampler8::loadDelayLine(delay, 8, 0, phase, remaining, at, 1), -3);
+}
+
+// The 2 : 3 narrowing: its worked values, constants, the interleaved form and
+// the exact output count; nothing past the line is read or written.
+TEST(LineResampler8, DownsampleLine8NarrowsTwoThirds) {
+  LineResampler8Simd r;
+  auto model = [](const std::vector<uint8_t>& y, int32_t n, int32_t m, bool odd) {
+    auto at = [&](int32_t i) { return int32_t{y[std::min(i, n - 1)]}; };
+    const int32_t v = odd ? 51 * at(3 * m + 1) + 1499 * at(3 * m + 2) + 498 * at(3 * m + 3)
+                          : 498 * at(3 * m) + 1499 * at(3 * m + 1) + 51 * at(3 * m + 2);
+    return std::min((v + 1024) >> 11, 255);
+  };
+  for (int32_t component : {1, 2}) {
+    SCOPED_TRACE(component);
+    const int32_t n = component == 1 ? 1440 : 720, stride = component == 1 ? 1 : 2;
+    // Exactly the line's bytes are readable: the vector ends where the line does.
+    std::vector<uint8_t> source(size_t(n) * stride - (stride - 1), 0);
+    std::vector<uint8_t> out(2 * n / 3 + 32, 0x5A);
+    source[stride] = 200;
+    ASSERT_EQ(r.downsampleLine8(source.data(), out.data(), component, nullptr, 0), 0);
+    EXPECT_EQ(out[0], 146);
+    EXPECT_EQ(out[1], 5);
+    EXPECT_EQ(out[2], 0);
+    for (size_t i = size_t(2 * n / 3); i < out.size(); ++i) ASSERT_EQ(out[i], 0x5A) << "written past " << i;
+    for (int v : {0, 1, 127, 254, 255}) {
+      std::fill(source.begin(), source.end(), static_cast<uint8_t>(v));
+      ASSERT_EQ(r.downsampleLine8(source.data(), out.data(), component, nullptr, 0), 0);
+      for (int32_t i = 0; i < 2 * n / 3; ++i) ASSERT_EQ(out[i], v) << i;
+    }
+    std::vector<uint8_t> channel(n);
+    std::mt19937 rng(7);
+    for (auto& b : source) b = static_cast<uint8_t>(rng() % 4 == 0 ? (rng() % 2 ? 255 : 0) : rng());
+    for (int32_t i = 0; i < n; ++i) channel[i] = source[size_t(i) * stride];
+    ASSERT_EQ(r.downsampleLine8(source.data(), out.data(), component, nullptr, 0), 0);
+    for (int32_t m = 0; m < n / 3; ++m) {
+      ASSERT_EQ(out[2 * m], model(channel, n, m, false)) << m;
+      ASSERT_EQ(out[2 * m + 1], model(channel, n, m, true)) << m;
+    }
+  }
+  uint8_t b = 0;
+  EXPECT_EQ(r.downsampleLine8(nullptr, &b, 1, nullptr, 0), 1);
+  EXPECT_EQ(r.downsampleLine8(&b, nullptr, 1, nullptr, 0), 1);
 }
 
 // The kernel twins on random and extreme lines, short ones and the lengths in service.
