@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -73,11 +74,12 @@ int toByte(int64_t v) { return static_cast<int>(std::min<int64_t>(255, (v + 128)
 // B otherwise) or bytes narrowed by rounding.
 enum class Family { Words16, Bytes8 };
 
-struct FamilyTraits {
-  int64_t gain;
-  uint32_t pixelBytes;
-};
-FamilyTraits traitsOf(Family f) { return f == Family::Words16 ? FamilyTraits{257, 8} : FamilyTraits{256, 4}; }
+int64_t gainOf(Family f) { return f == Family::Words16 ? 257 : 256; }
+// Bytes of one pixel of a served colour layout.
+uint32_t pixelBytesOf(Family f, uint32_t layout) {
+  if (f == Family::Words16) return 8;
+  return layout == 64 || layout == 128 ? 3 : 4;
+}
 
 void placePixel(Family f, uint32_t layout, const Rgb& v, uint8_t* out) {
   if (f == Family::Words16) {
@@ -85,9 +87,12 @@ void placePixel(Family f, uint32_t layout, const Rgb& v, uint8_t* out) {
                            static_cast<uint16_t>(layout == 8 ? v.r : v.g), static_cast<uint16_t>(layout == 8 ? 65535 : v.b)};
     std::memcpy(out, w, 8);
   } else {
-    const int c[4] = {layout == 8 ? toByte(v.b) : 255, layout == 8 ? toByte(v.g) : toByte(v.r),
-                      layout == 8 ? toByte(v.r) : toByte(v.g), layout == 8 ? 255 : toByte(v.b)};
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(c[i]);
+    const int r = toByte(v.r), g = toByte(v.g), b = toByte(v.b);
+    int c[4] = {255, r, g, b};  // layout 4
+    if (layout == 8) c[0] = b, c[1] = g, c[2] = r, c[3] = 255;
+    if (layout == 64) c[0] = r, c[1] = g, c[2] = b;
+    if (layout == 128) c[0] = b, c[1] = g, c[2] = r;
+    for (uint32_t i = 0; i < pixelBytesOf(f, layout); ++i) out[i] = static_cast<uint8_t>(c[i]);
   }
 }
 
@@ -283,8 +288,8 @@ size_t rasterBytesOf(const LineCase& c, uint32_t pixelBytes) {
 }
 
 std::vector<uint8_t> expectedRaster(Family f, const LineCase& c, const Lines8& in) {
-  const FamilyTraits t = traitsOf(f);
-  std::vector<uint8_t> out(rasterBytesOf(c, t.pixelBytes), GuardedRaster::kUntouched);
+  const uint32_t pixelBytes = pixelBytesOf(f, c.layout);
+  std::vector<uint8_t> out(rasterBytesOf(c, pixelBytes), GuardedRaster::kUntouched);
   int16_t k[4];
   matrixRow(c.matrix, k);
   const uint32_t pairs = (c.width + 1) / 2;
@@ -296,9 +301,9 @@ std::vector<uint8_t> expectedRaster(Family f, const LineCase& c, const Lines8& i
       cb[m] = (in.chromaAt(a, m, 0) + in.chromaAt(b, m, 0) + 1) >> 1;
       cr[m] = (in.chromaAt(a, m, 1) + in.chromaAt(b, m, 1) + 1) >> 1;
     }
-    uint8_t* row = out.data() + n * rowStepOf(c, t.pixelBytes);
+    uint8_t* row = out.data() + n * rowStepOf(c, pixelBytes);
     for (uint32_t x = 0; x < c.width; ++x)
-      placePixel(f, c.layout, modelPixel(k, t.gain, kCentred, y, cb, cr, x), row + x * t.pixelBytes);
+      placePixel(f, c.layout, modelPixel(k, gainOf(f), kCentred, y, cb, cr, x), row + x * pixelBytes);
   }
   return out;
 }
@@ -311,17 +316,19 @@ RasterConversionParams paramsOf(const LineCase& c, uint32_t pixelBytes) {
   return p;
 }
 
-void runCase(const WriterKind& kind, const LineCase& c, uint32_t seed) {
-  const FamilyTraits t = traitsOf(kind.family);
+void runCase(const WriterKind& kind, LineCase c, uint32_t seed) {
+  // The 16-bit family writes four-word pixels only.
+  if (kind.family == Family::Words16 && c.layout != 4 && c.layout != 8) c.layout = c.layout == 64 ? 4 : 8;
+  const uint32_t pixelBytes = pixelBytesOf(kind.family, c.layout);
   SCOPED_TRACE(testing::Message() << "family " << int(kind.family) << " variant " << int(kind.variant) << " planar "
                                   << kind.planar << " scalar " << kind.scalar << " width " << c.width << " format "
                                   << c.formatCode << " perLine " << c.perLine << " phase " << c.phase << " first "
                                   << c.firstBand << " last " << c.lastBand << " lines " << c.lines << " step "
                                   << int(c.lineStep) << " pad " << c.padBytes << " set " << c.rowBytesSet
                                   << " layout " << c.layout << " matrix " << c.matrix << " frame " << c.frameLayout);
-  auto w = makeWriter(kind, paramsOf(c, t.pixelBytes));
+  auto w = makeWriter(kind, paramsOf(c, pixelBytes));
   const Lines8 in(c, seed);
-  GuardedRaster raster(rasterBytesOf(c, t.pixelBytes));
+  GuardedRaster raster(rasterBytesOf(c, pixelBytes));
   ConvertOptions o{};
   o.chromaPerLine = c.perLine;
   o.chromaPhase = c.phase;
@@ -342,7 +349,7 @@ TEST(RgbLines8, EveryPlacementWidthAndPitchFollowsTheModel) {
       c.width = width;
       c.lines = lines;
       c.formatCode = 1;
-      c.layout = (width + lines) % 2 ? 4 : 8;
+      c.layout = (width + lines) % 2 ? 4 : 64;
       cases.push_back(c);
       for (const bool perLine : {false, true})
         for (const bool phase : {false, true})
@@ -353,7 +360,7 @@ TEST(RgbLines8, EveryPlacementWidthAndPitchFollowsTheModel) {
             d.phase = phase;
             d.firstBand = edges & 1;
             d.lastBand = edges & 2;
-            d.layout = edges % 2 ? 8 : 4;
+            d.layout = edges == 0 ? 4 : edges == 1 ? 8 : edges == 2 ? 64 : 128;
             d.matrix = (width + lines + edges) % 9;
             cases.push_back(d);
           }
@@ -369,7 +376,7 @@ TEST(RgbLines8, EveryPlacementWidthAndPitchFollowsTheModel) {
     c.lineStep = static_cast<uint8_t>(matrix % 3);
     c.rowBytesSet = matrix % 2 == 0;
     c.padBytes = c.rowBytesSet ? 8 * (matrix % 3) : 0;
-    c.layout = matrix % 2 ? 8 : 4;
+    c.layout = matrix % 4 == 0 ? 4 : matrix % 4 == 1 ? 8 : matrix % 4 == 2 ? 128 : 64;
     c.matrix = matrix;
     c.frameLayout = matrix % 3 == 0 ? 4 : (matrix % 3 == 1 ? 8 : 1);
     cases.push_back(c);
@@ -381,20 +388,78 @@ TEST(RgbLines8, EveryPlacementWidthAndPitchFollowsTheModel) {
     }
 }
 
+// An interlaced 4:2:0 frame in two calls, one per field, each on its own
+// luma lines (every second plane line), its own chroma lines (every second
+// chroma plane line) and its own raster rows (a line step of 2): together they
+// write every row of the frame, each from its field's chroma lines.
+TEST(RgbLines8, TwoFieldCallsFillTheFrame) {
+  const uint32_t width = 37, rows = 11, w16 = 48;
+  for (const Family f : {Family::Words16, Family::Bytes8}) {
+    for (const bool phase : {false, true}) {
+      const uint32_t pixelBytes = pixelBytesOf(f, 8);
+      LineCase frame;
+      frame.width = width;
+      frame.formatCode = 256;
+      frame.frameLayout = 2;
+      auto w = makeWriter({f, WriterVariant::Unclamped, false, false}, paramsOf(frame, pixelBytes));
+      // Frame planes: luma plane line L at L * W16, chroma plane line L at L * W16.
+      std::mt19937 rng(phase + 7);
+      std::vector<uint8_t> luma(w16 * rows), chroma(w16 * (rows + 1));
+      for (uint8_t& b : luma) b = static_cast<uint8_t>(rng());
+      for (uint8_t& b : chroma) b = static_cast<uint8_t>(rng());
+      GuardedRaster raster(size_t{pixelBytes} * width * rows);
+      for (uint32_t field = 0; field < 2; ++field) {
+        ConvertOptions o{};
+        o.chromaPhase = phase;
+        o.firstBand = 1;
+        o.lastBand = 1;
+        o.lineStep = 2;
+        const uint32_t fieldRows = (rows + 1 - field) / 2;
+        ASSERT_EQ(kConvOk, w->writeLines8(luma.data() + field * w16, chroma.data() + field * w16,
+                                          raster.data() + field * pixelBytes * width, 0, fieldRows, &o));
+      }
+      EXPECT_TRUE(raster.guardsIntact());
+      std::vector<uint8_t> expected(raster.size());
+      int16_t k[4];
+      matrixRow(0, k);
+      for (uint32_t r = 0; r < rows; ++r) {
+        const uint32_t field = r % 2, n = r / 2;
+        LineCase c;
+        c.formatCode = 256;
+        c.phase = phase;
+        c.firstBand = c.lastBand = true;
+        c.lines = (rows + 1 - field) / 2;
+        const auto [a, b] = chromaLinesOf(c, n);
+        std::vector<int> y(width), cb((width + 1) / 2), cr((width + 1) / 2);
+        for (uint32_t x = 0; x < width; ++x) y[x] = luma[r * w16 + x];
+        auto at = [&](int64_t j, uint32_t i) { return int(chroma[(2 * j + field) * w16 + i]); };
+        for (uint32_t m = 0; m < cb.size(); ++m) {
+          cb[m] = (at(a, 2 * m) + at(b, 2 * m) + 1) >> 1;
+          cr[m] = (at(a, 2 * m + 1) + at(b, 2 * m + 1) + 1) >> 1;
+        }
+        for (uint32_t x = 0; x < width; ++x)
+          placePixel(f, 8, modelPixel(k, gainOf(f), kCentred, y, cb, cr, x),
+                     &expected[(size_t{r} * width + x) * pixelBytes]);
+      }
+      EXPECT_EQ(raster.bytes(), expected) << int(f) << " " << phase;
+    }
+  }
+}
+
 // Without chroma the three channels are the luma, in every matrix row, across
 // the whole range: 257 v per code in words, v in bytes.
 TEST(RgbLines8, GreyStaysGrey) {
   for (const Family f : {Family::Words16, Family::Bytes8}) {
-    const FamilyTraits t = traitsOf(f);
     for (uint32_t matrix = 0; matrix < 9; ++matrix) {
       LineCase c;
       c.width = 256;
       c.lines = 1;
       c.matrix = matrix;
-      auto w = makeWriter({f, WriterVariant::Unclamped, false, false}, paramsOf(c, t.pixelBytes));
+      const uint32_t pixelBytes = pixelBytesOf(f, c.layout);
+      auto w = makeWriter({f, WriterVariant::Unclamped, false, false}, paramsOf(c, pixelBytes));
       std::vector<uint8_t> luma(256), chroma(256, 128);
       for (int x = 0; x < 256; ++x) luma[x] = static_cast<uint8_t>(x);
-      std::vector<uint8_t> raster(256 * t.pixelBytes);
+      std::vector<uint8_t> raster(256 * pixelBytes);
       ConvertOptions o{};
       ASSERT_EQ(kConvOk, w->writeLines8(luma.data(), chroma.data(), raster.data(), 0, 1, &o));
       for (int x = 0; x < 256; ++x) {
@@ -474,8 +539,10 @@ TEST(RgbLines8, PlacementsTakeTheNamedLines) {
 // its sixteen lines as 8-bit lines.
 TEST(RgbLines8, EqualsTheMacroblockPathWithoutColour) {
   for (const Family f : {Family::Words16, Family::Bytes8}) {
-    const uint32_t width = 40, lines = 16, pixelBytes = traitsOf(f).pixelBytes;
-    for (const uint32_t layout : {4u, 8u}) {
+    const uint32_t width = 40, lines = 16;
+    for (const uint32_t layout : {4u, 8u, 64u, 128u}) {
+      if (f == Family::Words16 && layout > 8) continue;
+      const uint32_t pixelBytes = pixelBytesOf(f, layout);
       for (const bool bt601 : {false, true}) {
         LineCase c;
         c.width = width;
@@ -510,9 +577,68 @@ TEST(RgbLines8, EqualsTheMacroblockPathWithoutColour) {
   }
 }
 
+// With colour the two paths differ by their arithmetic alone (Q13 terms with
+// chroma at 257 per code and odd pixels interpolated across the whole line,
+// against Q14 terms at 256 per code interpolated within each macroblock):
+// matrix rows 1 and 8 are the macroblock path's BT.709 and BT.601 matrices, so
+// every channel stays within one step (bytes) or four (words) of it, except
+// at the last pixel of each macroblock, which the macroblock path does not
+// interpolate.
+TEST(RgbLines8, StaysCloseToTheMacroblockPathWithColour) {
+  for (const Family f : {Family::Words16, Family::Bytes8}) {
+    const uint32_t width = 48, lines = 16;
+    for (const bool bt601 : {false, true}) {
+      LineCase c;
+      c.width = width;
+      c.matrix = bt601 ? 8 : 1;
+      const uint32_t pixelBytes = pixelBytesOf(f, 8);
+      RasterConversionParams p = paramsOf(c, pixelBytes);
+      p.codedColourFlag = bt601;
+      auto lineWriter = makeWriter({f, WriterVariant::Unclamped, false, false}, p);
+      auto blockWriter = makeWriter({f, WriterVariant::Unclamped, false, false}, p);
+      test::MacroblockRow row(3, 1);
+      std::mt19937 rng(bt601 + 3);
+      std::vector<uint8_t> luma(2 * width * lines), chroma(2 * width * lines);
+      for (uint32_t line = 0; line < lines; ++line) {
+        for (uint32_t x = 0; x < width; ++x) {
+          const uint8_t v = static_cast<uint8_t>(16 + rng() % 220);
+          row.luma(x, line) = static_cast<uint16_t>(v << 6);
+          luma[line * 2 * width + x] = v;
+        }
+        for (uint32_t m = 0; m < width; ++m) {
+          const uint8_t v = static_cast<uint8_t>(16 + rng() % 225);
+          (m % 2 ? row.cr(m / 2, line) : row.cb(m / 2, line)) = static_cast<uint16_t>(v << 6);
+          chroma[line * 2 * width + m] = v;
+        }
+      }
+      std::vector<uint8_t> byLines(pixelBytes * width * lines), byBlocks(pixelBytes * width * lines);
+      ConvertOptions o{};
+      ASSERT_EQ(kConvOk, lineWriter->writeLines8(luma.data(), chroma.data(), byLines.data(), 0, lines, &o));
+      ASSERT_EQ(kConvOk, test::writeRow(*blockWriter, row.data(), byBlocks.data(), width, true));
+      // Pixel 15 of each macroblock takes its own chroma alone on the macroblock path.
+      int64_t worst = 0;
+      const size_t values = byLines.size() / (f == Family::Words16 ? 2 : 1);
+      for (size_t i = 0; i < values; ++i) {
+        if ((i / 4) % 16 == 15) continue;
+        int64_t a, b;
+        if (f == Family::Words16) {
+          uint16_t u, v;
+          std::memcpy(&u, &byLines[2 * i], 2);
+          std::memcpy(&v, &byBlocks[2 * i], 2);
+          a = u, b = v;
+        } else {
+          a = byLines[i], b = byBlocks[i];
+        }
+        worst = std::max(worst, std::abs(a - b));
+      }
+      EXPECT_LE(worst, f == Family::Words16 ? 4 : 1) << int(f) << " " << bt601;
+    }
+  }
+}
+
 TEST(RgbLines8, RefusalsWriteNothing) {
   for (const Family f : {Family::Words16, Family::Bytes8}) {
-    const uint32_t pixelBytes = traitsOf(f).pixelBytes;
+    const uint32_t pixelBytes = 8;
     LineCase c;
     c.width = 32;
     std::vector<uint8_t> luma(256, 100), chroma(256, 128), raster(2 * pixelBytes * 32, 0xEE);
@@ -545,7 +671,9 @@ TEST(RgbLines8, RefusalsWriteNothing) {
       auto other = makeWriter({f, WriterVariant::Unclamped, false, false}, paramsOf(d, pixelBytes));
       EXPECT_EQ(kConvNullBuffer, call(*other, luma.data(), chroma.data(), raster.data(), nullptr));
     }
-    for (const uint32_t layout : {64u, 128u, 0u, 2u}) {
+    const std::vector<uint32_t> refused =
+        f == Family::Words16 ? std::vector<uint32_t>{64, 128, 0, 2, 2048} : std::vector<uint32_t>{0, 2, 16, 2048};
+    for (const uint32_t layout : refused) {
       LineCase d = c;
       d.layout = layout;
       auto other = makeWriter({f, WriterVariant::Unclamped, false, false}, paramsOf(d, pixelBytes));

@@ -6,13 +6,12 @@ namespace kelzi {
 
 int32_t Rgb8SimdWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t,
                                     uint32_t lineCount, const ConvertOptions* options) {
-  const bool served = colourLayout == 4 || colourLayout == 8;
-  const BytePackFormat format{colourLayout == 8 ? PixelOrder::Bgra : PixelOrder::Argb, ByteNarrowing::Rounded, false};
+  BytePackFormat format{PixelOrder::Bgra, ByteNarrowing::Rounded, false};
+  const bool served = pixelOrderOf(colourLayout, format.order);
   const BytePackKernel packBytes = kernelTable().packBytes;
-  return runRgbLines8(*this, kernelTable(), 256, 4, served, luma, chroma, raster, lineCount, options,
-                      [&](const uint16_t* r, const uint16_t* g, const uint16_t* b, uint32_t pixels, uint8_t* row) {
-                        packBytes(r, g, b, nullptr, pixels, format, row);
-                      });
+  return runRgbLines8(*this, kernelTable(), 256, channelsOf(format.order), served, luma, chroma, raster, lineCount,
+                      options, [&](const uint16_t* r, const uint16_t* g, const uint16_t* b, uint32_t pixels,
+                                   uint8_t* row) { packBytes(r, g, b, nullptr, pixels, format, row); });
 }
 
 }  // namespace kelzi

@@ -25,9 +25,10 @@ class Rgb8SimdWriter : public YccRgbMacroblockWriter {
  public:
   explicit Rgb8SimdWriter(bool clampFlag);
   // 8-bit lines (rgb8_lines8.cpp, runRgbLines8): the Q13 line matrix with
-  // luma at 256 per code, each channel min(255, (v + 128) >> 8), bytes B G R
-  // 255 for colour layout 8 and 255 R G B for 4 (3 for any other), limited in
-  // no variant: both variants write the same rows.
+  // luma at 256 per code, each channel min(255, (v + 128) >> 8), in the bytes
+  // of the macroblock path's four layouts (B G R 255, 255 R G B, R G B,
+  // B G R; 3 for any other), limited in no variant: both variants write the
+  // same rows.
   int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
                       uint32_t lineCount, const ConvertOptions* options) override;
 
