@@ -97,7 +97,16 @@ void DecodeThreadPool::loop(PoolThread& self) {
     }
     // Run jobs until the queue is empty, not one per signal: a job queued
     // while the semaphore stood at its maximum brought no signal of its own.
-    while (auto job = takeJob()) job->run();
+    // The caller's handle keeps a job alive until it has run (a handle waits
+    // before it lets go), so this thread lets go of the job before running
+    // it: the job is then freed by its caller before the caller's call
+    // returns, never afterwards by a pool thread. The run's last step is the
+    // completion signal; nothing here touches the job after it.
+    while (std::shared_ptr<DecodeJob> job = takeJob()) {
+      DecodeJob& taken = *job;
+      job.reset();
+      taken.run();
+    }
   }
 }
 

@@ -17,8 +17,8 @@ namespace kelzi {
 
 using DecodeJobFunction = uint32_t (*)(void* argument);
 
-// One queued job. Shared by the queue (until a thread takes it), the thread
-// that runs it and the caller's handle.
+// One queued job. Shared by the queue (until a thread takes it) and the
+// caller's handle; the thread that runs it holds it only through the handle.
 class DecodeJob {
  public:
   DecodeJob(DecodeJobFunction function, void* argument);
@@ -60,6 +60,8 @@ class DecodeJobHandle {
     job_.reset();
   }
   DecodeJob* get() const { return job_.get(); }
+  // True when no pool thread or queue holds the job any more, only this handle.
+  bool soleHolder() const { return job_.use_count() == 1; }
   DecodeJob* operator->() const { return job_.get(); }
   explicit operator bool() const { return job_ != nullptr; }
 

@@ -98,6 +98,24 @@ TEST(DecodeThreadPool, WaitingAndReleasingNeverPrecedeTheRun) {
   EXPECT_TRUE(released.done.load());
 }
 
+TEST(DecodeThreadPool, ARunJobIsHeldOnlyByItsHandle) {
+  // Once a job has run, only the caller's handle holds it: dropping the handle
+  // frees the job on the caller's thread, so nothing a call allocated is freed
+  // by a pool thread after the call returned.
+  for (uint32_t threads : {1u, 3u}) {
+    DecodeThreadPool pool;
+    ASSERT_EQ(pool.startThreads(threads), threads);
+    int held = 0;
+    for (int i = 0; i < 2000; ++i) {
+      Counter c;
+      DecodeJobHandle handle = pool.queueJob(&countJob, &c);
+      handle->waitDone();
+      held += handle.soleHolder() ? 0 : 1;
+    }
+    EXPECT_EQ(held, 0) << threads << " threads";
+  }
+}
+
 TEST(DecodeThreadPool, WithoutThreadsJobsRunOnTheCaller) {
   for (int32_t limit : {-1, 0}) {
     SCOPED_TRACE(limit);
