@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "decoder/planes/colour_matrix.h"
 #include "raster/kernels/ycc422_kernels.h"
 
 namespace kelzi {
@@ -53,37 +52,6 @@ int32_t Ycc8SimdWriter::writeMacroblocksOther(const uint16_t* macroblocks, const
   if (const int32_t s = checkMacroblockCall(*this, macroblocks, raster); s != kConvOk) return s;
   if (formatCode != 1) return kConvSamplingUnsupported;
   return writeRow(macroblocks, raster, pixelCount, options);
-}
-
-int32_t Ycc8SimdWriter::writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
-                                         uint32_t, uint32_t lineCount, const ConvertOptions*) {
-  if (!initialised) return kConvNotInitialised;
-  if (luma == nullptr || cb == nullptr || cr == nullptr || raster == nullptr) return kConvNullBuffer;
-  if (formatCode != 1) return kConvSamplingUnsupported;
-  if (colourLayout != 1 && colourLayout != 2) return kConvPathUnsupported;
-  if (width % 2 != 0) return kConvOddSize;
-  if (lineCount == 0) return kConvOk;
-  if (lineCount > 1) return kConvNotOffered;
-  const auto* y = static_cast<const uint8_t*>(luma);
-  const auto* b = static_cast<const uint8_t*>(cb);
-  const auto* r = static_cast<const uint8_t*>(cr);
-  if (colourConvert) {
-    if (lumaLine == nullptr || cbLine == nullptr || crLine == nullptr) return kConvAllocFailed;
-    rematrixPlanarLines8(matrixHelper, y, b, r, lumaLine, cbLine, crLine);
-    y = lumaLine;
-    b = cbLine;
-    r = crLine;
-  }
-  const bool chromaFirst = colourLayout == 2;
-  for (uint32_t x = 0; x < width; x += 2) {
-    uint8_t* p = raster + 2 * size_t{x};
-    const uint8_t pair[4] = {y[x], b[x / 2], y[x + 1], r[x / 2]};
-    p[0] = chromaFirst ? pair[1] : pair[0];
-    p[1] = chromaFirst ? pair[0] : pair[1];
-    p[2] = chromaFirst ? pair[3] : pair[2];
-    p[3] = chromaFirst ? pair[2] : pair[3];
-  }
-  return kConvOk;
 }
 
 int32_t Ycc8SimdPlanarWriter::init(const RasterConversionParams& params) {

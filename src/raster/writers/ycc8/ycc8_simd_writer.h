@@ -28,12 +28,23 @@ class Ycc8SimdWriter : public Ycc422WriterBase {
   int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,
                                 uint8_t* raster, uint32_t pixelCount,
                                 const ConvertOptions* options) override;
-  // One line of three 8-bit planes with 4:2:2 chroma (the 8-bit line
-  // resamplers' rows: width luma and width / 2 chroma samples) as one raster
-  // row at `raster`, through the colour step when the description asks for it.
-  // 0; -1; -2 for a null pointer; -5 for an odd width; 12 for source planes
-  // other than 4:2:2 (nothing written); -8 for more than one line, which no
-  // caller asks for.
+  // Lines of three 8-bit planes into raster rows, through the colour step when
+  // the description asks for it (ycc8_planar_lines8.cpp):
+  // - 4:2:2, one line (the 8-bit line resamplers' rows; options may be null):
+  //   the lines at the plane pointers as one row at `raster`;
+  // - 4:2:2, several lines: field line f = firstLine + n, i.e. luma and chroma
+  //   plane line 2f (planes laid out as lines8Layout gives), row n at
+  //   n * pitch * max(lineStep, 1), pitch the row bytes or 2 * width;
+  // - 4:2:0 at the description's scale: row n from luma plane line 2n (4n at
+  //   quarter size, which writes lineCount / 2 rows), its chroma as the shared
+  //   line plan gives (a mean at full size becomes one stored line at half
+  //   size: the pair's second, or the line above for rows between two lines),
+  //   every second (fourth) sample kept; rows at n * pitch * max(lineStep, 1),
+  //   pitch the row bytes as given or the reduced row's bytes.
+  // Exactly the row's pixels are written. 0; -1; -2 for a null pointer, or for
+  // a call other than one 4:2:2 line without options; -5 for an odd width; 12
+  // for planes other than 4:2:2 and 4:2:0; 3 for another colour layout or
+  // scale; -4 without working memory. Nothing is written on a refusal.
   int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
                            uint32_t lineCount, const ConvertOptions* options) override;
 
