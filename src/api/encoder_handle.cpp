@@ -162,6 +162,8 @@ int32_t EncoderHandle::configureFrameEncoder() {
   r.mbPerRow = macroblockColumns;
   r.frameLayout = rasterDescription.frameLayout;
   r.rowBytes = rowBytesA;
+  r.rowBytes2 = rowBytesB;
+  r.inputBytes = requiredInputBytes;
   r.fieldGap = fieldGap;
   r.resampled = conversionWidth != codedWidth;
   r.resampler = resampleSetup;

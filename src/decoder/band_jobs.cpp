@@ -216,26 +216,26 @@ int32_t BasicBandJob::writeDirect() {
   const auto* samples = reinterpret_cast<const uint16_t*>(coefficients);
   if (!writer) {
     if (!blockWriter) return CodecNoInitialization;
-    // Planar destinations of a 4:2:0 raster.
+    // A 4:2:0 picture is one frame; its raster holds the luma plane (H lines
+    // at the first pitch S), the Cb and Cr planes (H / 2 lines each at the
+    // second pitch F) and, with alpha, the alpha plane (H lines at S), one
+    // after another, H being the raster's lines at this scale.
+    if (!progressive) return CodecOperationNotSupported;
     const uint64_t H = record ? record->codedLines : 0, F = chromaRowBytes;
-    uint64_t cb = 0, cr = 0, alphaPlane = 0;  // offsets from the destination
-    if (progressive) {
-      if (frameOrder) {
-        cb = H * stride + 8 * r * F;
-        cr = cb + (H * F) / 2;
-        alphaPlane = (16 * r + H) * stride + H * F;
-      } else {
-        const uint64_t h = (H >> (c + 1)) & ~uint64_t{1};
-        const uint64_t m = 8 >> (c + 1);
-        cb = h * stride + m * r * F;
-        cr = cb + (h * F) / 2;
-        alphaPlane = h * stride + m * r * stride + h * F;
-      }
-    }
-    if (cb >= room || cr >= room) return CodecMemoryAllocationError;
-    uint8_t* alphaDestination = alphaPlane < room ? destination + alphaPlane : nullptr;
+    const uint64_t lines = frameOrder ? H : (H >> (c + 1)) & ~uint64_t{1};
+    const uint64_t chromaLinesPerBand = frameOrder ? 8 : 8 >> (c + 1);
+    const uint64_t cb = lines * stride + chromaLinesPerBand * r * F;
+    const uint64_t cr = cb + (lines * F) / 2;
+    const uint64_t alphaPlane = lines * stride + lines * F + rowOffset;
+    // Every line the row writes lies inside the caller's raster.
+    const BlockBandExtent e = blockWriter->bandExtent(outputWidth, &options);
+    const bool alphaWritten = alphaPresent && alphaWanted;
+    if (rowOffset + e.lumaBytes > room || cb + e.chromaBytes > room || cr + e.chromaBytes > room ||
+        (alphaWritten && alphaPlane + e.lumaBytes > room))
+      return CodecMemoryAllocationError;
+    uint8_t* alphaDestination = alphaWritten ? destination + alphaPlane : nullptr;
     return stageStatus(blockWriter->writeBlocks(samples, reinterpret_cast<const uint16_t*>(alphaBuffer),
-                                                bandDestination, destination + cb, destination + cr,
+                                                destination + rowOffset, destination + cb, destination + cr,
                                                 alphaDestination, outputWidth, &options));
   }
   if (outputWidth % 16 == 0 && !alphaPresent) {

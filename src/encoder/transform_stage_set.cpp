@@ -29,9 +29,11 @@ class TransformStageSet final : public MacroblockRowSource {
     ConverterFactory factory;
     factory.setBasicPath(false);
     if (s.chromaFormat == 3) factory.setLevel3Flag(true);
-    if (s.chromaFormat == 1 || (s.resampled && s.chromaFormat != 2)) {
-      // Planar 4:2:0 input is not read here; resampled lines are 4:2:2 only.
+    if (s.resampled && s.chromaFormat != 2) {
+      // Resampled lines are 4:2:2 only.
       status_ = CodecEncodeModeNotSupported;
+    } else if (s.chromaFormat == 1) {
+      status_ = makeLineReader(factory, simd);
     } else {
       int32_t made = 0;
       reader_.reset(
@@ -85,7 +87,35 @@ class TransformStageSet final : public MacroblockRowSource {
     // Rows of the raster between two macroblock rows of one field.
     const bool interleaved = s.frameLayout == 1 || s.frameLayout == 2 || s.frameLayout == 64;
     rowStride_ = uint64_t{s.rowBytes} * (interleaved ? 16u * s.fields : 8u * s.fields);
-    otherPath_ = readOperationOf(s) == ReadOperation::kMacroblocksOther;
+    otherPath_ = !lineReader_ && readOperationOf(s) == ReadOperation::kMacroblocksOther;
+  }
+
+  // 4:2:0 coding reads the raster's planes: luma (pitch rowBytes, every line
+  // of the picture), Cb and Cr (pitch rowBytes2, half the lines each) and,
+  // when alpha is coded, the alpha plane (pitch rowBytes), one after another.
+  int32_t makeLineReader(const ConverterFactory& factory, uint32_t) {
+    const TransformStageSetup& s = s_;
+    int32_t made = 0;
+    lineReader_.reset(factory.createLineReader(s.componentType, s.inputColourCode, s.rangeMode, 256,
+                                               s.alpha || s.losslessAlpha, &made));
+    if (!lineReader_) return mapConverterStatus(made != 0 ? made : kConvLayoutUnsupported, ConverterSite::Encode);
+    if (const int32_t init = lineReader_->init(s.conversionParams); init != 0) {
+      lineReader_.reset();
+      return mapConverterStatus(init, ConverterSite::Encode);
+    }
+    // The planes must lie inside the raster the caller hands over: then every
+    // line a band reads does.
+    const uint64_t sampleBytes = s.componentType == kComponent8Bit ? 1 : 2;
+    const uint64_t lines = s.lines;
+    lumaBytes_ = lines * s.rowBytes;
+    chromaBytes_ = lines / 2 * s.rowBytes2;
+    const uint64_t total = lumaBytes_ + 2 * chromaBytes_ + (s.alpha || s.losslessAlpha ? lumaBytes_ : 0);
+    if (s.fields != 1 || s.rowBytes < s.width * sampleBytes || s.rowBytes2 < s.width / 2 * sampleBytes ||
+        total > s.inputBytes) {
+      lineReader_.reset();
+      return CodecUncompressedValidationError;
+    }
+    return 0;
   }
 
   // The read operation every band of this configuration takes.
@@ -99,13 +129,20 @@ class TransformStageSet final : public MacroblockRowSource {
 
   int32_t transformRow(const uint8_t* input, unsigned field, unsigned row, int16_t* coefficients,
                        int16_t* alphaCoefficients, uint8_t* colourFlags, uint8_t* fieldFlags) override {
-    if (!reader_ || !dct_) return CodecNoInitialization;
+    if ((!reader_ && !lineReader_) || !dct_) return CodecNoInitialization;
     const uint8_t* source = input + fieldStart(field) + row * rowStride_;
     ConvertOptions options{};
     options.lastRowPartial = row + 1 == s_.rowsPerField ? 1 : 0;
     if (s_.componentType == kComponentSplit10) splitPlanes(input, field, row, options);
     int32_t status;
-    if (s_.resampled) {
+    if (lineReader_) {
+      const uint64_t luma = uint64_t{16} * row * s_.rowBytes, chroma = uint64_t{8} * row * s_.rowBytes2;
+      const uint8_t* cb = input + lumaBytes_ + chroma;
+      const uint8_t* alpha = alphaSamples_.empty() ? nullptr : input + lumaBytes_ + 2 * chromaBytes_ + luma;
+      status = lineReader_->readLines(input + luma, cb, cb + chromaBytes_, alpha, samples_.data(),
+                                      alphaSamples_.empty() ? nullptr : alphaSamples_.data(), s_.width, &options);
+      if (status != 0) return mapConverterStatus(status, ConverterSite::Encode);
+    } else if (s_.resampled) {
       // Lines of this band inside the picture (a field's last band may be short).
       const uint32_t linesPerField = s_.lines / (s_.fields ? s_.fields : 1);
       const uint32_t lines = std::min<uint32_t>(16, linesPerField - std::min(linesPerField, 16 * row));
@@ -190,6 +227,9 @@ class TransformStageSet final : public MacroblockRowSource {
 
   TransformStageSetup s_;
   std::unique_ptr<RasterReader> reader_;
+  std::unique_ptr<LineReader> lineReader_;
+  uint64_t lumaBytes_ = 0;    // 4:2:0 planes: bytes of the luma plane
+  uint64_t chromaBytes_ = 0;  // and of each colour-difference plane
   ResampledBand resampled_;
   std::unique_ptr<ForwardDctKernel> dct_;
   std::unique_ptr<ForwardDctKernel> alphaDct_;
@@ -217,8 +257,9 @@ int32_t probeTransformStages(const TransformStageSetup& setup) {
       static_cast<uint16_t>(std::min<uint32_t>(setup.conversionParams.height, p.lines));
   p.conversionParams.mbRows = 1;
   p.conversionParams.padLines = 0;
-  const uint64_t pitch = std::max<uint64_t>(setup.rowBytes, uint64_t{setup.width} * 16);
+  const uint64_t pitch = std::max({uint64_t{setup.rowBytes}, uint64_t{setup.rowBytes2}, uint64_t{setup.width} * 16});
   const size_t rasterBytes = static_cast<size_t>(pitch * (p.lines + 2) * 3 + setup.fieldGap + 65536);
+  p.inputBytes = rasterBytes;
   const size_t macroblocks = setup.mbPerRow;
   try {
     // Stages that cannot be made give the status the workers' own would.

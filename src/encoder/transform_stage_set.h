@@ -1,5 +1,6 @@
 // The transform stages of one transform worker, reading the caller's raster:
-// a raster reader turns each macroblock row into macroblock samples, the
+// a raster reader (or, for 4:2:0 coding, a reader of the raster's planes)
+// turns each macroblock row into macroblock samples, the
 // forward 8x8 transform of the coded depth pair turns them into coefficients
 // (and the alpha plane's, when it is coded by transform; a losslessly coded
 // plane is handed on as samples), RGB-coded 4:4:4 macroblocks try the colour
@@ -31,7 +32,9 @@ struct TransformStageSetup {
   uint32_t mbPerRow = 0;
   uint32_t frameLayout = 1;
   uint32_t rowBytes = 0;
+  uint32_t rowBytes2 = 0;        // pitch of the Cb and Cr planes of a planar 4:2:0 raster
   uint32_t fieldGap = 0;
+  uint64_t inputBytes = 0;       // bytes of the caller's raster (every frame has at least these)
   bool resampled = false;        // the coded width differs from the raster's
   ResamplerConfig resampler;     // the handle's narrowing configuration (resampled only)
   bool alpha = false;            // the raster's alpha plane is coded by transform

@@ -364,10 +364,21 @@ TEST_F(DecoderExports, ReconfigurationTakesTheNewFieldGapNoneIncluded) {
 // the raster (guard bytes) and never reads outside the frame (exact-size
 // copies, checked under the address sanitizer).
 TEST_F(DecoderExports, DamagedFramesNeverEscapeTheirBuffers) {
-  for (uint32_t id : {1235u, 1241u, 1271u}) {
-    Records s = id == 1271 ? setupFor(id, 640, 360) : setupFor(id);
+  // 1271 and 1272 are also coded 4:2:0 from planar rasters (1272 with the
+  // alpha plane, decoded too).
+  for (uint32_t id : {1235u, 1241u, 1271u, 4271u, 4272u}) {
+    const bool planar = id > 4000;
+    if (planar) id -= 3000;
+    Records s = id >= 1270 ? setupFor(id, 640, 360) : setupFor(id);
     if (id == 1271) {
       s.c.variableSize = 1;
+    }
+    if (planar) {
+      const bool alpha = id == 1272;
+      s.c.chromaRequest = 4;
+      s.c.alpha = alpha ? 1 : 0;
+      s.u.colourLayout = alpha ? 0x100000 : 0x20000;
+      s.d.decodeAlpha = alpha ? 1 : 0;
     }
     s.d.verifyTrailer = 0;
     const Coded coded = encode(s, false);
@@ -409,7 +420,7 @@ TEST_F(DecoderExports, DamagedFramesNeverEscapeTheirBuffers) {
       Records v = s;
       if (exact.size() < coded.frame.size()) v.c.variableSize = 1;
       const int32_t status = decode(v, exact, raster, coded.rasterBytes);
-      EXPECT_LE(status, 0) << id << " " << name;
+      EXPECT_LE(status, 0) << id << (planar ? " 4:2:0 " : " ") << name;
     }
   }
 }

@@ -115,7 +115,8 @@ void checkFrame(const Records& s, const Encoded& e, double* meanScale = nullptr,
   }
   EXPECT_EQ(e.frame[size], 0xEE);  // nothing past the frame
   test::RawCodewords raw{r->levelCodes, r->levelRunCodes, r->runCodes, r->dcCodes, r->bitDepth};
-  const unsigned blocks = r->chromaSampling == 3 ? 12 : 8;
+  const bool chroma420 = !r->fixedRaster && s.c.chromaRequest == 4;
+  const unsigned blocks = r->chromaSampling == 3 ? 12 : chroma420 ? 6 : 8;
   const bool fieldBit = r->fieldsInOnePicture != 0 && r->interlaced == 1;
   double scales = 0;
   for (uint32_t field = 0; field < fields; ++field) {
@@ -128,6 +129,11 @@ void checkFrame(const Records& s, const Encoded& e, double* meanScale = nullptr,
     EXPECT_EQ((f[24] << 8) | f[25], lines / fields);
     EXPECT_EQ((f[26] << 8) | f[27], width);
     EXPECT_EQ((f[364] << 8) | f[365], rows);
+    EXPECT_EQ((f[362] << 8) | f[363], 4 * rows + 4);
+    EXPECT_EQ((f[44] >> 5) & 3, chroma420 ? 1 : r->chromaSampling == 3 ? 2 : 0);
+    if (!r->fixedRaster) {
+      EXPECT_EQ(f[4], 3);
+    }
     uint32_t end = 0;
     for (uint32_t row = 0; row < rows; ++row) {
       const uint32_t at = be32(f + 368 + 4 * row);
@@ -241,6 +247,33 @@ TEST_F(EncoderExports, ResolutionIndependentSizes) {
     const Encoded e = encode(s, Picture::Natural);
     ASSERT_EQ(e.status, 0);
     checkFrame(s, e);
+  }
+}
+
+// 4:2:0 coding from planar rasters (luma, then Cb and Cr at half width and
+// height; 8-bit bytes or 10/12-bit codes in 16-bit words), with and without
+// the alpha plane, padded and variable-size, odd row counts and widths that
+// are not a multiple of 16.
+TEST_F(EncoderExports, PlanarFourTwoZeroFrames) {
+  struct Case {
+    uint32_t id, width, height, componentType, depth, variable, alpha;
+    Picture kind;
+  } cases[] = {{1271, 256, 120, 4, 10, 0, 0, Picture::Natural},     {1271, 1000, 600, 0x20000, 12, 0, 1, Picture::Noise},
+               {1272, 1000, 600, 1, 8, 1, 0, Picture::Noise},       {1273, 722, 486, 4, 10, 0, 1, Picture::Natural},
+               {1274, 4096, 2160, 0x20000, 12, 0, 0, Picture::Natural}, {1274, 256, 120, 1, 8, 1, 0, Picture::Flat}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " " << c.width << "x" << c.height << " type " << c.componentType);
+    Records s = riSetup(c.id, c.width, c.height, c.componentType, c.depth, c.variable);
+    s.c.chromaRequest = 4;
+    s.c.alpha = c.alpha;
+    KEL_MakeUncompressedParams(&s.u, c.componentType, 0, 1, c.alpha ? 0x100000 : 0x20000, 64, 0, 0, 0, 0);
+    const Encoded e = encode(s, c.kind);
+    ASSERT_EQ(e.status, 0);
+    double meanScale = 0;
+    checkFrame(s, e, &meanScale);
+    if (c.kind == Picture::Flat) {
+      EXPECT_EQ(meanScale, 1.0);
+    }
   }
 }
 

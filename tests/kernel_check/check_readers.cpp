@@ -235,5 +235,29 @@ const bool kCoded16 = add<ReaderKernelTables>("reader", "rgb16Coded", &ReaderKer
 const bool kCodedWords =
     add<ReaderKernelTables>("reader", "rgbWordsCoded", &ReaderKernels::rgbWordsCoded, codedCheck(2, true));
 
+// Planar lines: bytes or masked words at every depth, limits with and without
+// a level shift (alpha is read with the whole range).
+Check<PlaneUnpackKernel> planeCheck(size_t sampleBytes) {
+  return [=](PlaneUnpackKernel ref, PlaneUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
+    const int depth = depthOf(rng);
+    const SampleLimits l = limitsFor(depth, rng);
+    PlaneUnpackFormat fmt;
+    fmt.bitDepth = static_cast<uint8_t>(depth);
+    fmt.wordMask = rng.coin() ? 0xFFF0 : 0xFFC0;
+    fmt.lower = l.lumaMin;
+    fmt.upper = l.lumaMax;
+    fmt.levelShift = l.levelShift;
+    const size_t samples = rng.count(mode, 70, 1920);
+    const std::vector<uint8_t> src = rng.bytes(samples * sampleBytes, mode);
+    Twin out(samples * 2, rng, rng.range(0, 1));
+    eachSide(ref, test, repeat, [&](PlaneUnpackKernel f, int s) { f(src.data(), samples, fmt, out.as<int16_t>(s)); });
+    return out.diff(params("samples", samples, "depth", depth, "mask", unsigned{fmt.wordMask}, "lower",
+                           int{fmt.lower}, "upper", int{fmt.upper}).c_str());
+  };
+}
+
+const bool kPlane8 = add<ReaderKernelTables>("reader", "plane8Line", &ReaderKernels::plane8Line, planeCheck(1));
+const bool kPlane16 = add<ReaderKernelTables>("reader", "plane16Line", &ReaderKernels::plane16Line, planeCheck(2));
+
 }  // namespace
 }  // namespace kelzi::check

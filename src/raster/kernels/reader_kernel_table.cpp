@@ -20,6 +20,8 @@ ReaderKernels readerKernelsFor(uint32_t cpuMask) {
   t.rgb8Coded = rgb8CodedLineScalar;
   t.rgb16Coded = rgb16CodedLineScalar;
   t.rgbWordsCoded = rgbWordsCodedLineScalar;
+  t.plane8Line = unpackPlane8LineScalar;
+  t.plane16Line = unpackPlane16LineScalar;
   const KernelIsa top = highestKernelIsa(cpuMask);
   if (top < KernelIsa::kSse2) return t;
   t.ycc8Line = unpackYcc8LineSse2;
@@ -38,6 +40,8 @@ ReaderKernels readerKernelsFor(uint32_t cpuMask) {
   t.rgb8Coded = rgb8CodedLineSse2;
   t.rgb16Coded = rgb16CodedLineSse2;
   t.rgbWordsCoded = rgbWordsCodedLineSse2;
+  t.plane8Line = unpackPlane8LineSse2;
+  t.plane16Line = unpackPlane16LineSse2;
   if (top < KernelIsa::kSsse3) return t;
   // pshufb gathers of the three-sample alpha pixels.
   t.ycc8AlphaLine = unpackYcc8AlphaLineSsse3;

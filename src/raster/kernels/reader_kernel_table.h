@@ -1,12 +1,13 @@
 // The encoder-side readers' line kernels, one table per processor: interleaved
 // YCbCr 4:2:2 lines unpacked, RGB(A) lines through the forward colour matrix,
-// and RGB-coded lines copied to component lines.
+// RGB-coded lines copied to component lines, and lines of planar rasters.
 #pragma once
 
 #include <cstdint>
 
 #include "cpu/kernel_dispatch.h"
 #include "raster/kernels/float_unpack.h"
+#include "raster/kernels/plane_unpack.h"
 #include "raster/kernels/range_unpack.h"
 #include "raster/kernels/rgb_coded_unpack.h"
 #include "raster/kernels/rgb_to_ycc.h"
@@ -32,6 +33,8 @@ struct ReaderKernels {
   RgbCodedKernel rgb8Coded = nullptr;
   RgbCodedKernel rgb16Coded = nullptr;
   RgbCodedKernel rgbWordsCoded = nullptr;
+  PlaneUnpackKernel plane8Line = nullptr;
+  PlaneUnpackKernel plane16Line = nullptr;
 };
 
 ReaderKernels readerKernelsFor(uint32_t cpuMask);
