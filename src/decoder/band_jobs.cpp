@@ -23,6 +23,7 @@ namespace kelzi {
 namespace {
 
 std::atomic<bool> basicPathWriters{false};
+std::atomic<bool> portableStages{false};
 
 bool isFrameOrderLayout(uint32_t frameLayout) {
   return frameLayout == 1 || frameLayout == 2 || frameLayout == 64;
@@ -54,24 +55,25 @@ int32_t stageStatus(int32_t status) {
 }  // namespace
 
 std::unique_ptr<PlaneProcessor> createBandTransform(uint32_t outputDepth, uint32_t scale, uint32_t sourceDepth,
-                                                    uint32_t compressionId, uint32_t simdLevel) {
+                                                    uint32_t compressionId, uint32_t simdLevel, bool portable) {
   const uint32_t s = compressionIdFacts(compressionId).interlacedOnePicture ? 1 : scale;
   const int level = static_cast<int>(simdLevel);
-  if (outputDepth == 8) return createPlaneProcessor(s);
+  if (outputDepth == 8) return createPlaneProcessor(s, portable);
   if (outputDepth != 10 && outputDepth != 12) return nullptr;
   if (scale == 1) {
-    if (outputDepth == 10 && sourceDepth == 10) return createPlaneStageA(false, 1, level);
+    if (outputDepth == 10 && sourceDepth == 10) return createPlaneStageA(portable, 1, level);
     if (outputDepth == 10 && sourceDepth == 8) return createPlaneStageD(level);
     if (outputDepth == 12 && sourceDepth == 10) return createPlaneStageB(level);
     if (outputDepth == 12 && sourceDepth == 8) return createPlaneStageC(level);
     return nullptr;
   }
-  if (sourceDepth == 10) return createPlaneStageA(false, s, level);
-  if (sourceDepth == 8) return createPlaneProcessor(s);
+  if (sourceDepth == 10) return createPlaneStageA(portable, s, level);
+  if (sourceDepth == 8) return createPlaneProcessor(s, portable);
   return nullptr;
 }
 
 void setBasicPathWritersForTests(bool on) { basicPathWriters.store(on); }
+void setPortableStagesForTests(bool on) { portableStages.store(on); }
 
 BasicBandJob::BasicBandJob(const RasterDescription& outputDescription, const CompressionIdInfo& catalogueRow,
                            const CompressionIdRecord& record, uint32_t colourField, bool alpha) {
@@ -95,9 +97,13 @@ BasicBandJob::BasicBandJob(const RasterDescription& outputDescription, const Com
   factory->setBasicPath(false);
   factory->setLevel3Flag(chromaFormat == 3);
   decimation = scaleWord;
-  transform = createBandTransform(outputDepth, scaleWord, sourceDepth, catalogueRow.compressionId, simdLevel);
+  const bool portable = portableStages.load();
+  transform =
+      createBandTransform(outputDepth, scaleWord, sourceDepth, catalogueRow.compressionId, simdLevel, portable);
   fullSizeStage = compressionIdFacts(catalogueRow.compressionId).interlacedOnePicture;
-  if (alpha) alphaTransform = createBandTransform(outputDepth, scaleWord, sourceDepth, catalogueRow.compressionId, simdLevel);
+  if (alpha)
+    alphaTransform =
+        createBandTransform(outputDepth, scaleWord, sourceDepth, catalogueRow.compressionId, simdLevel, portable);
   if (chromaFormat == 1) {
     blockWriter.reset(factory->selectBlockWriter(componentType, scaleWord, outputColourCode, colourField, 256,
                                                  simdLevel, alpha));

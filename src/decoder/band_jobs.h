@@ -100,7 +100,14 @@ class DecodeBandJob final : public BasicBandJob {
 // chooses.
 void setBasicPathWritersForTests(bool on);
 
+// Test hook (not exported): band jobs built while it is set take the portable
+// plane stages where the factories offer them (see createBandTransform).
+void setPortableStagesForTests(bool on);
+
+// `portable`: the portable stages of createPlaneProcessor and stage A; the
+// 12-bit full-size and profile-depth-8 full-size stages have no portable form.
 std::unique_ptr<PlaneProcessor> createBandTransform(uint32_t outputDepth, uint32_t scale, uint32_t sourceDepth,
-                                                    uint32_t compressionId, uint32_t simdLevel);
+                                                    uint32_t compressionId, uint32_t simdLevel,
+                                                    bool portable = false);
 
 }  // namespace kelzi

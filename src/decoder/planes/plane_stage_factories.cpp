@@ -5,6 +5,7 @@
 #include "cpu/cpu_features.h"
 #include "decoder/planes/inverse_dct_full_stages.h"
 #include "decoder/planes/inverse_dct_reduced_stages.h"
+#include "decoder/planes/portable_inverse_dct_stages.h"
 #include "tables/compression_id_catalogue.h"
 
 namespace kelzi {
@@ -21,7 +22,11 @@ bool isReducedKind(uint32_t kind) { return kind == 2 || kind == 4; }
 }  // namespace
 
 std::unique_ptr<PlaneProcessor> createPlaneStageA(bool portable, uint32_t kind, int simdLevel) {
-  if (portable) return nullptr;
+  if (portable) {
+    // Plain integer arithmetic whatever the level.
+    if (kind == 1) return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct10FullPortableStage());
+    return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct10ReducedPortableStage());
+  }
   if (isReducedKind(kind)) {
     uint32_t mask = 0;
     if (!kernelMaskForLevel(simdLevel, mask)) return nullptr;
@@ -50,7 +55,10 @@ std::unique_ptr<PlaneProcessor> createInverseDctReducedStage(ReducedDepth depth,
 }
 
 std::unique_ptr<PlaneProcessor> createPlaneProcessor(uint32_t kind, bool basicPath) {
-  if (basicPath) return nullptr;
+  if (basicPath) {
+    if (kind == 1) return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct8FullPortableStage());
+    return std::unique_ptr<PlaneProcessor>(new (std::nothrow) InverseDct8ReducedPortableStage());
+  }
   if (isReducedKind(kind)) return createInverseDctReducedStage(ReducedDepth::k8, KernelIsa::kSse2);
   if (kind != 1) return nullptr;
   return createInverseDct8FullStage(KernelIsa::kSse2);
@@ -58,13 +66,15 @@ std::unique_ptr<PlaneProcessor> createPlaneProcessor(uint32_t kind, bool basicPa
 
 std::unique_ptr<PlaneProcessor> choosePlaneStage(const PlaneStageChoice& c) {
   const uint32_t kind = compressionIdFacts(c.compressionId).interlacedOnePicture ? 1 : c.scaleDivisor;
-  if (c.streamDepth == 8) return createPlaneProcessor(kind);
+  if (c.streamDepth == 8) return createPlaneProcessor(kind, c.portable);
   if (c.streamDepth != 10 && c.streamDepth != 12) return nullptr;
   if (c.profileDepth != 8 && c.profileDepth != 10) return nullptr;
   if (c.scaleDivisor != 1) {
-    return c.profileDepth == 10 ? createPlaneStageA(false, kind, c.simdLevel) : createPlaneProcessor(kind);
+    return c.profileDepth == 10 ? createPlaneStageA(c.portable, kind, c.simdLevel)
+                                : createPlaneProcessor(kind, c.portable);
   }
-  if (c.streamDepth == 10) return c.profileDepth == 10 ? createPlaneStageA(false, 1, c.simdLevel) : createPlaneStageD(c.simdLevel);
+  if (c.streamDepth == 10)
+    return c.profileDepth == 10 ? createPlaneStageA(c.portable, 1, c.simdLevel) : createPlaneStageD(c.simdLevel);
   return c.profileDepth == 10 ? createPlaneStageB(c.simdLevel) : createPlaneStageC(c.simdLevel);
 }
 

@@ -16,8 +16,9 @@ namespace kelzi {
 
 // Kind 1: the full-size 10-bit stage (stream 10, coefficients of profile depth
 // 10); kind 2 or 4: the reduced-size 10-bit stage (streams 10 or 12, profile
-// depth 10). The portable stages (portable flag set) and any other kind are not
-// offered: null.
+// depth 10); any other kind: null. With the portable flag, whatever the level:
+// the portable full-size 10-bit stage for kind 1, the portable reduced-size one
+// for any other kind.
 std::unique_ptr<PlaneProcessor> createPlaneStageA(bool portable, uint32_t kind, int simdLevel);
 // Stream 12, profile depth 10.
 std::unique_ptr<PlaneProcessor> createPlaneStageB(int simdLevel);
@@ -27,8 +28,9 @@ std::unique_ptr<PlaneProcessor> createPlaneStageC(int simdLevel);
 std::unique_ptr<PlaneProcessor> createPlaneStageD(int simdLevel);
 
 // The 8-bit stages, offered on every processor (SSE2). Kind 1: the full-size
-// stage; kind 2 or 4: the reduced-size stage. The portable stages (basicPath)
-// and any other kind are not offered: null.
+// stage; kind 2 or 4: the reduced-size stage; any other kind: null. With
+// basicPath: the portable full-size 8-bit stage for kind 1, the portable
+// reduced-size one for any other kind.
 std::unique_ptr<PlaneProcessor> createPlaneProcessor(uint32_t kind, bool basicPath = false);
 
 // A reduced-size stage with a chosen kernel (tests and benchmarks).
@@ -43,6 +45,9 @@ struct PlaneStageChoice {
   int profileDepth = 8;    // the compression ID's sample depth, 8 or 10
   uint32_t scaleDivisor = 1;
   int simdLevel = 0;
+  // The portable stages where they exist (8-bit streams, profile depth 8 at
+  // reduced size, profile depth 10 through stage A); B, C and D have none.
+  bool portable = false;
 };
 
 // Picks the stage for a decoder configuration: an interlaced raster coded as

@@ -1,8 +1,10 @@
-// Scalar inverse DCT kernels, step for step as the vector kernels compute.
+// Scalar inverse DCT kernels, step for step as the vector kernels compute, and
+// the portable 10-bit transform, which shares their butterfly passes.
 #include "transform/kernels/inverse_dct_kernels.h"
 
 #include "transform/kernels/fixed_point.h"
 #include "transform/kernels/inverse_dct_butterfly.h"
+#include "transform/kernels/portable_inverse_dct.h"
 
 namespace kelzi {
 namespace {
@@ -69,30 +71,57 @@ void inverseDct8Scalar(const int16_t* coeffs, uint16_t* out, int storeShift) {
   }
 }
 
-void inverseDctHighScalar(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step) {
-  int32_t a[8][8];
-  for (int k = 0; k < 8; ++k) {
-    for (int c = 0; c < 8; ++c) {
-      const int32_t t = lowPair(k) && lowPair(c) ? 16384 : (lowPair(k) || lowPair(c) ? 23168 : 32767);
-      a[k][c] = (coeffs[8 * k + c] * t + 1024) >> 11;
-    }
-  }
-  int32_t pass1[8][8];  // pass1[x][c], held as 16-bit values
+namespace {
+
+// Prescale factor T of element 8*k + c: 1/2 for the frequencies 0 and 4 both
+// ways, 1/sqrt(2) for one of them, 1 otherwise (Q15).
+inline int32_t highPrescale(int k, int c) {
+  return lowPair(k) && lowPair(c) ? 16384 : (lowPair(k) || lowPair(c) ? 23168 : 32767);
+}
+
+// The two passes of the 32-bit transform on prescaled values a[k][c]; `keep`
+// gives what the first pass hands on from a butterfly output. rows[8*y + x].
+template <class Keep>
+void highPasses(const int32_t a[8][8], Keep keep, int32_t* rows) {
+  int32_t pass1[8][8];  // pass1[x][c]
   for (int c = 0; c < 8; ++c) {
     int32_t in[8], o[8];
     for (int j = 0; j < 8; ++j) in[j] = a[j][c];
     idct::butterfly<Scalar32<false>>(in, o);
-    for (int x = 0; x < 8; ++x) pass1[x][c] = sat16(add32(o[x], 1) >> 1);
+    for (int x = 0; x < 8; ++x) pass1[x][c] = keep(o[x]);
   }
   for (int x = 0; x < 8; ++x) {
     int32_t z[8];
     idct::butterfly<Scalar32<true>>(pass1[x], z);
-    for (int y = 0; y < 8; ++y) {
-      const int32_t add = (y == 1 || y == 4) ? step.addRows14 : step.addOtherRows;
-      const int32_t s = clamp(add32(z[y], add) >> step.shift, 0, step.maxValue);
+    for (int y = 0; y < 8; ++y) rows[8 * y + x] = z[y];
+  }
+}
+
+}  // namespace
+
+void inverseDctHighScalar(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step) {
+  int32_t a[8][8];
+  for (int k = 0; k < 8; ++k)
+    for (int c = 0; c < 8; ++c) a[k][c] = (coeffs[8 * k + c] * highPrescale(k, c) + 1024) >> 11;
+  int32_t rows[64];
+  // The first-pass results are held as 16-bit values.
+  highPasses(a, [](int32_t o) { return int32_t{sat16(add32(o, 1) >> 1)}; }, rows);
+  for (int y = 0; y < 8; ++y) {
+    const int32_t add = (y == 1 || y == 4) ? step.addRows14 : step.addOtherRows;
+    for (int x = 0; x < 8; ++x) {
+      const int32_t s = clamp(add32(rows[8 * y + x], add) >> step.shift, 0, step.maxValue);
       out[8 * y + x] = static_cast<uint16_t>(s << step.storeShift);
     }
   }
+}
+
+void portableInverseDct10Rows(const int16_t* position, int32_t prescaleFactor, int32_t* rows) {
+  // The same prescale written on the scale of 2^15, where it wraps at 32 bits.
+  int32_t a[8][8];
+  for (int k = 0; k < 8; ++k)
+    for (int c = 0; c < 8; ++c)
+      a[k][c] = add32(mul32(prescaleFactor * position[8 * k + c], highPrescale(k, c)), 16384) >> 15;
+  highPasses(a, [](int32_t o) { return add32(o, 1) >> 1; }, rows);
 }
 
 void inverseDct8PairScalar(const int16_t* coeffs, uint16_t* out, int storeShift) {

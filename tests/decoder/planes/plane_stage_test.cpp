@@ -6,6 +6,7 @@
 #include "decoder/planes/inverse_dct_full_stages.h"
 #include "decoder/planes/inverse_dct_reduced_stages.h"
 #include "decoder/planes/plane_stage_factories.h"
+#include "decoder/planes/portable_inverse_dct_stages.h"
 #include "decoder/row_decoder.h"
 #include "support/block_patterns.h"
 #include "cpu/cpu_features.h"
@@ -186,9 +187,14 @@ TEST(PlaneStageFactories, KernelsByLevelAndUnofferedClasses) {
     }
   }
   EXPECT_EQ(createPlaneProcessor(1)->isa(), KernelIsa::kSse2);
-  EXPECT_EQ(createPlaneStageA(true, 1, 3), nullptr);   // portable classes
-  EXPECT_EQ(createPlaneProcessor(1, true), nullptr);
-  EXPECT_EQ(createPlaneProcessor(2, true), nullptr);
+  // The portable classes, whatever the level (plain integer arithmetic).
+  for (int level : {0, 3, 4, 7}) {
+    EXPECT_NE(dynamic_cast<InverseDct10FullPortableStage*>(createPlaneStageA(true, 1, level).get()), nullptr);
+    EXPECT_NE(dynamic_cast<InverseDct10ReducedPortableStage*>(createPlaneStageA(true, 2, level).get()), nullptr);
+  }
+  EXPECT_NE(dynamic_cast<InverseDct8FullPortableStage*>(createPlaneProcessor(1, true).get()), nullptr);
+  EXPECT_NE(dynamic_cast<InverseDct8ReducedPortableStage*>(createPlaneProcessor(2, true).get()), nullptr);
+  EXPECT_EQ(createPlaneProcessor(1, true)->isa(), KernelIsa::kScalar);
   // Reduced size: the 8-bit stage on every processor, the 10-bit one by level.
   for (uint32_t kind : {2u, 4u}) {
     auto r8 = createPlaneProcessor(kind);
