@@ -62,4 +62,22 @@ inline constexpr LineMatrixQ13 kYccToRgbCoefficientsQ13[9] = {
 // Row `index` of the table; an index above 8 reads row 8.
 inline const LineMatrixQ13& lineMatrixQ13(uint32_t index) { return kYccToRgbCoefficientsQ13[index < 8 ? index : 8]; }
 
+// The range-scaled RGB family's own table: rows 3 and 6 are those of row 2
+// (BT.601), row 4 the whole Kr 0.30 / Kb 0.11 matrix; every other row as above.
+inline constexpr LineMatrixQ13 kRangeScaledLineMatricesQ13[9] = {
+    {1744, 4362, 17306, 14688},  // BT.709 x 255/224
+    {1500, 3749, 14862, 12613},  // BT.709 x 219/224
+    {3209, 6659, 16525, 13074},  // BT.601 x 255/224
+    {3209, 6659, 16525, 13074},  // as row 2
+    {3094, 6638, 16599, 13056},  // Kr 0.30 / Kb 0.11 x 255/224
+    {3209, 6659, 16525, 13074},  // as row 2
+    {3209, 6659, 16525, 13074},  // as row 2
+    {2113, 4444, 17028, 14697},  // SMPTE 240M x 255/224
+    {2756, 5719, 14192, 11229},  // BT.601 x 219/224
+};
+
+inline const LineMatrixQ13& rangeScaledLineMatrixQ13(uint32_t index) {
+  return kRangeScaledLineMatricesQ13[index < 8 ? index : 8];
+}
+
 }  // namespace kelzi

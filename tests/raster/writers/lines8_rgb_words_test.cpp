@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "raster/core/raster_conversion_params.h"
+#include "raster/kernels/writer_kernel_table.h"
 #include "raster/writers/rgb10in16/rgb10in16_writers.h"
 #include "raster/writers/rgb16/rgb16_writers.h"
 #include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
@@ -42,6 +43,7 @@ struct RgbCase {
   uint32_t colourLayout = 8;
   bool bt601 = true;
   uint16_t black = kDefaultBlackLevel, white = kDefaultWhiteLevel;
+  uint16_t matrixRow = 0;  // the 8-bit line path's matrix
 };
 
 std::ostream& operator<<(std::ostream& os, const RgbCase& c) {
@@ -49,7 +51,7 @@ std::ostream& operator<<(std::ostream& os, const RgbCase& c) {
             << " perLine " << c.perLine << " phase " << c.phase << " first " << c.firstBand << " last "
             << c.lastBand << " firstLine " << c.firstLine << " step " << int(c.lineStep) << " rowBytes "
             << c.rowBytes << " layout " << c.colourLayout << " bt601 " << c.bt601 << " levels " << c.black << "/"
-            << c.white;
+            << c.white << " matrix " << c.matrixRow;
 }
 
 RasterConversionParams paramsOf(const RgbCase& c) {
@@ -66,6 +68,7 @@ RasterConversionParams paramsOf(const RgbCase& c) {
   p.blockLayout = 7;
   p.outputColourCode = kColourRgb;
   p.codedColourFlag = c.bt601 ? 1 : 0;
+  p.codedColourStep = c.matrixRow;
   p.blackLevel = c.black;
   p.whiteLevel = c.white;
   p.chromaExcursion = kDefaultChromaExcursion;
@@ -112,14 +115,15 @@ struct Planes {
 };
 
 // The chroma lines of row n, from the rules (equal: one line, no mean).
-std::pair<int64_t, int64_t> chromaLinesOf(const RgbCase& c, uint32_t n) {
+// `planar`: the planar-line path, whose 10-in-16 form differs at one edge.
+std::pair<int64_t, int64_t> chromaLinesOf(const RgbCase& c, uint32_t n, bool planar = true) {
   if (c.formatCode == 1) return {n, n};
   const bool last = n + 1 == c.lines;
   if (c.perLine) {
     if (!c.phase) return {n, n};
     if (c.lastBand && last) {
       // The 10-in-16 family's last row takes its own line, the others the one above.
-      const int64_t own = c.family == Family::TenIn16 ? int64_t(n) : int64_t(n) - 1;
+      const int64_t own = planar && c.family == Family::TenIn16 ? int64_t(n) : int64_t(n) - 1;
       return {own, own};
     }
     return {int64_t(n) - 1, n};
@@ -482,6 +486,306 @@ TEST(Lines8RgbWords, PlanarRefusalsWriteNothing) {
   EXPECT_EQ(planar->writePlanarLines(line.data(), line.data(), line.data(), raster.data(), 0, 1, nullptr),
             kConvNotOffered);
   EXPECT_TRUE(std::all_of(raster.begin(), raster.end(), [](uint8_t b) { return b == kUntouched; }));
+}
+
+
+// ---------------------------------------------------------------------------
+// The 8-bit line path (writeLines8) of the 10-in-16 and range-scaled families.
+
+// The Q13 line matrices (gCb, gCr, bCb, rCr): the 10-in-16 family's, and the
+// range-scaled family's, whose rows 3, 4 and 6 differ.
+const int64_t kTenBitLineMatrices[9][4] = {{1744, 4362, 17306, 14688}, {1500, 3749, 14862, 12613},
+                                           {3209, 6659, 16525, 13074}, {3094, 6638, 16525, 13074},
+                                           {3209, 6659, 16599, 13056}, {3209, 6659, 16525, 13074},
+                                           {3094, 6638, 16525, 13074}, {2113, 4444, 17028, 14697},
+                                           {2756, 5719, 14192, 11229}};
+const int64_t kScaledLineMatrices[9][4] = {{1744, 4362, 17306, 14688}, {1500, 3749, 14862, 12613},
+                                           {3209, 6659, 16525, 13074}, {3209, 6659, 16525, 13074},
+                                           {3094, 6638, 16599, 13056}, {3209, 6659, 16525, 13074},
+                                           {3209, 6659, 16525, 13074}, {2113, 4444, 17028, 14697},
+                                           {2756, 5719, 14192, 11229}};
+
+// Chroma centred so that 128 gives 0 (what the writers do), or the worked
+// values' c * 257 - 32768, which leaves 128 at +128.
+constexpr int64_t kCentred = 257 * 128;
+constexpr int64_t kWorkedOffset = 32768;
+
+int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+
+// R, G, B words of pixel x of a line: terms per pair, the odd pixel's rounded
+// mean across the whole line (its own pair alone at the line's end).
+std::array<int, 3> linePixelModel(const RgbCase& c, int64_t offset, const std::vector<int>& y,
+                                  const std::vector<int>& cb, const std::vector<int>& cr, size_t x) {
+  const auto& k = c.family == Family::Scaled ? kScaledLineMatrices[c.matrixRow] : kTenBitLineMatrices[c.matrixRow];
+  auto terms = [&](size_t j) {
+    const int64_t b = 257 * cb[j] - offset, r = 257 * cr[j] - offset;
+    return std::array<int64_t, 3>{k[3] * r, k[0] * b + k[1] * r, k[2] * b};
+  };
+  std::array<int64_t, 3> t = terms(x / 2);
+  if (x % 2 == 1 && x / 2 + 1 < cb.size()) {
+    const auto n = terms(x / 2 + 1);
+    for (size_t i = 0; i < 3; ++i) t[i] = floorHalf(t[i] + n[i] + 1);
+  }
+  const int64_t luma = int64_t{y[x]} << 21;
+  auto value = [](int64_t sum) { return std::clamp<int64_t>((sum + 4096) >> 13, 0, 65535); };
+  return {wordOf(c, value(luma + t[0])), wordOf(c, value(luma - t[1])), wordOf(c, value(luma + t[2]))};
+}
+
+// The caller's lines: luma lines 2 * W16 apart, interleaved Cb Cr lines 2 * W16
+// apart (W16 for 4:2:0 with one chroma line per row), one readable chroma
+// line before and after the call's own.
+struct Lines {
+  Lines(const RgbCase& c, uint32_t seed) {
+    const size_t w16 = (c.width + 15) / 16 * 16;
+    lumaStride = 2 * w16;
+    chromaStride = c.formatCode == 256 && c.perLine ? w16 : 2 * w16;
+    const size_t chromaLines = c.formatCode == 256 && !c.perLine ? (c.lines + 1) / 2 : c.lines;
+    luma.resize(lumaStride * c.lines);
+    chromaStore.resize(chromaStride * (chromaLines + 2));
+    std::mt19937 rng(seed);
+    for (auto* v : {&luma, &chromaStore})
+      for (uint8_t& b : *v) b = static_cast<uint8_t>(rng());
+  }
+  const uint8_t* chroma() const { return chromaStore.data() + chromaStride; }
+  int chromaAt(int64_t j, uint32_t m, int which) const {
+    return chroma()[j * int64_t(chromaStride) + 2 * m + which];
+  }
+  size_t lumaStride = 0, chromaStride = 0;
+  std::vector<uint8_t> luma, chromaStore;
+};
+
+std::vector<uint8_t> expectedLines(const RgbCase& c, const Lines& in, int64_t offset = kCentred) {
+  std::vector<uint8_t> out(rasterBytesOf(c), kUntouched);
+  const int alpha = c.family == Family::Scaled ? 16384 : 0xFFFF;
+  const uint32_t pairs = (c.width + 1) / 2;
+  for (uint32_t n = 0; n < c.lines; ++n) {
+    const auto [a, b] = chromaLinesOf(c, n, false);
+    std::vector<int> y(c.width), cb(pairs), cr(pairs);
+    for (uint32_t x = 0; x < c.width; ++x) y[x] = in.luma[n * in.lumaStride + x];
+    for (uint32_t m = 0; m < pairs; ++m) {
+      cb[m] = (in.chromaAt(a, m, 0) + in.chromaAt(b, m, 0) + 1) >> 1;
+      cr[m] = (in.chromaAt(a, m, 1) + in.chromaAt(b, m, 1) + 1) >> 1;
+    }
+    uint8_t* row = out.data() + n * rowStepOf(c);
+    for (uint32_t x = 0; x < c.width; ++x) {
+      const auto rgb = linePixelModel(c, offset, y, cb, cr, x);
+      uint8_t* px = row + 8 * size_t(x);
+      const bool alphaLast = c.colourLayout == 8;
+      putWord(px, alphaLast ? 3 : 0, alpha);
+      putWord(px, alphaLast ? 2 : 1, rgb[0]);
+      putWord(px, alphaLast ? 1 : 2, rgb[1]);
+      putWord(px, alphaLast ? 0 : 3, rgb[2]);
+    }
+  }
+  return out;
+}
+
+int32_t runLines(RasterWriter& w, const RgbCase& c, const Lines& in, std::vector<uint8_t>& raster) {
+  raster.assign(rasterBytesOf(c), kUntouched);
+  const ConvertOptions o = optionsOf(c);
+  return w.writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, c.lines, &o);
+}
+
+TEST(Lines8RgbWords, ModelGivesTheWorkedLineValues) {
+  // With the worked values' chroma offset the model gives the Parts' words.
+  RgbCase c;
+  auto flat = [&](int y, int cb, int cr) {
+    const std::vector<int> luma(4, y), b(2, cb), r(2, cr);
+    return linePixelModel(c, kWorkedOffset, luma, b, r, 1);
+  };
+  using Words = std::array<int, 3>;
+  EXPECT_EQ(flat(235, 128, 128), (Words{60352, 60032, 60416}));
+  EXPECT_EQ(flat(16, 128, 128), (Words{4288, 3968, 4352}));
+  EXPECT_EQ(flat(0, 128, 128), (Words{192, 0, 256}));
+  EXPECT_EQ(flat(128, 255, 128), (Words{32960, 25664, 65472}));
+  EXPECT_EQ(flat(0, 0, 0), (Words{0, 0x5F40, 0}));
+  c.matrixRow = 2;
+  EXPECT_EQ(flat(100, 90, 200), (Words{55296, 14208, 6144}));
+  c.matrixRow = 8;
+  EXPECT_EQ(flat(235, 128, 128), (Words{60288, 59968, 60352}));
+  c.matrixRow = 7;
+  EXPECT_EQ(flat(255, 255, 255), (Words{65472, 39040, 65472}));
+  // The range-scaled family at the default levels.
+  c.family = Family::Scaled;
+  c.matrixRow = 0;
+  EXPECT_EQ(flat(100, 128, 128), (Words{6351, 6256, 6363}));
+  EXPECT_EQ(flat(16, 128, 128), (Words{67, uint16_t(-28), 78}));
+  EXPECT_EQ(flat(255, 255, 255), (Words{17954, 10743, 17954}));
+  EXPECT_EQ(flat(0, 0, 0), (Words{uint16_t(-1197), 5941, uint16_t(-1197)}));
+  c.black = 0;
+  c.white = 65535;
+  EXPECT_EQ(flat(255, 128, 128), (Words{16377, 16296, 16383}));
+  // The odd pixel's mean crosses the 16-pixel groups (pixel 15 of a 48-pixel
+  // line, Cb rising by 4 a pair from 100): green between its neighbours.
+  c = RgbCase{};
+  std::vector<int> luma(48, 128), b(24), r(24, 128);
+  for (size_t m = 0; m < 24; ++m) b[m] = int(100 + 4 * m);
+  EXPECT_EQ(linePixelModel(c, kWorkedOffset, luma, b, r, 15)[1], 0x7F00);
+  EXPECT_EQ(linePixelModel(c, kWorkedOffset, luma, b, r, 17)[1], 0x7E40);
+  EXPECT_EQ(linePixelModel(c, kWorkedOffset, luma, b, r, 31)[1], 0x7840);
+  EXPECT_EQ(linePixelModel(c, kWorkedOffset, luma, b, r, 47)[1], 0x71C0);
+}
+
+std::vector<RgbCase> lineCases() {
+  std::vector<RgbCase> cases;
+  uint32_t turn = 0;
+  for (Family f : {Family::TenIn16, Family::Scaled})
+    for (uint32_t width : {1u, 7u, 16u, 33u, 48u, 61u})
+      for (uint32_t lines : {1u, 2u, 5u}) {
+        RgbCase c;
+        c.family = f;
+        c.width = width;
+        c.lines = lines;
+        c.colourLayout = turn % 2 ? 4 : 8;
+        c.matrixRow = uint16_t(turn++ % 9);
+        cases.push_back(c);  // 4:2:2
+        for (bool perLine : {false, true})
+          for (bool phase : {false, true})
+            for (bool edge : {false, true}) {
+              RgbCase d = c;
+              d.formatCode = 256;
+              d.perLine = perLine;
+              d.phase = phase;
+              d.firstBand = edge && phase;
+              d.lastBand = edge;
+              d.matrixRow = uint16_t(turn++ % 9);
+              cases.push_back(d);
+            }
+      }
+  for (Family f : {Family::TenIn16, Family::Scaled}) {
+    RgbCase c;
+    c.family = f;
+    c.width = 35;
+    c.lines = 3;
+    c.rowBytes = 8 * 35 + 10;  // not a multiple of 16: honoured as given
+    cases.push_back(c);
+    c.lineStep = 2;
+    c.colourLayout = 4;
+    cases.push_back(c);
+    c.rowBytes = 0;
+    c.formatCode = 256;
+    c.black = 1000;
+    c.white = 50000;
+    cases.push_back(c);
+    c.black = 16384;
+    c.white = 20000;
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TEST(Lines8RgbWords, LinesMatchThePixelModel) {
+  uint32_t seed = 100;
+  for (const RgbCase& c : lineCases()) {
+    SCOPED_TRACE(testing::Message() << c);
+    const Lines in(c, seed++);
+    const Lines copy = in;
+    const std::vector<uint8_t> want = expectedLines(c, in);
+    const std::pair<uint32_t, bool> writers[] = {{0, false}, {3, true}, {4, true}};
+    for (const auto& [level, clamp] : writers) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " clamp " << clamp);
+      auto w = makeWriter(c.family, level, clamp);
+      ASSERT_NE(w, nullptr);
+      ASSERT_EQ(w->init(paramsOf(c)), 0);
+      std::vector<uint8_t> raster;
+      ASSERT_EQ(runLines(*w, c, in, raster), kConvOk);
+      EXPECT_EQ(raster, want);
+      EXPECT_EQ(in.luma, copy.luma);
+      EXPECT_EQ(in.chromaStore, copy.chromaStore);
+    }
+  }
+  // The planar classes take the same line path.
+  RgbCase c;
+  c.width = 40;
+  c.formatCode = 256;
+  c.phase = true;
+  const Lines in(c, 7);
+  for (Family f : {Family::TenIn16, Family::Scaled}) {
+    c.family = f;
+    std::unique_ptr<RasterWriter> planar(f == Family::TenIn16
+                                             ? static_cast<RasterWriter*>(createRgb10in16SimdPlanarWriter(0, false))
+                                             : createRgbScaled16SimdPlanarWriter(0, false));
+    ASSERT_EQ(planar->init(paramsOf(c)), 0);
+    std::vector<uint8_t> raster;
+    ASSERT_EQ(runLines(*planar, c, in, raster), kConvOk);
+    EXPECT_EQ(raster, expectedLines(c, in));
+  }
+}
+
+TEST(Lines8RgbWords, LinesGreyStaysGreyAndEqualChromaLinesGiveTheFourTwoTwoRows) {
+  for (Family f : {Family::TenIn16, Family::Scaled})
+    for (uint16_t row = 0; row < 9; ++row) {
+      RgbCase c;
+      c.family = f;
+      c.matrixRow = row;
+      c.width = 37;
+      c.lines = 4;
+      Lines grey(c, 5);
+      std::fill(grey.chromaStore.begin(), grey.chromaStore.end(), 128);
+      auto w = makeWriter(f, 0, false);
+      ASSERT_EQ(w->init(paramsOf(c)), 0);
+      std::vector<uint8_t> raster;
+      ASSERT_EQ(runLines(*w, c, grey, raster), kConvOk);
+      for (uint32_t n = 0; n < c.lines; ++n)
+        for (uint32_t x = 0; x < c.width; ++x) {
+          uint16_t px[4];
+          std::memcpy(px, raster.data() + n * rowStepOf(c) + 8 * x, 8);
+          EXPECT_EQ(px[0], px[1]) << row << " " << x;
+          EXPECT_EQ(px[1], px[2]) << row << " " << x;
+        }
+      // Every chroma line alike: every 4:2:0 arrangement gives the 4:2:2 rows.
+      Lines same(c, 9);
+      for (size_t j = 1; j < same.chromaStore.size() / same.chromaStride; ++j)
+        std::copy_n(same.chromaStore.begin(), same.chromaStride, same.chromaStore.begin() + long(j * same.chromaStride));
+      std::vector<uint8_t> rows422;
+      ASSERT_EQ(runLines(*w, c, same, rows422), kConvOk);
+      for (bool perLine : {false, true})
+        for (bool phase : {false, true}) {
+          RgbCase d = c;
+          d.formatCode = 256;
+          d.perLine = perLine;
+          d.phase = phase;
+          Lines in(d, 9);
+          for (size_t j = 0; j < in.chromaStore.size() / in.chromaStride; ++j)
+            std::copy_n(same.chromaStore.begin(), in.chromaStride, in.chromaStore.begin() + long(j * in.chromaStride));
+          in.luma = same.luma;
+          ASSERT_EQ(w->init(paramsOf(d)), 0);
+          std::vector<uint8_t> raster420;
+          ASSERT_EQ(runLines(*w, d, in, raster420), kConvOk);
+          EXPECT_EQ(raster420, rows422) << perLine << phase;
+          ASSERT_EQ(w->init(paramsOf(c)), 0);
+        }
+    }
+}
+
+TEST(Lines8RgbWords, LineRefusalsWriteNothing) {
+  for (Family f : {Family::TenIn16, Family::Scaled}) {
+    SCOPED_TRACE(nameOf(f));
+    RgbCase c;
+    c.family = f;
+    const Lines in(c, 3);
+    std::vector<uint8_t> raster(rasterBytesOf(c), kUntouched);
+    const std::vector<uint8_t> untouched = raster;
+    const ConvertOptions o{};
+    auto w = makeWriter(f, 3, true);
+    EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, 4, &o), kConvNotInitialised);
+    ASSERT_EQ(w->init(paramsOf(c)), 0);
+    EXPECT_EQ(w->writeLines8(in.luma.data(), nullptr, raster.data(), 0, 4, &o), kConvNullBuffer);
+    EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), nullptr, 0, 4, &o), kConvNullBuffer);
+    RgbCase other = c;
+    other.formatCode = 2;
+    ASSERT_EQ(w->init(paramsOf(other)), 0);
+    EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, 4, &o), kConvSamplingUnsupported);
+    other.formatCode = 256;
+    ASSERT_EQ(w->init(paramsOf(other)), 0);
+    EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, 4, nullptr), kConvNullBuffer);
+    other = c;
+    other.colourLayout = 64;  // three-word pixels: never four words into them
+    if (w->init(paramsOf(other)) == kConvOk) {
+      EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, 4, &o), kConvPathUnsupported);
+    }
+    EXPECT_EQ(raster, untouched);
+  }
 }
 
 }  // namespace

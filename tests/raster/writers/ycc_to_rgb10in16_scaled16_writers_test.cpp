@@ -386,9 +386,9 @@ TEST(YccToRgbDeepWriters, RefusalsWriteNothing) {
     ASSERT_EQ(w->init(p), kConvOk);
     EXPECT_EQ(whole(row.data(), raster.data(), 0), kConvOk);
     EXPECT_EQ(w->writeMacroblocksOther(row.data(), nullptr, raster.data(), 0, &options), kConvOk);
-    // The 8-bit planar-line path is built: null planes are refused.
+    // The 8-bit planar-line and line paths are built: null lines are refused.
     EXPECT_EQ(w->writePlanarLines(nullptr, nullptr, nullptr, nullptr, 0, 1, &options), kConvNullBuffer);
-    EXPECT_EQ(w->writeLines8(nullptr, nullptr, nullptr, 0, 1, &options), kConvNotOffered);
+    EXPECT_EQ(w->writeLines8(nullptr, nullptr, nullptr, 0, 1, &options), kConvNullBuffer);
     EXPECT_EQ(w->writeReserved(nullptr, nullptr, nullptr, 0, &options), kConvOk);
     EXPECT_TRUE(raster.guardsIntact());
     EXPECT_EQ(raster.bytes(), std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched));

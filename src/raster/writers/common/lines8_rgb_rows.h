@@ -57,6 +57,24 @@ void storeRgbWordRow(uint32_t width, const GroupRgb& groupRgb, const WordRule& r
   }
 }
 
+// Exactly `width` pixels of one raster row from whole lines of colour values
+// (0..65535 each, `width` of every channel): the family's word rule on every
+// group of 16, then its store.
+template <class WordRule>
+void storeRgbChannelRow(const uint16_t* red, const uint16_t* green, const uint16_t* blue, uint32_t width,
+                        const WordRule& rule, const PixelWordOrder& order, uint16_t alphaWord, PixelStoreKernel store,
+                        uint8_t* row) {
+  auto group = [&](uint32_t x0, RgbGroup& rgb) {
+    for (uint32_t i = 0; i < 16; ++i) {
+      const uint32_t x = std::min(x0 + i, width - 1);
+      rgb.red[i] = red[x];
+      rgb.green[i] = green[x];
+      rgb.blue[i] = blue[x];
+    }
+  };
+  storeRgbWordRow(width, group, rule, order, alphaWord, store, row);
+}
+
 // One row of 8-bit samples (held one per word: `width` luma samples and
 // (width + 1) / 2 of each chroma) through the Q14 group kernel of the form.
 template <class WordRule>

@@ -24,11 +24,14 @@ namespace kelzi {
 // (-1, -2, 12, -2), then 3 when `layoutServed` is false, -4 when the working
 // lines cannot be had (all before anything is written), else 0 with every row
 // written. `store(red, green, blue, width, row)` writes one row of channel
-// values (0..65535 each).
+// values (0..65535 each). `matrix`: the family's row of the line matrices
+// (lineMatrixQ13 of the writer's codedColourStep unless the family has a
+// table of its own).
 template <class Store>
-int32_t runRgbLines8(const RasterWriter& w, const WriterKernels& kernels, uint32_t lumaGain, uint32_t pixelBytes,
-                     bool layoutServed, const uint8_t* luma, const uint8_t* chroma, uint8_t* raster,
-                     uint32_t lineCount, const ConvertOptions* options, Store&& store) {
+int32_t runRgbLines8(const RasterWriter& w, const WriterKernels& kernels, const LineMatrixQ13& matrix,
+                     uint32_t lumaGain, uint32_t pixelBytes, bool layoutServed, const uint8_t* luma,
+                     const uint8_t* chroma, uint8_t* raster, uint32_t lineCount, const ConvertOptions* options,
+                     Store&& store) {
   if (const int32_t s = checkLines8Call(w, luma, chroma, chroma, raster, options); s != kConvOk) return s;
   if (!layoutServed) return kConvPathUnsupported;
   const uint32_t width = w.width;
@@ -40,7 +43,6 @@ int32_t runRgbLines8(const RasterWriter& w, const WriterKernels& kernels, uint32
   uint16_t* red = channels.as<uint16_t>();
   uint16_t* green = red + channelWords;
   uint16_t* blue = green + channelWords;
-  const LineMatrixQ13& matrix = lineMatrixQ13(w.codedColourStep);
   const Ycc8LineToRgbFn convert = kernels.ycc8LineToRgb;
   return runLines8(w, luma, chroma, raster, lineCount, options, rowStep, ColourStep{}, kernels.widenLine8, 0,
                    [&](const PlanarLines10& line, uint8_t* row) {
@@ -48,6 +50,14 @@ int32_t runRgbLines8(const RasterWriter& w, const WriterKernels& kernels, uint32
                      store(red, green, blue, width, row);
                      return kConvOk;
                    });
+}
+
+template <class Store>
+int32_t runRgbLines8(const RasterWriter& w, const WriterKernels& kernels, uint32_t lumaGain, uint32_t pixelBytes,
+                     bool layoutServed, const uint8_t* luma, const uint8_t* chroma, uint8_t* raster,
+                     uint32_t lineCount, const ConvertOptions* options, Store&& store) {
+  return runRgbLines8(w, kernels, lineMatrixQ13(w.codedColourStep), lumaGain, pixelBytes, layoutServed, luma, chroma,
+                      raster, lineCount, options, store);
 }
 
 }  // namespace kelzi
