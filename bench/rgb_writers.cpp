@@ -54,6 +54,38 @@ void writerRow(benchmark::State& state) {
 BENCHMARK(writerRow)->Args({0, 0, 0})->Args({0, 1, 0})->Args({0, 0, 1})->Args({1, 0, 0})->Args({1, 0, 1})
     ->Args({2, 0, 0})->Args({2, 1, 0})->Args({2, 0, 1})->Args({3, 0, 0})->Args({3, 0, 1});
 
+// The 8-bit line path: 16 lines of 1920 pixels of 8-bit luma and chroma,
+// 4:2:2 or 4:2:0 (chroma by pairs, every second row a mean), into the 8-bit
+// or 16-bit YCbCr-coded class.
+void lines8Rows(benchmark::State& state) {
+  const bool words = state.range(0) != 0;
+  const bool chroma420 = state.range(1) != 0;
+  const bool scalar = state.range(2) != 0;
+  initCpuFeatures();
+  if (scalar) setCpuFeatureOverride(0);
+  std::unique_ptr<RasterWriter> w(words ? createRgb16SimdWriter(4, true) : createRgb8SimdWriter(true));
+  if (scalar) clearCpuFeatureOverride();
+  RasterConversionParams p = rowParams(chroma420 ? 256 : 1, 64, 8);
+  p.bitDepth = 10;
+  w->init(p);
+  const uint32_t lines = 16;
+  const auto samples = randomSamples(size_t{kWidth} * 2 * (lines + 1));
+  std::vector<uint8_t> luma(size_t{kWidth} * 2 * lines), chroma(size_t{kWidth} * 2 * (lines + 1));
+  for (size_t i = 0; i < luma.size(); ++i) luma[i] = static_cast<uint8_t>(samples[i] >> 6);
+  for (size_t i = 0; i < chroma.size(); ++i) chroma[i] = static_cast<uint8_t>(samples[i] >> 6);
+  std::vector<uint8_t> raster(size_t{kWidth} * (words ? 8 : 4) * lines);
+  ConvertOptions o{};
+  for (auto _ : state) {
+    const int32_t s = w->writeLines8(luma.data(), chroma.data(), raster.data(), 0, lines, &o);
+    benchmark::DoNotOptimize(s);
+    benchmark::DoNotOptimize(raster.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * raster.size()));
+  state.SetLabel(std::string(words ? "16-bit" : "8-bit") + (chroma420 ? " 4:2:0" : " 4:2:2") +
+                 (scalar ? ", scalar" : ", SIMD"));
+}
+BENCHMARK(lines8Rows)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}});
+
 void colourKernel(benchmark::State& state) {
   const bool simd = state.range(0) != 0;
   const auto s = randomSamples(32);
