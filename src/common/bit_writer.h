@@ -44,6 +44,22 @@ class BigEndianBitWriter {
     pending_ = rest;
   }
 
+  // Appends `length` bits (1 to 32) whose value already fits them: the
+  // coder's pre-masked codes, without put()'s checks.
+  void putFitted(uint32_t value, unsigned length) {
+    const unsigned room = 64 - pending_;
+    if (length < room) {
+      accumulator_ |= uint64_t{value} << (room - length);
+      pending_ += length;
+      return;
+    }
+    const unsigned rest = length - room;
+    accumulator_ |= uint64_t{value} >> rest;
+    storeWord(accumulator_, 8);
+    accumulator_ = rest == 0 ? 0 : uint64_t{value} << (64 - rest);
+    pending_ = rest;
+  }
+
   // Appends a code of up to 64 bits in two pieces.
   void putLong(uint64_t code, unsigned length) {
     if (length > 32) {
