@@ -46,6 +46,7 @@ constexpr Format kFormats[] = {
     {1274, 298, 123, 8, 1, 1, 1, 0, 1},  {1274, 256, 120, 8, 1, 4, 1, 0, 0},  {1270, 256, 120, 10, 1, 1, 0, 0, 0},
     {1270, 256, 120, 12, 2, 1, 1, 0, 0}, {1270, 256, 120, 10, 2, 1, 0, 1, 0}, {1270, 256, 120, 10, 2, 1, 0, 2, 1},
     {1270, 256, 120, 10, 1, 1, 0, 1, 0}, {1270, 263, 125, 12, 1, 1, 1, 2, 1}, {1271, 254, 118, 12, 1, 4, 1, 0, 0},
+    {1273, 258, 122, 10, 1, 4, 0, 1, 0},
 };
 constexpr size_t kFormatCount = sizeof(kFormats) / sizeof(kFormats[0]);
 
@@ -53,13 +54,15 @@ struct Layout {
   uint32_t componentType, rasterColourModel, colourLayout, frameLayout;
 };
 
-// Candidate rasters; each format keeps those its decoder accepts.
+// Candidate rasters; each format keeps those its decoder accepts. Appended
+// only, like the formats: a format's inputs pick among its accepted layouts.
 constexpr Layout kLayouts[] = {
     {1, 1, 0x1, 64},      {1, 1, 0x2, 64},      {4, 1, 0x1, 64},       {4, 1, 0x2, 64},       {1024, 1, 0x2, 64},
     {0x20000, 1, 0x1, 64}, {1, 2, 0x8, 64},      {1, 2, 0x4, 64},       {1, 2, 0x40, 64},      {1, 2, 0x80, 64},
     {4, 2, 0x4, 64},      {0x20000, 2, 0x4, 64}, {16, 2, 0x40, 64},     {1, 1, 0x1, 1},        {1, 1, 0x2, 8},
     {4, 1, 0x1, 4},       {1, 1, 0x20000, 64},  {4, 1, 0x20000, 64},   {1, 1, 0x100000, 64},  {1, 1, 0x2000, 64},
     {4, 1, 0x2000, 64},   {1, 1, 0x80000, 64},  {4, 1, 0x80000, 64},   {1, 1, 0x40000, 64},   {4, 1, 0x40000, 64},
+    {0x20000, 1, 0x20000, 64}, {4, 1, 0x100000, 64}, {0x20000, 1, 0x100000, 64},
 };
 constexpr size_t kLayoutCount = sizeof(kLayouts) / sizeof(kLayouts[0]);
 constexpr uint32_t kThreadCounts[] = {1, 2, 3, 8};
