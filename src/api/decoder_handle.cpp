@@ -64,11 +64,9 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   losslessAlpha = d.alpha.lossless;
   alphaFlag3 = ri && c.alphaFlag3 != 0;
   decodeAlpha = ri && wantsAlpha;
-  // Reduced-size 4:2:0 planes have no writer yet, and the 8-bit resampler's
-  // reduced lines reach only the YCbCr 4:2:2 rasters: refused here rather
-  // than decoded into nothing.
+  // The 8-bit resampler's reduced lines reach only the YCbCr 4:2:2 rasters:
+  // refused here rather than decoded into nothing.
   if (op.scale != 1) {
-    if (d.format.chromaFormat == kChroma420) return CodecDecodeModeNotSupported;
     const bool resampled = d.format.codedWidth != d.format.width && u.widthMode != 4;
     if (resampled && description.sampling != kSamplingSubsampled) return CodecDecodeModeNotSupported;
   }

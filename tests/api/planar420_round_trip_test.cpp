@@ -266,5 +266,103 @@ TEST_F(Planar420RoundTrip, PlanesAtTheCallersPitches) {
   }
 }
 
+// Half and quarter size (8-bit planes, frame layouts 512 and 1024, the stages
+// keeping even or odd rows): against the full-size decode averaged over the
+// pixels each reduced pixel stands for; flat fields exact within the whole
+// macroblocks; every byte of the reported size written, nothing around it,
+// and one thread gives the bytes of four.
+TEST_F(Planar420RoundTrip, HalfAndQuarterSize) {
+  struct Case {
+    Format f;
+    double floors[2];  // half, quarter size: the lowest measured PSNR less 1 dB
+  };
+  const Case cases[] = {
+      {{"1271 10-bit 1000x600", 1271, 1000, 600, 10, 4, false, {}}, {40.7, 38.2}},
+      {{"1272 8-bit 722x486", 1272, 722, 486, 8, 1, false, {}}, {38.7, 37.6}},
+      {{"1273 10-bit 1006x562 alpha", 1273, 1006, 562, 10, 4, true, {}}, {39.0, 38.1}},
+      {{"1274 12-bit 256x120", 1274, 256, 120, 12, 0x20000, false, {}}, {31.9, 32.7}},
+  };
+  for (const Case& k : cases) {
+    const Format& f = k.f;
+    SCOPED_TRACE(f.name);
+    const CompressedParams c = compressedOf(f);
+    const UncompressedParams source = uncompressedOf(f.sourceType, f.alpha);
+    const Raster sr = rasterFor(source, f.width);
+    const size_t sourceBytes = KEL_GetUncompressedBufferSize(&c, &source, 1);
+    for (Scene kind : {Scene::Natural, Scene::Flat}) {
+      const std::vector<uint8_t> frame = test::encodeRaster(c, source, rasterOf(scene(f.width, f.height, kind), sr, sourceBytes));
+      ASSERT_FALSE(frame.empty());
+      const UncompressedParams full = uncompressedOf(1, false);
+      const test::GuardedDecode whole = test::decodeGuarded(c, full, frame, 4);
+      ASSERT_EQ(whole.decodeStatus, 0);
+      const Planes420 big = planesOf(whole.raster, rasterFor(full, f.width), f.width, f.height);
+      for (uint32_t frameLayout : {512u, 1024u})
+        for (uint32_t scale : {2u, 4u}) {
+          SCOPED_TRACE(testing::Message() << "layout " << frameLayout << " scale " << scale);
+          UncompressedParams u = uncompressedOf(1, false);
+          u.frameLayout = frameLayout;
+          uint32_t w = 0, h = 0;
+          ASSERT_EQ(KEL_GetRasterSize(&c, &u, scale, &w, &h), 0);
+          EXPECT_EQ(w, (f.width / scale) & ~1u);
+          EXPECT_EQ(h, (f.height / scale) & ~1u);
+          const test::GuardedDecode d = test::decodeGuarded(c, u, frame, 4, false, scale);
+          ASSERT_EQ(d.createStatus, 0);
+          ASSERT_EQ(d.decodeStatus, 0);
+          EXPECT_TRUE(d.guardsIntact);
+          const Raster rr = rasterFor(u, w);
+          EXPECT_EQ(d.bytes, (size_t{rr.rowBytes} + rr.rowBytes2) * h);
+          const test::GuardedDecode other = test::decodeGuarded(c, u, frame, 1, false, scale, 0x3C);
+          EXPECT_TRUE(other.raster == d.raster) << "unwritten bytes, or the thread count changed them";
+          const Planes420 got = planesOf(d.raster, rr, w, h);
+          // The full-size picture averaged over scale x scale boxes.
+          Planes420 want(w, h);
+          for (int i = 0; i < 3; ++i)
+            for (uint32_t y = 0; y < want.planeLines(i); ++y)
+              for (uint32_t x = 0; x < want.planeWidth(i); ++x) {
+                double sum = 0;
+                for (uint32_t v = 0; v < scale; ++v)
+                  for (uint32_t t = 0; t < scale; ++t) sum += big.at(i, x * scale + t, y * scale + v);
+                want.at(i, x, y) = sum / (scale * scale);
+              }
+          if (kind == Scene::Flat) {
+            const uint32_t rows = f.height / 16 * 16 / scale, columns = f.width / 16 * 16 / scale;
+            for (int i = 0; i < 3; ++i) {
+              const uint32_t sub = i == 0 ? 1 : 2;
+              for (uint32_t y = 0; y < rows / sub; ++y)
+                for (uint32_t x = 0; x < columns / sub; ++x)
+                  ASSERT_EQ(got.at(i, x, y), big.at(i, 0, 0))
+                      << "plane " << i << " x " << x << " y " << y;
+            }
+            continue;
+          }
+          EXPECT_GE(psnr(want, got), k.floors[scale == 4 ? 1 : 0]);
+        }
+    }
+  }
+}
+
+// What the reduced sizes do not take is refused when the decoder is made:
+// 16-bit planes and the alpha plane.
+TEST_F(Planar420RoundTrip, ReducedSizesTakeEightBitPlanesWithoutAlpha) {
+  const Format f{"1273 10-bit 640x360 alpha", 1273, 640, 360, 10, 4, true, {}};
+  const CompressedParams c = compressedOf(f);
+  struct Case {
+    uint32_t componentType;
+    bool alpha;
+    int32_t status;
+  };
+  for (const Case& k : {Case{1, false, 0}, Case{4, false, -1002}, Case{0x20000, false, -1002}, Case{1, true, -1002}}) {
+    for (uint32_t scale : {2u, 4u}) {
+      UncompressedParams u = uncompressedOf(k.componentType, k.alpha);
+      u.frameLayout = 512;
+      DecodeOperationParams op{};
+      KEL_MakeDecodeOperationParams(&op, scale, 2, 0, k.alpha ? 1 : 0);
+      KelDecoder* h = nullptr;
+      EXPECT_EQ(KEL_CreateDecoder(&c, &u, &op, &h), k.status) << k.componentType << " alpha " << k.alpha;
+      KEL_DeleteDecoder(h);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelzi

@@ -265,13 +265,10 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
   }
 }
 
-// Reduced-size 4:2:0 planes are not written by any writer yet: such decoders
-// are refused when created, and a scale other than 1, 2 and 4 is refused
-// whatever the ID.
+// A scale other than 1, 2 and 4 is refused whatever the ID.
 TEST_F(ReducedSizeDecode, WhatHasNoReducedWriterIsRefusedAtCreation) {
   struct Case { uint32_t id, chroma; uint32_t frameLayout; uint32_t scale; int32_t status; };
-  const Case cases[] = {{1271, 4, 512, 2, -16}, {1274, 4, 1024, 4, -16}, {1241, 1, 16, 3, -1005},
-                        {1242, 1, 32, 8, -1005}};
+  const Case cases[] = {{1241, 1, 16, 3, -1005}, {1242, 1, 32, 8, -1005}, {1271, 4, 512, 3, -1002}};
   for (const Case& k : cases) {
     CompressedParams c{};
     if (k.id >= 1270) {
