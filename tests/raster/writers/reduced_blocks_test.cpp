@@ -5,6 +5,7 @@
 // row, field pictures at half size every row).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "decoder/planes/colour_matrix.h"
@@ -96,6 +97,96 @@ TEST(ReducedBlocks, WriterPlacesTheStagesSamplesAtTheirPicturePositions) {
 // The rows of a field picture's reduced block, group by group: at half size
 // line 0 takes group 0's first rows, line 1 group 2's first rows, line 2 group
 // 0's second rows, line 3 group 2's second rows, lines 4 to 7 groups 1 and 3.
+// Field macroblocks, side-by-side halves and macroblock layouts without lower
+// blocks at reduced size: the upper blocks' lines on the first rows, the lower
+// blocks' below them (field macroblocks: the second field's lines under the
+// first's), or beside them one reduced macroblock to the right (a later
+// macroblock's upper half is then overwritten, as at full size); the bottom
+// trimmed as at full size and reduced; nothing written past the raster's
+// width or the row's lines.
+TEST(ReducedBlocks, FieldMacroblocksSideBySideHalvesAndLayoutsWithoutLowerBlocks) {
+  constexpr uint32_t kMacroblocks = 2, kWidth = 48;
+  // Every sample names its macroblock, block, row and column.
+  std::vector<uint16_t> row(512 * kMacroblocks);
+  for (uint32_t m = 0; m < kMacroblocks; ++m)
+    for (uint32_t b = 0; b < 8; ++b)
+      for (uint32_t i = 0; i < 64; ++i) row[512 * m + 64 * b + i] = static_cast<uint16_t>(((37 * m + 29 * b + 3 * i) & 255) << 6);
+  for (uint32_t scale : {2u, 4u}) {
+    for (uint32_t frame : {0u, 1u}) {
+      for (int mode = 0; mode < 4; ++mode) {
+        for (uint32_t pad : {0u, 6u, 12u}) {
+          for (uint32_t blockLayout : {7u, 2u}) {
+            const bool fieldMode = (mode & 1) != 0, sideBySide = (mode & 2) != 0;
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " frame " << frame << " field " << fieldMode
+                                            << " side " << sideBySide << " pad " << pad << " mb layout " << blockLayout);
+            test::WriterSetup s;
+            s.scale = scale;
+            s.frameLayout = 16;
+            s.progressive = frame;
+            s.width = kWidth;
+            s.height = 64;
+            s.padLines = static_cast<uint16_t>(pad);
+            s.lastRowPartial = pad != 0;
+            auto w = test::makeWriter(s);
+            RasterConversionParams p = test::paramsOf(s);
+            p.blockLayout = blockLayout;
+            ASSERT_EQ(w->init(p), 0);
+            const uint32_t pixels = kWidth / scale, pitch = 2 * pixels;
+            const uint32_t rowShift = frame ? (scale == 2 ? 1 : 2) : (scale == 2 ? 0 : 1);
+            const uint32_t half = 8u >> rowShift;
+            test::GuardedRaster raster(size_t{pitch} * 2 * half);
+            ConvertOptions o{};
+            o.fieldMode = fieldMode;
+            o.splitEven = sideBySide;
+            o.lastRowPartial = pad != 0;
+            ASSERT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, kMacroblocks, &o), 0);
+            ASSERT_TRUE(raster.guardsIntact());
+
+            // Lines of each half after trimming (as at full size), reduced.
+            uint32_t upper = 8, lower = 8;
+            if (pad > 8) {
+              upper = 16 - pad;
+              lower = 0;
+            } else if (pad != 0) {
+              lower = 8 - pad;
+              if (fieldMode && sideBySide) {
+                upper = (17 - pad) / 2;
+                lower = (16 - pad) / 2;
+              }
+            }
+            upper >>= rowShift;
+            lower >>= rowShift;
+            if (blockLayout == 2) lower = 0;
+            std::vector<uint8_t> want(raster.size(), test::GuardedRaster::kUntouched);
+            const uint32_t mbPixels = 16 / scale, rowSamples = mbPixels / 2;
+            const uint32_t linePixels = kMacroblocks * mbPixels;
+            auto paint = [&](uint32_t rowIndex, uint32_t lowerHalf, uint32_t blockRow) {
+              const uint32_t shiftPixels = lowerHalf && sideBySide ? mbPixels : 0;
+              const uint32_t end = std::min(linePixels + shiftPixels, pixels);
+              const uint32_t start = reducedRowStart(scale, frame != 0, blockRow);
+              for (uint32_t x = shiftPixels; x < end; x += 2) {
+                const uint32_t m = (x - shiftPixels) / mbPixels, within = (x - shiftPixels) % mbPixels;
+                const uint16_t* mb = row.data() + 512 * m;
+                auto sample = [&](uint32_t block, uint32_t col) { return uint8_t(mb[64 * block + start + col] >> 6); };
+                const uint32_t lumaBlock = 2 * lowerHalf + (within >= rowSamples ? 1 : 0);
+                // Layout 2 keeps only the upper blocks, chroma Cr then Cb.
+                const uint32_t cbBlock = blockLayout == 2 ? 3 : 4 + lowerHalf;
+                const uint32_t crBlock = blockLayout == 2 ? 2 : 6 + lowerHalf;
+                const uint8_t bytes[4] = {sample(lumaBlock, within % rowSamples), sample(cbBlock, within / 2),
+                                          sample(lumaBlock, within % rowSamples + 1), sample(crBlock, within / 2)};
+                std::copy_n(bytes, 4, want.data() + size_t{rowIndex} * pitch + 2 * x);
+              }
+            };
+            for (uint32_t r = 0; r < std::min(upper, half); ++r) paint(r, 0, r);
+            for (uint32_t r = 0; r < std::min(lower, half); ++r) paint(sideBySide ? r : half + r, 1, r);
+            EXPECT_EQ(raster.bytes(), want);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ReducedBlocks, RowStartsOfFieldAndFramePictures) {
   const uint32_t halfField[8] = {0, 16, 4, 20, 8, 24, 12, 28};
   const uint32_t quarterField[4] = {0, 8, 2, 10};

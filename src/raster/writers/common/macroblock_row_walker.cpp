@@ -10,36 +10,69 @@ namespace {
 
 unsigned scaleShiftOf(uint32_t scale) { return scale == 2 ? 1 : scale == 4 ? 2 : 0; }
 
-// Reduced sizes: the row's lines on consecutive rows (the geometry's pitch).
-// A frame picture's macroblock row holds 16 >> shift lines, a field picture's
-// twice as many (a field at half size keeps its line count).
+// The upper and lower line counts of a macroblock row after the bottom
+// trimming of lastRowPartial (`upper` and `lower` otherwise).
+void trimHalves(const RasterWriter& w, const ConvertOptions& o, uint32_t& upper, uint32_t& lower) {
+  if (o.lastRowPartial == 0) return;
+  const uint32_t pad = std::min<uint32_t>(w.padLines, 16);
+  if (pad <= 8) {
+    upper = 8;
+    lower = 8 - pad;
+    if (o.fieldMode != 0 && o.splitEven != 0) {
+      const uint32_t n = 16 - pad;
+      lower = n / 2;
+      upper = n - n / 2;
+    }
+  } else {
+    upper = 16 - pad;
+    lower = 0;
+  }
+}
+
+// Reduced sizes: the row's lines on consecutive rows (the geometry's pitch),
+// the upper blocks' lines first, then the lower blocks' (with field
+// macroblocks the two fields' lines, one over the other); with side-by-side
+// halves the lower blocks' lines share the upper ones' rows, one reduced
+// macroblock to the right. A frame picture's half holds 8 >> shift lines, a
+// field picture's twice as many (a field at half size keeps its line count).
+// Macroblock layouts 2 and 8 have no lower blocks.
 int32_t planReducedRow(const RasterWriter& w, const ConvertOptions& o, uint8_t elementBytes,
                        uint32_t linePixels, MacroblockRowPlan& plan) {
   const uint32_t layout = w.frameLayout;
   if (layout != 16 && layout != 32 && layout != 512 && layout != 1024) return kConvLayoutUnsupported;
-  if (o.fieldMode != 0 || o.splitEven != 0) return kConvLayoutUnsupported;
   const unsigned shift = scaleShiftOf(w.scale);
   const bool frame = w.progressive == 1;
   const unsigned rowShift = frame ? shift : shift - 1;
   const uint32_t halfLines = 8u >> rowShift;
-  const uint32_t pictureLines = o.lastRowPartial != 0 ? 16 - std::min<uint32_t>(w.padLines, 16) : 16;
-  const uint32_t lines = pictureLines >> rowShift;
+  const bool sideBySide = o.splitEven != 0;
+  // Both halves whole (the geometry's counts at reduced size belong to its
+  // decimated reading of whole blocks, which the stages do not leave), then
+  // trimmed at full size and reduced.
+  uint32_t upper = 8, lower = 8;
+  trimHalves(w, o, upper, lower);
+  upper >>= rowShift;
+  lower >>= rowShift;
+  if (w.blockLayout == 2 || w.blockLayout == 8) lower = 0;
   plan.lineCount = 0;
   plan.pixels = linePixels;
   plan.macroblockPixels = 16u >> shift;
   plan.rowSamples = 8u >> shift;
   plan.macroblocks = (linePixels + plan.macroblockPixels - 1) / plan.macroblockPixels;
-  for (uint32_t j = 0; j < lines; ++j) {
+  // The last macroblock's lower half lies one macroblock past the row's
+  // macroblocks, still inside the raster's width.
+  if (sideBySide) plan.pixels = std::min(linePixels + plan.macroblockPixels, scaledLinePixels(w, w.width));
+  auto add = [&](uint32_t rowIndex, bool lowerHalf, uint32_t row) {
     MacroblockRowPlan::Line& line = plan.lines[plan.lineCount++];
-    const uint32_t row = j % halfLines;
-    line.rowElements = uint64_t{j} * w.rowStride;
+    line.rowElements = uint64_t{rowIndex} * w.rowStride;
     line.secondField = 0;
     line.offset = line.rowElements * elementBytes;
-    line.shift = 0;
-    line.lower = j >= halfLines ? 1 : 0;
+    line.shift = static_cast<uint16_t>(lowerHalf && sideBySide ? plan.macroblockPixels : 0);
+    line.lower = lowerHalf ? 1 : 0;
     line.blockRow = static_cast<uint8_t>(row);
     line.rowStart = static_cast<uint16_t>(reducedRowStart(w.scale, frame, row));
-  }
+  };
+  for (uint32_t row = 0; row < upper && row < halfLines; ++row) add(row, false, row);
+  for (uint32_t row = 0; row < lower && row < halfLines; ++row) add(sideBySide ? row : halfLines + row, true, row);
   return kConvOk;
 }
 
@@ -85,24 +118,8 @@ int32_t prepareMacroblockRow(RasterWriter& w, const ConvertOptions* options, uin
 
   uint32_t upper = w.upperLines;
   uint32_t lower = w.lowerLines;
-  if (o.lastRowPartial != 0) {
-    const uint32_t pad = std::min<uint32_t>(w.padLines, 16);
-    if (pad <= 8) {
-      upper = 8;
-      lower = 8 - pad;
-      if (shift == 0 && fieldMode && sideBySide) {
-        const uint32_t n = 16 - pad;
-        lower = n / 2;
-        upper = n - n / 2;
-      }
-    } else {
-      upper = 16 - pad;
-      lower = 0;
-    }
-  }
-  upper >>= shift;
-  lower >>= shift;
-  const uint32_t halfLines = 8u >> shift;
+  trimHalves(w, o, upper, lower);
+  const uint32_t halfLines = 8u;
 
   plan.lineCount = 0;
   plan.pixels = linePixels;

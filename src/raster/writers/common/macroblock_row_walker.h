@@ -72,13 +72,14 @@ uint32_t scaledLinePixels(const RasterConverter& converter, uint32_t fullScalePi
 // with splitTenBit set to `splitTenBit` (1 only for the split 10-bit raster,
 // whose field offset covers 1.25 pitches). Scale 2 and 4 serve the layouts
 // that hold one picture at reduced size (16, 32, 512, 1024): the reduced lines
-// of the row go to consecutive raster rows, the upper blocks' lines first, a
-// partial last row keeping the lines of the picture at that size. Returns 0,
-// or kConvLayoutUnsupported for a placement the walker cannot do safely: a
-// frame layout outside the geometry's five groups; a scale other than 1, 2
-// and 4; reduced sizes in any other layout or with field macroblocks or
-// side-by-side halves; field macroblocks whose lower half would start half a
-// line in.
+// of the row go to consecutive raster rows, the upper blocks' lines first (with
+// field macroblocks: the first field's), then the lower blocks' (none for
+// macroblock layouts 2 and 8), or with side-by-side halves on the upper lines'
+// rows one reduced macroblock to the right; a partial last row keeps the lines
+// of the picture at that size. Returns 0, or kConvLayoutUnsupported for a
+// placement the walker cannot do safely: a frame layout outside the
+// geometry's five groups; a scale other than 1, 2 and 4; reduced sizes in any
+// other layout; field macroblocks whose lower half would start half a line in.
 int32_t prepareMacroblockRow(RasterWriter& writer, const ConvertOptions* options,
                              uint8_t elementBytes, uint32_t linePixels, MacroblockRowPlan& plan,
                              uint8_t splitTenBit = 0);
