@@ -1,6 +1,7 @@
 #include "encoder/transform_stage_set.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -22,12 +23,14 @@ namespace kelzi {
 
 namespace {
 
+std::atomic<bool> portableReaders{false};
+
 class TransformStageSet final : public MacroblockRowSource {
  public:
   explicit TransformStageSet(const TransformStageSetup& s) : s_(s) {
     const uint32_t simd = simdLevel(getCpuFeatureMask());
     ConverterFactory factory;
-    factory.setBasicPath(false);
+    factory.setBasicPath(portableReaders.load());
     if (s.chromaFormat == 3) factory.setLevel3Flag(true);
     if (s.resampled && s.chromaFormat != 2) {
       // Resampled lines are 4:2:2 only.
@@ -283,5 +286,7 @@ int32_t probeTransformStages(const TransformStageSetup& setup) {
 RowSourceFactory transformStageSetFactory(const TransformStageSetup& setup) {
   return [setup]() -> std::unique_ptr<MacroblockRowSource> { return std::make_unique<TransformStageSet>(setup); };
 }
+
+void setPortableReadersForTests(bool on) { portableReaders.store(on); }
 
 }  // namespace kelzi

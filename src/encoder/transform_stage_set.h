@@ -54,4 +54,9 @@ RowSourceFactory transformStageSetFactory(const TransformStageSetup& setup);
 // cannot be had), else 0.
 int32_t probeTransformStages(const TransformStageSetup& setup);
 
+// Test hook (not exported): transform stages made while it is set ask their
+// converter factory for the raster reader with its basic-path option set, so
+// that rasters are read by the portable reader classes.
+void setPortableReadersForTests(bool on);
+
 }  // namespace kelzi

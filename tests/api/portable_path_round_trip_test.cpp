@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decoder/band_jobs.h"
+#include "encoder/transform_stage_set.h"
 #include "support/round_trip_frames.h"
 
 namespace kelzi {
@@ -22,7 +23,10 @@ namespace {
 class PortablePathRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(KEL_Initialize(), 0); }
-  void TearDown() override { setPortableStagesForTests(false); }
+  void TearDown() override {
+    setPortableStagesForTests(false);
+    setPortableReadersForTests(false);
+  }
 };
 
 struct Stream {
@@ -118,6 +122,68 @@ TEST_F(PortablePathRoundTrip, PortableStagesDecodeTheMainIds) {
       EXPECT_GE(d.psnr, c.floor) << c.id << " scale " << c.scale;
     }
   }
+}
+
+// The raster of 8-bit codes: the high bytes of the 10-bit word raster.
+std::vector<uint8_t> highBytes(const std::vector<uint8_t>& words) {
+  std::vector<uint8_t> b(words.size() / 2);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = words[2 * i + 1];
+  return b;
+}
+
+TEST_F(PortablePathRoundTrip, PortableReadersCodeTheSameFramesWhereTheyShareTheRule) {
+  // 10-in-16 and 8-bit YCbCr rasters into 4:2:2 profiles, and 16-bit RGB into
+  // the RGB-coded profile, at 10 bits: the portable readers give the vector
+  // readers' samples, so the frames are the same bytes.
+  struct Case { uint32_t id; uint32_t componentType; bool rgb; };
+  const Case cases[] = {{1235, 4, false}, {1241, 4, false}, {1237, 1, false}, {1237, 4, false}, {1256, 16, true}};
+  for (const Case& c : cases) {
+    CompressedParams cp{};
+    KEL_MakeCompressedParamsHD(&cp, c.id, 0);
+    if (c.rgb) {
+      cp.colourModel = 2;
+      cp.colourTag = 1;
+    }
+    const uint32_t frameLayout = c.id == 1241 ? 1 : 64;
+    UncompressedParams u{};
+    KEL_MakeUncompressedParams(&u, c.componentType, 0, c.rgb ? 2 : 1, c.rgb ? 0x8 : 0x1, frameLayout, 0, 0, 0, 0);
+    uint32_t width = 0, height = 0;
+    ASSERT_EQ(0, KEL_GetRasterSize(&cp, &u, 1, &width, &height));
+    const test::CodePlanes scene = test::naturalScene(width, height, c.rgb);
+    const uint32_t pitch = KEL_GetRowBytes(width, &u);
+    std::vector<uint8_t> raster;
+    if (c.rgb) {
+      raster = test::rgbWordRaster(scene, pitch, 16);
+    } else {
+      UncompressedParams words = u;
+      KEL_MakeUncompressedParams(&words, 4, 0, 1, 0x1, frameLayout, 0, 0, 0, 0);
+      raster = test::yccWordRaster(scene, KEL_GetRowBytes(width, &words));
+      if (c.componentType == 1) raster = highBytes(raster);
+    }
+    const std::vector<uint8_t> vector = test::encodeRaster(cp, u, raster);
+    setPortableReadersForTests(true);
+    const std::vector<uint8_t> portable = test::encodeRaster(cp, u, raster);
+    setPortableReadersForTests(false);
+    ASSERT_FALSE(vector.empty()) << c.id;
+    ASSERT_FALSE(portable.empty()) << c.id;
+    EXPECT_TRUE(vector == portable) << c.id << " type " << c.componentType;
+  }
+  // The portable readers read whole macroblocks only: a width that is not a
+  // multiple of 16 is refused when the encoder is configured.
+  CompressedParams cp{};
+  KEL_MakeCompressedParamsRI(&cp, 1271, 648, 360, 1, 1, 1, 10, 0, 0, 0, 0, 0, 0, 0);
+  UncompressedParams u{};
+  KEL_MakeUncompressedParams(&u, 4, 0, 1, 0x1, 64, 0, 0, 0, 0);
+  EncodeOperationParams e{};
+  KEL_MakeEncodeOperationParams(&e, 2);
+  for (bool portable : {false, true}) {
+    setPortableReadersForTests(portable);
+    KelEncoder* encoder = nullptr;
+    const int32_t status = KEL_CreateEncoder(&cp, &u, &e, &encoder);
+    EXPECT_EQ(status == 0, !portable) << status;
+    if (encoder) KEL_DeleteEncoder(encoder);
+  }
+  setPortableReadersForTests(false);
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ enum class ReaderFamily : uint8_t {
   RgbToYcc,        // RGB(A) converted with the forward matrix
   Ycc444Scaled16,  // range-scaled 16-bit 4:4:4 (RGB coded as RGB)
   Rgb,             // RGB(A) coded as RGB
+  Basic,           // the portable (basic-path) readers
 };
 
 #define KELZI_READER_CLASSES(X)                   \
@@ -142,7 +143,17 @@ enum class ReaderFamily : uint8_t {
   X(Rgb10in16Reader, Rgb)                         \
   X(Rgb10in16AlphaReader, Rgb)                    \
   X(RgbScaled16Reader, Rgb)                       \
-  X(Rgb16Reader, Rgb)
+  X(Rgb16Reader, Rgb)                             \
+  X(BasicYcc8Reader, Basic)                       \
+  X(BasicYcc10SplitReader, Basic)                 \
+  X(BasicYccFloatReader, Basic)                   \
+  X(BasicYcc10in16Reader, Basic)                  \
+  X(BasicYccScaled16Reader, Basic)                \
+  X(BasicYcc10PackedReader, Basic)                \
+  X(BasicRgb8Reader, Basic)                       \
+  X(BasicRgb10in16Reader, Basic)                  \
+  X(BasicRgbScaled16Reader, Basic)                \
+  X(BasicRgb16Reader, Basic)
 
 enum class ReaderClass : uint8_t {
   None,

@@ -231,6 +231,7 @@ RasterReader* makeReader(const ReaderChoice& c) {
     case ReaderFamily::RgbToYcc: return makeRgbToYccFamilyReader(c);
     case ReaderFamily::Ycc444Scaled16: return makeYcc444Scaled16FamilyReader(c);
     case ReaderFamily::Rgb: return makeRgbFamilyReader(c);
+    case ReaderFamily::Basic: return makeBasicFamilyReader(c);
     case ReaderFamily::None: break;
   }
   return nullptr;
@@ -260,6 +261,32 @@ ReaderChoice ConverterFactory::chooseRasterReader(uint32_t ct, uint32_t colour, 
   choice.simdLevel = simdLevel;
   choice.classOption = ct == kComponent12In16 ? 1 : 0;
   R& cls = choice.cls;
+  if (basicPath) {
+    // The portable classes, by component type (alpha and the range mode play
+    // no part): RGB-coded macroblocks with level3, YCbCr rasters without.
+    if (level3) {
+      if (colour != kColourRgb) return choice;
+      switch (ct) {
+        case kComponent8Bit: cls = R::BasicRgb8Reader; break;
+        case kComponent10In16: cls = R::BasicRgb10in16Reader; break;
+        case kComponentScaled16: cls = R::BasicRgbScaled16Reader; break;
+        case kComponent16Bit: cls = R::BasicRgb16Reader; break;
+        default: break;
+      }
+      return choice;
+    }
+    if (!isYccCode(colour)) return choice;
+    switch (ct) {
+      case kComponent8Bit: cls = R::BasicYcc8Reader; break;
+      case kComponentSplit10: cls = R::BasicYcc10SplitReader; break;
+      case kComponentFloat: cls = R::BasicYccFloatReader; break;
+      case kComponent10In16: cls = R::BasicYcc10in16Reader; break;
+      case kComponentScaled16: cls = R::BasicYccScaled16Reader; break;
+      case kComponentPacked10: cls = R::BasicYcc10PackedReader; break;
+      default: break;
+    }
+    return choice;
+  }
   if (!level3) {
     if (isYccCode(colour) || rangeMode == 6) {
       if (!alpha && ct == kComponent8Bit) {

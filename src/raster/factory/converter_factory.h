@@ -25,10 +25,11 @@ class LineResampler;
 //
 // rangeMode is the caller's range mode word: 6 forces the YCbCr choices and 7
 // the RGB choices when the colour code is neither, and both select the
-// unclamped variants (clampFlag false). The reader, line-reader and block-stage
-// choices are those made with basicPath clear, which every owner ensures; the
-// writer choice with basicPath set gives the basic-path RGB(A) classes for RGB
-// output (chooseRasterWriter).
+// unclamped variants (clampFlag false). The line-reader and block-stage
+// choices are those made with basicPath clear, which every owner ensures; with
+// basicPath set the reader choice gives the portable reader classes (RGB-coded
+// with level3, YCbCr rasters without) and the writer choice the basic-path
+// classes (chooseRasterWriter).
 class ConverterFactory {
  public:
   // enabled = 1; basicPath = 1 when the processor has none of SSE3, SSSE3,

@@ -45,6 +45,7 @@ RasterReader* makeYcc10PackedFamilyReader(const ReaderChoice& choice);
 RasterReader* makeRgbToYccFamilyReader(const ReaderChoice& choice);
 RasterReader* makeYcc444Scaled16FamilyReader(const ReaderChoice& choice);
 RasterReader* makeRgbFamilyReader(const ReaderChoice& choice);
+RasterReader* makeBasicFamilyReader(const ReaderChoice& choice);
 
 LineReader* makeLineReader(const LineReaderChoice& choice);
 

@@ -22,6 +22,9 @@ BandReader::Traits splitTraits() {
 
 Ycc10SplitReader::Ycc10SplitReader() : BandReader(splitTraits()), kernel_(readerKernels().split10Line) {}
 
+Ycc10SplitReader::Ycc10SplitReader(KernelIsa top)
+    : BandReader(splitTraits()), kernel_(ReaderKernelTables::forMask(kernelMaskUpTo(top)).split10Line) {}
+
 bool Ycc10SplitReader::hasSources(const uint8_t*, const ConvertOptions& options) {
   highBase_ = options.highPlane;
   lowBase_ = options.lowPlane;

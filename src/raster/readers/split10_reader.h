@@ -9,6 +9,7 @@
 // >> 2; 10: v; 12: v << 2), limited and level-shifted.
 #pragma once
 
+#include "cpu/kernel_dispatch.h"
 #include "raster/kernels/split10_unpack.h"
 #include "raster/readers/band_reader.h"
 
@@ -21,6 +22,8 @@ class Ycc10SplitReader : public BandReader {
   Ycc10SplitReader();
 
  protected:
+  // The kernel of the table of `top` and the sets below it.
+  explicit Ycc10SplitReader(KernelIsa top);
   int32_t prepareCall(bool anyWidth, const SampleLimits& limits) override;
   void decodeLine(const uint8_t* line, size_t first, size_t pixels, bool partialColumns, bool withAlpha,
                   const LineOutput& out) override;

@@ -1,0 +1,82 @@
+// The portable (basic-path) readers of YCbCr 4:2:2 rasters: plain scalar code,
+// one pixel pair at a time, on the band reader's frame (line addressing, the
+// macroblock forms 1, 8 and 0x20, the last band, 16-bit planes). Samples are
+// taken as they are: each element brought to the coded depth D by the class's
+// rule, limited by the configured bounds and level-shifted.
+//
+// Pixel pairs: Cb Y0 Cr Y1 with colourLayout 2, else Y0 Cb Y1 Cr.
+//   BasicYcc8Reader (type 1):     e << (D - 8)
+//   BasicYcc10in16Reader (4):     macroblocks: v = e >> 6, then v rounded half
+//                                 up to D bits below 10 (v << (D - 10) above);
+//                                 planes: (e + 2^(15-D)) >> (16 - D)
+//   BasicYccScaled16Reader (8):   signed e (0 black, 16384 white; chroma +-8192
+//                                 the excursion): luma u = ((e (W - B) + 8192)
+//                                 >> 14) + B, chroma u = (((e X) >> 12) + 65537)
+//                                 >> 1, u limited to 0..65535, then (u +
+//                                 2^(15-D)) >> (16 - D)
+//   BasicYccFloatReader (32):     luma u = trunc(e * 56064 + 4096.5), chroma u =
+//                                 trunc(e * 57344 + 32768.5) in single
+//                                 precision, u limited to 0..65535 (NaN: 0),
+//                                 then as the range-scaled class; form 1 only
+//   BasicYcc10SplitReader (64) and BasicYcc10PackedReader (1024): the rules and
+//                                 addressing of the split and packed readers,
+//                                 on their scalar kernels
+// None offers the any-width read (-8): widths that are not a multiple of 16,
+// odd heights and alpha are not served. Planes only with 16-bit samples.
+#pragma once
+
+#include "raster/readers/band_reader.h"
+#include "raster/readers/packed/ycc10_packed_reader.h"
+#include "raster/readers/split10_reader.h"
+
+namespace kelzi {
+
+enum class BasicYccInput : uint8_t { kBytes, kWords10, kScaled16, kFloat };
+
+class BasicYccReader : public BandReader {
+ public:
+  explicit BasicYccReader(BasicYccInput input);
+
+ protected:
+  int32_t prepareCall(bool anyWidth, const SampleLimits& limits) override;
+  void decodeLine(const uint8_t* line, size_t first, size_t pixels, bool partialColumns, bool withAlpha,
+                  const LineOutput& out) override;
+  int32_t classRefusal(ReadOperation operation) const override;
+
+ private:
+  int32_t code(const uint8_t* element, bool chroma) const;
+  BasicYccInput input_;
+  SampleLimits limits_;
+};
+
+class BasicYcc8Reader final : public BasicYccReader {
+ public:
+  BasicYcc8Reader() : BasicYccReader(BasicYccInput::kBytes) {}
+};
+
+class BasicYcc10in16Reader final : public BasicYccReader {
+ public:
+  BasicYcc10in16Reader() : BasicYccReader(BasicYccInput::kWords10) {}
+};
+
+class BasicYccScaled16Reader final : public BasicYccReader {
+ public:
+  BasicYccScaled16Reader() : BasicYccReader(BasicYccInput::kScaled16) {}
+};
+
+class BasicYccFloatReader final : public BasicYccReader {
+ public:
+  BasicYccFloatReader() : BasicYccReader(BasicYccInput::kFloat) {}
+};
+
+class BasicYcc10SplitReader final : public Ycc10SplitReader {
+ public:
+  BasicYcc10SplitReader() : Ycc10SplitReader(KernelIsa::kScalar) {}
+};
+
+class BasicYcc10PackedReader final : public Ycc10PackedReader {
+ public:
+  BasicYcc10PackedReader() = default;
+};
+
+}  // namespace kelzi
