@@ -245,7 +245,8 @@ TEST(PlanarWriters, Statuses) {
       {"layout 3 with two lines", false, true, false, 1, 3, 1, 2, kConvLayoutUnsupported},
       {"layout 0 with two lines", true, true, false, 1, 0, 1, 2, kConvLayoutUnsupported},
       {"4:4:4", true, true, false, 2, 1, 1, 1, kConvSamplingUnsupported},
-      {"8-bit 4:2:0 not offered", false, true, false, 256, 1, 1, 1, kConvSamplingUnsupported},
+      {"8-bit 4:2:0 without options", false, true, false, 256, 1, 1, 2, kConvNullBuffer},
+      {"8-bit 4:2:0 colour layout 3", false, true, false, 256, 1, 3, 2, kConvPathUnsupported},
       {"colour layout 3", false, true, false, 1, 1, 3, 1, kConvPathUnsupported},
       {"4:2:0 without options", true, true, false, 256, 1, 1, 2, kConvNullBuffer},
   };

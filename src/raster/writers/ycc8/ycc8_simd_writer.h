@@ -66,8 +66,22 @@ class Ycc8SimdPlanarWriter : public Ycc8SimdWriter {
   // raster + pitch * firstLine; the configured layout is never changed),
   // exactly width pixels per row. Scale 2 / 4: every second / fourth line and
   // sample, output row j at raster + j * pitch (row bytes rounded down to 16,
-  // or the reduced row's bytes when not given). 0; -1; -2; -3 layout; -4 no
-  // memory; 12 a chroma form other than 4:2:2; 3 another colour layout or scale.
+  // or the reduced row's bytes when not given).
+  // 4:2:0 (one field of line-interleaved planes: field line i is plane line 2i,
+  // field chroma line k plane line 2k; options required, firstLine unused),
+  // rows lineStep rows apart (at least 1) at the row bytes as given, or at 2
+  // bytes a pixel of the row. Full size: 2 * (lineCount / 2) rows of width
+  // pixels; the pair rule of the shared line plan (chromaPhase: the lower
+  // field), a row between two chroma lines taking their rounded-up mean,
+  // narrowed as one sample. Half size: lineCount rows, row r from field line r
+  // and chroma line r / 2 ((r - 1) / 2 in the lower field, line 0 for its row
+  // 0), every second sample; quarter size: lineCount / 2 rows, row r from field
+  // line 2r and chroma line r, every fourth sample; (width / scale) rounded
+  // down to even pixels. With the colour step each chroma line is converted
+  // once and a row's luma with its own line (the second of a mean); the
+  // caller's planes are never rewritten.
+  // 0; -1; -2 (also a 4:2:0 call without options); -3 layout; -4 no memory; 12
+  // a chroma form other than 4:2:2 and 4:2:0; 3 another colour layout or scale.
   int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
   RasterPlaneHelper planarHelper;
