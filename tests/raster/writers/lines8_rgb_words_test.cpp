@@ -191,8 +191,24 @@ std::array<int, 3> pixelModel(const RgbCase& c, const std::vector<int>& y, const
   return {wordOf(c, value(luma + t[0])), wordOf(c, value(luma - t[1])), wordOf(c, value(luma + t[2]))};
 }
 
+// Word slots of a pixel per colour layout: words, red, green, blue, alpha.
+struct Slots {
+  int words, r, g, b, a;
+};
+
+Slots slotsOf(uint32_t layout) {
+  switch (layout) {
+    case 4: return {4, 1, 2, 3, 0};     // A R G B
+    case 8: return {4, 2, 1, 0, 3};     // B G R A
+    case 64: return {3, 0, 1, 2, -1};   // R G B
+    case 128: return {3, 2, 1, 0, -1};  // B G R
+    case 2048: return {4, 0, 1, 2, 3};  // R G B A
+    default: return {4, 3, 2, 1, 0};    // 4096: A B G R
+  }
+}
+
 int64_t rowStepOf(const RgbCase& c) {
-  const int64_t pitch = c.rowBytes ? c.rowBytes : 8 * int64_t(c.width);
+  const int64_t pitch = c.rowBytes ? c.rowBytes : 2 * slotsOf(c.colourLayout).words * int64_t(c.width);
   return pitch * std::max<int64_t>(c.lineStep, 1);
 }
 
@@ -205,9 +221,18 @@ void putWord(uint8_t* p, int slot, int v) {
   p[2 * slot + 1] = static_cast<uint8_t>(v >> 8);
 }
 
+// Pixel x of a row in the layout's words.
+void putPixel(const RgbCase& c, uint8_t* row, uint32_t x, const std::array<int, 3>& rgb) {
+  const Slots s = slotsOf(c.colourLayout);
+  uint8_t* px = row + 2 * size_t(s.words) * x;
+  putWord(px, s.r, rgb[0]);
+  putWord(px, s.g, rgb[1]);
+  putWord(px, s.b, rgb[2]);
+  if (s.a >= 0) putWord(px, s.a, c.family == Family::Scaled ? 16384 : 0xFFFF);
+}
+
 std::vector<uint8_t> expectedRaster(const RgbCase& c, const Planes& in) {
   std::vector<uint8_t> out(rasterBytesOf(c), kUntouched);
-  const int alpha = c.family == Family::Scaled ? 16384 : 0xFFFF;
   const uint32_t chroma = (c.width + 1) / 2;
   for (uint32_t n = 0; n < c.lines; ++n) {
     const auto [a, b] = chromaLinesOf(c, n);
@@ -218,15 +243,7 @@ std::vector<uint8_t> expectedRaster(const RgbCase& c, const Planes& in) {
       cr[m] = (in.chromaAt(in.crStore, a, m) + in.chromaAt(in.crStore, b, m) + 1) >> 1;
     }
     uint8_t* row = out.data() + n * rowStepOf(c);
-    for (uint32_t x = 0; x < c.width; ++x) {
-      const auto rgb = pixelModel(c, y, cb, cr, x);
-      uint8_t* px = row + 8 * size_t(x);
-      const bool alphaLast = c.colourLayout == 8;
-      putWord(px, alphaLast ? 3 : 0, alpha);
-      putWord(px, alphaLast ? 2 : 1, rgb[0]);
-      putWord(px, alphaLast ? 1 : 2, rgb[1]);
-      putWord(px, alphaLast ? 0 : 3, rgb[2]);
-    }
+    for (uint32_t x = 0; x < c.width; ++x) putPixel(c, row, x, pixelModel(c, y, cb, cr, x));
   }
   return out;
 }
@@ -247,6 +264,17 @@ int32_t runPlanar(RasterWriter& w, const RgbCase& c, const Planes& in, std::vect
   return w.writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), in.skip, c.lines, &o);
 }
 
+// The layouts of each family's macroblock path, which its 8-bit paths serve too.
+uint32_t layoutOf(Family f, uint32_t turn) {
+  static constexpr uint32_t kScaled[4] = {8, 4, 64, 128};
+  return f == Family::Scaled ? kScaled[turn % 4] : (turn % 2 ? 4 : 8);
+}
+
+std::vector<uint32_t> refusedLayouts(Family f) {
+  if (f == Family::Scaled) return {16, 2048, 4096};
+  return {16, 64, 128, 2048, 4096};
+}
+
 std::vector<RgbCase> casesOverShapes() {
   std::vector<RgbCase> cases;
   uint32_t turn = 0;
@@ -257,7 +285,7 @@ std::vector<RgbCase> casesOverShapes() {
         c.family = f;
         c.width = width;
         c.lines = lines;
-        c.colourLayout = turn % 2 ? 4 : 8;
+        c.colourLayout = layoutOf(f, turn);
         c.bt601 = turn++ % 3 != 0;
         cases.push_back(c);  // 4:2:2
         for (bool perLine : {false, true})
@@ -470,9 +498,11 @@ TEST(Lines8RgbWords, PlanarRefusalsWriteNothing) {
     ASSERT_EQ(w->init(paramsOf(other)), 0);
     EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), 0, 4, nullptr), kConvNullBuffer);
     other = c;
-    other.colourLayout = 64;  // three-word pixels are not written by these paths
-    if (w->init(paramsOf(other)) == kConvOk) {
-      EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), 0, 4, &o), kConvPathUnsupported);
+    for (uint32_t layout : refusedLayouts(f)) {  // layouts the family's macroblock path refuses too
+      other.colourLayout = layout;
+      ASSERT_EQ(w->init(paramsOf(other)), kConvOk);
+      EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), 0, 4, &o), kConvPathUnsupported)
+          << layout;
     }
     EXPECT_EQ(raster, untouched);
   }
@@ -488,6 +518,36 @@ TEST(Lines8RgbWords, PlanarRefusalsWriteNothing) {
   EXPECT_TRUE(std::all_of(raster.begin(), raster.end(), [](uint8_t b) { return b == kUntouched; }));
 }
 
+
+TEST(Lines8RgbWords, TenBitPlanarOfEightBitPlanesEqualsTheResamplersPathOnCodesTimesFour) {
+  // The same arithmetic on the 16-bit scale: 256 v = 64 (4 v). The 10-bit
+  // lines carry width / 2 chroma samples, so the widths are even.
+  for (uint32_t width : {16u, 34u, 48u, 62u}) {
+    SCOPED_TRACE(width);
+    RgbCase c;
+    c.width = width;
+    c.lines = 3;
+    c.bt601 = width % 4 == 0;
+    const Planes in(c, width);
+    std::vector<uint16_t> luma, cb, cr;
+    for (uint32_t n = 0; n < c.lines; ++n) {
+      for (uint32_t x = 0; x < width; ++x) luma.push_back(uint16_t(in.lumaAt(n, x) << 2));
+      for (uint32_t m = 0; m < width / 2; ++m) {
+        cb.push_back(uint16_t(in.chromaAt(in.cbStore, n, m) << 2));
+        cr.push_back(uint16_t(in.chromaAt(in.crStore, n, m) << 2));
+      }
+    }
+    std::unique_ptr<RasterWriter> planar(createRgb10in16SimdPlanarWriter(0, false));
+    ASSERT_EQ(planar->init(paramsOf(c)), 0);
+    std::vector<uint8_t> tenBit(rasterBytesOf(c), kUntouched);
+    ASSERT_EQ(planar->writePlanarLines(luma.data(), cb.data(), cr.data(), tenBit.data(), 0, c.lines, nullptr), 0);
+    std::vector<uint8_t> eightBit;
+    auto w = makeWriter(Family::TenIn16, 0, false);
+    ASSERT_EQ(w->init(paramsOf(c)), 0);
+    ASSERT_EQ(runPlanar(*w, c, in, eightBit), kConvOk);
+    EXPECT_EQ(eightBit, tenBit);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // The 8-bit line path (writeLines8) of the 10-in-16 and range-scaled families.
@@ -556,7 +616,6 @@ struct Lines {
 
 std::vector<uint8_t> expectedLines(const RgbCase& c, const Lines& in, int64_t offset = kCentred) {
   std::vector<uint8_t> out(rasterBytesOf(c), kUntouched);
-  const int alpha = c.family == Family::Scaled ? 16384 : 0xFFFF;
   const uint32_t pairs = (c.width + 1) / 2;
   for (uint32_t n = 0; n < c.lines; ++n) {
     const auto [a, b] = chromaLinesOf(c, n, false);
@@ -567,15 +626,7 @@ std::vector<uint8_t> expectedLines(const RgbCase& c, const Lines& in, int64_t of
       cr[m] = (in.chromaAt(a, m, 1) + in.chromaAt(b, m, 1) + 1) >> 1;
     }
     uint8_t* row = out.data() + n * rowStepOf(c);
-    for (uint32_t x = 0; x < c.width; ++x) {
-      const auto rgb = linePixelModel(c, offset, y, cb, cr, x);
-      uint8_t* px = row + 8 * size_t(x);
-      const bool alphaLast = c.colourLayout == 8;
-      putWord(px, alphaLast ? 3 : 0, alpha);
-      putWord(px, alphaLast ? 2 : 1, rgb[0]);
-      putWord(px, alphaLast ? 1 : 2, rgb[1]);
-      putWord(px, alphaLast ? 0 : 3, rgb[2]);
-    }
+    for (uint32_t x = 0; x < c.width; ++x) putPixel(c, row, x, linePixelModel(c, offset, y, cb, cr, x));
   }
   return out;
 }
@@ -636,7 +687,7 @@ std::vector<RgbCase> lineCases() {
         c.family = f;
         c.width = width;
         c.lines = lines;
-        c.colourLayout = turn % 2 ? 4 : 8;
+        c.colourLayout = layoutOf(f, turn / 3);
         c.matrixRow = uint16_t(turn++ % 9);
         cases.push_back(c);  // 4:2:2
         for (bool perLine : {false, true})
@@ -780,9 +831,10 @@ TEST(Lines8RgbWords, LineRefusalsWriteNothing) {
     ASSERT_EQ(w->init(paramsOf(other)), 0);
     EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, 4, nullptr), kConvNullBuffer);
     other = c;
-    other.colourLayout = 64;  // three-word pixels: never four words into them
-    if (w->init(paramsOf(other)) == kConvOk) {
-      EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, 4, &o), kConvPathUnsupported);
+    for (uint32_t layout : refusedLayouts(f)) {
+      other.colourLayout = layout;
+      ASSERT_EQ(w->init(paramsOf(other)), kConvOk);
+      EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, 4, &o), kConvPathUnsupported) << layout;
     }
     EXPECT_EQ(raster, untouched);
   }

@@ -1,6 +1,6 @@
 // The 8-bit planar-line paths (writePlanarLines with three 8-bit planes) of
-// the RGB(A) writer families whose pixels are four 16-bit words (16-bit,
-// 10-in-16 and range-scaled): one walk over the call's lines (the shared 8-bit
+// the RGB(A) writer families whose pixels are 16-bit words (16-bit, 10-in-16
+// and range-scaled), and the word rows of their 8-bit line paths: one walk over the call's lines (the shared 8-bit
 // line walker: placement, the 4:2:0 chroma lines of every row, exact width),
 // the 16-pixel YCbCr-to-RGB group kernel on the 16-bit scale, then the
 // family's word rule and its opaque alpha word.
@@ -33,7 +33,7 @@
 
 namespace kelzi {
 
-// What a four-word RGB family puts into its 8-bit planar-line rows.
+// What a 16-bit-word RGB family puts into its 8-bit planar-line rows.
 template <class WordRule>
 struct Lines8RgbForm {
   bool spread257 = false;  // widening: 257 (16-bit family) or 256
@@ -104,8 +104,9 @@ void planar8RowToRgbWords(const WriterKernels& k, const InverseMatrix& matrix, c
   storeRgbWordRow(width, group, form.rule, order, form.alphaWord, k.storePixelWords, row);
 }
 
+
 // The four-word pixel order of colour layouts 4 (A R G B) and 8 (B G R A);
-// false for any other layout (these paths write no three-word pixels).
+// false for any other layout.
 inline bool fourWordOrderOf(uint32_t colourLayout, PixelWordOrder& order) {
   return (colourLayout == 4 || colourLayout == 8) && pixelWordOrderOf(colourLayout, order);
 }
@@ -114,25 +115,28 @@ inline bool fourWordOrderOf(uint32_t colourLayout, PixelWordOrder& order) {
 // 8-bit line path: luma lines 2 * W16 bytes apart, W16 the width rounded up to
 // 16; Cb and Cr lines W16 apart, or W16 / 2 for 4:2:0 with one chroma line per
 // row), converted with the BT.601 matrix when codedColourFlag is set, else
-// BT.709. 4:2:2 (formatCode 1): plane lines firstLine on; 4:2:0 (256): the
-// call's rows from line 0, with the chroma lines of the shared plan.
-// `lastRowOwnChroma`: a 4:2:0 call of one chroma line per row between lines
-// (chromaPhase) that ends the picture (lastBand) gives its last row its own
-// chroma line instead of the one above. Line i of the call goes to raster +
-// i * pitch * max(lineStep, 1), pitch the row bytes or 8 * width when they are
-// 0. Statuses: those of checkLines8Call (-1, -2, 12, -2 without options on
-// 4:2:0), then 3 for a colour layout other than 4 and 8, -4 when the working
-// lines cannot be had; nothing is written before any of them.
+// BT.709, into the pixels of the colour layouts `servesLayout` admits (those
+// of the family's macroblock path: four words A R G B, B G R A, or three
+// words R G B, B G R; pixelWordOrderOf gives the order). 4:2:2 (formatCode 1): plane lines firstLine on; 4:2:0 (256): the call's rows
+// from line 0, with the chroma lines of the shared plan. `lastRowOwnChroma`:
+// a 4:2:0 call of one chroma line per row between lines (chromaPhase) that
+// ends the picture (lastBand) gives its last row its own chroma line instead
+// of the one above. Line i of the call goes to raster + i * pitch *
+// max(lineStep, 1), pitch the row bytes or the pixel's bytes * width when they
+// are 0. Statuses: those of checkLines8Call (-1, -2, 12, -2 without options on
+// 4:2:0), then 3 for another colour layout, -4 when the working lines cannot
+// be had; nothing is written before any of them.
 template <class WordRule>
 int32_t writePlanar8RgbLines(const RasterConverter& w, const WriterKernels& k, const Lines8RgbForm<WordRule>& form,
-                             bool lastRowOwnChroma, const void* lumaPlane, const void* cbPlane, const void* crPlane,
-                             uint8_t* raster, uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) {
+                             bool (*servesLayout)(uint32_t), bool lastRowOwnChroma, const void* lumaPlane,
+                             const void* cbPlane, const void* crPlane, uint8_t* raster, uint32_t firstLine,
+                             uint32_t lineCount, const ConvertOptions* options) {
   if (const int32_t s = checkLines8Call(w, lumaPlane, cbPlane, crPlane, raster, options); s != kConvOk) return s;
   PixelWordOrder order;
-  if (!fourWordOrderOf(w.colourLayout, order)) return kConvPathUnsupported;
+  if (!servesLayout(w.colourLayout) || !pixelWordOrderOf(w.colourLayout, order)) return kConvPathUnsupported;
   const ConvertOptions o = options ? *options : ConvertOptions{};
   const uint32_t width = w.width;
-  const int64_t pitch = w.rasterRowBytes ? int64_t{w.rasterRowBytes} : 8 * int64_t{width};
+  const int64_t pitch = w.rasterRowBytes ? int64_t{w.rasterRowBytes} : 2 * int64_t{order.words} * width;
   const int64_t rowStep = pitch * std::max<int64_t>(o.lineStep, 1);
   const bool chroma420 = w.formatCode == 256;
   const LineChromaPlan plan(chroma420, o, lineCount);

@@ -42,8 +42,9 @@ class Rgb10in16SimdWriter : public Ycc422RgbWordWriter<Rgb10in16SimdWriter> {
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
   // 8-bit lines (rgb10in16_lines8.cpp, runRgbLines8): the Q13 line matrix of
   // codedColourStep with luma at 256 per code, then the top ten bits of each
-  // value (no legal-range limit in any variant); alpha 0xFFFF; 3 for a colour
-  // layout other than 4 and 8. The planar class takes the same path.
+  // value (no legal-range limit in any variant); alpha 0xFFFF; the colour
+  // layouts of the macroblock path (3 for another). The planar class takes
+  // the same path.
   int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
                       uint32_t lineCount, const ConvertOptions* options) override;
 };

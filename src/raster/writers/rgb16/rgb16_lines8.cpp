@@ -19,12 +19,15 @@ struct SixteenBitWords {
   }
 };
 
+// The layouts of this class's macroblock path.
+bool fourWordLayout(uint32_t colourLayout) { return colourLayout == 4 || colourLayout == 8; }
+
 }  // namespace
 
 int32_t Rgb16SimdWriter::writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
                                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) {
   const Lines8RgbForm<SixteenBitWords> form{true, 0xFFFF, {}};
-  return writePlanar8RgbLines(*this, kernelTable(), form, false, luma, cb, cr, raster, firstLine, lineCount, options);
+  return writePlanar8RgbLines(*this, kernelTable(), form, fourWordLayout, false, luma, cb, cr, raster, firstLine, lineCount, options);
 }
 
 int32_t Rgb16SimdWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t,

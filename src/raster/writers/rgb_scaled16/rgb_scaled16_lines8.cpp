@@ -13,17 +13,18 @@ int32_t RgbScaled16SimdWriter::writePlanarLines(const void* luma, const void* cb
   // 16-bit colour values shifted to the 14-bit scale, never limited.
   const ScaledWords scaled{kernelTable().rangeScaleWords, rangeScaleRuleOf(*this, 2, false)};
   const Lines8RgbForm<ScaledWords> form{false, kOpaqueAlpha, scaled};
-  return writePlanar8RgbLines(*this, kernelTable(), form, false, luma, cb, cr, raster, firstLine, lineCount, options);
+  return writePlanar8RgbLines(*this, kernelTable(), form, servesLayout, false, luma, cb, cr, raster, firstLine, lineCount, options);
 }
 
 int32_t RgbScaled16SimdWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t,
                                            uint32_t lineCount, const ConvertOptions* options) {
   PixelWordOrder order;
-  const bool served = fourWordOrderOf(colourLayout, order);
+  const bool served = servesLayout(colourLayout) && pixelWordOrderOf(colourLayout, order);
   const ScaledWords scaled{kernelTable().rangeScaleWords, rangeScaleRuleOf(*this, 2, false)};
   const PixelStoreKernel store = kernelTable().storePixelWords;
-  return runRgbLines8(*this, kernelTable(), rangeScaledLineMatrixQ13(codedColourStep), 256, 8, served, luma, chroma,
-                      raster, lineCount, options,
+  const uint32_t pixelBytes = 2 * uint32_t{order.words};
+  return runRgbLines8(*this, kernelTable(), rangeScaledLineMatrixQ13(codedColourStep), 256, pixelBytes, served, luma,
+                      chroma, raster, lineCount, options,
                       [&](const uint16_t* r, const uint16_t* g, const uint16_t* b, uint32_t pixels, uint8_t* row) {
                         storeRgbChannelRow(r, g, b, pixels, scaled, order, kOpaqueAlpha, store, row);
                       });

@@ -45,8 +45,9 @@ class RgbScaled16SimdWriter : public Ycc422RgbWordWriter<RgbScaled16SimdWriter> 
   // 8-bit lines (rgb_scaled16_lines8.cpp, runRgbLines8): the family's own Q13
   // line matrices (rangeScaledLineMatrixQ13 of codedColourStep) with luma at
   // 256 per code, then the range scaling of the 14-bit value (no legal-range
-  // limit in any variant); alpha 16384; 3 for a colour layout other than 4
-  // and 8. The planar class takes the same path.
+  // limit in any variant); alpha 16384; the colour layouts of the macroblock
+  // path, four words or three (3 for another). The planar class takes the
+  // same path.
   int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
                       uint32_t lineCount, const ConvertOptions* options) override;
 };
