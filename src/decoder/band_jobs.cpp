@@ -157,6 +157,18 @@ int32_t BasicBandJob::run() {
 
 int32_t BasicBandJob::writeDecodedRow() { return resample ? writeResampled() : writeDirect(); }
 
+uint64_t BasicBandJob::splitHighPlaneOffset(uint64_t stride, bool frameOrder) const {
+  // A split raster holds a plane of 2-bit remainders (a quarter of the pitch
+  // per line) followed by the plane of high bytes: per picture in frame-order
+  // layouts, per stored field in the others. The second field of a
+  // frame-order raster starts a quarter line into the remainder plane (the
+  // driver's offset) and so one whole line into the high-byte plane.
+  const uint64_t planeLines = frameOrder ? outputLines : outputLines >> 1;
+  uint64_t offset = (planeLines * stride) / 4;
+  if (frameOrder) offset += (stride - stride / 4) * fieldIndex;
+  return offset;
+}
+
 int32_t BasicBandJob::writeDirect() {
   const uint32_t blocks = blocksPerMacroblock(chromaFormat);
   const uint32_t r = rowIndex;
@@ -168,14 +180,7 @@ int32_t BasicBandJob::writeDirect() {
   uint64_t extraOffset = 0;
   ConvertOptions options{};
   if (componentType == kComponentSplit10) {
-    // A split raster holds a plane of 2-bit remainders (a quarter of the pitch
-    // per line) followed by the plane of high bytes: per picture in frame-order
-    // layouts, per stored field in the others. The second field of a
-    // frame-order raster starts a quarter line into the remainder plane (the
-    // driver's offset) and so one whole line into the high-byte plane.
-    const uint64_t planeLines = frameOrder ? outputLines : outputLines >> 1;
-    extraOffset = (planeLines * stride) / 4;
-    if (frameOrder) extraOffset += (stride - stride / 4) * fieldIndex;
+    extraOffset = splitHighPlaneOffset(stride, frameOrder);
     options.splitTenBit = 1;
   }
   const bool progressive = record == nullptr || record->frameCoded != 0;
@@ -316,7 +321,10 @@ int32_t BasicBandJob::writeResampled() {
   const uint64_t rowOffset = bandRowOffset(progressive, frameOrder, scaledStride, rowIndex, a + c, a);
   if (rowOffset >= static_cast<uint64_t>(destinationEnd - destination)) return CodecMemoryAllocationError;
   band.auxBase = destination + rowOffset / 4;
-  band.destBase = destination + rowOffset;
+  // The rows of a split raster's high-byte plane follow its remainder plane.
+  const uint64_t highPlane = componentType == kComponentSplit10 ? splitHighPlaneOffset(stride, frameOrder) : 0;
+  if (rowOffset + highPlane >= static_cast<uint64_t>(destinationEnd - destination)) return CodecMemoryAllocationError;
+  band.destBase = destination + rowOffset + highPlane;
   return stageStatus(resampler->processLines(bandPlanes, nullptr, writer.get(), &band));
 }
 

@@ -77,6 +77,9 @@ class BasicBandJob : public BandJob {
   int32_t decodeCoefficients();
   int32_t writeDirect();
   int32_t writeResampled();
+  // Byte offset of the high-byte plane's rows from the remainder plane's in a
+  // split 10-bit raster (rows `stride` bytes apart).
+  uint64_t splitHighPlaneOffset(uint64_t stride, bool frameOrder) const;
 
   RowCodeTables tables_{};
   BlockComponentTable alphaBlockKinds_{};  // four luma blocks per macroblock

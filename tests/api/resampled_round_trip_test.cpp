@@ -197,17 +197,15 @@ TEST(ResampledRoundTrip, OtherRasterFormsFailCleanly) {
     int32_t decoded;  // KEL_DecodeFrame, when created is 0
   };
   constexpr Form kForms[] = {
-      {64, 1, 1, 1, -32, 0},     // split 10-bit YCbCr
+      {64, 1, 1, 1, 0, 0},       // split 10-bit YCbCr
       {1024, 1, 1, 1, -1002, 0}, // packed 10-bit YCbCr
       {32, 1, 1, 1, -1002, 0},   // float YCbCr
-      {8, 1, 1, 1, -32, 0},      // range-scaled YCbCr
+      {8, 1, 1, 1, 0, 0},        // range-scaled YCbCr
       {1, 1, 1, 2, -1002, 0},    // 8-bit YCbCr at half scale
       {1, 2, 64, 1, -1002, 0},   // 8-bit R,G,B
-      // The RGB writers have no planar-line path for the line resampler: refused
-      // at creation with the status a frame would give.
-      {1, 2, 8, 1, -37, 0},      // 8-bit B,G,R,A
-      {1, 2, 4, 1, -37, 0},      // 8-bit A,R,G,B
-      {8, 2, 8, 1, -37, 0},      // range-scaled B,G,R,A
+      {1, 2, 8, 1, 0, 0},        // 8-bit B,G,R,A
+      {1, 2, 4, 1, 0, 0},        // 8-bit A,R,G,B
+      {8, 2, 8, 1, 0, 0},        // range-scaled B,G,R,A
   };
   for (const Form& f : kForms) {
     SCOPED_TRACE(testing::Message() << "component " << f.componentType << " model " << f.colourModel << " layout "

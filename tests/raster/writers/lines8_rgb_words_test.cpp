@@ -506,16 +506,18 @@ TEST(Lines8RgbWords, PlanarRefusalsWriteNothing) {
     }
     EXPECT_EQ(raster, untouched);
   }
-  // The range-scaled planar class is fed 10-bit lines by the resampler: its
-  // own planar path is not offered, and it never reads them as 8-bit planes.
+  // The range-scaled planar class is fed 10-bit lines by the resampler and
+  // reads them as such, never as 8-bit planes: 10-bit grey 512 is 8379.
   std::unique_ptr<RasterWriter> planar(createRgbScaled16SimdPlanarWriter(0, false));
   RgbCase c;
   ASSERT_EQ(planar->init(paramsOf(c)), 0);
   std::vector<uint16_t> line(64, 512);
   std::vector<uint8_t> raster(8 * 32, kUntouched);
-  EXPECT_EQ(planar->writePlanarLines(line.data(), line.data(), line.data(), raster.data(), 0, 1, nullptr),
-            kConvNotOffered);
-  EXPECT_TRUE(std::all_of(raster.begin(), raster.end(), [](uint8_t b) { return b == kUntouched; }));
+  EXPECT_EQ(planar->writePlanarLines(line.data(), line.data(), line.data(), raster.data(), 0, 1, nullptr), kConvOk);
+  for (size_t i = 0; i < raster.size(); i += 2) {
+    const int16_t word = int16_t(raster[i] | raster[i + 1] << 8);
+    ASSERT_EQ(word, i % 8 == 6 ? 16384 : 8379) << i;
+  }
 }
 
 

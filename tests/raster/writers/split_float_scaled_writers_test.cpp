@@ -566,9 +566,11 @@ TEST(SplitFloatScaledWriters, FactoryBuildsThePlainClassesAndVariants) {
   std::unique_ptr<RasterWriter> fromRgb(createYccScaled16SimdFromRgbWriter(0, true));
   ASSERT_NE(fromRgb, nullptr);
   EXPECT_TRUE(static_cast<YccScaled16SimdFromRgbWriter&>(*fromRgb).clamped());
-  int32_t status = 0;
-  EXPECT_EQ(factory.createRasterWriter(kComponentSplit10, 1, true, 4, 0, false, 4, &status), nullptr);
-  EXPECT_EQ(status, kConvNotOffered);
+  // The split raster's planar-line class is offered.
+  int32_t status = -1;
+  std::unique_ptr<RasterWriter> planar(factory.createRasterWriter(kComponentSplit10, 1, true, 4, 0, false, 4, &status));
+  EXPECT_NE(dynamic_cast<Ycc10SplitSimdPlanarWriter*>(planar.get()), nullptr);
+  EXPECT_EQ(status, kConvOk);
 }
 
 }  // namespace

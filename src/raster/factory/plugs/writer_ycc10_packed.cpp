@@ -10,9 +10,10 @@ RasterWriter* makeYcc10PackedFamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
     case WriterClass::Ycc10PackedSimdWriter:
       return createYcc10PackedSimdWriter(choice.simdLevel, choice.clampFlag);
-    // The Planar and FromRgb classes exist (createYcc10PackedSimdPlanarWriter,
-    // createYcc10PackedSimdFromRgbWriter) but their own operations are not
-    // built yet: they are plugged when those land.
+    case WriterClass::Ycc10PackedSimdPlanarWriter:
+      return createYcc10PackedSimdPlanarWriter(choice.simdLevel, choice.clampFlag);
+    // The FromRgb class exists (createYcc10PackedSimdFromRgbWriter) but its own
+    // operation is not built yet: it is plugged when that lands.
     case WriterClass::Ycc10PackedWriter:
       return createYcc10PackedWriter();
     case WriterClass::Ycc10PackedPlanarWriter:

@@ -9,12 +9,14 @@ namespace kelzi {
 RasterWriter* makeYcc10SplitFamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
     case WriterClass::Ycc10SplitSimdWriter: return createYcc10SplitSimdWriter(choice.simdLevel, choice.clampFlag);
+    case WriterClass::Ycc10SplitSimdPlanarWriter:
+      return createYcc10SplitSimdPlanarWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::Ycc10SplitWriter:
       return createYcc10SplitWriter();
     case WriterClass::Ycc10SplitFromRgbWriter:
       return createYcc10SplitFromRgbWriter();
     default:
-      return nullptr;  // the planar-line and RGB-coded classes' own paths are not built
+      return nullptr;  // the RGB-coded class's own path is not built
   }
 }
 

@@ -9,6 +9,8 @@ namespace kelzi {
 RasterWriter* makeYccScaled16FamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
     case WriterClass::YccScaled16SimdWriter: return createYccScaled16SimdWriter(choice.simdLevel, choice.clampFlag);
+    case WriterClass::YccScaled16SimdPlanarWriter:
+      return createYccScaled16SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::YccScaled16Writer:
       return createYccScaled16Writer();
     case WriterClass::YccScaled16PlanarWriter:
@@ -16,7 +18,7 @@ RasterWriter* makeYccScaled16FamilyWriter(const WriterChoice& choice) {
     case WriterClass::YccScaled16FromRgbWriter:
       return createYccScaled16FromRgbWriter();
     default:
-      return nullptr;  // the planar-line, alpha and RGB-coded classes' own paths are not built
+      return nullptr;  // the alpha and RGB-coded classes' own paths are not built
   }
 }
 

@@ -16,6 +16,7 @@ bool planPlanarLines(uint32_t frameLayout, uint32_t lineCount, int64_t pitch, ui
       p.evenStart = pitch * firstLine;
       p.oddStart = p.evenStart + pitch;
       p.pairStep = 2 * pitch;
+      p.fieldAreas = false;
       return true;
     case 4:
     case 128:
@@ -27,6 +28,9 @@ bool planPlanarLines(uint32_t frameLayout, uint32_t lineCount, int64_t pitch, ui
       p.evenStart = evenFirst ? first : second;
       p.oddStart = evenFirst ? second : first;
       p.pairStep = pitch;
+      p.fieldAreas = true;
+      p.evenInFirstArea = evenFirst;
+      p.areaRow = first;
       return true;
     }
     default:

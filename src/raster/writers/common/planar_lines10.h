@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "raster/core/convert_options.h"
+#include "raster/kernels/code_words.h"
 #include "common/converter_status.h"
 #include "raster/core/raster_converter.h"
 #include "common/checked_line_buffer.h"
@@ -51,6 +53,31 @@ class PlanarMatrixStep {
   CheckedLineBuffer luma_, cb_, cr_;
 };
 
+// 10-bit planar lines put on the 14-bit scale of decoded macroblock samples
+// (v << 4, kept to 16 bits), so that the families' macroblock kernels convert
+// them; the clamped variants first limit every value to the legal codes
+// 4..1019 (unsigned, so a word of 32768 or more gives 1019) with the variant's
+// clamp kernel. The caller's lines are never rewritten.
+class Planar10Widening {
+ public:
+  // False when the copies cannot be had.
+  bool prepare(uint32_t width);
+  // `clamp` null: no limit.
+  PlanarLines10 widen(const PlanarLines10& line, ClampWordsKernel clamp);
+
+ private:
+  uint32_t width_ = 0;
+  CheckedLineBuffer luma_, cb_, cr_;
+};
+
+// Where a row of a planar-line call lies: its byte offset within its field area
+// (the whole offset from the call's raster address when the rows are
+// consecutive), and whether that area is the second one.
+struct PlanarRowPlace {
+  int64_t rowOffset = 0;
+  bool secondArea = false;
+};
+
 // One planar-line call of a writer for 10-bit lines: the entry checks, the
 // placement and the row plan, with `writeRow(line, rowAddress)` converting one
 // raster row (exactly `width` pixels). In order: -1 not initialised; -2 a null
@@ -71,7 +98,9 @@ class PlanarMatrixStep {
 // firstBand the caller keeps the chroma line after / before the call readable.
 // With averageChroma clear a row of two chroma lines gets the first in cb/cr
 // and the second in cbNext/crNext instead of their mean (a class whose mean is
-// taken on another scale).
+// taken on another scale). A writeRow that also takes a `const PlanarRowPlace&`
+// is handed each row's place too (a raster whose second field lies at an
+// offset of its own).
 template <class WriteRow>
 int32_t runPlanarLines10(const RasterConverter& w, const void* luma, const void* cb, const void* cr,
                          uint8_t* raster, uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options,
@@ -86,9 +115,17 @@ int32_t runPlanarLines10(const RasterConverter& w, const void* luma, const void*
   const uint32_t width = w.width;
   const PlanarLines10 first{static_cast<const uint16_t*>(luma), static_cast<const uint16_t*>(cb),
                             static_cast<const uint16_t*>(cr)};
+  auto write = [&](const PlanarLines10& line, uint8_t* row, const PlanarRowPlace& place) -> int32_t {
+    if constexpr (std::is_invocable_v<WriteRow&, const PlanarLines10&, uint8_t*, const PlanarRowPlace&>) {
+      return writeRow(line, row, place);
+    } else {
+      return writeRow(line, row);
+    }
+  };
   if (w.formatCode == 1) {
     for (uint32_t i = 0; i < lineCount; ++i) {
-      const int32_t s = writeRow(planarLine(first, width, i), raster + placement.offsetOf(i));
+      const PlanarRowPlace place{placement.rowOffsetOf(i), placement.inSecondArea(i)};
+      const int32_t s = write(planarLine(first, width, i), raster + placement.offsetOf(i), place);
       if (s != 0) return s;
     }
     return kConvOk;
@@ -121,7 +158,8 @@ int32_t runPlanarLines10(const RasterConverter& w, const void* luma, const void*
       line.cb = averaged.data();
       line.cr = averaged.data() + chroma;
     }
-    const int32_t s = writeRow(line, raster + int64_t{row} * rowStep);
+    const PlanarRowPlace place{int64_t{row} * rowStep, false};
+    const int32_t s = write(line, raster + place.rowOffset, place);
     if (s != 0) return s;
   }
   return kConvOk;

@@ -25,16 +25,25 @@ struct PlanarRgbKernels {
   Pixel16Stores stores;
 };
 
-// WordRule: void(const RgbGroup&, uint16_t (&words)[3][16]) giving R, G, B words.
-template <class WordRule>
-void planarRowToRgbPixels(const PlanarRgbKernels& k, const PlanarLines10& line, uint32_t width, uint8_t* row,
-                          const WordRule& rule) {
-  static constexpr uint16_t kAlpha[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+// The colour values of one raster row, 16 pixels at a time: emit(rgb, x0, n)
+// takes the group of pixels x0 .. x0 + n - 1 (n < 16 only for the last group).
+// A row of two chroma lines (cbNext / crNext set) takes their exact mean, with
+// one more bit: (a + b) * 32 - 32768 of the 10-bit values.
+template <class Emit>
+void planarRowToRgbGroups(const InverseMatrix& matrix, YccToRgbKernel convert, const PlanarLines10& line,
+                          uint32_t width, Emit&& emit) {
   const uint32_t chroma = width / 2;
+  const bool mean = line.cbNext != nullptr && line.crNext != nullptr;
+  auto centred = [&](const uint16_t* first, const uint16_t* second, uint32_t at) {
+    // A line without chroma (width 1) is neutral.
+    if (chroma == 0) return int16_t{0};
+    at = std::min(at, chroma - 1);
+    const uint16_t v = mean ? static_cast<uint16_t>(((first[at] & 1023) + (second[at] & 1023)) << 5)
+                            : static_cast<uint16_t>(first[at] << 6);
+    return static_cast<int16_t>(static_cast<uint16_t>(v - 32768));
+  };
   YccGroup in;
   RgbGroup out;
-  uint16_t words[3][16];
-  auto* dst = reinterpret_cast<uint16_t*>(row);
   for (uint32_t x0 = 0; x0 < width; x0 += 16) {
     const uint32_t n = std::min<uint32_t>(16, width - x0);
     for (uint32_t i = 0; i < 16; ++i) {
@@ -42,22 +51,30 @@ void planarRowToRgbPixels(const PlanarRgbKernels& k, const PlanarLines10& line, 
       in.luma[i] = static_cast<uint16_t>(y << 6);
     }
     for (uint32_t c = 0; c < 8; ++c) {
-      // A line without chroma (width 1) is neutral.
-      const uint32_t at = x0 / 2 + c;
-      const uint16_t b = chroma ? line.cb[std::min(at, chroma - 1)] : 512;
-      const uint16_t r = chroma ? line.cr[std::min(at, chroma - 1)] : 512;
-      in.cb[c] = static_cast<int16_t>(static_cast<uint16_t>((b << 6) - 32768));
-      in.cr[c] = static_cast<int16_t>(static_cast<uint16_t>((r << 6) - 32768));
+      in.cb[c] = centred(line.cb, line.cbNext, x0 / 2 + c);
+      in.cr[c] = centred(line.cr, line.crNext, x0 / 2 + c);
     }
-    k.convert(*k.matrix, in, out);
-    rule(out, words);
+    convert(matrix, in, out);
+    emit(static_cast<const RgbGroup&>(out), x0, n);
+  }
+}
+
+// WordRule: void(const RgbGroup&, uint16_t (&words)[3][16]) giving R, G, B words.
+template <class WordRule>
+void planarRowToRgbPixels(const PlanarRgbKernels& k, const PlanarLines10& line, uint32_t width, uint8_t* row,
+                          const WordRule& rule) {
+  static constexpr uint16_t kAlpha[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  uint16_t words[3][16];
+  auto* dst = reinterpret_cast<uint16_t*>(row);
+  planarRowToRgbGroups(*k.matrix, k.convert, line, width, [&](const RgbGroup& rgb, uint32_t x0, uint32_t n) {
+    rule(rgb, words);
     uint16_t* p = dst + 4 * size_t(x0);
     if (n == 16) {
       k.stores.block(p, words[0], words[1], words[2], words[0] + 8, words[1] + 8, words[2] + 8, kAlpha);
     } else {
       for (uint32_t i = 0; i < n; ++i) k.stores.pixel(p + 4 * i, words[0][i], words[1][i], words[2][i]);
     }
-  }
+  });
 }
 
 // A whole planar-line call of a four-word RGB writer (runPlanarLines10 with

@@ -38,9 +38,27 @@ class Rgb8SimdWriter : public YccRgbMacroblockWriter {
 };
 
 // The writer of resampled lines; converts macroblocks exactly as Rgb8SimdWriter.
+// Its planar-line path (rgb8_planar_lines.cpp) takes lineCount lines of 10-bit
+// samples in 16-bit words (Y width samples, Cb and Cr width / 2 each, lines of
+// a plane following each other; the low 10 bits count) through the BT.601 (the
+// codedColourFlag set) or BT.709 inverse matrix, 16 pixels at a time, into
+// exactly width pixels per row, in every colour layout of the family (alpha
+// 255); colour bytes are limited to 1..254 in the clamped variant. Pitch: the
+// row bytes, or the pixel bytes times width. formatCode 1: 4:2:2 lines placed
+// by the frame layout (a call of at most one line is one row at raster + pitch
+// * firstLine; the configured layout is never changed); 256: 4:2:0 lines of one
+// field (options needed), row r at r * pitch * max(lineStep, 1): with
+// chromaPhase clear row 2j takes chroma line j and row 2j + 1 the exact mean of
+// lines j and j + 1 (line j alone for the last row when lastBand), with
+// chromaPhase set row 2j + 1 takes line j and row 2j the mean of lines j - 1
+// and j (line 0 alone for row 0 when firstBand); an odd last line is not
+// written. 0; -1; -2; -3 layout; 12 another chroma form; 3 at a scale other
+// than 1.
 class Rgb8SimdPlanarWriter : public Rgb8SimdWriter {
  public:
   using Rgb8SimdWriter::Rgb8SimdWriter;
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
+                           uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // RGB-coded 4:4:4 macroblocks at scale 1, 2 or 4 (3 for another scale). The

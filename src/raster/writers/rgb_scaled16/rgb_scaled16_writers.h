@@ -53,15 +53,21 @@ class RgbScaled16SimdWriter : public Ycc422RgbWordWriter<RgbScaled16SimdWriter> 
 };
 
 // The class the decoder feeds through the line resampler; its macroblock
-// operations are those of RgbScaled16SimdWriter. Its own planar-line path
-// (the resampler's 10-bit lines) is not offered: -8, nothing written.
+// operations are those of RgbScaled16SimdWriter. Its planar-line path
+// (rgb_scaled16_planar_lines.cpp) takes lineCount lines of 10-bit samples in
+// 16-bit words (Y width samples, Cb and Cr width / 2 each, lines of a plane
+// following each other; the low 10 bits count) through the inverse matrix, 16
+// pixels at a time, and range-scales the colour values as the macroblock path
+// does (the clamped variants' limits are the images of 0x0100 and 0xFEFF), into
+// exactly width pixels per row in every colour layout of the family (alpha
+// 16384). Pitch: the row bytes, or the pixel bytes times width. Placement,
+// 4:2:0 chroma lines (the rounded-up mean of two) and statuses as the other
+// planar RGB writers (raster/writers/common/planar_lines10.h).
 class RgbScaled16SimdPlanarWriter : public RgbScaled16SimdWriter {
  public:
   using RgbScaled16SimdWriter::RgbScaled16SimdWriter;
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
+                           uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // clampFlag set gives a clamped object at any simdLevel (the macroblock path

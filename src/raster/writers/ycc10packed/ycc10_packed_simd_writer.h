@@ -35,15 +35,28 @@ class Ycc10PackedSimdWriter : public Ycc422WriterBase {
                                 uint8_t* raster, uint32_t pixelCount,
                                 const ConvertOptions* options) override;
 
- private:
+ protected:
   std::vector<uint16_t> codeLine_;  // one line of codes in raster order, sized by init
 };
 
-// Fed by the 16-bit line resampler: init configures a third helper, the
-// planar one; the planar-line path is not offered yet.
+// Fed by the 16-bit line resampler (ycc10_packed_planar_lines.cpp): init
+// configures a third helper, the planar one. lineCount lines of Y (width
+// samples), Cb and Cr (width / 2 each), lines of a plane following each other,
+// into exactly padded lines (B = 16 * ceil(width / 6) bytes, its padding slots
+// zero; bytes after B are not touched), rows P = max(row bytes, B) apart.
+// formatCode 1: 4:2:2 lines placed by the frame layout (a call of at most one
+// line is one row at raster + P * firstLine; the configured layout is never
+// changed); 256: 4:2:0 lines of one field, chroma interpolated (options
+// needed), placed by the frame layout: field row r at raster + P * firstLine
+// + 2 r P in the progressive layouts, at raster + (P * firstLine) / 2 + r P in
+// the field layouts. Codes are the samples limited to 4..1019 in the clamped
+// variants, their low 10 bits otherwise. 0; -1; -2 (also null options on the
+// 4:2:0 path); -3 layout; -4 no memory; 12 another chroma form.
 class Ycc10PackedSimdPlanarWriter : public WithPlanarHelper<Ycc10PackedSimdWriter> {
  public:
   using WithPlanarHelper::WithPlanarHelper;
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // RGB-coded macroblocks: its macroblock path is not offered yet.

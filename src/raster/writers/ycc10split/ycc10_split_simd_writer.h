@@ -31,10 +31,25 @@ class Ycc10SplitSimdWriter : public YccMacroblockWriter<Split10Output> {
   using YccMacroblockWriter::YccMacroblockWriter;
 };
 
-// Fed by the 16-bit line resampler (planar-line path not offered yet).
+// Fed by the 16-bit line resampler (ycc10_split_planar_lines.cpp): lineCount
+// lines of Y (width samples), Cb and Cr (width / 2 each), lines of a plane
+// following each other, into both planes of the split raster, whose addresses
+// the options record carries (highPlane, lowPlane: the call's row 0; the raster
+// argument is only tested for null). High-byte rows are pitch = max(2 * width,
+// row bytes) apart, remainder rows pitch / 4; the second field area lies
+// (pitch + pitch / 4) * (height / 2) + fieldGap further on in both planes, as
+// on the macroblock path. formatCode 1: 4:2:2 lines placed by the frame layout
+// (a call of at most one line is one row; the configured layout is never
+// changed); 256: 4:2:0 lines of one field, chroma interpolated, row r at r *
+// pitch * max(lineStep, 1). Each value is limited to 4..1019 in the clamped
+// variants (high byte v >> 2, remainder v & 3); exactly width pixels per row.
+// 0; -1; -2 (also without options or either plane); -3 layout; -4 no memory;
+// 12 another chroma form; 3 a colour layout other than 1 and 2.
 class Ycc10SplitSimdPlanarWriter : public WithPlanarHelper<Ycc10SplitSimdWriter> {
  public:
   using WithPlanarHelper::WithPlanarHelper;
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // RGB-coded 4:4:4 macroblocks (macroblock path not offered yet).

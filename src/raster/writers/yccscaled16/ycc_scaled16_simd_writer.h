@@ -36,10 +36,21 @@ class YccScaled16SimdWriter : public YccMacroblockWriter<RangeScaled16Output> {
                       uint32_t lineCount, const ConvertOptions* options) override;
 };
 
-// Fed by the 16-bit line resampler (planar-line path not offered yet).
+// Fed by the 16-bit line resampler (ycc_scaled16_planar_lines.cpp): lineCount
+// lines of Y (width samples), Cb and Cr (width / 2 each), lines of a plane
+// following each other. formatCode 1: 4:2:2 lines placed by the frame layout
+// (a call of at most one line is one row at raster + pitch * firstLine; the
+// configured layout is never changed); 256: 4:2:0 lines of one field, chroma
+// interpolated (options needed), row r at r * pitch * max(lineStep, 1). Pitch:
+// the row bytes, or 4 * width. Each value v (limited to 4..1019 first in the
+// clamped variants) is range-scaled as the 14-bit sample v << 4; exactly width
+// pixels per row. 0; -1; -2 (also null options on the 4:2:0 path); -3 layout;
+// -4 no memory; 12 another chroma form; 3 a colour layout other than 1 and 2.
 class YccScaled16SimdPlanarWriter : public WithPlanarHelper<YccScaled16SimdWriter> {
  public:
   using WithPlanarHelper::WithPlanarHelper;
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // Chosen for frames with alpha: its own exact-width path (with alpha) is not
