@@ -28,11 +28,11 @@ struct PlanarRgbKernels {
 // The colour values of one raster row, 16 pixels at a time: emit(rgb, x0, n)
 // takes the group of pixels x0 .. x0 + n - 1 (n < 16 only for the last group).
 // A row of two chroma lines (cbNext / crNext set) takes their exact mean, with
-// one more bit: (a + b) * 32 - 32768 of the 10-bit values.
+// one more bit: (a + b) * 32 - 32768 of the 10-bit values. `chroma` samples of
+// each chroma line are read (width / 2 for the resampler's lines).
 template <class Emit>
 void planarRowToRgbGroups(const InverseMatrix& matrix, YccToRgbKernel convert, const PlanarLines10& line,
-                          uint32_t width, Emit&& emit) {
-  const uint32_t chroma = width / 2;
+                          uint32_t width, Emit&& emit, uint32_t chroma) {
   const bool mean = line.cbNext != nullptr && line.crNext != nullptr;
   auto centred = [&](const uint16_t* first, const uint16_t* second, uint32_t at) {
     // A line without chroma (width 1) is neutral.
@@ -66,15 +66,18 @@ void planarRowToRgbPixels(const PlanarRgbKernels& k, const PlanarLines10& line, 
   static constexpr uint16_t kAlpha[8] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   uint16_t words[3][16];
   auto* dst = reinterpret_cast<uint16_t*>(row);
-  planarRowToRgbGroups(*k.matrix, k.convert, line, width, [&](const RgbGroup& rgb, uint32_t x0, uint32_t n) {
-    rule(rgb, words);
-    uint16_t* p = dst + 4 * size_t(x0);
-    if (n == 16) {
-      k.stores.block(p, words[0], words[1], words[2], words[0] + 8, words[1] + 8, words[2] + 8, kAlpha);
-    } else {
-      for (uint32_t i = 0; i < n; ++i) k.stores.pixel(p + 4 * i, words[0][i], words[1][i], words[2][i]);
-    }
-  });
+  planarRowToRgbGroups(
+      *k.matrix, k.convert, line, width,
+      [&](const RgbGroup& rgb, uint32_t x0, uint32_t n) {
+        rule(rgb, words);
+        uint16_t* p = dst + 4 * size_t(x0);
+        if (n == 16) {
+          k.stores.block(p, words[0], words[1], words[2], words[0] + 8, words[1] + 8, words[2] + 8, kAlpha);
+        } else {
+          for (uint32_t i = 0; i < n; ++i) k.stores.pixel(p + 4 * i, words[0][i], words[1][i], words[2][i]);
+        }
+      },
+      width / 2);
 }
 
 // A whole planar-line call of a four-word RGB writer (runPlanarLines10 with

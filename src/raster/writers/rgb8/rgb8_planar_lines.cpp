@@ -21,7 +21,7 @@ int32_t Rgb8SimdPlanarWriter::writePlanarLines(const void* luma, const void* cb,
       [&](const PlanarLines10& line, uint8_t* row) {
         planarRowToRgbGroups(matrix, convert, line, width, [&](const RgbGroup& rgb, uint32_t x0, uint32_t n) {
           pixels(rgb.red, rgb.green, rgb.blue, nullptr, n, row + size_t{pixelBytes} * x0);
-        });
+        }, width / 2);
         return kConvOk;
       },
       false);

@@ -27,7 +27,8 @@ int32_t RgbScaled16SimdPlanarWriter::writePlanarLines(const void* luma, const vo
                                                                                 nullptr, kOpaqueAlpha};
                                                    k.storePixelWords(order, channels,
                                                                      row + size_t{pixelBytes} * x0, n);
-                                                 });
+                                                 },
+                                                 width / 2);
                             return kConvOk;
                           });
 }

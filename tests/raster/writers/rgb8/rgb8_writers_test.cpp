@@ -400,9 +400,9 @@ TEST(Rgb8Writers, WhatAClassDoesNotServe) {
     EXPECT_EQ(alt ? kConvPathUnsupported : kConvNotInitialised, w->writeMacroblocks(nullptr, nullptr, 0, 1, nullptr));
     ASSERT_EQ(kConvOk, w->init(test::writerParams(1, 16, 16, 8, 1, 1, 0)));
     EXPECT_EQ(alt ? kConvPathUnsupported : kConvNullBuffer, w->writeMacroblocks(ycc.data(), nullptr, 0, 1, nullptr));
-    // The planar class's planar-line path is built (rgb8_planar_lines_test.cpp).
-    const bool planar = dynamic_cast<Rgb8SimdPlanarWriter*>(w.get()) != nullptr;
-    if (!planar) {
+    // The YCbCr classes' planar-line paths are built (rgb8_planar_lines_test.cpp,
+    // resampled_planar_writers_test.cpp).
+    if (dynamic_cast<Rgb8SimdFromRgbWriter*>(w.get()) != nullptr) {
       EXPECT_EQ(kConvNotOffered, w->writePlanarLines(px, px, px, px, 0, 1, nullptr));
     }
     // The YCbCr classes' 8-bit line path is built (rgb_lines8_test.cpp).
