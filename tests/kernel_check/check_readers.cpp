@@ -249,7 +249,8 @@ Check<PlaneUnpackKernel> planeCheck(size_t sampleBytes) {
     fmt.levelShift = l.levelShift;
     const size_t samples = rng.count(mode, 70, 1920);
     const std::vector<uint8_t> src = rng.bytes(samples * sampleBytes, mode);
-    Twin out(samples * 2, rng, rng.range(0, 1));
+    // Off the 16-byte alignment by whole samples only (int16_t stores).
+    Twin out(samples * 2, rng, 2 * static_cast<size_t>(rng.range(0, 7)));
     eachSide(ref, test, repeat, [&](PlaneUnpackKernel f, int s) { f(src.data(), samples, fmt, out.as<int16_t>(s)); });
     return out.diff(params("samples", samples, "depth", depth, "mask", unsigned{fmt.wordMask}, "lower",
                            int{fmt.lower}, "upper", int{fmt.upper}).c_str());
