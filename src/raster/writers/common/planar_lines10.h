@@ -70,6 +70,24 @@ class Planar10Widening {
   CheckedLineBuffer luma_, cb_, cr_;
 };
 
+// A writer class that puts 10-bit planar lines on the 14-bit scale: its
+// widening copies are had at init (-4 when they cannot be; the writer then
+// stays uninitialised), so no call allocates.
+template <class Base>
+class WithPlanar10Widening : public Base {
+ public:
+  using Base::Base;
+  int32_t init(const RasterConversionParams& params) override {
+    int32_t status = Base::init(params);
+    if (status == kConvOk && !widening_.prepare(this->width)) status = kConvAllocFailed;
+    if (status != kConvOk) this->initialised = 0;
+    return status;
+  }
+
+ protected:
+  Planar10Widening widening_;
+};
+
 // Where a row of a planar-line call lies: its byte offset within its field area
 // (the whole offset from the call's raster address when the rows are
 // consecutive), and whether that area is the second one.

@@ -33,12 +33,11 @@ int32_t Ycc10PackedSimdPlanarWriter::writePlanarLines(const void* luma, const vo
   }
   const ConvertOptions* rowOptions = formatCode == 256 && options != nullptr ? &fieldOptions : options;
   PlanarMatrixStep matrix;
-  Planar10Widening widening;
-  if (initialised && ((colourConvert && !matrix.prepare(width)) || !widening.prepare(width))) return kConvAllocFailed;
+  if (initialised && colourConvert && !matrix.prepare(width)) return kConvAllocFailed;
   return runPlanarLines10(*this, luma, cb, cr, formatCode == 256 ? fieldStart : raster, firstLine, lineCount,
                           rowOptions, pitch, true, [&](PlanarLines10 line, uint8_t* row) {
                             if (colourConvert) line = matrix.convert(planarHelper, line);
-                            const PlanarLines10 s = widening.widen(line, clamp);
+                            const PlanarLines10 s = widening_.widen(line, clamp);
                             uint16_t* c = codeLine_.data();
                             std::fill(c + 2 * size_t{width}, c + codes, uint16_t{0});
                             k.packedCodes10(s.luma, s.cb, s.cr, c, width, clamped());

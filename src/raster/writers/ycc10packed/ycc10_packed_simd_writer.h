@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "raster/core/helper_converters.h"
+#include "raster/writers/common/planar_lines10.h"
 #include "raster/writers/common/ycc422_writer_base.h"
 
 namespace kelzi {
@@ -52,9 +53,9 @@ class Ycc10PackedSimdWriter : public Ycc422WriterBase {
 // the field layouts. Codes are the samples limited to 4..1019 in the clamped
 // variants, their low 10 bits otherwise. 0; -1; -2 (also null options on the
 // 4:2:0 path); -3 layout; -4 no memory; 12 another chroma form.
-class Ycc10PackedSimdPlanarWriter : public WithPlanarHelper<Ycc10PackedSimdWriter> {
+class Ycc10PackedSimdPlanarWriter : public WithPlanar10Widening<WithPlanarHelper<Ycc10PackedSimdWriter>> {
  public:
-  using WithPlanarHelper::WithPlanarHelper;
+  using WithPlanar10Widening::WithPlanar10Widening;
   int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };

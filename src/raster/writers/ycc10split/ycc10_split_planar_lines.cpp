@@ -20,8 +20,7 @@ int32_t Ycc10SplitSimdPlanarWriter::writePlanarLines(const void* luma, const voi
   // The samples reach the kernel on the 14-bit scale, already limited.
   const Split10Format format{colourLayout == 2, false};
   PlanarMatrixStep matrix;
-  Planar10Widening widening;
-  if (initialised && ((colourConvert && !matrix.prepare(width)) || !widening.prepare(width))) return kConvAllocFailed;
+  if (initialised && colourConvert && !matrix.prepare(width)) return kConvAllocFailed;
   uint8_t* const high = options ? options->highPlane : nullptr;
   uint8_t* const low = options ? options->lowPlane : nullptr;
   const uint32_t lowBytes = static_cast<uint32_t>(std::min<int64_t>(lowPitch, UINT32_MAX));
@@ -29,7 +28,7 @@ int32_t Ycc10SplitSimdPlanarWriter::writePlanarLines(const void* luma, const voi
                           colourLayout == 1 || colourLayout == 2,
                           [&](PlanarLines10 line, uint8_t*, const PlanarRowPlace& place) {
                             if (colourConvert) line = matrix.convert(planarHelper, line);
-                            const PlanarLines10 s = widening.widen(line, clamp);
+                            const PlanarLines10 s = widening_.widen(line, clamp);
                             const int64_t field = place.secondArea ? secondArea : 0;
                             pack(s.luma, s.cb, s.cr, width, high + place.rowOffset + field,
                                  low + place.rowOffset / 4 + field, lowBytes, format);

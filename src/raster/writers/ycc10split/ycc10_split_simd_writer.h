@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "raster/writers/common/planar_lines10.h"
 #include "raster/writers/common/ycc_macroblock_writer.h"
 
 namespace kelzi {
@@ -45,9 +46,9 @@ class Ycc10SplitSimdWriter : public YccMacroblockWriter<Split10Output> {
 // variants (high byte v >> 2, remainder v & 3); exactly width pixels per row.
 // 0; -1; -2 (also without options or either plane); -3 layout; -4 no memory;
 // 12 another chroma form; 3 a colour layout other than 1 and 2.
-class Ycc10SplitSimdPlanarWriter : public WithPlanarHelper<Ycc10SplitSimdWriter> {
+class Ycc10SplitSimdPlanarWriter : public WithPlanar10Widening<WithPlanarHelper<Ycc10SplitSimdWriter>> {
  public:
-  using WithPlanarHelper::WithPlanarHelper;
+  using WithPlanar10Widening::WithPlanar10Widening;
   int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "raster/writers/common/planar_lines10.h"
 #include "raster/writers/common/ycc_macroblock_writer.h"
 
 namespace kelzi {
@@ -46,9 +47,9 @@ class YccScaled16SimdWriter : public YccMacroblockWriter<RangeScaled16Output> {
 // clamped variants) is range-scaled as the 14-bit sample v << 4; exactly width
 // pixels per row. 0; -1; -2 (also null options on the 4:2:0 path); -3 layout;
 // -4 no memory; 12 another chroma form; 3 a colour layout other than 1 and 2.
-class YccScaled16SimdPlanarWriter : public WithPlanarHelper<YccScaled16SimdWriter> {
+class YccScaled16SimdPlanarWriter : public WithPlanar10Widening<WithPlanarHelper<YccScaled16SimdWriter>> {
  public:
-  using WithPlanarHelper::WithPlanarHelper;
+  using WithPlanar10Widening::WithPlanar10Widening;
   int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
