@@ -64,13 +64,6 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   losslessAlpha = d.alpha.lossless;
   alphaFlag3 = ri && c.alphaFlag3 != 0;
   decodeAlpha = ri && wantsAlpha;
-  // The 8-bit resampler's reduced lines reach only the YCbCr 4:2:2 rasters:
-  // refused here rather than decoded into nothing.
-  if (op.scale != 1) {
-    const bool resampled = d.format.codedWidth != d.format.width && u.widthMode != 4;
-    if (resampled && description.sampling != kSamplingSubsampled) return CodecDecodeModeNotSupported;
-  }
-
   // The pitches and the field gap go into the stages once, as they are built.
   rowBytes = d.pitches.rowBytes;
   rowBytes2 = d.pitches.rowBytes2;

@@ -102,16 +102,6 @@ const Refusal kRefusals[] = {
      kBoth, KEL_CODEC_ENCODE_ROW_BYTES_UNALIGNED, KEL_CODEC_DECODE_ROW_BYTES_UNALIGNED},
     {"inter-field gap", [](Records& r) { r.u.interfieldGap = 8; }, kBoth, KEL_CODEC_INITIALIZATION_FAILED,
      KEL_CODEC_INITIALIZATION_FAILED},
-    {"reduced decode size of resampled lines into RGB",
-     [](Records& r) {
-       KEL_MakeCompressedParamsHD(&r.c, KEL_ID_720P_100_8BIT_960, 0);
-       r.u.componentType = KEL_COMPONENT_8BIT;
-       r.u.rasterColourModel = KEL_RASTER_RGB;
-       r.u.colourLayout = KEL_COLOUR_BGRA;
-       r.u.frameLayout = KEL_FRAME_FIRST_HALF;
-       r.d.scale = KEL_SCALE_HALF;
-     },
-     kDecoder, 0, KEL_CODEC_DECODE_MODE_NOT_SUPPORTED},
 };
 
 class ConfigurationRefusal : public ::testing::Test {

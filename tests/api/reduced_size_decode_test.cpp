@@ -84,6 +84,20 @@ Planes boxAverage(const Planes& full, const Planes& reduced, uint32_t sx, uint32
   return out;
 }
 
+// RGB of YCbCr planes through the writers' BT.709 matrix (luma levels kept,
+// chroma of each pixel pair as stored): the reference where the full-size RGB
+// raster of a profile is not served yet.
+Planes rgbOfYcc(const Planes& ycc) {
+  Planes out(ycc.width, ycc.height, false);
+  for (uint32_t v = 0; v < ycc.height; ++v)
+    for (uint32_t x = 0; x < ycc.width; ++x) {
+      const double y = ycc.at(0, x, v), b = ycc.at(1, x / 2, v) - 128, r = ycc.at(2, x / 2, v) - 128;
+      const double rgb[3] = {y + 25226.0 / 16384 * r, y - (3001.0 * b + 7499.0 * r) / 16384, y + 29724.0 / 16384 * b};
+      for (int i = 0; i < 3; ++i) out.at(i, x, v) = std::round(std::clamp(rgb[i], 0.0, 255.0));
+    }
+  return out;
+}
+
 double psnr8(const Planes& a, const Planes& b) {
   double error = 0;
   size_t count = 0;
@@ -180,17 +194,16 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
       {"1252 720p 8-bit", 1252, 0, 0, 8, {44.2, 42.5, 40.1, 37.0}},
       {"1253 1080p 8-bit", 1253, 0, 0, 8, {46.1, 45.1, 41.8, 39.7}},
       // Coded narrower than the raster: the reduced lines go through the 8-bit
-      // resampler into the YCbCr rasters (the RGB rasters take no resampled
-      // lines at reduced size and are refused). Its fixed 8-tap phases sit
+      // resampler into the writer's 8-bit planes. Its fixed 8-tap phases sit
       // apart from those of the full-size 16-bit resampler, whose lines the
       // reference averages: the floors are lower.
-      {"1244 1080i 1440", 1244, 0, 0, 8, {31.0, 28.1, 0, 0}, false, true},
-      {"1258 720p 960", 1258, 0, 0, 8, {30.8, 27.8, 0, 0}},
-      {"1259 1080p 1440", 1259, 0, 0, 8, {30.9, 28.1, 0, 0}},
+      {"1244 1080i 1440", 1244, 0, 0, 8, {31.0, 28.1, 27.9, 24.9}, false, true},
+      {"1258 720p 960", 1258, 0, 0, 8, {30.8, 27.8, 27.6, 24.6}},
+      {"1259 1080p 1440", 1259, 0, 0, 8, {30.9, 28.1, 27.8, 24.9}},
       // Both fields coded as one picture, with field macroblocks: decoded at
       // full size, brought back to frame lines, then the kept field's lines
       // reduced (resampled, or at the coded width).
-      {"1260 1080i 1440", 1260, 0, 0, 8, {30.9, 28.0, 0, 0}, false, true},
+      {"1260 1080i 1440", 1260, 0, 0, 8, {30.9, 28.0, 27.8, 24.9}, false, true},
       {"1260 1080i at 1440", 1260, 0, 0, 8, {58.7, 59.8, 47.5, 43.0}, false, true, 4},
       {"1256 RGB 4:4:4", 1256, 0, 0, 10, {0, 0, 38.8, 32.1}, true},
       {"1270 RGB 10-bit 998x570", 1270, 998, 570, 10, {0, 0, 33.4, 26.3}, true},
@@ -211,20 +224,26 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
         const uint32_t reducedLayout = s.interlaced ? fullLayout : (fieldOrHalf ? 1024 : 512);
         const UncompressedParams full = rasterOf(l, fullLayout, s.decodeWidthMode),
                                  reduced = rasterOf(l, reducedLayout, s.decodeWidthMode);
-        // A raster refused at full size is refused at every size.
+        // A raster refused at full size is refused at every size, except the
+        // resampled profiles' RGB rasters: their reduced lines come from the
+        // 8-bit resampler's planes, and the reference is then the full-size
+        // YCbCr picture through the inverse matrix.
         const Picture f = decodeAt(stream.c, full, stream.natural, 1);
         const bool served = f.d.createStatus == 0;
+        const bool resampledRgb = (l.colourLayout == 0x4 || l.colourLayout == 0x8) && s.decodeWidthMode != 4 &&
+                                  (s.id == 1244 || s.id == 1258 || s.id == 1259 || s.id == 1260);
+        const bool viaYcc = !served && resampledRgb;
+        const UncompressedParams fullYcc = rasterOf(kLayouts[0], fullLayout, s.decodeWidthMode);
+        auto fullPlanes = [&](const std::vector<uint8_t>& frame) {
+          const Picture p = decodeAt(stream.c, viaYcc ? fullYcc : full, frame, 1);
+          EXPECT_EQ(p.d.decodeStatus, 0);
+          const Planes planes = readRaster(viaYcc ? kLayouts[0] : l, p.d.raster, p.width, p.height, p.pitch);
+          return viaYcc ? rgbOfYcc(planes) : planes;
+        };
         for (uint32_t scale : {2u, 4u}) {
           SCOPED_TRACE(testing::Message() << "layout " << reducedLayout << " scale " << scale);
           const Picture r = decodeAt(stream.c, reduced, stream.natural, scale);
-          // Resampled lines reach the YCbCr rasters only.
-          const bool resampledRgb =
-              l.rgb() && s.decodeWidthMode != 4 && (s.id == 1244 || s.id == 1258 || s.id == 1259 || s.id == 1260);
-          if (resampledRgb && served) {
-            EXPECT_EQ(r.d.createStatus, -16);
-            continue;
-          }
-          if (!served) {
+          if (!served && !viaYcc) {
             EXPECT_NE(r.d.createStatus, 0);
             continue;
           }
@@ -235,7 +254,7 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
           // A field at half size keeps its lines.
           const uint32_t sy = s.interlaced ? scale / 2 : scale;
           const Planes got = readRaster(l, r.d.raster, r.width, r.height, r.pitch);
-          const Planes want = boxAverage(readRaster(l, f.d.raster, f.width, f.height, f.pitch), got, scale, sy);
+          const Planes want = boxAverage(fullPlanes(stream.natural), got, scale, sy);
           EXPECT_GE(psnr8(want, got), s.floors[(l.rgb() ? 2 : 0) + (scale == 4 ? 1 : 0)]);
           if (std::getenv("KELZI_PSNR_PRINT"))
             std::fprintf(stderr, "psnr %s %s layout %u scale %u: %.2f\n", s.name, l.name, reducedLayout, scale,
@@ -246,18 +265,22 @@ TEST_F(ReducedSizeDecode, EveryIdAtHalfAndQuarterSize) {
           EXPECT_TRUE(other.d.guardsIntact);
           // Flat fields: exactly the full-size samples (above the last
           // macroblock row, where the coded picture is not flat at full size).
-          const Picture flatFull = decodeAt(stream.c, full, stream.flat, 1);
+          // (Through the inverse matrix of the test, the level may differ by
+          // the rounding of the writer's fixed point.)
           const Picture flatReduced = decodeAt(stream.c, reduced, stream.flat, scale);
           ASSERT_EQ(flatReduced.d.decodeStatus, 0);
-          const Planes ff = readRaster(l, flatFull.d.raster, flatFull.width, flatFull.height, flatFull.pitch);
+          const Planes ff = fullPlanes(stream.flat);
           const Planes fr = readRaster(l, flatReduced.d.raster, flatReduced.width, flatReduced.height, flatReduced.pitch);
           const uint32_t flatRows = (ff.height - 1) / 16 * 16;
           for (int i = 0; i < 3; ++i) {
             const double level = ff.at(i, 0, 0);
+            const double reducedLevel = viaYcc ? fr.at(i, 0, 0) : level;
+            EXPECT_LE(std::abs(reducedLevel - level), viaYcc ? 1 : 0);
             for (uint32_t y = 0; y < flatRows; ++y)
               for (uint32_t x = 0; x < ff.planeWidth[i]; ++x) ASSERT_EQ(ff.at(i, x, y), level) << i << " " << x << " " << y;
             for (uint32_t y = 0; (y + 1) * sy <= flatRows; ++y)
-              for (uint32_t x = 0; x < fr.planeWidth[i]; ++x) ASSERT_EQ(fr.at(i, x, y), level) << i << " " << x << " " << y;
+              for (uint32_t x = 0; x < fr.planeWidth[i]; ++x)
+                ASSERT_EQ(fr.at(i, x, y), reducedLevel) << i << " " << x << " " << y;
           }
         }
       }

@@ -195,8 +195,9 @@ WriterClass chooseWriterClass(bool level3, uint32_t ct, uint32_t scale, bool pla
     return W::None;
   }
 
-  // Planar path at reduced scale: the 8-bit resamplers feed the 8-bit YCbCr classes.
-  if (colour == kColourRgb) return W::None;
+  // Planar path at reduced scale: the 8-bit resamplers feed the 8-bit YCbCr
+  // classes, and the 8-bit RGB(A) writer's planes of 8-bit samples.
+  if (colour == kColourRgb) return ct == kComponent8Bit ? W::Rgb8SimdWriter : W::None;
   if (ct == 1) return W::Ycc8SimdWriter;
   if (ct == 2) return W::Ycc8SimdPlanarWriter;
   return W::None;
