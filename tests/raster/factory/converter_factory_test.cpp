@@ -80,7 +80,8 @@ const WriterRow kWriterRows[] = {
     {false, 2, 4, true, 4, 0, false, W::Ycc8SimdPlanarWriter, 0},
     {false, 1, 2, true, 0, 0, false, W::Ycc8SimdWriter, 0},
     {false, 4, 2, true, 8, 0, false, W::None, 10},
-    {false, 1, 2, true, 2, 0, false, W::None, 0},
+    {false, 1, 2, true, 2, 0, false, W::Rgb8SimdWriter, 0},  // the RGB(A) writer's 8-bit planes
+    {false, 4, 2, true, 2, 0, false, W::None, 10},
     // D: RGB-coded or 4:4:4 macroblocks; planarPath is not read.
     {true, 8, 1, false, 2, 0, false, W::Ycc444Scaled16BlockWriter, 0},
     {true, 8, 1, true, 2, 6, true, W::Ycc444Scaled16BlockAlphaWriter, 0},
