@@ -13,7 +13,9 @@ int32_t Rgb8SimdWriter::writePlanarLines(const void* luma, const void* cb, const
                                          uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) {
   if (const int32_t s = checkLines8Call(*this, luma, cb, cr, raster, options); s != kConvOk) return s;
   PixelOrder order{};
-  if (!pixelOrderOf(colourLayout, order) || scale != 1) return kConvPathUnsupported;
+  // At half and quarter size the planes arrive at the reduced width (the 8-bit
+  // line resamplers' rows), which is the writer's width.
+  if (!pixelOrderOf(colourLayout, order) || (scale != 1 && scale != 2 && scale != 4)) return kConvPathUnsupported;
   const ConvertOptions o = options ? *options : ConvertOptions{};
   const uint32_t pixelBytes = channelsOf(order);
   const int64_t pitch = rasterRowBytes ? int64_t{rasterRowBytes} : int64_t{pixelBytes} * width;
@@ -21,7 +23,9 @@ int32_t Rgb8SimdWriter::writePlanarLines(const void* luma, const void* cb, const
   const bool chroma420 = formatCode == 256;
   const Lines8Layout layout = lines8Layout(width, LineChromaPlan(chroma420, o, 0).packedChroma());
   const int64_t chromaStride = layout.chromaStride / 2;
-  const uint32_t skip = chroma420 ? 0 : firstLine;
+  // A one-line 4:2:2 call (the resamplers' single-row lines, with the row's
+  // index as firstLine) reads the lines where the pointers are.
+  const uint32_t skip = chroma420 || lineCount == 1 ? 0 : firstLine;
   const auto* y8 = static_cast<const uint8_t*>(luma) + int64_t{skip} * layout.lumaStride;
   const auto* cb8 = static_cast<const uint8_t*>(cb) + int64_t{skip} * chromaStride;
   const auto* cr8 = static_cast<const uint8_t*>(cr) + int64_t{skip} * chromaStride;

@@ -34,7 +34,8 @@ class Rgb8SimdWriter : public YccRgbMacroblockWriter {
   // Three 8-bit planes (rgb8_planar8_lines.cpp), laid out as the 8-bit line
   // path's lines (lines8Layout; Cb and Cr lines half the interleaved chroma
   // distance apart) with the chroma lines of the shared plan: 4:2:2 (formatCode
-  // 1) plane lines from firstLine on; 4:2:0 (256) one chroma line per row pair
+  // 1) plane lines from firstLine on (a one-line call, as the 8-bit line
+  // resamplers make at reduced size, reads the lines at the pointers); 4:2:0 (256) one chroma line per row pair
   // (on its first or second row, chromaPhase) or, with chromaPerLine, per row
   // (as stored, or the mean of the lines around it with chromaPhase), means of
   // two lines rounded up on the 8-bit samples. The inverse matrix (BT.601 when
@@ -44,7 +45,8 @@ class Rgb8SimdWriter : public YccRgbMacroblockWriter {
   // the family (alpha 255); exactly width pixels a row. Line n of the call at
   // raster + n * pitch * max(lineStep, 1), pitch the row bytes or the pixel
   // bytes times width. 0; -1; -2 (also a 4:2:0 call without options); 12
-  // another chroma form; 3 another colour layout or a scale other than 1; -4.
+  // another chroma form; 3 another colour layout or a scale other than
+  // 1, 2 and 4 (the planes arrive at the reduced width); -4.
   int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
                            uint32_t lineCount, const ConvertOptions* options) override;
 

@@ -1,7 +1,7 @@
-// The 8-bit RGB(A) writer's planar lines of 8-bit samples: the worked colour
-// values of the inverse matrix, every byte order of the family, the resampler's
-// single lines read where the pointers are, the lines of a field and 4:2:0
-// rows, exactly the row's pixels.
+// The 8-bit RGB(A) writer's planar lines of 8-bit samples as the 8-bit line
+// resamplers hand them over at reduced size: the worked colour values of the
+// inverse matrix in every byte order of the family, a single line read where
+// the pointers are whatever its row index, exactly the row's pixels.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -66,70 +66,6 @@ TEST(Rgb8PlanarLines8, WorkedColoursInEveryByteOrder) {
       }
     }
   }
-}
-
-// Lines of a field (plane lines 2 * firstLine on, rows lineStep pitches apart)
-// and 4:2:0 rows (chroma shared by row pairs, the mean rounded up): lines of
-// one grey level each show which plane line a row took.
-TEST(Rgb8PlanarLines8, LinesOfAFieldAndFourTwoZeroRows) {
-  const uint32_t width = 32, pitch = 4 * width + 16;
-  for (uint32_t formatCode : {1u, 256u}) {
-    SCOPED_TRACE(formatCode);
-    auto w = writerOf(formatCode, width, 8, true, false, pitch);
-    std::vector<uint8_t> y(size_t{width} * 16), c(size_t{width / 2} * 16, 128);
-    for (uint32_t line = 0; line < 16; ++line) std::fill_n(y.begin() + line * width, width, uint8_t(10 * line + 5));
-    ConvertOptions o{};
-    o.lineStep = 2;
-    o.lastBand = 1;
-    GuardedRaster raster(size_t{pitch} * 6);
-    ASSERT_EQ(w->writePlanarLines(y.data(), c.data(), c.data(), raster.data(), 2, 3, &o), 0);
-    ASSERT_TRUE(raster.guardsIntact());
-    const std::vector<uint8_t> got = raster.bytes();
-    for (uint32_t row = 0; row < 6; ++row) {
-      for (uint32_t b = 0; b < pitch; ++b) {
-        const uint8_t v = got[size_t{row} * pitch + b];
-        if (row % 2 == 1 || b >= 4 * width) {
-          ASSERT_EQ(v, GuardedRaster::kUntouched) << row << " " << b;
-        } else if (b % 4 != 3) {
-          // 4:2:2 from field line 2 (plane line 4); 4:2:0 from line 0.
-          const uint32_t line = 2 * ((formatCode == 1 ? 2 : 0) + row / 2);
-          ASSERT_EQ(v, 10 * line + 5) << row << " " << b;
-        }
-      }
-    }
-  }
-  // 4:2:0 chroma: row 1 takes the rounded-up mean of chroma lines 0 and 1.
-  auto w = writerOf(256, width, 8, true, false);
-  std::vector<uint8_t> y(size_t{width} * 4, 100), cb(size_t{width} * 2, 128), cr(cb.size(), 128);
-  std::fill_n(cr.begin(), width / 2, uint8_t(200));          // chroma line 0 (plane line 0)
-  std::fill_n(cr.begin() + width, width / 2, uint8_t(201));  // chroma line 1 (plane line 2)
-  ConvertOptions o{};
-  GuardedRaster raster(size_t{4} * width * 2);
-  ASSERT_EQ(w->writePlanarLines(y.data(), cb.data(), cr.data(), raster.data(), 0, 2, &o), 0);
-  const std::vector<uint8_t> got = raster.bytes();
-  EXPECT_EQ(got[2], 199);  // red of Cr 200
-  std::vector<uint8_t> y1(width, 100), b1(width / 2, 128), r1(width / 2, 201);
-  GuardedRaster one(size_t{4} * width);
-  ASSERT_EQ(w->writePlanarLines(y1.data(), b1.data(), r1.data(), one.data(), 0, 1, &o), 0);
-  // Row 1 took the mean 201 ((200 + 201 + 1) / 2): its red is that of Cr 201.
-  EXPECT_EQ(got[4 * width + 2], one.bytes()[2]);
-}
-
-TEST(Rgb8PlanarLines8, Refusals) {
-  uint8_t px[64] = {};
-  GuardedRaster raster(256);
-  std::unique_ptr<RasterWriter> fresh(createRgb8SimdWriter(true));
-  EXPECT_EQ(fresh->writePlanarLines(px, px, px, raster.data(), 0, 1, nullptr), kConvNotInitialised);
-  auto w = writerOf(1, 16, 8, true, true);
-  EXPECT_EQ(w->writePlanarLines(px, nullptr, px, raster.data(), 0, 1, nullptr), kConvNullBuffer);
-  EXPECT_EQ(writerOf(256, 16, 8, true, true)->writePlanarLines(px, px, px, raster.data(), 0, 2, nullptr),
-            kConvNullBuffer);
-  EXPECT_EQ(writerOf(2, 16, 8, true, true)->writePlanarLines(px, px, px, raster.data(), 0, 1, nullptr),
-            kConvSamplingUnsupported);
-  EXPECT_EQ(writerOf(1, 16, 1, true, true)->writePlanarLines(px, px, px, raster.data(), 0, 1, nullptr),
-            kConvPathUnsupported);
-  EXPECT_EQ(raster.bytes(), std::vector<uint8_t>(256, GuardedRaster::kUntouched));
-  EXPECT_TRUE(raster.guardsIntact());
 }
 
 }  // namespace

@@ -428,7 +428,7 @@ TEST(Rgb8Writers, FactoryChoices) {
       {false, 1, false, 0, 7, false, WriterClass::Rgb8SimdWriter, false},
       {false, 1, false, 2, 6, false, WriterClass::Ycc8SimdWriter, false},
       {false, 1, true, 2, 0, false, WriterClass::Rgb8SimdPlanarWriter, true},
-      {false, 2, true, 2, 0, false, WriterClass::None, false},
+      {false, 2, true, 2, 0, false, WriterClass::Rgb8SimdWriter, true},
       {true, 1, false, 2, 1, false, WriterClass::Rgb8SimdFromRgbWriter, true},
       {true, 4, true, 2, 0, true, WriterClass::Rgb8SimdFromRgbAltWriter, true},
       {true, 1, false, 2, 1, true, WriterClass::Rgb8SimdFromRgbWriter, true},
