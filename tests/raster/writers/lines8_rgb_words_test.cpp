@@ -838,8 +838,98 @@ TEST(Lines8RgbWords, LineRefusalsWriteNothing) {
       ASSERT_EQ(w->init(paramsOf(other)), kConvOk);
       EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, 4, &o), kConvPathUnsupported) << layout;
     }
+    // Levels that cannot be scaled (white not above black) are refused before
+    // any call: the writer stays uninitialised.
+    other = c;
+    other.black = 30000;
+    other.white = 30000;
+    EXPECT_EQ(w->init(paramsOf(other)), kConvInvalidLevels);
+    EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, 4, &o), kConvNotInitialised);
+    EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.chroma(), in.chroma(), raster.data(), 0, 4, &o),
+              kConvNotInitialised);
     EXPECT_EQ(raster, untouched);
   }
+}
+
+// Both fields of a frame raster: each call writes every second row (lineStep
+// 2), the second from one row further on, and neither touches the other's
+// rows; the frame layout plays no part in these paths.
+TEST(Lines8RgbWords, TwoFieldCallsFillAFrameWhateverTheFrameLayout) {
+  for (Family f : {Family::TenIn16, Family::Sixteen, Family::Scaled})
+    for (bool lines8 : {false, true}) {
+      if (lines8 && f == Family::Sixteen) continue;  // its line path is tested with the 8-bit family's
+      for (uint32_t formatCode : {1u, 256u}) {
+        SCOPED_TRACE(testing::Message() << nameOf(f) << " lines8 " << lines8 << " form " << formatCode);
+        RgbCase c;
+        c.family = f;
+        c.width = 45;
+        c.lines = 5;
+        c.formatCode = formatCode;
+        c.phase = true;
+        c.lineStep = 2;
+        const int64_t pitch = 8 * int64_t(c.width);
+        const size_t pixelBytes = 8 * size_t(c.width);
+        std::vector<uint8_t> want;
+        std::vector<uint8_t> fields[2];
+        if (lines8) {
+          const Lines a(c, 21), b(c, 22);
+          want = expectedLines(c, a);
+          fields[1] = expectedLines(c, b);
+        } else {
+          const Planes a(c, 21), b(c, 22);
+          want = expectedRaster(c, a);
+          fields[1] = expectedRaster(c, b);
+        }
+        want.resize(want.size() + size_t(pitch), kUntouched);
+        for (uint32_t n = 0; n < c.lines; ++n)
+          std::copy_n(fields[1].begin() + long(n * 2 * pitch), pixelBytes, want.begin() + long((2 * n + 1) * pitch));
+        for (uint32_t frameLayout : {1u, 2u, 4u, 8u, 16u, 32u, 64u}) {
+          SCOPED_TRACE(frameLayout);
+          RasterConversionParams p = paramsOf(c);
+          p.frameLayout = frameLayout;
+          auto w = makeWriter(f, 3, true);
+          ASSERT_EQ(w->init(p), 0);
+          std::vector<uint8_t> raster(want.size(), kUntouched);
+          const ConvertOptions o = optionsOf(c);
+          for (int field = 0; field < 2; ++field) {
+            uint8_t* start = raster.data() + field * pitch;
+            if (lines8) {
+              const Lines in(c, uint32_t(21 + field));
+              ASSERT_EQ(w->writeLines8(in.luma.data(), in.chroma(), start, 0, c.lines, &o), kConvOk);
+            } else {
+              const Planes in(c, uint32_t(21 + field));
+              ASSERT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), in.cr(), start, 0, c.lines, &o), kConvOk);
+            }
+          }
+          EXPECT_EQ(raster, want);
+        }
+      }
+    }
+}
+
+TEST(Lines8RgbWords, PlanarGreyStaysGrey) {
+  for (Family f : {Family::TenIn16, Family::Sixteen, Family::Scaled})
+    for (bool bt601 : {false, true}) {
+      RgbCase c;
+      c.family = f;
+      c.bt601 = bt601;
+      c.width = 37;
+      c.lines = 2;
+      Planes grey(c, 5);
+      std::fill(grey.cbStore.begin(), grey.cbStore.end(), 128);
+      std::fill(grey.crStore.begin(), grey.crStore.end(), 128);
+      auto w = makeWriter(f, 0, false);
+      ASSERT_EQ(w->init(paramsOf(c)), 0);
+      std::vector<uint8_t> raster;
+      ASSERT_EQ(runPlanar(*w, c, grey, raster), kConvOk);
+      for (uint32_t n = 0; n < c.lines; ++n)
+        for (uint32_t x = 0; x < c.width; ++x) {
+          uint16_t px[4];
+          std::memcpy(px, raster.data() + n * rowStepOf(c) + 8 * x, 8);
+          EXPECT_EQ(px[0], px[1]) << nameOf(f) << " " << x;
+          EXPECT_EQ(px[1], px[2]) << nameOf(f) << " " << x;
+        }
+    }
 }
 
 }  // namespace
