@@ -841,7 +841,9 @@ TEST(BasicYccWriters, PackedMacroblocksArePackedUnclampedWordsAndExpandHalvedChr
     ASSERT_EQ(kConvOk, halved->writeMacroblocks(caller.data(), got.data(), 0, 1, &o));
     EXPECT_EQ(want, got) << form;
     EXPECT_EQ(block, caller);
-    EXPECT_EQ(kConvSamplingUnsupported, other->writeMacroblocks(block.data(), refused.data(), 0, 1, &o));
+    // The second-generation writer doubles by its own rule (ycc422_writers_test.cpp).
+    EXPECT_EQ(kConvOk, other->writeMacroblocks(caller.data(), refused.data(), 0, 1, &o));
+    EXPECT_EQ(block, caller);
   }
 }
 

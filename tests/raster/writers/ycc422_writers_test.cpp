@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "decoder/planes/colour_matrix.h"
+#include "raster/kernels/chroma_doubling.h"
 #include "raster/factory/converter_factory.h"
 #include "raster/writers/ycc10packed/ycc10_packed_simd_writer.h"
 #include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
@@ -281,10 +282,59 @@ TEST(Ycc422Writers, StatusesAndCallsThatWriteNothing) {
       if (packed && r.colourLayout != 1) rows = exact = kConvOk;   // packed order is fixed
       if (packed && r.formatCode == 256) exact = kConvOk;          // the packed exact path is the rows path
       if (sixteen && r.scale != 1 && r.formatCode == 1) rows = exact = kConvPathUnsupported;
+      // The 8-bit and packed writers double halved chroma at full scale.
+      if ((f == Format::Ycc8 || packed) && (r.formatCode == 8 || r.formatCode == 32)) {
+        rows = kConvOk;
+        if (packed) exact = kConvOk;
+      }
       EXPECT_EQ(w->writeMacroblocks(row.data(), fresh.data(), 0, 2, &o), rows);
       EXPECT_EQ(w->writeMacroblocksOther(row.data(), nullptr, fresh.data(), 32, &o), exact);
       if (rows != kConvOk && exact != kConvOk) {
         EXPECT_EQ(fresh.bytes(), std::vector<uint8_t>(fresh.size(), GuardedRaster::kUntouched));
+      }
+    }
+  }
+}
+
+// The halved-chroma forms 8 and 32 of the 8-bit and packed writers: at full
+// scale the raster is that of the row with its chroma doubled by the shared
+// doubling (each macroblock within its own blocks, both edge rules), the
+// caller's row left as it was; at reduced scale they are refused.
+TEST(Ycc422Writers, HalvedChromaIsDoubledOnACopyAtFullScale) {
+  for (Format f : {Format::Ycc8, Format::Packed10}) {
+    for (uint32_t form : {kChromaHalvedAcross, kChromaHalvedDown}) {
+      for (uint8_t hold : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << nameOf(f) << " form " << form << " hold " << int(hold));
+        WriterSetup plain;
+        plain.format = f;
+        plain.width = 48;
+        plain.frameLayout = 64;
+        WriterSetup halved = plain;
+        halved.formatCode = form;
+        MacroblockRow row(3, 1);
+        row.fillRandom(form + hold, 0x3FC0);
+        MacroblockRow doubled = row;
+        doubleHalvedChroma(doubled.data(), 3, 512, form, ChromaBlockOffsets{32, 40, 48, 56}, hold != 0);
+        const std::vector<uint16_t> before(row.data(), row.data() + 3 * 512);
+        ConvertOptions o{};
+        o.splitChromaHalves = hold;
+        auto a = test::makeWriter(plain), b = test::makeWriter(halved);
+        ASSERT_EQ(a->init(test::paramsOf(plain)), 0);
+        ASSERT_EQ(b->init(test::paramsOf(halved)), 0);
+        GuardedRaster want(test::rasterBytesFor(plain)), got(test::rasterBytesFor(halved));
+        ASSERT_EQ(a->writeMacroblocks(doubled.data(), want.data(), 0, 3, &o), 0);
+        ASSERT_EQ(b->writeMacroblocks(row.data(), got.data(), 0, 3, &o), 0);
+        EXPECT_EQ(got.bytes(), want.bytes());
+        EXPECT_TRUE(got.guardsIntact());
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), row.data()));
+        WriterSetup reduced = halved;
+        reduced.scale = 2;
+        reduced.frameLayout = 512;
+        auto c = test::makeWriter(reduced);
+        ASSERT_EQ(c->init(test::paramsOf(reduced)), 0);
+        GuardedRaster untouched(test::rasterBytesFor(reduced));
+        EXPECT_EQ(c->writeMacroblocks(row.data(), untouched.data(), 0, 3, &o), kConvSamplingUnsupported);
+        EXPECT_EQ(untouched.bytes(), std::vector<uint8_t>(untouched.size(), GuardedRaster::kUntouched));
       }
     }
   }

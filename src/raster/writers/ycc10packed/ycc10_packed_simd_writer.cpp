@@ -36,14 +36,20 @@ int32_t Ycc10PackedSimdWriter::init(const RasterConversionParams& params) {
     initialised = 0;
     return kConvAllocFailed;
   }
-  return kConvOk;
+  status = halvedChroma_.prepare(*this);
+  if (status != kConvOk) initialised = 0;
+  return status;
 }
 
 int32_t Ycc10PackedSimdWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster,
                                                 uint32_t, uint32_t macroblockCount,
                                                 const ConvertOptions* options) {
   if (const int32_t s = checkMacroblockCall(*this, macroblocks, raster); s != kConvOk) return s;
-  if (formatCode == 8 || formatCode == 32) return kConvSamplingUnsupported;
+  if (HalvedChromaScratch::applies(*this)) {
+    // No stage leaves reduced blocks of the halved forms: refused at reduced scale.
+    if (scale != 1) return kConvSamplingUnsupported;
+    macroblocks = halvedChroma_.doubled(*this, macroblocks, macroblockCount, options);
+  }
   // Side-by-side halves would share packed words with the next macroblock.
   if (options != nullptr && options->splitEven != 0) return kConvPathUnsupported;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "raster/core/helper_converters.h"
+#include "raster/writers/common/halved_chroma.h"
 #include "raster/writers/common/planar_lines10.h"
 #include "raster/writers/common/ycc422_writer_base.h"
 
@@ -19,16 +20,19 @@ class Ycc10PackedSimdWriter : public Ycc422WriterBase {
  public:
   using Ycc422WriterBase::Ycc422WriterBase;
 
-  // Family init, plus the line of codes the macroblock path packs from.
+  // Family init, plus the line of codes the macroblock path packs from and the
+  // scratch row of the halved-chroma doubling.
   int32_t init(const RasterConversionParams& params) override;
 
   // A decoded macroblock row into packed lines: the row pitch is raised to at
   // least B (the raised value is kept in rasterRowBytes), lines are placed by
   // the block geometry, trimmed at the bottom and cut at the raster width, and
   // each written line is exactly its padded length. Scale 2 and 4 read the
-  // reduced blocks of frame pictures of the progressive layouts. 0; -1, -2;
-  // 12 for the halved-chroma forms 8 and 32; 3 with side-by-side halves; -3
-  // for a placement not served.
+  // reduced blocks of frame pictures of the progressive layouts. The
+  // halved-chroma forms 8 and 32 are read from a scratch copy with their
+  // chroma doubled at full scale. 0; -1, -2; 12 for the halved-chroma forms at
+  // half and quarter scale; 3 with side-by-side halves; -3 for a placement not
+  // served.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
   // writeMacroblocks of (pixelCount + 15) / 16 macroblocks; alpha is ignored.
@@ -38,6 +42,7 @@ class Ycc10PackedSimdWriter : public Ycc422WriterBase {
 
  protected:
   std::vector<uint16_t> codeLine_;  // one line of codes in raster order, sized by init
+  HalvedChromaScratch halvedChroma_;
 };
 
 // Fed by the 16-bit line resampler (ycc10_packed_planar_lines.cpp): init

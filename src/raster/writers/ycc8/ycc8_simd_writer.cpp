@@ -39,9 +39,11 @@ int32_t Ycc8SimdWriter::writeRow(const uint16_t* macroblocks, uint8_t* raster,
 int32_t Ycc8SimdWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t,
                                          uint32_t macroblockCount, const ConvertOptions* options) {
   if (const int32_t s = checkMacroblockCall(*this, macroblocks, raster); s != kConvOk) return s;
-  // The halved-chroma forms would be widened in place across macroblock
-  // boundaries; they are refused rather than written wrongly.
-  if (formatCode == 8 || formatCode == 32) return kConvSamplingUnsupported;
+  if (HalvedChromaScratch::applies(*this)) {
+    // No stage leaves reduced blocks of the halved forms: refused at reduced scale.
+    if (scale != 1) return kConvSamplingUnsupported;
+    macroblocks = halvedChroma_.doubled(*this, macroblocks, macroblockCount, options);
+  }
   const uint64_t pixels = std::min<uint64_t>(uint64_t{macroblockCount} * 16, width);
   return writeRow(macroblocks, raster, static_cast<uint32_t>(pixels), options);
 }
@@ -54,10 +56,18 @@ int32_t Ycc8SimdWriter::writeMacroblocksOther(const uint16_t* macroblocks, const
   return writeRow(macroblocks, raster, pixelCount, options);
 }
 
+int32_t Ycc8SimdWriter::init(const RasterConversionParams& params) {
+  int32_t status = Ycc422WriterBase::init(params);
+  if (status == kConvOk) status = halvedChroma_.prepare(*this);
+  if (status != kConvOk) initialised = 0;
+  return status;
+}
+
 int32_t Ycc8SimdPlanarWriter::init(const RasterConversionParams& params) {
   initialised = 0;
   int32_t status = configure(params);
   if (status == kConvOk) status = planarHelper.configure(params);
+  if (status == kConvOk) status = halvedChroma_.prepare(*this);
   if (status == kConvOk) initialised = 1;
   return status;
 }

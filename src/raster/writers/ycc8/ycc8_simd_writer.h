@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "raster/core/helper_converters.h"
+#include "raster/writers/common/halved_chroma.h"
 #include "raster/writers/common/ycc422_writer_base.h"
 
 namespace kelzi {
@@ -15,11 +16,16 @@ class Ycc8SimdWriter : public Ycc422WriterBase {
  public:
   using Ycc422WriterBase::Ycc422WriterBase;
 
+  // Family init, plus the scratch row of the halved-chroma doubling.
+  int32_t init(const RasterConversionParams& params) override;
+
   // Whole macroblock rows, placed by the block geometry (frame layout, field,
   // line spacing), trimmed at the picture's bottom and cut at the raster width.
-  // Scale 2 and 4 read the reduced blocks of frame pictures of the progressive
-  // layouts. 0; -1, -2; 3 for a colour layout other than 1 and 2; 12 for the
-  // halved-chroma macroblock forms 8 and 32; -3 for a placement not served.
+  // Scale 2 and 4 read the reduced blocks the reduced-size stages leave. The
+  // halved-chroma macroblock forms 8 and 32 are read from a scratch copy with
+  // their chroma doubled at full scale (the caller's row is not written). 0;
+  // -1, -2; 3 for a colour layout other than 1 and 2; 12 for the halved-chroma
+  // forms at half and quarter scale; -3 for a placement not served.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
   // The same for `pixelCount` pixels per line (the macroblock buffer holds
@@ -47,6 +53,9 @@ class Ycc8SimdWriter : public Ycc422WriterBase {
   // scale; -4 without working memory. Nothing is written on a refusal.
   int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
                            uint32_t lineCount, const ConvertOptions* options) override;
+
+ protected:
+  HalvedChromaScratch halvedChroma_;
 
  private:
   int32_t writeRow(const uint16_t* macroblocks, uint8_t* raster, uint32_t fullScalePixels,
