@@ -6,6 +6,9 @@
 // range, as they do in coded pictures); the 8-bit stages round their own way,
 // so their rasters stay within one 8-bit step of the vector path's and above a
 // PSNR floor against it. Every decode writes exactly its raster (guards intact).
+// With the encoder's readers forced onto the portable classes, the rasters
+// whose rules the two share code the same frames; the portable matrix readers
+// code frames that decode close to the vector path's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,6 +187,42 @@ TEST_F(PortablePathRoundTrip, PortableReadersCodeTheSameFramesWhereTheyShareTheR
     if (encoder) KEL_DeleteEncoder(encoder);
   }
   setPortableReadersForTests(false);
+}
+
+TEST_F(PortablePathRoundTrip, PortableMatrixReadersStayCloseToTheVectorPath) {
+  // RGB rasters into YCbCr-coded profiles: the portable readers apply the
+  // matrix once at the coded depth, the vector readers on the 16-bit scale, so
+  // the frames differ; the decoded rasters of the two frames stay close
+  // (floors 1 dB below the measured PSNR between them).
+  struct Case { uint32_t id; uint32_t componentType; double floor; };
+  // (10-in-16 words into the 8-bit profile part furthest: each sample is
+  // rounded to 8 bits before the matrix there.)
+  const Case cases[] = {{1235, 4, 73.2}, {1237, 4, 51.9}, {1237, 1, 77.9}};
+  for (const Case& c : cases) {
+    Stream s;
+    KEL_MakeCompressedParamsHD(&s.c, c.id, 0);
+    s.c.colourTag = 1;
+    s.c.colourModel = 1;  // converted to YCbCr by the encoder
+    UncompressedParams u{};
+    KEL_MakeUncompressedParams(&u, c.componentType, 0, 2, 0x8, 64, 0, 0, 0, 0);
+    uint32_t width = 0, height = 0;
+    ASSERT_EQ(0, KEL_GetRasterSize(&s.c, &u, 1, &width, &height));
+    const test::CodePlanes scene = test::naturalScene(width, height, true);
+    UncompressedParams words = u;
+    KEL_MakeUncompressedParams(&words, 4, 0, 2, 0x8, 64, 0, 0, 0, 0);
+    std::vector<uint8_t> raster = test::rgbWordRaster(scene, KEL_GetRowBytes(width, &words), 4);
+    if (c.componentType == 1) raster = highBytes(raster);
+    s.frame = test::encodeRaster(s.c, u, raster);
+    setPortableReadersForTests(true);
+    Stream p = s;
+    p.frame = test::encodeRaster(s.c, u, raster);
+    setPortableReadersForTests(false);
+    ASSERT_FALSE(s.frame.empty()) << c.id;
+    ASSERT_FALSE(p.frame.empty()) << c.id;
+    EXPECT_FALSE(s.frame == p.frame) << c.id;
+    const Apart d = apart(decode(s, 4, 1, false), decode(p, 4, 1, false), true);
+    EXPECT_GE(d.psnr, c.floor) << c.id << " type " << c.componentType;
+  }
 }
 
 }  // namespace

@@ -153,7 +153,11 @@ enum class ReaderFamily : uint8_t {
   X(BasicRgb8Reader, Basic)                       \
   X(BasicRgb10in16Reader, Basic)                  \
   X(BasicRgbScaled16Reader, Basic)                \
-  X(BasicRgb16Reader, Basic)
+  X(BasicRgb16Reader, Basic)                      \
+  X(BasicRgb8ToYccReader, Basic)                  \
+  X(BasicRgb10in16ToYccReader, Basic)             \
+  X(BasicRgbScaled16ToYccReader, Basic)           \
+  X(BasicRgb16ToYccReader, Basic)
 
 enum class ReaderClass : uint8_t {
   None,

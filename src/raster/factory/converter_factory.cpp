@@ -264,7 +264,8 @@ ReaderChoice ConverterFactory::chooseRasterReader(uint32_t ct, uint32_t colour, 
   R& cls = choice.cls;
   if (basicPath) {
     // The portable classes, by component type (alpha and the range mode play
-    // no part): RGB-coded macroblocks with level3, YCbCr rasters without.
+    // no part): RGB-coded macroblocks with level3; without it RGB rasters
+    // through the matrix and YCbCr rasters as they are.
     if (level3) {
       if (colour != kColourRgb) return choice;
       switch (ct) {
@@ -272,6 +273,16 @@ ReaderChoice ConverterFactory::chooseRasterReader(uint32_t ct, uint32_t colour, 
         case kComponent10In16: cls = R::BasicRgb10in16Reader; break;
         case kComponentScaled16: cls = R::BasicRgbScaled16Reader; break;
         case kComponent16Bit: cls = R::BasicRgb16Reader; break;
+        default: break;
+      }
+      return choice;
+    }
+    if (colour == kColourRgb) {
+      switch (ct) {
+        case kComponent8Bit: cls = R::BasicRgb8ToYccReader; break;
+        case kComponent10In16: cls = R::BasicRgb10in16ToYccReader; break;
+        case kComponentScaled16: cls = R::BasicRgbScaled16ToYccReader; break;
+        case kComponent16Bit: cls = R::BasicRgb16ToYccReader; break;
         default: break;
       }
       return choice;

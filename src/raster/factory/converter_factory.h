@@ -28,7 +28,7 @@ class LineResampler;
 // unclamped variants (clampFlag false). The line-reader and block-stage
 // choices are those made with basicPath clear, which every owner ensures; with
 // basicPath set the reader choice gives the portable reader classes (RGB-coded
-// with level3, YCbCr rasters without) and the writer choice the basic-path
+// with level3; RGB through the matrix and YCbCr rasters without) and the writer choice the basic-path
 // classes (chooseRasterWriter).
 class ConverterFactory {
  public:

@@ -2,6 +2,7 @@
 #include "raster/factory/converter_plugs.h"
 #include "raster/core/raster_reader.h"
 #include "raster/readers/basic/basic_rgb_coded_readers.h"
+#include "raster/readers/basic/basic_rgb_to_ycc_readers.h"
 #include "raster/readers/basic/basic_ycc_readers.h"
 
 #include <new>
@@ -20,6 +21,10 @@ RasterReader* makeBasicFamilyReader(const ReaderChoice& choice) {
     case ReaderClass::BasicRgb10in16Reader: return new (std::nothrow) BasicRgb10in16Reader();
     case ReaderClass::BasicRgbScaled16Reader: return new (std::nothrow) BasicRgbScaled16Reader();
     case ReaderClass::BasicRgb16Reader: return new (std::nothrow) BasicRgb16Reader();
+    case ReaderClass::BasicRgb8ToYccReader: return new (std::nothrow) BasicRgb8ToYccReader();
+    case ReaderClass::BasicRgb10in16ToYccReader: return new (std::nothrow) BasicRgb10in16ToYccReader();
+    case ReaderClass::BasicRgbScaled16ToYccReader: return new (std::nothrow) BasicRgbScaled16ToYccReader();
+    case ReaderClass::BasicRgb16ToYccReader: return new (std::nothrow) BasicRgb16ToYccReader();
     default: return nullptr;  // not built
   }
 }
