@@ -43,7 +43,9 @@ void positionOrder(const int16_t* s, const PlaneStageConfig& cfg, uint8_t code, 
     const uint16_t* w = code == 1 ? cfg.lumaWeights : cfg.chromaWeights;
     for (int k = 0; k < 64; ++k) {
       const int16_t c = s[weightedOrder == WeightedOrder::kZigzag ? kScanIndexOf[k] : k];
-      p[kReverse6[k]] = low16(static_cast<int32_t>(static_cast<uint16_t>(c)) * w[k]);
+      // The product's low 16 bits, formed without signed overflow.
+      const uint32_t product = uint32_t{static_cast<uint16_t>(c)} * uint32_t{w[k]};
+      p[kReverse6[k]] = static_cast<int16_t>(static_cast<uint16_t>(product));
     }
   } else if (natural) {
     for (int k = 0; k < 64; ++k) p[kReverse6[k]] = s[k];
