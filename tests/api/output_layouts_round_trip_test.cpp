@@ -177,7 +177,8 @@ struct Stream {
   std::vector<uint8_t> frame;
 };
 
-Stream makeStream(const char* name, uint32_t id, uint32_t width, uint32_t height, uint32_t bitDepth) {
+Stream makeStream(const char* name, uint32_t id, uint32_t width, uint32_t height, uint32_t bitDepth,
+                  bool rgbCoded = false) {
   Stream s;
   s.name = name;
   if (id >= 1270) {
@@ -185,13 +186,14 @@ Stream makeStream(const char* name, uint32_t id, uint32_t width, uint32_t height
   } else {
     KEL_MakeCompressedParamsHD(&s.c, id, 0);
   }
-  s.rgbCoded = id == 1256;
+  s.rgbCoded = id == 1256 || rgbCoded;
   if (s.rgbCoded) {
     s.c.colourModel = 2;
     s.c.colourTag = 1;
   }
   s.frameLayout = id == 1241 ? 1 : 64;
-  const uint32_t sourceType = s.rgbCoded ? 16 : bitDepth == 12 ? 0x20000 : 4;
+  // Resolution-independent RGB-coded frames come from 10-in-16 RGB words.
+  const uint32_t sourceType = s.rgbCoded ? (id == 1256 ? 16 : 4) : bitDepth == 12 ? 0x20000 : 4;
   KEL_MakeUncompressedParams(&s.source, sourceType, 0, s.rgbCoded ? 2 : 1, s.rgbCoded ? 0x8 : 0x1, s.frameLayout,
                              0, 0, 0, 0);
   EXPECT_EQ(0, KEL_GetRasterSize(&s.c, &s.source, 1, &s.width, &s.height)) << name;
@@ -199,7 +201,7 @@ Stream makeStream(const char* name, uint32_t id, uint32_t width, uint32_t height
   const uint32_t pitch = KEL_GetRowBytes(s.width, &s.source);
   // 12-bit words of 10-bit codes are the same bytes as 10-bit words.
   const std::vector<uint8_t> raster =
-      s.rgbCoded ? test::rgbWordRaster(s.picture, pitch) : test::yccWordRaster(s.picture, pitch);
+      s.rgbCoded ? test::rgbWordRaster(s.picture, pitch, sourceType) : test::yccWordRaster(s.picture, pitch);
   s.frame = test::encodeRaster(s.c, s.source, raster);
   return s;
 }
@@ -239,6 +241,7 @@ struct StreamCase {
   const char* name;
   uint32_t id, width, height, bitDepth;
   std::map<std::string, double> floors;
+  bool rgbCoded = false;  // 1270 coded as R, G, B (1256 always is)
 };
 
 std::map<std::string, double> floorsOf(std::initializer_list<std::pair<std::vector<std::string>, double>> groups) {
@@ -266,12 +269,20 @@ TEST_F(OutputLayoutsRoundTrip, EveryLayoutMeetsItsFloorOrIsRefusedAtCreation) {
       {"1256 RGB 4:4:4", 1256, 0, 0, 10,
        floorsOf({{{"argb8", "bgra8", "rgb8", "bgr8", "argb16", "bgra16", "rgb16", "bgr16", "argb10", "bgra10", "rgb10",
                    "bgr10", "scaled-argb", "scaled-bgra", "scaled-rgb", "scaled-bgr", "scaled-rgba", "scaled-abgr"},
-                  54.3}})},
+                  54.3},
+                 // YCbCr layouts, against the source through a model of the
+                 // matrix: 8-bit values are truncated, packed and split ones
+                 // keep the 10-bit code of the 16-bit value.
+                 {kYcc8, 49.6},
+                 {{"yuyv10", "uyvy10", "scaled-yuyv", "scaled-uyvy"}, 57.3},
+                 {{"packed10", "split-yuyv", "split-uyvy"}, 55.3}})},
   };
   for (const StreamCase& sc : cases) {
-    const Stream s = makeStream(sc.name, sc.id, sc.width, sc.height, sc.bitDepth);
+    const Stream s = makeStream(sc.name, sc.id, sc.width, sc.height, sc.bitDepth, sc.rgbCoded);
     ASSERT_FALSE(s.frame.empty()) << sc.name;
     const CodePlanes rgbReference = s.rgbCoded ? s.picture : test::rgbOfYcc(s.picture);
+    // YCbCr layouts of RGB-coded streams: the source through a model of the matrix.
+    const CodePlanes yccReference = s.rgbCoded ? test::yccOfRgb(s.picture) : s.picture;
     CodePlanes tenBit;
     bool haveTenBit = false;
     for (const Layout& l : kLayouts) {
@@ -282,16 +293,26 @@ TEST_F(OutputLayoutsRoundTrip, EveryLayoutMeetsItsFloorOrIsRefusedAtCreation) {
         continue;
       }
       ASSERT_TRUE(d.created) << sc.name << " " << l.name << " refused with " << d.status;
-      const CodePlanes& reference = l.rgb() ? rgbReference : s.picture;
+      // The RGB-coded rows into YCbCr: the same raster at one thread as at four.
+      if (s.rgbCoded && !l.rgb()) {
+        UncompressedParams u{};
+        KEL_MakeUncompressedParams(&u, l.componentType, 0, l.colourModel, l.colourLayout, s.frameLayout, 0, 0, 0, 0);
+        EXPECT_TRUE(test::decodeGuarded(s.c, u, s.frame, 1).raster == test::decodeGuarded(s.c, u, s.frame, 4).raster)
+            << sc.name << " " << l.name;
+      }
+      const CodePlanes& reference = l.rgb() ? rgbReference : yccReference;
       EXPECT_GE(test::codePsnr(reference, d.planes), expected->second) << sc.name << " " << l.name;
       if (l.componentType == 4 && !l.rgb()) {
         tenBit = d.planes;
         haveTenBit = true;
       }
       // Packed and split rasters hold the 10-bit word raster's codes (12-bit
-      // streams are rounded to 10 bits by each family's own rule: within 1).
+      // streams are rounded to 10 bits by each family's own rule, and the
+      // words of RGB-coded streams carry the matrix's bits below the code:
+      // within 1).
       if (haveTenBit && (l.store == Store::Packed10 || l.store == Store::Split10)) {
-        EXPECT_LE(maxDifference(tenBit, d.planes), sc.bitDepth == 12 ? 1.0 : 0.0) << sc.name << " " << l.name;
+        EXPECT_LE(maxDifference(tenBit, d.planes), sc.bitDepth == 12 || s.rgbCoded ? 1.0 : 0.0)
+            << sc.name << " " << l.name;
       }
     }
   }

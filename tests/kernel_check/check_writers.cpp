@@ -105,6 +105,27 @@ const bool kYcc8ToRgb16 = add<WriterKernelTables>(
       return out.diff(params("groups", groups, "bt601", bt601).c_str());
     }));
 
+// One macroblock line (or a reduced one, or any short run) of RGB-coded
+// samples through the forward matrix, with the edges of the 14-bit scale and
+// wrapping words.
+const bool kRgbCodedToYcc = add<WriterKernelTables>(
+    "writer", "rgbCodedToYcc", &WriterKernels::rgbCodedToYcc,
+    Check<RgbCodedToYccFn>([](RgbCodedToYccFn ref, RgbCodedToYccFn test, Rng& rng, const Mode& mode, int repeat) {
+      const bool bt601 = rng.coin();
+      const uint32_t pixels = rng.pick({16u, 8u, 4u, static_cast<uint32_t>(rng.range(1, 40))});
+      const std::vector<uint16_t> r = samples(rng, pixels, mode), g = samples(rng, pixels, mode),
+                                  b = samples(rng, pixels, mode);
+      const size_t chroma = (pixels + 1) / 2;
+      Twin y(2 * size_t{pixels}, rng), cb(2 * chroma, rng),
+          cr(2 * chroma, rng);
+      eachSide(ref, test, repeat, [&](RgbCodedToYccFn f, int s) {
+        f(forwardMatrix(bt601), r.data(), g.data(), b.data(), pixels, y.as<uint16_t>(s), cb.as<uint16_t>(s),
+          cr.as<uint16_t>(s));
+      });
+      const std::string p = params("pixels", pixels, "bt601", bt601);
+      return firstDiff({y.diff(("y " + p).c_str()), cb.diff(("cb " + p).c_str()), cr.diff(("cr " + p).c_str())});
+    }));
+
 const bool kMacroblockLine = add<WriterKernelTables>(
     "writer", "macroblockLineToRgb", &WriterKernels::macroblockLineToRgb,
     Check<MacroblockLineToRgbKernel>([](MacroblockLineToRgbKernel ref, MacroblockLineToRgbKernel test, Rng& rng,

@@ -115,6 +115,22 @@ CodePlanes rgbOfYcc(const CodePlanes& ycc) {
   return out;
 }
 
+CodePlanes yccOfRgb(const CodePlanes& rgb) {
+  CodePlanes out(rgb.width, rgb.height, true);
+  for (uint32_t y = 0; y < rgb.height; ++y) {
+    for (uint32_t x = 0; x < rgb.width; ++x) {
+      const double r = (rgb.at(0, x, y) - 64) / 876, g = (rgb.at(1, x, y) - 64) / 876,
+                   b = (rgb.at(2, x, y) - 64) / 876;
+      const double luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      out.at(0, x, y) = lumaCode(luma);
+      if (x % 2 || x / 2 >= out.planeWidth[1]) continue;
+      out.at(1, x / 2, y) = chromaCode((b - luma) / 1.8556);
+      out.at(2, x / 2, y) = chromaCode((r - luma) / 1.5748);
+    }
+  }
+  return out;
+}
+
 std::vector<uint8_t> yccWordRaster(const CodePlanes& ycc, uint32_t pitch) {
   std::vector<uint8_t> raster(size_t{pitch} * ycc.height, 0);
   for (uint32_t y = 0; y < ycc.height; ++y) {

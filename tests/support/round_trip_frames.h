@@ -36,6 +36,11 @@ CodePlanes naturalScene(uint32_t width, uint32_t height, bool rgb);
 // pair's chroma; no range expansion), not rounded.
 CodePlanes rgbOfYcc(const CodePlanes& ycc);
 
+// BT.709 YCbCr 4:2:2 codes of studio-range R, G, B codes, each pair's chroma
+// that of its first (even) pixel; not rounded. The model of the decoder's
+// RGB-coded-to-YCbCr writers.
+CodePlanes yccOfRgb(const CodePlanes& rgb);
+
 // Source rasters the encoder reads: 10-bit codes in the top of 16-bit words
 // (colour layout 1: Y0 Cb Y1 Cr), or R, G, B, A words (colour layout 8:
 // B G R A) of component type 16 (each 10-bit code widened by bit replication)

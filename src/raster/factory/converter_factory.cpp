@@ -128,7 +128,8 @@ WriterClass chooseWriterClass(bool level3, uint32_t ct, uint32_t scale, bool pla
     }
     switch (ct) {
       case kComponent8Bit: return W::Ycc8SimdFromRgbWriter;
-      case kComponent10In16: return W::Ycc16SimdFromRgbWriter;
+      case kComponent10In16:
+      case kComponent12In16: return W::Ycc16SimdFromRgbWriter;
       case kComponentScaled16: return W::YccScaled16SimdFromRgbWriter;
       case kComponentFloat: return W::YccFloatSimdFromRgbWriter;
       case kComponentSplit10: return W::Ycc10SplitSimdFromRgbWriter;

@@ -29,6 +29,7 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   t.storePixelWords = storePixelWordsScalar;
   t.interleave4x16AlphaLast = interleave4x16AlphaLastScalar;
   t.interleave4x16AlphaFirst = interleave4x16AlphaFirstScalar;
+  t.rgbCodedToYcc = rgbCodedToYccScalar;
   const KernelIsa top = highestKernelIsa(cpuMask);
   if (top < KernelIsa::kSse2) return t;
   t.colourStepPairs = colourStepPairsSse2;
@@ -56,6 +57,7 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   t.storePixelWords = storePixelWordsSse2;
   t.interleave4x16AlphaLast = interleave4x16AlphaLastSse2;
   t.interleave4x16AlphaFirst = interleave4x16AlphaFirstSse2;
+  t.rgbCodedToYcc = rgbCodedToYccSse2;
   if (top < KernelIsa::kSse41) return t;
   // Unsigned word minimum and maximum for the legal-range clamps.
   t.packSplit10 = packSplit10Sse41;

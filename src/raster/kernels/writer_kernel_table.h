@@ -14,6 +14,7 @@
 #include "raster/kernels/planar_pack.h"
 #include "raster/kernels/range_scale.h"
 #include "raster/kernels/rgb16_pixel_stores.h"
+#include "raster/kernels/rgb_coded_to_ycc.h"
 #include "raster/kernels/rgb_pixel_pack.h"
 #include "raster/kernels/split10_pack.h"
 #include "raster/kernels/ycc422_kernels.h"
@@ -49,6 +50,7 @@ struct WriterKernels {
   PixelStoreKernel storePixelWords = nullptr;
   Interleave4x16Kernel interleave4x16AlphaLast = nullptr;
   Interleave4x16Kernel interleave4x16AlphaFirst = nullptr;
+  RgbCodedToYccFn rgbCodedToYcc = nullptr;
 };
 
 WriterKernels writerKernelsFor(uint32_t cpuMask);

@@ -104,7 +104,7 @@ const WriterRow kWriterRows[] = {
     {true, 64, 1, false, 8, 0, false, W::Ycc10SplitSimdFromRgbWriter, 0},
     {true, 1024, 1, false, 8, 0, false, W::Ycc10PackedSimdFromRgbWriter, 0},
     {true, 16, 1, false, 8, 0, false, W::None, 0},
-    {true, k12, 1, false, 8, 0, false, W::None, 12},
+    {true, k12, 1, false, 8, 0, false, W::Ycc16SimdFromRgbWriter, 12},
 };
 
 TEST(ConverterFactoryWriters, ChoiceTable) {

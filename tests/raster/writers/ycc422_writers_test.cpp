@@ -399,27 +399,6 @@ TEST(Ycc422Writers, ClassesNotBuiltYetRefuseTheirOwnOperations) {
   const RasterConversionParams p = test::paramsOf(s);
   MacroblockRow row(2, 1);
   GuardedRaster raster(test::rasterBytesFor(s));
-  // The RGB-coded shells of every YCbCr family: no operation writes, and none
-  // answers success (the line paths and slot 4 included).
-  std::unique_ptr<RasterWriter> writers[] = {
-      std::unique_ptr<RasterWriter>(createYcc8SimdFromRgbWriter(4, true)),
-      std::unique_ptr<RasterWriter>(createYcc16SimdFromRgbWriter(4, true)),
-      std::unique_ptr<RasterWriter>(createYcc10PackedSimdFromRgbWriter(4, true)),
-      std::unique_ptr<RasterWriter>(createYcc10SplitSimdFromRgbWriter(4, true)),
-      std::unique_ptr<RasterWriter>(createYccScaled16SimdFromRgbWriter(4, true)),
-      std::unique_ptr<RasterWriter>(createYccFloatSimdFromRgbWriter())};
-  const std::vector<uint8_t> line(4096, 0x40);
-  for (auto& w : writers) {
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 2, nullptr), kConvNotInitialised);
-    ASSERT_EQ(w->init(p), 0);
-    EXPECT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 2, nullptr), kConvNotOffered);
-    EXPECT_EQ(w->writeMacroblocksOther(row.data(), nullptr, raster.data(), 32, nullptr), kConvNotOffered);
-    EXPECT_EQ(w->writePlanarLines(line.data(), line.data(), line.data(), raster.data(), 0, 1, nullptr),
-              kConvNotOffered);
-    EXPECT_EQ(w->writeLines8(line.data(), line.data(), raster.data(), 0, 1, nullptr), kConvNotOffered);
-    EXPECT_EQ(w->writeReserved(line.data(), line.data(), raster.data(), 1, nullptr), kConvNotOffered);
-  }
   std::unique_ptr<RasterWriter> alt8(createYcc8SimdAltWriter(3, true));
   std::unique_ptr<RasterWriter> alt16(createYcc16SimdAltWriter(3, true, 10));
   for (auto* w : {alt8.get(), alt16.get()}) {

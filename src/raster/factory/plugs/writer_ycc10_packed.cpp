@@ -12,8 +12,8 @@ RasterWriter* makeYcc10PackedFamilyWriter(const WriterChoice& choice) {
       return createYcc10PackedSimdWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::Ycc10PackedSimdPlanarWriter:
       return createYcc10PackedSimdPlanarWriter(choice.simdLevel, choice.clampFlag);
-    // The FromRgb class exists (createYcc10PackedSimdFromRgbWriter) but its own
-    // operation is not built yet: it is plugged when that lands.
+    case WriterClass::Ycc10PackedSimdFromRgbWriter:
+      return createYcc10PackedSimdFromRgbWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::Ycc10PackedWriter:
       return createYcc10PackedWriter();
     case WriterClass::Ycc10PackedPlanarWriter:

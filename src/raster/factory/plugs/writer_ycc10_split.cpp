@@ -11,12 +11,14 @@ RasterWriter* makeYcc10SplitFamilyWriter(const WriterChoice& choice) {
     case WriterClass::Ycc10SplitSimdWriter: return createYcc10SplitSimdWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::Ycc10SplitSimdPlanarWriter:
       return createYcc10SplitSimdPlanarWriter(choice.simdLevel, choice.clampFlag);
+    case WriterClass::Ycc10SplitSimdFromRgbWriter:
+      return createYcc10SplitSimdFromRgbWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::Ycc10SplitWriter:
       return createYcc10SplitWriter();
     case WriterClass::Ycc10SplitFromRgbWriter:
       return createYcc10SplitFromRgbWriter();
     default:
-      return nullptr;  // the RGB-coded class's own path is not built
+      return nullptr;  // not built
   }
 }
 

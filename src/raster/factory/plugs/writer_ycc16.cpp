@@ -12,8 +12,10 @@ RasterWriter* makeYcc16FamilyWriter(const WriterChoice& choice) {
       return createYcc16SimdWriter(choice.simdLevel, choice.clampFlag, choice.bitDepth);
     case WriterClass::Ycc16SimdPlanarWriter:
       return createYcc16SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
-    // The Alt and FromRgb classes exist (createYcc16SimdAltWriter, createYcc16SimdFromRgbWriter) but their own
-    // operations are not built yet: they are plugged when those land.
+    case WriterClass::Ycc16SimdFromRgbWriter:
+      return createYcc16SimdFromRgbWriter(choice.simdLevel, choice.clampFlag, choice.bitDepth);
+    // The Alt class exists (createYcc16SimdAltWriter) but its own operation is not built yet: it is plugged when
+    // that lands.
     case WriterClass::Ycc16Writer:
       return createYcc16Writer();
     case WriterClass::Ycc16PlanarWriter:

@@ -12,8 +12,10 @@ RasterWriter* makeYcc8FamilyWriter(const WriterChoice& choice) {
       return createYcc8SimdWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::Ycc8SimdPlanarWriter:
       return createYcc8SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
-    // The Alt and FromRgb classes exist (createYcc8SimdAltWriter, createYcc8SimdFromRgbWriter) but their own
-    // operations are not built yet: they are plugged when those land.
+    case WriterClass::Ycc8SimdFromRgbWriter:
+      return createYcc8SimdFromRgbWriter(choice.simdLevel, choice.clampFlag);
+    // The Alt class exists (createYcc8SimdAltWriter) but its own operation is not built yet: it is plugged when
+    // that lands.
     case WriterClass::Ycc8Writer:
       return createYcc8Writer();
     case WriterClass::Ycc8PlanarWriter:

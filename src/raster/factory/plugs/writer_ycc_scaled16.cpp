@@ -11,6 +11,8 @@ RasterWriter* makeYccScaled16FamilyWriter(const WriterChoice& choice) {
     case WriterClass::YccScaled16SimdWriter: return createYccScaled16SimdWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::YccScaled16SimdPlanarWriter:
       return createYccScaled16SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
+    case WriterClass::YccScaled16SimdFromRgbWriter:
+      return createYccScaled16SimdFromRgbWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::YccScaled16Writer:
       return createYccScaled16Writer();
     case WriterClass::YccScaled16PlanarWriter:
@@ -18,7 +20,7 @@ RasterWriter* makeYccScaled16FamilyWriter(const WriterChoice& choice) {
     case WriterClass::YccScaled16FromRgbWriter:
       return createYccScaled16FromRgbWriter();
     default:
-      return nullptr;  // the alpha and RGB-coded classes' own paths are not built
+      return nullptr;  // the alpha class's own path is not built
   }
 }
 

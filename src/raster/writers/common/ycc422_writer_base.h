@@ -11,6 +11,7 @@
 #include "raster/core/raster_writer.h"
 #include "raster/writers/common/macroblock_path_writer.h"
 #include "raster/writers/common/macroblock_row_walker.h"
+#include "raster/writers/common/rgb_coded_ycc_rows.h"
 #include "raster/writers/common/writer_variant.h"
 
 namespace kelzi {
@@ -36,7 +37,30 @@ class Ycc422WriterBase : public MacroblockPathWriter {
   // its outputColourCode.
   RasterHelperConverter matrixHelper;
 
+  // Walks a planned row with `sink`: decoded YCbCr 4:2:2 macroblocks through
+  // `step`, or, in a class for RGB-coded macroblocks, RGB-coded 4:4:4 ones
+  // through the forward matrix (BT.601 when codedColourFlag is set, else
+  // BT.709; no colour step: the matrix already gives the raster's colours).
+  template <class Sink>
+  void walkRow(const MacroblockRowPlan& plan, const uint16_t* macroblocks, uint8_t* raster, ColourStep step,
+               Sink& sink) const {
+    if (rgbCoded_) {
+      const RgbCodedYccRule rule{kernels_->rgbCodedToYcc, codedColourFlag != 0, rgbWordScale_};
+      walkRgbCodedRowAsYcc(*this, plan, macroblocks, raster, rule, sink);
+    } else {
+      walkMacroblockRow(*this, plan, macroblocks, raster, step, sink);
+    }
+  }
+  bool takesRgbCodedMacroblocks() const { return rgbCoded_; }
+
  protected:
+  // Made by the classes for RGB-coded macroblocks: every row this writer
+  // walks is RGB-coded, its words brought to segments by `scale`.
+  void takeRgbCodedMacroblocks(YccWordScale scale) {
+    rgbCoded_ = true;
+    rgbWordScale_ = scale;
+  }
+
   // The colour step of this writer's calls: null when colourConvert is clear.
   ColourStep colourStep() const {
     if (!colourConvert) return {};
@@ -50,30 +74,15 @@ class Ycc422WriterBase : public MacroblockPathWriter {
     MacroblockRowPlan plan;
     const int32_t status = prepareMacroblockRow(*this, options, elementBytes, linePixels, plan);
     if (status != kConvOk) return status;
-    walkMacroblockRow(*this, plan, macroblocks, raster, colourStep(), sink);
+    walkRow(plan, macroblocks, raster, colourStep(), sink);
     return kConvOk;
   }
 
  private:
   WriterVariant variant_;
   const WriterKernels* kernels_;
-};
-
-// Base of the classes for RGB-coded (4:4:4) macroblocks whose conversion is
-// not built yet: writeMacroblocks answers "not offered" once initialised (-1
-// before), and every other operation answers "not offered" (-8), so nothing
-// counts as written.
-class RgbCodedWriterBase : public NotBuiltLinePathsWriter {
- public:
-  explicit RgbCodedWriterBase(WriterVariant variant) : variant_(variant) {}
-  int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return initialised ? kConvNotOffered : kConvNotInitialised;
-  }
-  WriterVariant variant() const { return variant_; }
-
- private:
-  WriterVariant variant_;
+  bool rgbCoded_ = false;
+  YccWordScale rgbWordScale_ = YccWordScale::kFourteen;
 };
 
 // A class of these families whose planar-line path is fed by the 16-bit line

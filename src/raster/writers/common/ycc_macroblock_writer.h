@@ -11,7 +11,9 @@
 //   static int32_t checkBuffers(const ConvertOptions*)   (0 or kConvNullBuffer);
 //   static void write(const Ycc422WriterBase&, const MacroblockRowPlan&, const uint16_t* macroblocks,
 //                     uint8_t* raster, const ConvertOptions*, ColourStep)
-//     (walks the plan with its sink and the writer's colour step).
+//     (walks the plan with its sink through writer.walkRow, which reads YCbCr
+//     macroblocks through the colour step or, in the RGB-coded classes,
+//     RGB-coded ones through the forward matrix).
 #pragma once
 
 #include <algorithm>
@@ -88,22 +90,6 @@ struct OnePlaneSink {
   void beginLine(uint8_t*) {}
   void segment(uint8_t* line, const MacroblockSegment& s) { pack(s, line + bytesPerPixel * s.x); }
   void endLine(uint8_t*) {}
-};
-
-// A class of these families for RGB-coded 4:4:4 macroblocks: no path is
-// offered yet (-1 before init from writeMacroblocks, else -8 from every
-// operation).
-class RgbCodedYccWriterShell : public NotBuiltLinePathsWriter {
- public:
-  explicit RgbCodedYccWriterShell(WriterVariant variant) : variant_(variant) {}
-  int32_t writeMacroblocks(const uint16_t*, uint8_t*, uint32_t, uint32_t, const ConvertOptions*) override {
-    return initialised ? kConvNotOffered : kConvNotInitialised;
-  }
-  WriterVariant variant() const { return variant_; }
-  bool clamped() const { return isClamped(variant_); }
-
- private:
-  WriterVariant variant_;
 };
 
 }  // namespace kelzi

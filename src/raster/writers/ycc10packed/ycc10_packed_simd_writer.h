@@ -13,6 +13,7 @@
 #include "raster/writers/common/halved_chroma.h"
 #include "raster/writers/common/planar_lines10.h"
 #include "raster/writers/common/ycc422_writer_base.h"
+#include "raster/writers/common/ycc_from_rgb_writer.h"
 
 namespace kelzi {
 
@@ -65,10 +66,11 @@ class Ycc10PackedSimdPlanarWriter : public WithPlanar10Widening<WithPlanarHelper
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
-// RGB-coded macroblocks: its macroblock path is not offered yet.
-class Ycc10PackedSimdFromRgbWriter : public RgbCodedWriterBase {
+// RGB-coded 4:4:4 macroblocks through the forward matrix, packed as the plain
+// class packs (codes limited to 4..1019 in the clamped variants).
+class Ycc10PackedSimdFromRgbWriter : public YccFromRgbOf<Ycc10PackedSimdWriter> {
  public:
-  using RgbCodedWriterBase::RgbCodedWriterBase;
+  using YccFromRgbOf::YccFromRgbOf;
 };
 
 // Factories: clampFlag clear gives the unclamped variant at any simdLevel; set,

@@ -21,7 +21,7 @@ void Split10Output::write(const Ycc422WriterBase& w, const MacroblockRowPlan& pl
                    split10LowRowBytes(w),
                    w.kernelTable().packSplit10,
                    {w.colourLayout == 2, w.clamped()}};
-  walkMacroblockRow(w, plan, macroblocks, options->highPlane, colourStep, sink);
+  w.walkRow(plan, macroblocks, options->highPlane, colourStep, sink);
 }
 
 RasterWriter* createYcc10SplitSimdWriter(uint32_t simdLevel, bool clampFlag) {

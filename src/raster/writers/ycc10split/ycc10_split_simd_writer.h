@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "raster/writers/common/planar_lines10.h"
+#include "raster/writers/common/ycc_from_rgb_writer.h"
 #include "raster/writers/common/ycc_macroblock_writer.h"
 
 namespace kelzi {
@@ -53,10 +54,10 @@ class Ycc10SplitSimdPlanarWriter : public WithPlanar10Widening<WithPlanarHelper<
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
-// RGB-coded 4:4:4 macroblocks (macroblock path not offered yet).
-class Ycc10SplitSimdFromRgbWriter : public RgbCodedYccWriterShell {
+// RGB-coded 4:4:4 macroblocks through the forward matrix into both planes.
+class Ycc10SplitSimdFromRgbWriter : public YccFromRgbOf<Ycc10SplitSimdWriter> {
  public:
-  using RgbCodedYccWriterShell::RgbCodedYccWriterShell;
+  using YccFromRgbOf::YccFromRgbOf;
 };
 
 // Creators: clampFlag clear gives the unclamped variant at any simdLevel; set,

@@ -72,8 +72,9 @@ RasterWriter* createYcc16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag) {
   return makeVariantWriter<Ycc16SimdPlanarWriter>(simdLevel, clampFlag);
 }
 
-RasterWriter* createYcc16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag) {
-  return makeVariantWriter<Ycc16SimdFromRgbWriter>(simdLevel, clampFlag);
+RasterWriter* createYcc16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth) {
+  if (!validDepth(bitDepth)) return nullptr;
+  return makeVariantWriter<Ycc16SimdFromRgbWriter>(simdLevel, clampFlag, static_cast<uint8_t>(bitDepth));
 }
 
 RasterWriter* createYcc16SimdAltWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth) {

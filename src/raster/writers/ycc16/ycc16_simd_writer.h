@@ -8,6 +8,7 @@
 
 #include "raster/core/helper_converters.h"
 #include "raster/writers/common/ycc422_writer_base.h"
+#include "raster/writers/common/ycc_from_rgb_writer.h"
 
 namespace kelzi {
 
@@ -81,10 +82,11 @@ class Ycc16SimdAltWriter : public Ycc16SimdWriter {
   }
 };
 
-// RGB-coded macroblocks: its macroblock path is not offered yet.
-class Ycc16SimdFromRgbWriter : public RgbCodedWriterBase {
+// RGB-coded 4:4:4 macroblocks through the forward matrix (10 or 12
+// significant bits, as the plain class).
+class Ycc16SimdFromRgbWriter : public YccFromRgbOf<Ycc16SimdWriter> {
  public:
-  using RgbCodedWriterBase::RgbCodedWriterBase;
+  using YccFromRgbOf::YccFromRgbOf;
 };
 
 // Creators: clampFlag clear gives the unclamped variant at any simdLevel; set,
@@ -92,7 +94,7 @@ class Ycc16SimdFromRgbWriter : public RgbCodedWriterBase {
 // or 12 (null for any other value).
 RasterWriter* createYcc16SimdWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth);
 RasterWriter* createYcc16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
-RasterWriter* createYcc16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag);
+RasterWriter* createYcc16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth = 10);
 RasterWriter* createYcc16SimdAltWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth);
 
 }  // namespace kelzi

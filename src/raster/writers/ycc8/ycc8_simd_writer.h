@@ -8,6 +8,7 @@
 #include "raster/core/helper_converters.h"
 #include "raster/writers/common/halved_chroma.h"
 #include "raster/writers/common/ycc422_writer_base.h"
+#include "raster/writers/common/ycc_from_rgb_writer.h"
 
 namespace kelzi {
 
@@ -107,10 +108,12 @@ class Ycc8SimdAltWriter : public Ycc8SimdWriter {
   }
 };
 
-// RGB-coded macroblocks: its macroblock path is not offered yet.
-class Ycc8SimdFromRgbWriter : public RgbCodedWriterBase {
+// RGB-coded 4:4:4 macroblocks through the forward matrix, every value taken
+// to 8 bits by truncation (the 16-bit value >> 8), then clamped as the plain
+// class clamps.
+class Ycc8SimdFromRgbWriter : public YccFromRgbOf<Ycc8SimdWriter, YccWordScale::kTruncatedByte> {
  public:
-  using RgbCodedWriterBase::RgbCodedWriterBase;
+  using YccFromRgbOf::YccFromRgbOf;
 };
 
 // Factories (the caller owns the object). createYcc8SimdWriter gives the

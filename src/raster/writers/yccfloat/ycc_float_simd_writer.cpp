@@ -16,7 +16,7 @@ void FloatOutput::write(const Ycc422WriterBase& w, const MacroblockRowPlan& plan
     kernel(s.luma, s.cb, s.cr, s.pixels, reinterpret_cast<float*>(out), chromaFirst);
   };
   OnePlaneSink<decltype(pack)> sink{pack, 8};
-  walkMacroblockRow(w, plan, macroblocks, raster, colourStep, sink);
+  w.walkRow(plan, macroblocks, raster, colourStep, sink);
 }
 
 int32_t YccFloatSimdWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t,

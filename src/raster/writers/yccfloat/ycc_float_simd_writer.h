@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "raster/writers/common/ycc_from_rgb_writer.h"
 #include "raster/writers/common/ycc_macroblock_writer.h"
 
 namespace kelzi {
@@ -37,11 +38,8 @@ class YccFloatSimdWriter : public YccMacroblockWriter<FloatOutput> {
 // Fed by the 16-bit line resampler (planar-line path not offered yet).
 class YccFloatSimdPlanarWriter : public WithPlanarHelper<YccFloatSimdWriter> {};
 
-// RGB-coded 4:4:4 macroblocks (macroblock path not offered yet).
-class YccFloatSimdFromRgbWriter : public RgbCodedYccWriterShell {
- public:
-  YccFloatSimdFromRgbWriter() : RgbCodedYccWriterShell(WriterVariant::Unclamped) {}
-};
+// RGB-coded 4:4:4 macroblocks through the forward matrix, then the float rule.
+class YccFloatSimdFromRgbWriter : public YccFromRgbOf<YccFloatSimdWriter> {};
 
 // The family has no variants: simdLevel and clampFlag are not read.
 RasterWriter* createYccFloatSimdWriter();

@@ -19,7 +19,7 @@ void RangeScaled16Output::write(const Ycc422WriterBase& w, const MacroblockRowPl
     kernel(s.luma, s.cb, s.cr, s.pixels, reinterpret_cast<int16_t*>(out), format);
   };
   OnePlaneSink<decltype(pack)> sink{pack, 4};
-  walkMacroblockRow(w, plan, macroblocks, raster, colourStep, sink);
+  w.walkRow(plan, macroblocks, raster, colourStep, sink);
 }
 
 int32_t YccScaled16SimdWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t,

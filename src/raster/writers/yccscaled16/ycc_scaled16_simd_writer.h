@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "raster/writers/common/planar_lines10.h"
+#include "raster/writers/common/ycc_from_rgb_writer.h"
 #include "raster/writers/common/ycc_macroblock_writer.h"
 
 namespace kelzi {
@@ -65,10 +66,11 @@ class YccScaled16SimdAltWriter : public YccScaled16SimdWriter {
   }
 };
 
-// RGB-coded 4:4:4 macroblocks (macroblock path not offered yet).
-class YccScaled16SimdFromRgbWriter : public RgbCodedYccWriterShell {
+// RGB-coded 4:4:4 macroblocks through the forward matrix, then range-scaled
+// (the clamped variant limits the 14-bit values to 64..16319 first).
+class YccScaled16SimdFromRgbWriter : public YccFromRgbOf<YccScaled16SimdWriter> {
  public:
-  using RgbCodedYccWriterShell::RgbCodedYccWriterShell;
+  using YccFromRgbOf::YccFromRgbOf;
 };
 
 // Creators: clampFlag clear gives the unclamped variant at any simdLevel; set,
