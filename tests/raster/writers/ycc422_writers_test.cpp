@@ -394,20 +394,6 @@ TEST(Ycc422Writers, FactoriesFollowTheVariantTable) {
   EXPECT_EQ(createYcc16SimdWriter(4, true, 8), nullptr);
 }
 
-TEST(Ycc422Writers, ClassesNotBuiltYetRefuseTheirOwnOperations) {
-  WriterSetup s;
-  const RasterConversionParams p = test::paramsOf(s);
-  MacroblockRow row(2, 1);
-  GuardedRaster raster(test::rasterBytesFor(s));
-  std::unique_ptr<RasterWriter> alt8(createYcc8SimdAltWriter(3, true));
-  std::unique_ptr<RasterWriter> alt16(createYcc16SimdAltWriter(3, true, 10));
-  for (auto* w : {alt8.get(), alt16.get()}) {
-    ASSERT_EQ(w->init(p), 0);
-    EXPECT_EQ(w->writeMacroblocksOther(row.data(), row.data(), raster.data(), 32, nullptr), kConvNotOffered);
-  }
-  EXPECT_EQ(raster.bytes(), std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched));
-}
-
 TEST(Ycc422Writers, ConverterFactoryBuildsThePlainClasses) {
   ConverterFactory factory;
   factory.setBasicPath(false);  // the classes below are those of the other path

@@ -14,8 +14,8 @@ RasterWriter* makeYcc16FamilyWriter(const WriterChoice& choice) {
       return createYcc16SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::Ycc16SimdFromRgbWriter:
       return createYcc16SimdFromRgbWriter(choice.simdLevel, choice.clampFlag, choice.bitDepth);
-    // The Alt class exists (createYcc16SimdAltWriter) but its own operation is not built yet: it is plugged when
-    // that lands.
+    case WriterClass::Ycc16SimdAltWriter:
+      return createYcc16SimdAltWriter(choice.simdLevel, choice.clampFlag, choice.bitDepth);
     case WriterClass::Ycc16Writer:
       return createYcc16Writer();
     case WriterClass::Ycc16PlanarWriter:

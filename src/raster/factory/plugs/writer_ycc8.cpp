@@ -14,8 +14,8 @@ RasterWriter* makeYcc8FamilyWriter(const WriterChoice& choice) {
       return createYcc8SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::Ycc8SimdFromRgbWriter:
       return createYcc8SimdFromRgbWriter(choice.simdLevel, choice.clampFlag);
-    // The Alt class exists (createYcc8SimdAltWriter) but its own operation is not built yet: it is plugged when
-    // that lands.
+    case WriterClass::Ycc8SimdAltWriter:
+      return createYcc8SimdAltWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::Ycc8Writer:
       return createYcc8Writer();
     case WriterClass::Ycc8PlanarWriter:

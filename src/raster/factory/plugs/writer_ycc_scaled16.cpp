@@ -11,6 +11,8 @@ RasterWriter* makeYccScaled16FamilyWriter(const WriterChoice& choice) {
     case WriterClass::YccScaled16SimdWriter: return createYccScaled16SimdWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::YccScaled16SimdPlanarWriter:
       return createYccScaled16SimdPlanarWriter(choice.simdLevel, choice.clampFlag);
+    case WriterClass::YccScaled16SimdAltWriter:
+      return createYccScaled16SimdAltWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::YccScaled16SimdFromRgbWriter:
       return createYccScaled16SimdFromRgbWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::YccScaled16Writer:
@@ -20,7 +22,7 @@ RasterWriter* makeYccScaled16FamilyWriter(const WriterChoice& choice) {
     case WriterClass::YccScaled16FromRgbWriter:
       return createYccScaled16FromRgbWriter();
     default:
-      return nullptr;  // the alpha class's own path is not built
+      return nullptr;  // not built
   }
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "raster/core/helper_converters.h"
+#include "raster/kernels/ycc422_kernels.h"
+#include "raster/writers/common/cbyacrya_rows.h"
 #include "raster/writers/common/ycc422_writer_base.h"
 #include "raster/writers/common/ycc_from_rgb_writer.h"
 
@@ -71,15 +73,32 @@ class Ycc16SimdPlanarWriter : public WithPlanarHelper<Ycc16SimdWriter> {
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
-// Chosen for frames with alpha: its own exact-width path (Cb Y A Cr Y A) is
-// not offered yet.
-class Ycc16SimdAltWriter : public Ycc16SimdWriter {
- public:
-  using Ycc16SimdWriter::Ycc16SimdWriter;
-  int32_t writeMacroblocksOther(const uint16_t*, const uint16_t*, uint8_t*, uint32_t,
-                                const ConvertOptions*) override {
-    return kConvNotOffered;
+// The Cb Y A Cr Y A words of the alpha class: luma and chroma by the plain
+// class's whole-macroblock rule (sample * 4, limited to 0x0100..0xFEC0 or
+// 0xFEF0 in the clamped variants), alpha sample * 4 never limited; opaque
+// alpha is the top code of the depth (0xFFC0 or 0xFFF0).
+struct Ycc16AlphaRule {
+  using Element = uint16_t;
+  explicit Ycc16AlphaRule(const Ycc16SimdWriter& w)
+      : pack(w.kernelTable().packYcc16), rule{w.clamped(), w.wordBits} {}
+  void colour(const MacroblockSegment& s, uint16_t* out) const {
+    pack(s.luma, s.cb, s.cr, reinterpret_cast<uint8_t*>(out), s.pixels, rule, false);
   }
+  void alpha(const uint16_t* a, uint32_t pixels, uint16_t* out) const {
+    uint16_t words[32];
+    pack(a, a, a, reinterpret_cast<uint8_t*>(words), pixels, {false, rule.bitDepth}, false);
+    for (uint32_t p = 0; p < pixels; ++p) out[p] = words[2 * p];
+  }
+  uint16_t opaque() const { return static_cast<uint16_t>(((1u << rule.bitDepth) - 1) << (16 - rule.bitDepth)); }
+  PackYcc16Fn pack;
+  Ycc16WordRule rule;
+};
+
+// Chosen for frames with alpha: Cb Y A Cr Y A rasters, three words a pixel
+// (cbyacrya_rows.h); the other layouts as the plain class.
+class Ycc16SimdAltWriter : public CbYACrYAWriterOf<Ycc16SimdWriter, Ycc16AlphaRule> {
+ public:
+  using CbYACrYAWriterOf::CbYACrYAWriterOf;
 };
 
 // RGB-coded 4:4:4 macroblocks through the forward matrix (10 or 12

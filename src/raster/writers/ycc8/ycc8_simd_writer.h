@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "raster/core/helper_converters.h"
+#include "raster/kernels/ycc422_kernels.h"
+#include "raster/writers/common/cbyacrya_rows.h"
 #include "raster/writers/common/halved_chroma.h"
 #include "raster/writers/common/ycc422_writer_base.h"
 #include "raster/writers/common/ycc_from_rgb_writer.h"
@@ -97,15 +99,30 @@ class Ycc8SimdPlanarWriter : public Ycc8SimdWriter {
   RasterPlaneHelper planarHelper;
 };
 
-// Chosen for frames with alpha: its own exact-width path (three bytes per
-// pixel) is not offered yet.
-class Ycc8SimdAltWriter : public Ycc8SimdWriter {
- public:
-  using Ycc8SimdWriter::Ycc8SimdWriter;
-  int32_t writeMacroblocksOther(const uint16_t*, const uint16_t*, uint8_t*, uint32_t,
-                                const ConvertOptions*) override {
-    return kConvNotOffered;
+// The Cb Y A Cr Y A bytes of the alpha class: every sample, alpha included,
+// by the plain class's rule ((s + 32) >> 6, limited to 1..254 in the clamped
+// variants); opaque alpha is 255 (254 clamped).
+struct Ycc8AlphaRule {
+  using Element = uint8_t;
+  explicit Ycc8AlphaRule(const Ycc8SimdWriter& w) : pack(w.kernelTable().packYcc8), clamp(w.clamped()) {}
+  void colour(const MacroblockSegment& s, uint8_t* out) const {
+    pack(s.luma, s.cb, s.cr, out, s.pixels, clamp, false);
   }
+  void alpha(const uint16_t* a, uint32_t pixels, uint8_t* out) const {
+    uint8_t bytes[32];
+    pack(a, a, a, bytes, pixels, clamp, false);
+    for (uint32_t p = 0; p < pixels; ++p) out[p] = bytes[2 * p];
+  }
+  uint8_t opaque() const { return clamp ? 254 : 255; }
+  PackYcc8Fn pack;
+  bool clamp;
+};
+
+// Chosen for frames with alpha: Cb Y A Cr Y A rasters, three bytes a pixel
+// (cbyacrya_rows.h); the other layouts as the plain class.
+class Ycc8SimdAltWriter : public CbYACrYAWriterOf<Ycc8SimdWriter, Ycc8AlphaRule> {
+ public:
+  using CbYACrYAWriterOf::CbYACrYAWriterOf;
 };
 
 // RGB-coded 4:4:4 macroblocks through the forward matrix, every value taken

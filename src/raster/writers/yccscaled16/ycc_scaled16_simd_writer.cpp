@@ -36,6 +36,10 @@ int32_t YccScaled16SimdWriter::writeLines8(const uint8_t* luma, const uint8_t* c
                    });
 }
 
+RangeScaled16AlphaRule::RangeScaled16AlphaRule(const YccScaled16SimdWriter& w)
+    : kernel(w.kernelTable().scaleYccRange),
+      format{rangeScaleRuleOf(w, 0, w.clamped()), chromaRangeScaleRuleOf(w, 0, w.clamped()), false} {}
+
 RasterWriter* createYccScaled16SimdWriter(uint32_t simdLevel, bool clampFlag) {
   return makeVariantWriter<YccScaled16SimdWriter>(simdLevel, clampFlag);
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "raster/kernels/ycc_range_scale.h"
+#include "raster/writers/common/cbyacrya_rows.h"
 #include "raster/writers/common/planar_lines10.h"
 #include "raster/writers/common/ycc_from_rgb_writer.h"
 #include "raster/writers/common/ycc_macroblock_writer.h"
@@ -55,15 +57,29 @@ class YccScaled16SimdPlanarWriter : public WithPlanar10Widening<WithPlanarHelper
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
-// Chosen for frames with alpha: its own exact-width path (with alpha) is not
-// offered yet.
-class YccScaled16SimdAltWriter : public YccScaled16SimdWriter {
- public:
-  using YccScaled16SimdWriter::YccScaled16SimdWriter;
-  int32_t writeMacroblocksOther(const uint16_t*, const uint16_t*, uint8_t*, uint32_t,
-                                const ConvertOptions*) override {
-    return kConvNotOffered;
+// The Cb Y A Cr Y A values of the alpha class: luma and chroma range-scaled
+// by the plain class's rules (its clamped variants limit the samples to
+// 64..16319 first), alpha the decoded sample itself on the 14-bit scale;
+// opaque alpha is 16384 (white on the 2.14 scale).
+struct RangeScaled16AlphaRule {
+  using Element = uint16_t;
+  explicit RangeScaled16AlphaRule(const YccScaled16SimdWriter& w);
+  void colour(const MacroblockSegment& s, uint16_t* out) const {
+    kernel(s.luma, s.cb, s.cr, s.pixels, reinterpret_cast<int16_t*>(out), format);
   }
+  void alpha(const uint16_t* a, uint32_t pixels, uint16_t* out) const {
+    for (uint32_t p = 0; p < pixels; ++p) out[p] = a[p];
+  }
+  uint16_t opaque() const { return 16384; }
+  YccRangeScaleKernel kernel;
+  YccRangeScaleFormat format;
+};
+
+// Chosen for frames with alpha: Cb Y A Cr Y A rasters, three values a pixel
+// (cbyacrya_rows.h); the other layouts as the plain class.
+class YccScaled16SimdAltWriter : public CbYACrYAWriterOf<YccScaled16SimdWriter, RangeScaled16AlphaRule> {
+ public:
+  using CbYACrYAWriterOf::CbYACrYAWriterOf;
 };
 
 // RGB-coded 4:4:4 macroblocks through the forward matrix, then range-scaled
