@@ -391,6 +391,17 @@ const bool kClamp = add<WriterKernelTables>(
       return words.diff(params("n", n, "low", unsigned{low}, "high", unsigned{high}).c_str());
     }));
 
+const bool kNarrow8 = add<WriterKernelTables>(
+    "writer", "narrowSamples8", &WriterKernels::narrowSamples8,
+    Check<NarrowSamples8Fn>([](NarrowSamples8Fn ref, NarrowSamples8Fn test, Rng& rng, const Mode& mode, int repeat) {
+      const bool clamp = rng.coin();
+      const size_t n = rng.count(mode, 200, 1920);
+      const std::vector<uint16_t> in = samples(rng, n, mode);
+      Twin out(n, rng, rng.range(0, 1));
+      eachSide(ref, test, repeat, [&](NarrowSamples8Fn f, int s) { f(in.data(), out.as<uint8_t>(s), n, clamp); });
+      return out.diff(params("n", n, "clamp", clamp).c_str());
+    }));
+
 PixelOrder orderOf(Rng& rng) { return rng.pick({PixelOrder::Argb, PixelOrder::Bgra, PixelOrder::Rgb, PixelOrder::Bgr}); }
 
 const bool kPackBytes = add<WriterKernelTables>(

@@ -24,6 +24,7 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   t.scaleYccRange = scaleYccRangeScalar;
   t.topCodeWords = topCodeWordsScalar;
   t.clampWords = clampWordsScalar;
+  t.narrowSamples8 = narrowSamples8Scalar;
   t.packBytes = packBytesScalar;
   t.packWords = packWordsScalar;
   t.storePixelWords = storePixelWordsScalar;
@@ -52,6 +53,7 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   t.scaleYccRange = scaleYccRangeSse2;
   t.topCodeWords = topCodeWordsSse2;
   t.clampWords = clampWordsSse2;
+  t.narrowSamples8 = narrowSamples8Sse2;
   t.packBytes = packBytesSse2;
   t.packWords = packWordsSse2;
   t.storePixelWords = storePixelWordsSse2;

@@ -16,6 +16,7 @@
 #include "raster/kernels/rgb16_pixel_stores.h"
 #include "raster/kernels/rgb_coded_to_ycc.h"
 #include "raster/kernels/rgb_pixel_pack.h"
+#include "raster/kernels/sample_narrow.h"
 #include "raster/kernels/split10_pack.h"
 #include "raster/kernels/ycc422_kernels.h"
 #include "raster/kernels/ycc8_line_to_rgb.h"
@@ -45,6 +46,7 @@ struct WriterKernels {
   YccRangeScaleKernel scaleYccRange = nullptr;
   TopCodeKernel topCodeWords = nullptr;
   ClampWordsKernel clampWords = nullptr;
+  NarrowSamples8Fn narrowSamples8 = nullptr;
   BytePackKernel packBytes = nullptr;
   WordPackKernel packWords = nullptr;
   PixelStoreKernel storePixelWords = nullptr;

@@ -15,7 +15,8 @@ namespace {
 BlockStage* make16(const BlockStageChoice& choice, bool dual) {
   if (choice.componentType != kComponent10In16 && choice.componentType != kComponent12In16) return nullptr;
   return new (std::nothrow)
-      Planar420BlockStage(2, choice.componentType == kComponent12In16 ? 12 : 10, choice.clampFlag, dual);
+      Planar420BlockStage(2, choice.componentType == kComponent12In16 ? 12 : 10, choice.clampFlag, dual,
+                          choice.simdLevel);
 }
 
 }  // namespace
@@ -23,9 +24,9 @@ BlockStage* make16(const BlockStageChoice& choice, bool dual) {
 BlockStage* makeBlockStage(const BlockStageChoice& choice) {
   switch (choice.cls) {
     case BlockStageClass::Raster8BlockWriter:
-      return new (std::nothrow) Planar420BlockStage(1, 8, choice.clampFlag, false);
+      return new (std::nothrow) Planar420BlockStage(1, 8, choice.clampFlag, false, choice.simdLevel);
     case BlockStageClass::Raster8DualBlockWriter:
-      return new (std::nothrow) Planar420BlockStage(1, 8, choice.clampFlag, true);
+      return new (std::nothrow) Planar420BlockStage(1, 8, choice.clampFlag, true, choice.simdLevel);
     case BlockStageClass::Raster16BlockWriter:
       return make16(choice, false);
     case BlockStageClass::Raster16DualBlockWriter:

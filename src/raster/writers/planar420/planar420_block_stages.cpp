@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "raster/kernels/code_words.h"
 #include "raster/writers/common/macroblock_row_walker.h"
+#include "raster/writers/common/writer_variant.h"
 
 namespace kelzi {
 
@@ -11,25 +13,18 @@ namespace {
 
 constexpr size_t kColourSamples = 6 * 64;
 constexpr size_t kAlphaSamples = 4 * 64;
-
-inline uint8_t byteOf(uint32_t v, bool clamp) {
-  const uint32_t y = (v + 32) >> 6;
-  return static_cast<uint8_t>(clamp ? std::clamp<uint32_t>(y, 1, 254) : std::min<uint32_t>(y, 255));
-}
-
-// The stages leave 0..16383; a larger value saturates instead of wrapping.
-inline uint16_t wordOf(uint32_t v, bool clamp, uint32_t high) {
-  const uint32_t w = std::min<uint32_t>(v, 16383) * 4;
-  return static_cast<uint16_t>(clamp ? std::clamp<uint32_t>(w, 0x0100, high) : w);
-}
+// Macroblocks of one line converted by one kernel call.
+constexpr uint32_t kChunkMacroblocks = 16;
 
 }  // namespace
 
-Planar420BlockStage::Planar420BlockStage(uint32_t sampleBytes, uint32_t significantBits, bool clamp, bool dual)
+Planar420BlockStage::Planar420BlockStage(uint32_t sampleBytes, uint32_t significantBits, bool clamp, bool dual,
+                                         uint32_t simdLevel)
     : sampleBytes_(sampleBytes == 2 ? 2 : 1),
       significantBits_(significantBits == 12 ? 12 : 10),
       clamp_(clamp),
-      dual_(dual) {
+      dual_(dual),
+      kernels_(&writerKernelsOf(anyLevelWriterVariant(simdLevel, clamp))) {
   outputSampleBytes = static_cast<uint8_t>(sampleBytes_);
 }
 
@@ -52,14 +47,16 @@ int32_t Planar420BlockStage::init(const RasterConversionParams& params) {
 void Planar420BlockStage::store(const uint16_t* src, uint32_t n, bool alphaPlane, uint8_t* dst) const {
   const bool clamp = clamp_ && !alphaPlane;
   if (sampleBytes_ == 1) {
-    for (uint32_t i = 0; i < n; ++i) dst[i] = byteOf(src[i], clamp);
+    kernels_->narrowSamples8(src, dst, n, clamp);
     return;
   }
-  const uint32_t high = 0xFF00u - (1u << (16 - significantBits_));
+  // Words v x 4 (saturating), limited to 0x0100..0xFF00 - 2^(16 - d) when clamped.
+  uint16_t words[kChunkMacroblocks * 16];
+  kernels_->topCodeWords(src, words, n, TopCodeRule{2, 0, 0xFFFF});
+  if (clamp) kernels_->clampWords(words, n, 0x0100, static_cast<uint16_t>(0xFF00u - (1u << (16 - significantBits_))));
   for (uint32_t i = 0; i < n; ++i) {
-    const uint16_t w = alphaPlane ? wordOf(src[i], false, 0) : wordOf(src[i], clamp, high);
-    dst[2 * i] = static_cast<uint8_t>(w);
-    dst[2 * i + 1] = static_cast<uint8_t>(w >> 8);
+    dst[2 * i] = static_cast<uint8_t>(words[i]);
+    dst[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
   }
 }
 
@@ -68,13 +65,32 @@ void Planar420BlockStage::writeLumaLine(const uint16_t* macroblocks, size_t perM
                                         bool alphaPlane, uint8_t* line) const {
   const uint32_t s = scale == 2 || scale == 4 ? scale : 1;
   const uint32_t half = 8 / s;  // samples of one block row
-  for (uint32_t m = 0, column = 0; column < e.lumaColumns; ++m, column += 2 * half) {
-    const uint16_t* mb = macroblocks + m * perMacroblock;
-    const uint32_t n = std::min(2 * half, e.lumaColumns - column);
-    const uint16_t* left = mb + 8 * offsets[blockPair] + rowStart;
-    const uint16_t* right = mb + 8 * offsets[blockPair + 1] + rowStart;
-    store(left, std::min(n, half), alphaPlane, line + size_t{column} * sampleBytes_);
-    if (n > half) store(right, n - half, alphaPlane, line + size_t{column + half} * sampleBytes_);
+  uint16_t samples[kChunkMacroblocks * 16];
+  for (uint32_t m0 = 0; m0 * 2 * half < e.lumaColumns; m0 += kChunkMacroblocks) {
+    const uint32_t first = m0 * 2 * half;
+    const uint32_t n = std::min(kChunkMacroblocks * 2 * half, e.lumaColumns - first);
+    for (uint32_t k = 0; k * 2 * half < n; ++k) {
+      const uint16_t* mb = macroblocks + (m0 + k) * perMacroblock;
+      std::memcpy(samples + k * 2 * half, mb + 8 * offsets[blockPair] + rowStart, half * sizeof(uint16_t));
+      std::memcpy(samples + k * 2 * half + half, mb + 8 * offsets[blockPair + 1] + rowStart, half * sizeof(uint16_t));
+    }
+    store(samples, n, alphaPlane, line + size_t{first} * sampleBytes_);
+  }
+}
+
+void Planar420BlockStage::writeChromaLine(const uint16_t* macroblocks, uint32_t block, uint32_t rowStart,
+                                          const BlockBandExtent& e, uint8_t* line) const {
+  const uint32_t s = scale == 2 || scale == 4 ? scale : 1;
+  const uint32_t half = 8 / s;
+  uint16_t samples[kChunkMacroblocks * 8];
+  for (uint32_t m0 = 0; m0 * half < e.chromaColumns; m0 += kChunkMacroblocks) {
+    const uint32_t first = m0 * half;
+    const uint32_t n = std::min(kChunkMacroblocks * half, e.chromaColumns - first);
+    for (uint32_t k = 0; k * half < n; ++k) {
+      const uint16_t* mb = macroblocks + (m0 + k) * kColourSamples;
+      std::memcpy(samples + k * half, mb + 8 * blockOffset[block] + rowStart, half * sizeof(uint16_t));
+    }
+    store(samples, n, false, line + size_t{first} * sampleBytes_);
   }
 }
 
@@ -103,14 +119,8 @@ int32_t Planar420BlockStage::writeBlocks(const uint16_t* colourMacroblocks, cons
   }
   for (uint32_t k = 0; k < e.chromaLines; ++k) {
     const uint32_t start = s == 1 ? 8 * k : reducedRowStart(s, framePicture, k);
-    const uint32_t half = 8 / s;
-    for (uint32_t m = 0, column = 0; column < e.chromaColumns; ++m, column += half) {
-      const uint16_t* mb = colourMacroblocks + m * kColourSamples;
-      const uint32_t n = std::min(half, e.chromaColumns - column);
-      const size_t at = size_t{column} * sampleBytes_;
-      store(mb + 8 * blockOffset[kBlock420Cb] + start, n, false, cbLine + k * e.chromaPitch + at);
-      store(mb + 8 * blockOffset[kBlock420Cr] + start, n, false, crLine + k * e.chromaPitch + at);
-    }
+    writeChromaLine(colourMacroblocks, kBlock420Cb, start, e, cbLine + k * e.chromaPitch);
+    writeChromaLine(colourMacroblocks, kBlock420Cr, start, e, crLine + k * e.chromaPitch);
   }
   if (dual_) {
     for (uint32_t r = 0; r < e.lumaLines; ++r) {

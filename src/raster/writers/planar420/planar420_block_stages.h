@@ -11,7 +11,8 @@
 //
 // Samples are on the 14-bit scale. 8-bit: (v + 32) >> 6, limited to 1..254
 // (clamped variants) or to 255; alpha limited to 255. 16-bit: v x 4, limited
-// to 0x0100..0xFF00 - 2^(16 - d) (clamped variants); alpha v x 4. Exactly the
+// to 0x0100..0xFF00 - 2^(16 - d) (clamped variants); alpha v x 4 (both
+// saturating at 0xFFFF). Whole lines go through the writer kernels. Exactly the
 // lines and columns of BlockStage::bandExtent are written.
 #pragma once
 
@@ -19,13 +20,14 @@
 #include <cstdint>
 
 #include "raster/core/block_stage.h"
+#include "raster/kernels/writer_kernel_table.h"
 
 namespace kelzi {
 
 class Planar420BlockStage : public BlockStage {
  public:
   // sampleBytes 1 or 2; significantBits 10 or 12 for 16-bit words.
-  Planar420BlockStage(uint32_t sampleBytes, uint32_t significantBits, bool clamp, bool dual);
+  Planar420BlockStage(uint32_t sampleBytes, uint32_t significantBits, bool clamp, bool dual, uint32_t simdLevel);
 
   // Refuses what no row could be written with: a scale other than 1 for the
   // 16-bit and the alpha classes (kConvPathUnsupported), and scales other than 1,
@@ -49,12 +51,16 @@ class Planar420BlockStage : public BlockStage {
   // of every macroblock (alpha: without the colour limits).
   void writeLumaLine(const uint16_t* macroblocks, size_t perMacroblock, const uint16_t* left, uint32_t rowStart,
                      uint32_t blockPair, const BlockBandExtent& e, bool alphaPlane, uint8_t* line) const;
+  void writeChromaLine(const uint16_t* macroblocks, uint32_t block, uint32_t rowStart, const BlockBandExtent& e,
+                       uint8_t* line) const;
+  // n samples of a line (at most 16 macroblocks' worth) into the plane.
   void store(const uint16_t* src, uint32_t n, bool alphaPlane, uint8_t* dst) const;
 
   uint32_t sampleBytes_;
   uint32_t significantBits_;
   bool clamp_;
   bool dual_;
+  const WriterKernels* kernels_;
 };
 
 }  // namespace kelzi
