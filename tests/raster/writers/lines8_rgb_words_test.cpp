@@ -264,14 +264,19 @@ int32_t runPlanar(RasterWriter& w, const RgbCase& c, const Planes& in, std::vect
   return w.writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), in.skip, c.lines, &o);
 }
 
-// The layouts of each family's macroblock path, which its 8-bit paths serve too.
+// The layouts each family's 8-bit paths serve: those of its macroblock path,
+// and for the 10-in-16 family also R G B A (2048) and A B G R (4096).
 uint32_t layoutOf(Family f, uint32_t turn) {
   static constexpr uint32_t kScaled[4] = {8, 4, 64, 128};
-  return f == Family::Scaled ? kScaled[turn % 4] : (turn % 2 ? 4 : 8);
+  static constexpr uint32_t kTenIn16[4] = {8, 4, 2048, 4096};
+  if (f == Family::Scaled) return kScaled[turn % 4];
+  if (f == Family::TenIn16) return kTenIn16[turn % 4];
+  return turn % 2 ? 4 : 8;
 }
 
 std::vector<uint32_t> refusedLayouts(Family f) {
   if (f == Family::Scaled) return {16, 2048, 4096};
+  if (f == Family::TenIn16) return {16, 64, 128};
   return {16, 64, 128, 2048, 4096};
 }
 
@@ -498,7 +503,7 @@ TEST(Lines8RgbWords, PlanarRefusalsWriteNothing) {
     ASSERT_EQ(w->init(paramsOf(other)), 0);
     EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), 0, 4, nullptr), kConvNullBuffer);
     other = c;
-    for (uint32_t layout : refusedLayouts(f)) {  // layouts the family's macroblock path refuses too
+    for (uint32_t layout : refusedLayouts(f)) {
       other.colourLayout = layout;
       ASSERT_EQ(w->init(paramsOf(other)), kConvOk);
       EXPECT_EQ(w->writePlanarLines(in.luma.data(), in.cb(), in.cr(), raster.data(), 0, 4, &o), kConvPathUnsupported)

@@ -10,13 +10,13 @@ int32_t Rgb10in16SimdWriter::writePlanarLines(const void* luma, const void* cb, 
                                               uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) {
   const TenBitWords unlimited{kernelTable().topCodeWords, kernelTable().clampWords, false};
   const Lines8RgbForm<TenBitWords> form{false, kOpaqueAlpha, unlimited};
-  return writePlanar8RgbLines(*this, kernelTable(), form, servesLayout, true, luma, cb, cr, raster, firstLine, lineCount, options);
+  return writePlanar8RgbLines(*this, kernelTable(), form, servesLineLayout, true, luma, cb, cr, raster, firstLine, lineCount, options);
 }
 
 int32_t Rgb10in16SimdWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t,
                                          uint32_t lineCount, const ConvertOptions* options) {
   PixelWordOrder order;
-  const bool served = servesLayout(colourLayout) && pixelWordOrderOf(colourLayout, order);
+  const bool served = servesLineLayout(colourLayout) && pixelWordOrderOf(colourLayout, order);
   const TenBitWords unlimited{kernelTable().topCodeWords, kernelTable().clampWords, false};
   const PixelStoreKernel store = kernelTable().storePixelWords;
   return runRgbLines8(*this, kernelTable(), 256, 8, served, luma, chroma, raster, lineCount, options,

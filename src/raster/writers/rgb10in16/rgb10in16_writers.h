@@ -27,6 +27,11 @@ class Rgb10in16SimdWriter : public Ycc422RgbWordWriter<Rgb10in16SimdWriter> {
  public:
   using Ycc422RgbWordWriter::Ycc422RgbWordWriter;
   static bool servesLayout(uint32_t colourLayout) { return colourLayout == 4 || colourLayout == 8; }
+  // The 8-bit paths also write the two other four-word orders, R G B A (2048)
+  // and A B G R (4096).
+  static bool servesLineLayout(uint32_t colourLayout) {
+    return servesLayout(colourLayout) || colourLayout == 2048 || colourLayout == 4096;
+  }
   static constexpr uint16_t kOpaqueAlpha = 0xFFFF;
   static constexpr bool kDoublesHalvedChroma = false;
   TenBitWords wordRule(const WriterKernels& kernels) const;
@@ -43,8 +48,8 @@ class Rgb10in16SimdWriter : public Ycc422RgbWordWriter<Rgb10in16SimdWriter> {
   // 8-bit lines (rgb10in16_lines8.cpp, runRgbLines8): the Q13 line matrix of
   // codedColourStep with luma at 256 per code, then the top ten bits of each
   // value (no legal-range limit in any variant); alpha 0xFFFF; the colour
-  // layouts of the macroblock path (3 for another). The planar class takes
-  // the same path.
+  // layouts of servesLineLayout (3 for another). The planar class takes the
+  // same path.
   int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
                       uint32_t lineCount, const ConvertOptions* options) override;
 };
