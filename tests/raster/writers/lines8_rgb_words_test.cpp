@@ -2,7 +2,7 @@
 // and range-scaled) against a per-pixel model written from the conversion
 // and chroma-line rules: every 4:2:0 arrangement with its band edges, odd and
 // even widths and line counts, pitches and line steps, both word orders and
-// matrices, default and custom levels, guard bytes, and the Parts' worked
+// matrices, default and custom levels, guard bytes, and the documented worked
 // values.
 #include <gtest/gtest.h>
 
@@ -645,7 +645,7 @@ int32_t runLines(RasterWriter& w, const RgbCase& c, const Lines& in, std::vector
 }
 
 TEST(Lines8RgbWords, ModelGivesTheWorkedLineValues) {
-  // With the worked values' chroma offset the model gives the Parts' words.
+  // With the worked values' chroma offset the model gives the documented words.
   RgbCase c;
   auto flat = [&](int y, int cb, int cr) {
     const std::vector<int> luma(4, y), b(2, cb), r(2, cr);

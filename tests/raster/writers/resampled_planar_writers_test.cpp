@@ -1,6 +1,6 @@
 // Planar-line paths of the writers the 16-bit line resampler feeds 10-bit
 // lines: split 10-bit, range-scaled and packed 10-bit YCbCr, 8-bit RGB(A) and
-// range-scaled RGB(A). Their sample rules and the Parts' worked values, row
+// range-scaled RGB(A). Their sample rules and the worked values, row
 // placement in both planes and field areas, exactly width pixels a row, the
 // 4:2:0 chroma placements against a per-pixel model, and variant identity.
 #include <gtest/gtest.h>
@@ -475,7 +475,7 @@ TEST(ResampledPlanarWriters, Rgb420ChromaPlacementsAgainstAModel) {
                 continue;
               }
               for (int k = 0; k < 3; ++k) {
-                // The range scaling of 23.105 at the default levels.
+                // The range scaling at the default levels.
                 int32_t v = clamp ? std::clamp(rgb[k], 256, 65279) : rgb[k];
                 const int32_t d = int16_t((v >> 2) - 1024);
                 const int16_t s = int16_t(std::clamp((d * 19152 + 8192) >> 14, -32768, 32767));

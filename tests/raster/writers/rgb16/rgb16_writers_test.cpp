@@ -163,7 +163,7 @@ TEST(Rgb16Writers, GreyGivesEqualChannels) {
 }
 
 TEST(Rgb16Writers, FramePlacement) {
-  // Line r of the macroblock row lands on the raster row the Parts' placement
+  // Line r of the macroblock row lands on the raster row the placement
   // table gives (pitch P words, frame height 32): the luma names the line.
   struct Case {
     uint32_t frameLayout, progressive;

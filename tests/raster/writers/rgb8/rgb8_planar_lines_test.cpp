@@ -1,4 +1,4 @@
-// The 8-bit RGB(A) writer's planar-line path of three 8-bit planes: the Parts'
+// The 8-bit RGB(A) writer's planar-line path of three 8-bit planes: the worked
 // colour values and byte orders, and every chroma arrangement (4:2:2, 4:2:0
 // pairs with the chroma on the first or the second row, one chroma line per
 // row as stored or between lines) with the band edges, odd line counts,
@@ -62,7 +62,7 @@ TEST(Rgb8PlanarLines, ColoursAndByteOrders) {
   }
 }
 
-// The arrangements of the chroma lines, by the Parts' rules: row n of a call
+// The arrangements of the chroma lines, by the placement rules: row n of a call
 // of `count` rows takes chroma lines (a, b), their rounded-up mean when they
 // differ. A pair arrangement's odd last row has a line of its own.
 struct Arrangement {
