@@ -87,6 +87,7 @@ enum class WriterFamily : uint8_t {
   X(YccFloatPlanarWriter, YccFloat)                    \
   X(YccFloatFromRgbWriter, YccFloat)                   \
   X(Ycc10SplitWriter, Ycc10Split)                      \
+  X(Ycc10SplitPlanarWriter, Ycc10Split)                \
   X(Ycc10SplitFromRgbWriter, Ycc10Split)               \
   X(Ycc10PackedWriter, Ycc10Packed)                    \
   X(Ycc10PackedPlanarWriter, Ycc10Packed)              \

@@ -67,6 +67,7 @@ struct RasterConversionParams {
   uint32_t outputColourCode = 0;    // ColourCode of the raster
   uint8_t codedColourFlag = 0;      // non-zero: BT.601 on the RGB/YCbCr paths, 0: BT.709
   uint16_t codedColourStep = 0;     // row of the 8-bit line paths' matrix table (0 to 8; larger is read as 8)
+  uint8_t halvedSourceStep = 0;     // 8-bit writer's writeLines8, 4:2:2 at half and quarter size: lines 1 apart, not 2
   uint32_t sampleSizeCode = 2;      // planar sample size: 1 -> 1 byte, 2 -> 2, 3 -> 4
   // Indexed by OptionFlagByte.
   uint8_t optionFlags[3] = {0, 0, 0};

@@ -69,9 +69,9 @@ WriterClass chooseBasicRgbWriterClass(bool level3, uint32_t ct, uint32_t scale, 
 // The basic-path classes of YCbCr 4:2:2 output, by componentType: RGB-coded
 // macroblocks with level3 (any colour code but RGB), YCbCr macroblocks with
 // planarPath clear and planar lines at full scale (colour codes 4 and 8). The
-// planar path at a reduced scale (the 8-bit planes of a line resampler the
-// library does not have) is not served, nor are the planar lines of split
-// rasters.
+// planar path at a reduced scale (the 8-bit planes of the 8-bit line
+// resampler) goes to the 8-bit class A, and for component type 2 to the 8-bit
+// class B.
 WriterClass chooseBasicYccWriterClass(bool level3, uint32_t ct, uint32_t scale, bool planarPath,
                                       uint32_t colour) {
   using W = WriterClass;
@@ -84,10 +84,12 @@ WriterClass chooseBasicYccWriterClass(bool level3, uint32_t ct, uint32_t scale, 
       {kComponent10In16, W::Ycc16Writer, W::Ycc16PlanarWriter, W::Ycc16FromRgbWriter},
       {kComponentScaled16, W::YccScaled16Writer, W::YccScaled16PlanarWriter, W::YccScaled16FromRgbWriter},
       {kComponentFloat, W::YccFloatWriter, W::YccFloatPlanarWriter, W::YccFloatFromRgbWriter},
-      // The split raster's planar class is not built.
-      {kComponentSplit10, W::Ycc10SplitWriter, W::None, W::Ycc10SplitFromRgbWriter},
+      {kComponentSplit10, W::Ycc10SplitWriter, W::Ycc10SplitPlanarWriter, W::Ycc10SplitFromRgbWriter},
       {kComponentPacked10, W::Ycc10PackedWriter, W::Ycc10PackedPlanarWriter, W::Ycc10PackedFromRgbWriter},
   };
+  // Component type 2: the reduced-scale planar path's own row (the 8-bit
+  // class B), nothing else.
+  if (ct == 2) return !level3 && planarPath && scale != 1 ? W::Ycc8PlanarWriter : W::None;
   for (const Row& r : kRows) {
     if (r.componentType != ct) continue;
     if (level3) return r.c;
@@ -421,7 +423,7 @@ WriterChoice ConverterFactory::chooseRasterWriter(uint32_t ct, uint32_t scale, b
   // basic classes.
   if (basicPath && colour == kColourRgb) {
     choice.cls = chooseBasicRgbWriterClass(level3 != 0, ct, scale, planarPath);
-  } else if (basicPath && (ct == kComponent8Bit || ct == kComponent10In16 || ct == kComponentScaled16 ||
+  } else if (basicPath && (ct == 2 || ct == kComponent8Bit || ct == kComponent10In16 || ct == kComponentScaled16 ||
                            ct == kComponentFloat || ct == kComponentSplit10 ||
                            ct == kComponentPacked10)) {
     choice.cls = chooseBasicYccWriterClass(level3 != 0, ct, scale, planarPath, colour);

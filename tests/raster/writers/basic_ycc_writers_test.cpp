@@ -22,6 +22,7 @@
 #include "raster/writers/ycc10packed/ycc10_packed_basic_writers.h"
 #include "raster/writers/ycc10split/ycc10_split_basic_writers.h"
 #include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
+#include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
 #include "raster/writers/ycc16/ycc16_basic_writers.h"
 #include "raster/writers/ycc16/ycc16_simd_writer.h"
 #include "raster/writers/ycc8/ycc8_basic_writers.h"
@@ -714,6 +715,42 @@ TEST(BasicYccWriters, SplitValuesAndFields) {
   }
 }
 
+// Class B of the split raster writes the planar lines of the split family's
+// unclamped planar writer: both planes byte for byte over frame layouts (the
+// field areas of layouts 4 and 8), 4:2:2 and 4:2:0 lines, odd widths, the
+// colour step, and colour layouts (3 written as 1, as by class A).
+TEST(BasicYccWriters, SplitPlanarLinesAreTheSplitFamilysUnclampedOnes) {
+  uint32_t seed = 900;
+  for (uint32_t frameLayout : {1u, 4u, 8u})
+    for (uint32_t format : {1u, 256u})
+      for (uint32_t width : {16u, 10u, 33u})
+        for (uint32_t layout : {1u, 2u, 3u})
+          for (uint8_t convert : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "frame layout " << frameLayout << " format " << format << " width "
+                                            << width << " layout " << layout << " convert " << int(convert));
+            RasterConversionParams p = params(format, width, 16, layout, frameLayout, 1, 4 * width + 8);
+            p.colourConvert = convert;
+            RasterConversionParams siblingParams = p;
+            siblingParams.colourLayout = layout == 2 ? 2 : 1;
+            std::unique_ptr<RasterWriter> basic(createYcc10SplitPlanarWriter());
+            std::unique_ptr<RasterWriter> sibling(createYcc10SplitSimdPlanarWriter(0, false));
+            EXPECT_EQ(kConvNotInitialised, basic->writePlanarLines(nullptr, nullptr, nullptr, nullptr, 0, 1, nullptr));
+            ASSERT_EQ(kConvOk, basic->init(p));
+            ASSERT_EQ(kConvOk, sibling->init(siblingParams));
+            const Planes pl(width, 12, ++seed);
+            SplitRaster a(4 * width + 8, 80), b(4 * width + 8, 80);  // the second field lies 10 pitches in
+            ConvertOptions oa = a.options(), ob = b.options();
+            oa.lastBand = ob.lastBand = 1;
+            oa.firstBand = ob.firstBand = 1;
+            ASSERT_EQ(kConvOk, basic->writePlanarLines(pl.y.data(), pl.cb.data(), pl.cr.data(), a.high.data(), 2, 5, &oa));
+            ASSERT_EQ(kConvOk, sibling->writePlanarLines(pl.y.data(), pl.cb.data(), pl.cr.data(), b.high.data(), 2, 5, &ob));
+            ASSERT_TRUE(a.high.guardsIntact() && a.low.guardsIntact());
+            EXPECT_EQ(a.high.bytes(), b.high.bytes());
+            EXPECT_EQ(a.low.bytes(), b.low.bytes());
+            EXPECT_NE(a.high.bytes(), std::vector<uint8_t>(a.high.size(), GuardedRaster::kUntouched));
+          }
+}
+
 TEST(BasicYccWriters, SplitRgbCoded) {
   // Grey pixels of codes 400 and 401: high parts 100, 128, 100, 128, and with
   // layout 1 a low byte holding Y1's two bits (1) at bits 4-5; random rows
@@ -932,7 +969,8 @@ TEST(BasicYccWriters, WhatAClassDoesNotServeIsRefused) {
       if (r == Role::C || (r == Role::A && (f == Form::Ycc16 || f == Form::Float))) {
         EXPECT_EQ(kConvNotOffered, w->writePlanarLines(px, px, px, px, 0, 1, nullptr));
       }
-      EXPECT_EQ(kConvNotOffered, w->writeLines8(px, px, px, 0, 1, nullptr));
+      // 8-bit lines: classes A and B (a null line is refused), not class C.
+      EXPECT_EQ(r == Role::C ? kConvNotOffered : kConvNullBuffer, w->writeLines8(nullptr, px, px, 0, 1, nullptr));
     }
     // Planar lines: -1, -2, -3 for a multi-line call on an unknown layout, 12
     // for a chroma form other than 4:2:2 and 4:2:0; nothing written.
@@ -970,12 +1008,15 @@ TEST(BasicYccWriters, FactoryRowsOfTheBasicPath) {
       {32, false, 1, true, 8, W::YccFloatPlanarWriter},   {32, true, 4, false, 8, W::YccFloatFromRgbWriter},
       {64, false, 1, false, 8, W::Ycc10SplitWriter},      {64, true, 1, false, 8, W::Ycc10SplitFromRgbWriter},
       // The 8-bit planes of a reduced-scale line resampler go to the 8-bit
-      // class A; colour codes the YCbCr classes do not write, the other
-      // forms' reduced planar path and the split raster's planar lines are
-      // not served.
+      // class A; colour codes the YCbCr classes do not write and the other
+      // forms' reduced planar path are not served.
       {1, false, 2, true, 8, W::Ycc8Writer},               {1, false, 4, true, 0, W::Ycc8Writer},
       {8, false, 2, true, 8, W::None},                     {4, false, 1, false, 0, W::None},
-      {64, false, 1, true, 8, W::None},
+      {64, false, 1, true, 8, W::Ycc10SplitPlanarWriter},
+      // Component type 2: the reduced-scale planar path only.
+      {2, false, 2, true, 8, W::Ycc8PlanarWriter},         {2, false, 4, true, 0, W::Ycc8PlanarWriter},
+      {2, false, 2, true, 2, W::None},                     {2, false, 1, true, 8, W::None},
+      {2, false, 2, false, 8, W::None},                    {2, true, 2, true, 8, W::None},
       {1024, false, 1, false, 8, W::Ycc10PackedWriter},  {1024, false, 1, true, 8, W::Ycc10PackedPlanarWriter},
       {1024, true, 1, false, 4, W::Ycc10PackedFromRgbWriter},
   };

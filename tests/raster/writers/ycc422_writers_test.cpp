@@ -245,13 +245,10 @@ TEST(Ycc422Writers, StatusesAndCallsThatWriteNothing) {
     EXPECT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 0, &o), kConvOk);
     EXPECT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 2, nullptr), kConvOk);  // null options: all clear
     EXPECT_EQ(w->writeReserved(nullptr, nullptr, raster.data(), 4, &o), kConvOk);
-    // The 8-bit writer takes the 8-bit resampler's rows (one line of 8-bit
-    // planes), the 16-bit family 8-bit planes and 8-bit lines (a null line is
-    // refused); the packed family neither.
-    const bool lines8 = f == Format::Ycc16Ten || f == Format::Ycc16Twelve;
-    EXPECT_EQ(w->writePlanarLines(row.data(), row.data(), row.data(), raster.data(), 0, 1, &o),
-              f == Format::Ycc8 || lines8 ? kConvOk : kConvNotOffered);
-    EXPECT_EQ(w->writeLines8(nullptr, nullptr, raster.data(), 0, 1, &o), lines8 ? kConvNullBuffer : kConvNotOffered);
+    // Every family takes 8-bit planes (the 8-bit writer the 8-bit resampler's
+    // rows) and 8-bit lines (a null line is refused).
+    EXPECT_EQ(w->writePlanarLines(row.data(), row.data(), row.data(), raster.data(), 0, 1, &o), kConvOk);
+    EXPECT_EQ(w->writeLines8(nullptr, nullptr, raster.data(), 0, 1, &o), kConvNullBuffer);
 
     struct Refused {
       uint32_t formatCode, colourLayout, frameLayout, progressive, scale;

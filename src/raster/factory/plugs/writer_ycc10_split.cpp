@@ -15,6 +15,8 @@ RasterWriter* makeYcc10SplitFamilyWriter(const WriterChoice& choice) {
       return createYcc10SplitSimdFromRgbWriter(choice.simdLevel, choice.clampFlag);
     case WriterClass::Ycc10SplitWriter:
       return createYcc10SplitWriter();
+    case WriterClass::Ycc10SplitPlanarWriter:
+      return createYcc10SplitPlanarWriter();
     case WriterClass::Ycc10SplitFromRgbWriter:
       return createYcc10SplitFromRgbWriter();
     default:

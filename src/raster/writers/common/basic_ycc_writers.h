@@ -34,6 +34,8 @@
 #include "raster/kernels/basic_ycc_rules.h"
 #include "raster/writers/common/basic_chroma_expansion.h"
 #include "raster/writers/common/basic_range_steps.h"
+#include "raster/writers/common/line_chroma_plan.h"
+#include "raster/writers/common/lines8_walker.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/planar_lines10.h"
 #include "raster/writers/common/rgb_coded_rows.h"
@@ -67,6 +69,7 @@ int32_t checkBasicYccFromRgbPlacement(RasterWriter& w, uint8_t elementBytes);
 //   Element lumaOfSample(uint16_t s) const;  Element chromaOfSample(uint16_t s) const;  // macroblocks
 //   Element lumaOfCode(uint16_t p) const;    Element chromaOfCode(uint16_t p) const;    // planar codes
 //   static constexpr bool kWritesPlanes8;  Element lumaOfByte(uint8_t), chromaOfByte(uint8_t) const;
+//   Element lumaOf16(uint16_t), chromaOf16(uint16_t) const;                  // 8-bit lines, 16-bit scale
 //   void pairOfRgb(bool bt601, const uint16_t* r, const uint16_t* g, const uint16_t* b,
 //                  Element (&y)[2], Element& cb, Element& cr) const;                    // class C
 template <class Store>
@@ -151,9 +154,47 @@ class BasicYccWriter : public RasterWriter {
       return kConvOk;
     }
   }
-  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
-                      const ConvertOptions*) override {
-    return kConvNotOffered;
+  // 8-bit lines (luma, and Cb Cr pairs; the layout and chroma lines of the
+  // shared 8-bit line walker) into exactly `width` pixels a row, row n at
+  // raster + n * pitch * max(lineStep, 1) (pitch: rasterRowBytes or two
+  // elements per pixel), every value on the 16-bit scale through
+  // Store::lumaOf16 / chromaOf16: a byte v as 256 v, the mean of two chroma
+  // bytes a and b as 128 (a + b). These rows read no band edge: every call is
+  // taken as its picture's first and last band. No colour step. Statuses of
+  // checkLines8Call, 3 at scale 2 or 4, -4; nothing is written before them.
+  int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t, uint32_t lineCount,
+                      const ConvertOptions* options) override {
+    if (const int32_t s = checkLines8Call(*this, luma, chroma, chroma, raster, options); s != kConvOk) return s;
+    if (scale != 1) return kConvPathUnsupported;
+    ConvertOptions o = options ? *options : ConvertOptions{};
+    o.firstBand = 1;
+    o.lastBand = 1;
+    const uint32_t w = width;
+    const Lines8Layout layout = lines8Layout(w, LineChromaPlan(formatCode == 256, o, 0).packedChroma());
+    const int64_t pitch = rasterRowBytes ? int64_t{rasterRowBytes} : int64_t{2 * sizeof(Element)} * w;
+    const int64_t rowStep = pitch * std::max<int64_t>(o.lineStep, 1);
+    const Store store(*this);
+    const bool chromaFirst = colourLayout == 2;
+    return walkLines8(
+        *this, raster, lineCount, o, rowStep, ColourStep{}, 8,
+        [&](uint32_t n, int64_t chromaLine, uint16_t* y, uint16_t* cb, uint16_t* cr, uint32_t shift) {
+          widenLine8Scalar(luma + int64_t{n} * layout.lumaStride, chroma + chromaLine * layout.chromaStride, y, cb,
+                           cr, w, shift);
+        },
+        [&](const PlanarLines10& line, uint8_t* row) {
+          Element y[16], u[8], v[8];
+          for (uint32_t x0 = 0; x0 < w; x0 += 16) {
+            const uint32_t n = w - x0 < 16 ? w - x0 : 16;
+            for (uint32_t p = 0; p < n; ++p) y[p] = store.lumaOf16(line.luma[x0 + p]);
+            for (uint32_t k = 0; k < (n + 1) / 2; ++k) {
+              u[k] = store.chromaOf16(line.cb[x0 / 2 + k]);
+              v[k] = store.chromaOf16(line.cr[x0 / 2 + k]);
+            }
+            storeYccPairs<Element>(chromaFirst, y, u, v, n, row + size_t{x0} * 2 * sizeof(Element));
+          }
+          return kConvOk;
+        },
+        Lines8Rows{1, false, true});
   }
 
  private:
@@ -270,6 +311,9 @@ struct BasicYcc8Store {
   static constexpr bool kWritesPlanes8 = true;
   uint8_t lumaOfByte(uint8_t v) const { return v; }
   uint8_t chromaOfByte(uint8_t v) const { return v; }
+  // 8-bit lines: 256 v gives v, 128 (a + b) the rounded mean (a + b + 1) >> 1.
+  uint8_t lumaOf16(uint16_t v) const { return static_cast<uint8_t>((v + 128) >> 8); }
+  uint8_t chromaOf16(uint16_t v) const { return static_cast<uint8_t>((v + 128) >> 8); }
   explicit BasicYcc8Store(const RasterConverter&) {}
   uint8_t lumaOfSample(uint16_t s) const { return byteOfSample(s); }
   uint8_t chromaOfSample(uint16_t s) const { return byteOfSample(s); }
@@ -288,6 +332,8 @@ struct BasicYcc16Store {
   static constexpr bool kWritesPlanes8 = false;
   uint16_t lumaOfByte(uint8_t) const { return 0; }
   uint16_t chromaOfByte(uint8_t) const { return 0; }
+  uint16_t lumaOf16(uint16_t v) const { return v; }
+  uint16_t chromaOf16(uint16_t v) const { return v; }
   explicit BasicYcc16Store(const RasterConverter&) {}
   uint16_t lumaOfSample(uint16_t s) const { return sixteenOfSample(s); }
   uint16_t chromaOfSample(uint16_t s) const { return sixteenOfSample(s); }
@@ -308,6 +354,8 @@ struct BasicYccScaled16Store {
   static constexpr bool kWritesPlanes8 = true;
   uint16_t lumaOfByte(uint8_t v) const { return static_cast<uint16_t>(luma(uint32_t{v} << 8)); }
   uint16_t chromaOfByte(uint8_t v) const { return static_cast<uint16_t>(chroma(uint32_t{v} << 8)); }
+  uint16_t lumaOf16(uint16_t v) const { return static_cast<uint16_t>(luma(v)); }
+  uint16_t chromaOf16(uint16_t v) const { return static_cast<uint16_t>(chroma(v)); }
   explicit BasicYccScaled16Store(const RasterConverter& c)
       : luma(basicRangeStepOf(c)), chroma(basicChromaRangeStepOf(c)) {}
   uint16_t lumaOfSample(uint16_t s) const { return static_cast<uint16_t>(luma(sixteenOfSample(s))); }
@@ -331,6 +379,8 @@ struct BasicYccFloatStore {
   static constexpr bool kWritesPlanes8 = false;
   float lumaOfByte(uint8_t) const { return 0; }
   float chromaOfByte(uint8_t) const { return 0; }
+  float lumaOf16(uint16_t v) const { return floatOfLuma16(v); }
+  float chromaOf16(uint16_t v) const { return floatOfChroma16(v); }
   explicit BasicYccFloatStore(const RasterConverter&) {}
   float lumaOfSample(uint16_t s) const { return floatOfLuma16(sixteenOfSample(s)); }
   float chromaOfSample(uint16_t s) const { return floatOfChroma16(sixteenOfSample(s)); }

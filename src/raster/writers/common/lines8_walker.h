@@ -5,6 +5,7 @@
 // to 16-bit planar samples, to the family's packer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/checked_line_buffer.h"
@@ -47,10 +48,22 @@ class Lines8Work {
   size_t chromaWords_ = 0;
 };
 
+// Rows of a reduced-size call: row r is made from line r * sourceStep of the
+// call (ceil(lineCount / sourceStep) rows); with secondOfMean a row whose
+// chroma would be the mean of two lines takes the second alone. With
+// exactMean (and no colour step, shift at least 1) the mean of two chroma
+// values a and b is not rounded: it reaches writeRow as (a + b) << (shift - 1).
+struct Lines8Rows {
+  uint32_t sourceStep = 1;
+  bool secondOfMean = false;
+  bool exactMean = false;
+};
+
 // The walk shared by the 8-bit line and 8-bit planar-line calls: exactly
-// `width` pixels of every one of `lineCount` lines, line n written at raster +
-// n * rowStep, its chroma line (or the rounded-up mean of two) chosen by the
-// shared LineChromaPlan (4:2:0 when formatCode is 256). `fetch(n, chromaLine, y, cb, cr, shift)` widens luma line n and
+// `width` pixels of every row (`rows`; by default one row per line), row r
+// written at raster + r * rowStep, its chroma line (or the rounded-up mean of
+// two) chosen by the shared LineChromaPlan (4:2:0 when formatCode is 256) for
+// the row's line. `fetch(n, chromaLine, y, cb, cr, shift)` widens luma line n and
 // chroma line chromaLine of the caller's lines into the working lines (samples
 // << shift). The samples reach `writeRow` as 8-bit values shifted left by
 // `shift` (after the chroma mean and the colour step, which work on the 8-bit
@@ -58,20 +71,26 @@ class Lines8Work {
 // written), else writeRow's first non-zero status.
 template <class Fetch, class WriteRow>
 int32_t walkLines8(const RasterConverter& w, uint8_t* raster, uint32_t lineCount, const ConvertOptions& o,
-                   int64_t rowStep, ColourStep step, uint32_t shift, Fetch&& fetch, WriteRow&& writeRow) {
+                   int64_t rowStep, ColourStep step, uint32_t shift, Fetch&& fetch, WriteRow&& writeRow,
+                   Lines8Rows rows = {}) {
   const uint32_t width = w.width;
   const uint32_t pairs = (width + 1) / 2;
   const LineChromaPlan plan(w.formatCode == 256, o, lineCount);
+  const uint32_t rowCount = static_cast<uint32_t>((uint64_t{lineCount} + rows.sourceStep - 1) / rows.sourceStep);
   Lines8Work work;
-  if (lineCount != 0 && !work.prepare(width)) return kConvAllocFailed;
-  for (uint32_t n = 0; n < lineCount; ++n) {
-    const RowChroma c = plan.chromaOf(n);
+  if (rowCount != 0 && !work.prepare(width)) return kConvAllocFailed;
+  for (uint32_t r = 0; r < rowCount; ++r) {
+    const uint32_t n = r * rows.sourceStep;
+    RowChroma c = plan.chromaOf(n);
+    if (rows.secondOfMean) c.first = c.second;
     const bool mean = c.mean();
-    // The shift waits for the 8-bit steps (mean, colour step).
-    const uint32_t fetchShift = mean || step ? 0 : shift;
+    // The shift waits for the 8-bit steps (mean, colour step); an exact mean
+    // is taken one bit up, where the rounded mean of 2 a and 2 b is a + b.
+    const bool exact = mean && rows.exactMean && !step && shift >= 1;
+    const uint32_t fetchShift = exact ? 1 : mean || step ? 0 : shift;
     fetch(n, c.first, work.luma(), work.cb(), work.cr(), fetchShift);
     if (mean) {
-      fetch(n, c.second, work.luma2(), work.cb2(), work.cr2(), 0);
+      fetch(n, c.second, work.luma2(), work.cb2(), work.cr2(), fetchShift);
       for (uint32_t m = 0; m < pairs; ++m) {
         work.cb()[m] = static_cast<uint16_t>((work.cb()[m] + work.cb2()[m] + 1) >> 1);
         work.cr()[m] = static_cast<uint16_t>((work.cr()[m] + work.cr2()[m] + 1) >> 1);
@@ -82,13 +101,14 @@ int32_t walkLines8(const RasterConverter& w, uint8_t* raster, uint32_t lineCount
       step.pairs(*step.coefficients, work.luma(), work.cb(), work.cr(), pairs, 128, 255);
     }
     if (fetchShift != shift) {
-      for (uint32_t x = 0; x < width; ++x) work.luma()[x] = static_cast<uint16_t>(work.luma()[x] << shift);
+      const uint32_t rest = shift - fetchShift;
+      for (uint32_t x = 0; x < width; ++x) work.luma()[x] = static_cast<uint16_t>(work.luma()[x] << rest);
       for (uint32_t m = 0; m < pairs; ++m) {
-        work.cb()[m] = static_cast<uint16_t>(work.cb()[m] << shift);
-        work.cr()[m] = static_cast<uint16_t>(work.cr()[m] << shift);
+        work.cb()[m] = static_cast<uint16_t>(work.cb()[m] << rest);
+        work.cr()[m] = static_cast<uint16_t>(work.cr()[m] << rest);
       }
     }
-    const int32_t s = writeRow(PlanarLines10{work.luma(), work.cb(), work.cr()}, raster + int64_t{n} * rowStep);
+    const int32_t s = writeRow(PlanarLines10{work.luma(), work.cb(), work.cr()}, raster + int64_t{r} * rowStep);
     if (s != kConvOk) return s;
   }
   return kConvOk;
@@ -122,5 +142,33 @@ int32_t runLines8(const RasterConverter& w, const uint8_t* luma, const uint8_t* 
 // lines8Layout, Cb and Cr lines at half the interleaved chroma distance.
 void widenPlanar8(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, uint16_t* y, uint16_t* cbOut,
                   uint16_t* crOut, uint32_t width, uint32_t shift);
+
+// One 8-bit planar-line call (three planes: luma line n at n * lumaStride of
+// lines8Layout, Cb and Cr lines at half its chroma distance; 4:2:2 planes
+// start at plane line firstLine, 4:2:0 planes at line 0): the checks of
+// checkLines8Call, then walkLines8 with line n at raster + n * pitch *
+// max(lineStep, 1).
+template <class WriteRow>
+int32_t runPlanarLines8(const RasterConverter& w, const void* lumaPlane, const void* cbPlane, const void* crPlane,
+                        uint8_t* raster, uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options,
+                        int64_t pitch, ColourStep step, uint32_t shift, WriteRow&& writeRow) {
+  if (const int32_t s = checkLines8Call(w, lumaPlane, cbPlane, crPlane, raster, options); s != kConvOk) return s;
+  const ConvertOptions o = options ? *options : ConvertOptions{};
+  const int64_t rowStep = pitch * std::max<int64_t>(o.lineStep, 1);
+  const Lines8Layout layout = lines8Layout(w.width, LineChromaPlan(w.formatCode == 256, o, 0).packedChroma());
+  const int64_t chromaStride = layout.chromaStride / 2;
+  const uint32_t skip = w.formatCode == 1 ? firstLine : 0;
+  const auto* y8 = static_cast<const uint8_t*>(lumaPlane) + int64_t{skip} * layout.lumaStride;
+  const auto* cb8 = static_cast<const uint8_t*>(cbPlane) + int64_t{skip} * chromaStride;
+  const auto* cr8 = static_cast<const uint8_t*>(crPlane) + int64_t{skip} * chromaStride;
+  const uint32_t width = w.width;
+  return walkLines8(
+      w, raster, lineCount, o, rowStep, step, shift,
+      [&](uint32_t n, int64_t chromaLine, uint16_t* y, uint16_t* cb, uint16_t* cr, uint32_t sh) {
+        widenPlanar8(y8 + int64_t{n} * layout.lumaStride, cb8 + chromaLine * chromaStride,
+                     cr8 + chromaLine * chromaStride, y, cb, cr, width, sh);
+      },
+      writeRow);
+}
 
 }  // namespace kelzi

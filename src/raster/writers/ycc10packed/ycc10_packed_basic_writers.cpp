@@ -1,5 +1,7 @@
 #include "raster/writers/ycc10packed/ycc10_packed_basic_writers.h"
 
+#include "raster/writers/common/lines8_walker.h"
+
 #include <algorithm>
 #include <new>
 
@@ -44,6 +46,16 @@ int32_t Ycc10PackedWriter::init(const RasterConversionParams& params) {
   if (status == kConvOk) status = expansion_.prepare(*this);
   if (status != kConvOk) initialised = 0;
   return status;
+}
+
+int32_t Ycc10PackedWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster,
+                                       uint32_t reserved, uint32_t lineCount, const ConvertOptions* options) {
+  if (const int32_t s = checkLines8Call(*this, luma, chroma, chroma, raster, options); s != kConvOk) return s;
+  if (scale != 1) return kConvPathUnsupported;
+  ConvertOptions o = options ? *options : ConvertOptions{};
+  o.firstBand = 1;
+  o.lastBand = 1;
+  return Ycc10PackedSimdWriter::writeLines8(luma, chroma, raster, reserved, lineCount, &o);
 }
 
 int32_t Ycc10PackedWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,

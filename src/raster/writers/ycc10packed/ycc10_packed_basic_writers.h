@@ -35,6 +35,17 @@ class Ycc10PackedWriter : public Ycc10PackedSimdWriter {
   int32_t writeMacroblocksOther(const uint16_t*, const uint16_t*, uint8_t*, uint32_t, const ConvertOptions*) override {
     return kConvNotOffered;
   }
+  // The 8-bit planes of this class are not built (the packed family's own
+  // 8-bit planar path takes another line layout).
+  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
+                           const ConvertOptions*) override {
+    return kConvNotOffered;
+  }
+  // The packed family's 8-bit line path with the first generation's line
+  // rows, which read no band edge (every call is taken as its picture's first
+  // and last band); 3 at scale 2 or 4. Else the statuses of that path.
+  int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
+                      uint32_t lineCount, const ConvertOptions* options) override;
 
  private:
   BasicChromaExpansion expansion_;

@@ -41,9 +41,28 @@ class Ycc10PackedSimdWriter : public Ycc422WriterBase {
                                 uint8_t* raster, uint32_t pixelCount,
                                 const ConvertOptions* options) override;
 
+  // The 8-bit line paths (ycc10_packed_lines8.cpp), the same in every variant
+  // (no clamp): every 8-bit sample v becomes the code 4 v. Lines are laid out,
+  // and 4:2:0 chroma lines chosen, as the shared 8-bit line walker gives; each
+  // line is exactly `width` pixels in its padded length B (padding slots
+  // zero), line i of a call at i * pitch * max(lineStep, 1) (pitch: the row
+  // bytes, raised to B; B when they are 0; the configuration keeps its value).
+  // Three 8-bit planes: 4:2:2 (formatCode 1) plane lines firstLine on, 4:2:0
+  // (256) the call's lines from line 0. Statuses of runPlanarLines8, and 3 for
+  // 4:2:0 planes at scale 2 or 4.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
+  // 8-bit lines (luma, and Cb Cr pairs). Statuses of runLines8.
+  int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
+                      uint32_t lineCount, const ConvertOptions* options) override;
+
  protected:
   std::vector<uint16_t> codeLine_;  // one line of codes in raster order, sized by init
   HalvedChromaScratch halvedChroma_;
+
+ private:
+  int64_t linePitch() const;
+  int32_t packLines8Row(const PlanarLines10& line, uint8_t* row);
 };
 
 // Fed by the 16-bit line resampler (ycc10_packed_planar_lines.cpp): init

@@ -5,6 +5,7 @@
 #include "raster/kernels/basic_ycc_rules.h"
 #include "raster/kernels/split10_pack.h"
 #include "raster/writers/ycc10split/split10_rows.h"
+#include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
 
 namespace kelzi {
 
@@ -45,6 +46,22 @@ int32_t Ycc10SplitWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t*
                    split10LowRowBytes(*this), packSplit10Scalar, {colourLayout == 2, false}};
   walkMacroblockRow(*this, plan, rows, options->highPlane, nullptr, sink);
   return kConvOk;
+}
+
+int32_t Ycc10SplitPlanarWriter::init(const RasterConversionParams& params) {
+  int32_t status = Ycc10SplitWriter::init(params);
+  RasterConversionParams planarParams = params;
+  planarParams.colourLayout = params.colourLayout == 2 ? 2 : 1;
+  if (status == kConvOk) status = planar_->init(planarParams);
+  if (status != kConvOk) initialised = 0;
+  return status;
+}
+
+int32_t Ycc10SplitPlanarWriter::writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                                                 uint32_t firstLine, uint32_t lineCount,
+                                                 const ConvertOptions* options) {
+  if (!initialised) return kConvNotInitialised;
+  return planar_->writePlanarLines(luma, cb, cr, raster, firstLine, lineCount, options);
 }
 
 int32_t Ycc10SplitFromRgbWriter::init(const RasterConversionParams& params) {
@@ -107,6 +124,12 @@ int32_t Ycc10SplitFromRgbWriter::writeMacroblocks(const uint16_t* macroblocks, u
 }
 
 RasterWriter* createYcc10SplitWriter() { return new (std::nothrow) Ycc10SplitWriter(); }
+RasterWriter* createYcc10SplitPlanarWriter() {
+  std::unique_ptr<RasterWriter> planar(createYcc10SplitSimdPlanarWriter(0, false));
+  if (!planar) return nullptr;
+  return new (std::nothrow) Ycc10SplitPlanarWriter(std::move(planar));
+}
+
 RasterWriter* createYcc10SplitFromRgbWriter() { return new (std::nothrow) Ycc10SplitFromRgbWriter(); }
 
 }  // namespace kelzi

@@ -9,9 +9,11 @@
 // family's (split10_rows.h), the samples 4 s modulo 65536 without rounding
 // or clamp (the other split writers' unclamped rule); halved chroma (forms 8
 // and 32) is expanded on a copy as by the 8-bit basic writer, and no
-// colour-matrix step is made. Neither writes planar lines (the planar class
-// of this raster is not built: the factory does not offer it).
+// colour-matrix step is made. Ycc10SplitPlanarWriter adds planar lines of
+// 10-bit codes.
 #pragma once
+
+#include <memory>
 
 #include "raster/writers/common/basic_chroma_expansion.h"
 #include "raster/writers/common/basic_ycc_writers.h"
@@ -36,6 +38,23 @@ class Ycc10SplitWriter : public BasicYccWriter<BasicYcc8Store> {
   BasicChromaExpansion expansion_;
 };
 
+// Class B: Ycc10SplitWriter plus the 16-bit line resampler's planar lines of
+// 10-bit codes, which the split family's unclamped planar-line writer at the
+// portable level writes for it (the same arithmetic: v >> 2 in the high-byte
+// plane, v & 3 in the remainder plane, no rounding or clamp; the same
+// placement, planes and statuses); every colour layout but 2 is written as
+// Y0 Cb Y1 Cr, as in class A.
+class Ycc10SplitPlanarWriter : public Ycc10SplitWriter {
+ public:
+  explicit Ycc10SplitPlanarWriter(std::unique_ptr<RasterWriter> planar) : planar_(std::move(planar)) {}
+  int32_t init(const RasterConversionParams& params) override;
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
+                           uint32_t lineCount, const ConvertOptions* options) override;
+
+ private:
+  std::unique_ptr<RasterWriter> planar_;
+};
+
 class Ycc10SplitFromRgbWriter : public BasicYccFromRgbWriter<BasicYcc8Store> {
  public:
   int32_t init(const RasterConversionParams& params) override;
@@ -48,6 +67,7 @@ class Ycc10SplitFromRgbWriter : public BasicYccFromRgbWriter<BasicYcc8Store> {
 };
 
 RasterWriter* createYcc10SplitWriter();
+RasterWriter* createYcc10SplitPlanarWriter();
 RasterWriter* createYcc10SplitFromRgbWriter();
 
 }  // namespace kelzi

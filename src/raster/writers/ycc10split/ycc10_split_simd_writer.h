@@ -31,6 +31,28 @@ struct Split10Output {
 class Ycc10SplitSimdWriter : public YccMacroblockWriter<Split10Output> {
  public:
   using YccMacroblockWriter::YccMacroblockWriter;
+
+  // The 8-bit line paths (ycc10_split_lines8.cpp), the same in every variant
+  // (no clamp). Lines are laid out, and 4:2:0 chroma lines chosen, as the
+  // shared 8-bit line walker gives; exactly `width` pixels a line, line i of
+  // a call at i * pitch * max(lineStep, 1) from its first line (pitch: the row
+  // bytes of the high-byte plane, or 2 * width when they are 0; a quarter of it
+  // in the remainder plane).
+  //
+  // Three 8-bit planes. 4:2:2 (formatCode 1): plane lines firstLine on,
+  // written through the options' planes (highPlane, lowPlane; `raster` is not
+  // read): the samples in the high bytes, their remainder bytes cleared (codes
+  // 4 v). 4:2:0 (256): the call's lines from line 0 into the high-byte plane at
+  // `raster`, the remainder plane untouched. 0; -1; -2 for a null line, plane
+  // or options record; 12 another chroma form; 3 a colour layout other than 1
+  // and 2; -4. Nothing is written unless 0.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
+  // 8-bit lines (luma, and Cb Cr pairs) into the high-byte plane at `raster`
+  // (colour layout 1 Y Cb Y Cr, any other Cb Y Cr Y); the remainder plane, and
+  // so the two low bits of every code, is left as it was. Statuses of runLines8.
+  int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
+                      uint32_t lineCount, const ConvertOptions* options) override;
 };
 
 // Fed by the 16-bit line resampler (ycc10_split_planar_lines.cpp): lineCount

@@ -56,6 +56,23 @@ class Ycc8SimdWriter : public Ycc422WriterBase {
   // scale; -4 without working memory. Nothing is written on a refusal.
   int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
                            uint32_t lineCount, const ConvertOptions* options) override;
+  // 8-bit lines (luma, and Cb Cr pairs; the layout and 4:2:0 chroma lines of
+  // runLines8) into 8-bit 4:2:2 pixels (colour layout 1 Y Cb Y Cr, any other
+  // Cb Y Cr Y), the bytes as given after the optional colour step (no clamp),
+  // row i of the call at raster + i * pitch * max(lineStep, 1) (pitch: the row
+  // bytes, or the row's own bytes when they are 0) (ycc8_lines8.cpp). Scale 1:
+  // one row of `width` pixels per line. Scale 2: one row per line of
+  // scaledLinePixels(width) pixels, pixel x from pixel 2 x, chroma pair m from
+  // pair 2 m; where a 4:2:0 row would take the mean of two chroma lines it
+  // takes the second. Scale 4: a row from each pair of lines (floor(lineCount
+  // / 2) rows, from the even lines), pixel x from pixel 4 x, chroma pair m from
+  // pair 4 m. The colour step works on the full lines, before the samples are
+  // taken, except in the quarter-size 4:2:0 forms with chromaPhase, which step
+  // the kept samples (a pair's luma with the pair's chroma). With
+  // halvedSourceStep, 4:2:2 lines at scale 2 and 4 lie one line apart instead
+  // of two. Statuses of runLines8, and 3 for another scale.
+  int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
+                      uint32_t lineCount, const ConvertOptions* options) override;
 
  protected:
   HalvedChromaScratch halvedChroma_;

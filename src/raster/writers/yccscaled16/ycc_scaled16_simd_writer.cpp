@@ -22,13 +22,16 @@ void RangeScaled16Output::write(const Ycc422WriterBase& w, const MacroblockRowPl
   w.walkRow(plan, macroblocks, raster, colourStep, sink);
 }
 
+YccRangeScaleFormat YccScaled16SimdWriter::lines8Format() const {
+  return {rangeScaleRuleOf(*this, 0, false), chromaRangeScaleRuleOf(*this, 0, false), colourLayout != 1};
+}
+
 int32_t YccScaled16SimdWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t,
                                            uint32_t lineCount, const ConvertOptions* options) {
   const int64_t pitch = rasterRowBytes ? int64_t{rasterRowBytes} : 4 * int64_t{width};
   const int64_t rowStep = pitch * std::max<int64_t>(options ? options->lineStep : 0, 1);
   const YccRangeScaleKernel kernel = kernelTable().scaleYccRange;
-  const YccRangeScaleFormat format{rangeScaleRuleOf(*this, 0, false), chromaRangeScaleRuleOf(*this, 0, false),
-                                   colourLayout != 1};
+  const YccRangeScaleFormat format = lines8Format();
   return runLines8(*this, luma, chroma, raster, lineCount, options, rowStep, colourStep(), kernelTable().widenLine8,
                    6, [&](const PlanarLines10& line, uint8_t* row) {
                      kernel(line.luma, line.cb, line.cr, width, reinterpret_cast<int16_t*>(row), format);
@@ -39,6 +42,19 @@ int32_t YccScaled16SimdWriter::writeLines8(const uint8_t* luma, const uint8_t* c
 RangeScaled16AlphaRule::RangeScaled16AlphaRule(const YccScaled16SimdWriter& w)
     : kernel(w.kernelTable().scaleYccRange),
       format{rangeScaleRuleOf(w, 0, w.clamped()), chromaRangeScaleRuleOf(w, 0, w.clamped()), false} {}
+
+int32_t YccScaled16SimdWriter::writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                                                uint32_t firstLine, uint32_t lineCount,
+                                                const ConvertOptions* options) {
+  const int64_t pitch = rasterRowBytes ? int64_t{rasterRowBytes} : 4 * int64_t{width};
+  const YccRangeScaleKernel kernel = kernelTable().scaleYccRange;
+  const YccRangeScaleFormat format = lines8Format();
+  return runPlanarLines8(*this, luma, cb, cr, raster, firstLine, lineCount, options, pitch, colourStep(), 6,
+                         [&](const PlanarLines10& line, uint8_t* row) {
+                           kernel(line.luma, line.cb, line.cr, width, reinterpret_cast<int16_t*>(row), format);
+                           return kConvOk;
+                         });
+}
 
 RasterWriter* createYccScaled16SimdWriter(uint32_t simdLevel, bool clampFlag) {
   return makeVariantWriter<YccScaled16SimdWriter>(simdLevel, clampFlag);

@@ -38,6 +38,16 @@ class YccScaled16SimdWriter : public YccMacroblockWriter<RangeScaled16Output> {
   // Statuses of runLines8.
   int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
                       uint32_t lineCount, const ConvertOptions* options) override;
+  // lineCount lines of three 8-bit planes (luma lines as for writeLines8, Cb
+  // and Cr lines half the chroma distance apart) into the same words, line i
+  // of the call at raster + i * pitch * max(lineStep, 1). 4:2:2 (formatCode
+  // 1): plane lines firstLine on; 4:2:0 (256): the call's lines from line 0,
+  // chroma lines chosen as for writeLines8. Statuses of runPlanarLines8.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
+
+ private:
+  YccRangeScaleFormat lines8Format() const;
 };
 
 // Fed by the 16-bit line resampler (ycc_scaled16_planar_lines.cpp): lineCount
