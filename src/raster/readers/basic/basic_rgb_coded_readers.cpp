@@ -2,17 +2,15 @@
 
 #include <cstring>
 
+#include "raster/readers/rgb/rgb_coded_readers.h"
+
 namespace kelzi {
 
 namespace {
 
+// The RGB-coded band frame, without the exact-width path.
 BandReader::Traits basicRgbCodedTraits(uint8_t sampleBytes) {
-  BandReader::Traits t;
-  t.shape = BandReader::Shape::k444;
-  t.samplesPerPixel = 4;
-  t.pairs = false;
-  t.groupBytes = static_cast<uint8_t>(4 * sampleBytes);
-  t.pitchAlign = sampleBytes;
+  BandReader::Traits t = rgbCodedBandTraits(sampleBytes);
   t.anyWidthOffered = false;
   return t;
 }

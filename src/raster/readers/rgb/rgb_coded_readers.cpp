@@ -4,9 +4,7 @@
 
 namespace kelzi {
 
-namespace {
-
-BandReader::Traits codedTraits(uint8_t sampleBytes) {
+BandReader::Traits rgbCodedBandTraits(uint8_t sampleBytes) {
   BandReader::Traits t;
   t.shape = BandReader::Shape::k444;
   t.samplesPerPixel = 4;
@@ -15,6 +13,8 @@ BandReader::Traits codedTraits(uint8_t sampleBytes) {
   t.pitchAlign = sampleBytes;
   return t;
 }
+
+namespace {
 
 RgbCodedKernel codedKernel(RgbCodedInput samples) {
   const ReaderKernels& k = readerKernels();
@@ -28,7 +28,7 @@ RgbCodedKernel codedKernel(RgbCodedInput samples) {
 }  // namespace
 
 RgbCodedReader::RgbCodedReader(RgbCodedInput samples, bool fixedAlpha)
-    : BandReader(codedTraits(samples == RgbCodedInput::Bytes ? 1 : 2)),
+    : BandReader(rgbCodedBandTraits(samples == RgbCodedInput::Bytes ? 1 : 2)),
       samples_(samples),
       sampleBytes_(samples == RgbCodedInput::Bytes ? 1 : 2),
       fixedAlpha_(fixedAlpha),

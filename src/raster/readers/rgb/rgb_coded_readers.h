@@ -23,6 +23,10 @@ enum class RgbCodedInput : uint8_t {
   Scaled16,  // signed words, 0 black and 16384 white (alpha: transparent, opaque)
 };
 
+// The band frame of an RGB-coded 4:4:4 raster: four samples a pixel of
+// `sampleBytes` bytes each, no pairs.
+BandReader::Traits rgbCodedBandTraits(uint8_t sampleBytes);
+
 class RgbCodedReader : public BandReader {
  public:
   // fixedAlpha: the reader always reads four-sample pixels with alpha
