@@ -68,11 +68,10 @@ void codeMacroblockBlocks(BigEndianBitWriter& out, const MacroblockCoding& codin
       previous = p;
       if (index[p] < 64) {
         const unsigned level = index[p];  // below 64 the index is the level
-        // Level, sign and run code in one put.
-        // A run of 0 has the empty run code, so the run part needs no branch.
+        // Level, sign and run code in one put of at most 17 + 10 bits; a run
+        // of 0 has the empty run code, so the run part needs no branch.
         const VlcCode& code = coding.signedLevel[run != 0][level];
         const VlcCode& r = coding.runCode[run];
-        // Level, sign and run codes take at most 17 + 10 bits.
         const uint32_t value = ((code.bits | (s < 0 ? 1u : 0u)) << r.length) | r.bits;
         writer.putFitted(value, code.length + r.length);
       } else {

@@ -45,20 +45,31 @@ const bool kYcc16 = add<ReaderKernelTables>("reader", "ycc16Line", &ReaderKernel
 const bool kYcc16Alpha = add<ReaderKernelTables>("reader", "ycc16AlphaLine", &ReaderKernels::ycc16AlphaLine,
                                                  yccCheck(12, true, true));
 
-// Range-scaled 4:2:2 pairs: levels with factors on both sides of 32767, every
-// code form, the precise rule too.
+// A random range-scaled format: depth, limits, every code form, the precise
+// rule a third of the time, and levels with factors on both sides of 32767
+// (`level` points at the black, white and excursion levels chosen).
+RangeUnpackFormat randomRangeFormat(Rng& rng, int& depth, const int32_t*& level) {
+  static constexpr int32_t kLevels[4][3] = {
+      {4096, 60160, 28672}, {0, 65535, 65535}, {1000, 50001, 2}, {30000, 30003, 40000}};
+  depth = depthOf(rng);
+  RangeUnpackFormat fmt;
+  fmt.limits = limitsFor(depth, rng);
+  fmt.bitDepth = static_cast<uint8_t>(depth);
+  fmt.form = rng.pick({RangeCodeForm::kHalfUp, RangeCodeForm::kTruncate, RangeCodeForm::kTenBitsFirst});
+  fmt.precise = rng.range(0, 3) == 0;
+  level = kLevels[rng.range(0, 3)];
+  const int32_t* v = level;
+  fmt.levels = RangeLevels{(v[1] - v[0]) >> 1, v[0] - 32768, (v[2] + 1) >> 1, v[1] - v[0], v[0], v[2]};
+  return fmt;
+}
+
+// Range-scaled 4:2:2 pairs in both pair orders.
 Check<RangeUnpackKernel> rangeCheck() {
   return [](RangeUnpackKernel ref, RangeUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
-    const int depth = depthOf(rng);
-    RangeUnpackFormat fmt;
-    fmt.limits = limitsFor(depth, rng);
-    fmt.bitDepth = static_cast<uint8_t>(depth);
-    fmt.form = rng.pick({RangeCodeForm::kHalfUp, RangeCodeForm::kTruncate, RangeCodeForm::kTenBitsFirst});
-    fmt.precise = rng.range(0, 3) == 0;
+    int depth;
+    const int32_t* v;
+    RangeUnpackFormat fmt = randomRangeFormat(rng, depth, v);
     fmt.chromaFirst = rng.coin();
-    const int32_t levels[4][3] = {{4096, 60160, 28672}, {0, 65535, 65535}, {1000, 50001, 2}, {30000, 30003, 40000}};
-    const auto& v = levels[rng.range(0, 3)];
-    fmt.levels = RangeLevels{(v[1] - v[0]) >> 1, v[0] - 32768, (v[2] + 1) >> 1, v[1] - v[0], v[0], v[2]};
     const size_t pairs = rng.count(mode, 70, 960);
     const std::vector<uint8_t> src = rng.bytes(pairs * 8, mode);
     LineTwins out(2 * pairs, pairs, false, rng);
@@ -75,16 +86,10 @@ const bool kRange422 =
 // the precise rule too.
 Check<RangeUnpackKernel> rangeAlphaCheck() {
   return [](RangeUnpackKernel ref, RangeUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
-    const int depth = depthOf(rng);
-    RangeUnpackFormat fmt;
-    fmt.limits = limitsFor(depth, rng);
-    fmt.bitDepth = static_cast<uint8_t>(depth);
-    fmt.form = rng.pick({RangeCodeForm::kHalfUp, RangeCodeForm::kTruncate, RangeCodeForm::kTenBitsFirst});
-    fmt.precise = rng.range(0, 3) == 0;
+    int depth;
+    const int32_t* v;
+    RangeUnpackFormat fmt = randomRangeFormat(rng, depth, v);
     fmt.clearLowBit = rng.coin();
-    const int32_t levels[4][3] = {{4096, 60160, 28672}, {0, 65535, 65535}, {1000, 50001, 2}, {30000, 30003, 40000}};
-    const auto& v = levels[rng.range(0, 3)];
-    fmt.levels = RangeLevels{(v[1] - v[0]) >> 1, v[0] - 32768, (v[2] + 1) >> 1, v[1] - v[0], v[0], v[2]};
     const size_t pairs = rng.count(mode, 70, 960);
     // Exactly the bytes read: an over-read leaves the allocation.
     const std::vector<uint8_t> src = rng.bytes(pairs * 12, mode);
@@ -103,12 +108,9 @@ const bool kRange422Alpha =
 // orders, alpha read or not, bit 0 dropped or kept, the precise rule too.
 Check<RangeUnpackKernel> range444Check() {
   return [](RangeUnpackKernel ref, RangeUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
-    const int depth = depthOf(rng);
-    RangeUnpackFormat fmt;
-    fmt.limits = limitsFor(depth, rng);
-    fmt.bitDepth = static_cast<uint8_t>(depth);
-    fmt.form = rng.pick({RangeCodeForm::kHalfUp, RangeCodeForm::kTruncate, RangeCodeForm::kTenBitsFirst});
-    fmt.precise = rng.range(0, 3) == 0;
+    int depth;
+    const int32_t* v;
+    RangeUnpackFormat fmt = randomRangeFormat(rng, depth, v);
     fmt.clearLowBit = rng.coin();
     // Samples, luma, Cb, Cr, alpha: the 4:4:4 layouts the readers serve.
     const uint8_t layouts[6][5] = {{3, 0, 1, 2, 0}, {3, 2, 1, 0, 0}, {4, 1, 2, 3, 0},
@@ -117,9 +119,6 @@ Check<RangeUnpackKernel> range444Check() {
     fmt.samplesPerPixel = o[0];
     std::memcpy(fmt.componentSample, o + 1, 3);
     fmt.alphaSample = o[4];
-    const int32_t levels[4][3] = {{4096, 60160, 28672}, {0, 65535, 65535}, {1000, 50001, 2}, {30000, 30003, 40000}};
-    const auto& v = levels[rng.range(0, 3)];
-    fmt.levels = RangeLevels{(v[1] - v[0]) >> 1, v[0] - 32768, (v[2] + 1) >> 1, v[1] - v[0], v[0], v[2]};
     const size_t pixels = rng.count(mode, 70, 1920);
     // Exactly the bytes read: an over-read leaves the allocation.
     const std::vector<uint8_t> src = rng.bytes(pixels * 2 * o[0], mode);
