@@ -29,8 +29,7 @@ uint8_t samplesOf(uint32_t colourLayout) {
 }  // namespace
 
 BasicRgbCodedReader::BasicRgbCodedReader(BasicRgbInput input)
-    : BandReader(basicRgbCodedTraits(input == BasicRgbInput::kBytes ? 1 : 2)),
-      input_(input),
+    : BasicBandReader(basicRgbCodedTraits(input == BasicRgbInput::kBytes ? 1 : 2), input),
       sampleBytes_(input == BasicRgbInput::kBytes ? 1 : 2) {}
 
 int32_t BasicRgbCodedReader::classRefusal(ReadOperation operation) const {

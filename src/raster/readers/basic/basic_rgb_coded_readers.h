@@ -18,13 +18,13 @@
 // No any-width read (-8: no partial macroblocks, no alpha) and no planes (3).
 #pragma once
 
-#include "raster/readers/band_reader.h"
+#include "raster/readers/basic/basic_band_reader.h"
 
 namespace kelzi {
 
 enum class BasicRgbInput : uint8_t { kBytes, kWords16, kWords10, kScaled16 };
 
-class BasicRgbCodedReader : public BandReader {
+class BasicRgbCodedReader : public BasicBandReader<BasicRgbInput> {
  public:
   explicit BasicRgbCodedReader(BasicRgbInput input);
 
@@ -36,30 +36,13 @@ class BasicRgbCodedReader : public BandReader {
 
  private:
   int32_t code(const uint8_t* sample) const;
-  BasicRgbInput input_;
   uint8_t sampleBytes_;
   uint8_t component_[3] = {};
-  SampleLimits limits_;
 };
 
-class BasicRgb8Reader final : public BasicRgbCodedReader {
- public:
-  BasicRgb8Reader() : BasicRgbCodedReader(BasicRgbInput::kBytes) {}
-};
-
-class BasicRgb16Reader final : public BasicRgbCodedReader {
- public:
-  BasicRgb16Reader() : BasicRgbCodedReader(BasicRgbInput::kWords16) {}
-};
-
-class BasicRgb10in16Reader final : public BasicRgbCodedReader {
- public:
-  BasicRgb10in16Reader() : BasicRgbCodedReader(BasicRgbInput::kWords10) {}
-};
-
-class BasicRgbScaled16Reader final : public BasicRgbCodedReader {
- public:
-  BasicRgbScaled16Reader() : BasicRgbCodedReader(BasicRgbInput::kScaled16) {}
-};
+using BasicRgb8Reader = BasicReaderOf<BasicRgbCodedReader, BasicRgbInput::kBytes>;
+using BasicRgb16Reader = BasicReaderOf<BasicRgbCodedReader, BasicRgbInput::kWords16>;
+using BasicRgb10in16Reader = BasicReaderOf<BasicRgbCodedReader, BasicRgbInput::kWords10>;
+using BasicRgbScaled16Reader = BasicReaderOf<BasicRgbCodedReader, BasicRgbInput::kScaled16>;
 
 }  // namespace kelzi

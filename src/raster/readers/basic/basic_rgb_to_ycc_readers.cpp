@@ -40,8 +40,7 @@ inline int32_t bound(int32_t v, int16_t lower, int16_t upper) {
 }  // namespace
 
 BasicRgbToYccReader::BasicRgbToYccReader(BasicRgbToYccInput input)
-    : BandReader(basicMatrixTraits(input == BasicRgbToYccInput::kBytes ? 1 : 2)),
-      input_(input),
+    : BasicBandReader(basicMatrixTraits(input == BasicRgbToYccInput::kBytes ? 1 : 2), input),
       sampleBytes_(input == BasicRgbToYccInput::kBytes ? 1 : 2) {}
 
 int32_t BasicRgbToYccReader::classRefusal(ReadOperation operation) const {
@@ -50,9 +49,7 @@ int32_t BasicRgbToYccReader::classRefusal(ReadOperation operation) const {
 }
 
 int32_t BasicRgbToYccReader::prepareCall(bool, const SampleLimits& limits) {
-  if (const int32_t refused = classRefusal(planarCall() ? ReadOperation::kPlanarLines : ReadOperation::kMacroblocks);
-      refused != kConvOk)
-    return refused;
+  if (const int32_t refused = callRefusal(); refused != kConvOk) return refused;
   limits_ = limits;
   // The limited chroma of every pixel of a line, before the decimation.
   try {

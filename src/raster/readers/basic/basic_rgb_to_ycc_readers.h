@@ -25,13 +25,13 @@
 
 #include <vector>
 
-#include "raster/readers/band_reader.h"
+#include "raster/readers/basic/basic_band_reader.h"
 
 namespace kelzi {
 
 enum class BasicRgbToYccInput : uint8_t { kBytes, kWords16, kWords10, kScaled16 };
 
-class BasicRgbToYccReader : public BandReader {
+class BasicRgbToYccReader : public BasicBandReader<BasicRgbToYccInput> {
  public:
   explicit BasicRgbToYccReader(BasicRgbToYccInput input);
 
@@ -43,30 +43,13 @@ class BasicRgbToYccReader : public BandReader {
 
  private:
   int32_t sampleAt(const uint8_t* pixel, int channel) const;
-  BasicRgbToYccInput input_;
   uint8_t sampleBytes_;
-  SampleLimits limits_;
   std::vector<int32_t> cb_, cr_;  // the limited chroma of every pixel of a line
 };
 
-class BasicRgb8ToYccReader final : public BasicRgbToYccReader {
- public:
-  BasicRgb8ToYccReader() : BasicRgbToYccReader(BasicRgbToYccInput::kBytes) {}
-};
-
-class BasicRgb16ToYccReader final : public BasicRgbToYccReader {
- public:
-  BasicRgb16ToYccReader() : BasicRgbToYccReader(BasicRgbToYccInput::kWords16) {}
-};
-
-class BasicRgb10in16ToYccReader final : public BasicRgbToYccReader {
- public:
-  BasicRgb10in16ToYccReader() : BasicRgbToYccReader(BasicRgbToYccInput::kWords10) {}
-};
-
-class BasicRgbScaled16ToYccReader final : public BasicRgbToYccReader {
- public:
-  BasicRgbScaled16ToYccReader() : BasicRgbToYccReader(BasicRgbToYccInput::kScaled16) {}
-};
+using BasicRgb8ToYccReader = BasicReaderOf<BasicRgbToYccReader, BasicRgbToYccInput::kBytes>;
+using BasicRgb16ToYccReader = BasicReaderOf<BasicRgbToYccReader, BasicRgbToYccInput::kWords16>;
+using BasicRgb10in16ToYccReader = BasicReaderOf<BasicRgbToYccReader, BasicRgbToYccInput::kWords10>;
+using BasicRgbScaled16ToYccReader = BasicReaderOf<BasicRgbToYccReader, BasicRgbToYccInput::kScaled16>;
 
 }  // namespace kelzi

@@ -44,7 +44,7 @@ int32_t floatWorking(float e, float scale, float offset) {
 
 }  // namespace
 
-BasicYccReader::BasicYccReader(BasicYccInput input) : BandReader(basicYccTraits(input)), input_(input) {}
+BasicYccReader::BasicYccReader(BasicYccInput input) : BasicBandReader(basicYccTraits(input), input) {}
 
 int32_t BasicYccReader::classRefusal(ReadOperation operation) const {
   // The float class reads 4:2:2 macroblocks only; planes hold 16-bit samples.
@@ -55,9 +55,7 @@ int32_t BasicYccReader::classRefusal(ReadOperation operation) const {
 }
 
 int32_t BasicYccReader::prepareCall(bool, const SampleLimits& limits) {
-  if (const int32_t refused = classRefusal(planarCall() ? ReadOperation::kPlanarLines : ReadOperation::kMacroblocks);
-      refused != kConvOk)
-    return refused;
+  if (const int32_t refused = callRefusal(); refused != kConvOk) return refused;
   limits_ = limits;
   return kConvOk;
 }

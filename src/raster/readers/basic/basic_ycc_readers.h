@@ -25,7 +25,7 @@
 // odd heights and alpha are not served. Planes only with 16-bit samples.
 #pragma once
 
-#include "raster/readers/band_reader.h"
+#include "raster/readers/basic/basic_band_reader.h"
 #include "raster/readers/packed/ycc10_packed_reader.h"
 #include "raster/readers/split10_reader.h"
 
@@ -33,7 +33,7 @@ namespace kelzi {
 
 enum class BasicYccInput : uint8_t { kBytes, kWords10, kScaled16, kFloat };
 
-class BasicYccReader : public BandReader {
+class BasicYccReader : public BasicBandReader<BasicYccInput> {
  public:
   explicit BasicYccReader(BasicYccInput input);
 
@@ -45,34 +45,13 @@ class BasicYccReader : public BandReader {
 
  private:
   int32_t code(const uint8_t* element, bool chroma) const;
-  BasicYccInput input_;
-  SampleLimits limits_;
 };
 
-class BasicYcc8Reader final : public BasicYccReader {
- public:
-  BasicYcc8Reader() : BasicYccReader(BasicYccInput::kBytes) {}
-};
-
-class BasicYcc10in16Reader final : public BasicYccReader {
- public:
-  BasicYcc10in16Reader() : BasicYccReader(BasicYccInput::kWords10) {}
-};
-
-class BasicYccScaled16Reader final : public BasicYccReader {
- public:
-  BasicYccScaled16Reader() : BasicYccReader(BasicYccInput::kScaled16) {}
-};
-
-class BasicYccFloatReader final : public BasicYccReader {
- public:
-  BasicYccFloatReader() : BasicYccReader(BasicYccInput::kFloat) {}
-};
-
-class BasicYcc10SplitReader final : public Ycc10SplitReader {
- public:
-  BasicYcc10SplitReader() : Ycc10SplitReader(KernelIsa::kScalar) {}
-};
+using BasicYcc8Reader = BasicReaderOf<BasicYccReader, BasicYccInput::kBytes>;
+using BasicYcc10in16Reader = BasicReaderOf<BasicYccReader, BasicYccInput::kWords10>;
+using BasicYccScaled16Reader = BasicReaderOf<BasicYccReader, BasicYccInput::kScaled16>;
+using BasicYccFloatReader = BasicReaderOf<BasicYccReader, BasicYccInput::kFloat>;
+using BasicYcc10SplitReader = BasicReaderOf<Ycc10SplitReader, KernelIsa::kScalar>;
 
 class BasicYcc10PackedReader final : public Ycc10PackedReader {
  public:
