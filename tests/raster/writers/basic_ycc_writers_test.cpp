@@ -948,6 +948,72 @@ TEST(BasicYccWriters, PackedPlanarLinesAndRgbCoded) {
   }
 }
 
+TEST(BasicYccWriters, PackedEightBitPlanes) {
+  // The plain packed class's 8-bit planes: line k of each plane follows line
+  // k - 1 (width luma, width / 2 chroma bytes), each value v the code 4 v;
+  // the words of a line are its whole groups and the two or three words of a
+  // partial group, the rest of the padded line is left as it was; lines at
+  // the row bytes, raised to the padded length; firstLine does not move the
+  // destination.
+  struct Case {
+    uint32_t width, rowBytes, lines, firstLine;
+  };
+  const Case cases[] = {{48, 0, 3, 0}, {40, 0, 2, 5}, {44, 160, 3, 0}, {20, 16, 2, 0}, {2, 0, 2, 0}, {1928, 0, 2, 9}};
+  uint32_t seed = 70;
+  for (const Case& c : cases) {
+    const uint32_t padded = 16 * ((c.width + 5) / 6), pitch = std::max(c.rowBytes, padded);
+    std::vector<uint8_t> y(size_t{c.width} * c.lines), cb(size_t{c.width / 2} * c.lines), cr(cb.size());
+    std::mt19937 rng(++seed);
+    for (auto* plane : {&y, &cb, &cr})
+      for (auto& v : *plane) v = static_cast<uint8_t>(rng());
+    y[0] = 255, cb[0] = 0;
+    std::unique_ptr<RasterWriter> w(createYcc10PackedWriter());
+    ASSERT_EQ(kConvOk, w->init(params(1, c.width, 16, 1, 1, 1, c.rowBytes)));
+    GuardedRaster raster(size_t{pitch} * c.lines);
+    ASSERT_EQ(kConvOk, w->writePlanarLines(y.data(), cb.data(), cr.data(), raster.data(), c.firstLine, c.lines, nullptr));
+    ASSERT_TRUE(raster.guardsIntact());
+    const size_t words = c.width / 6 * 4 + (c.width % 6 == 2 ? 2 : c.width % 6 == 4 ? 3 : 0);
+    std::vector<uint8_t> want(raster.size(), GuardedRaster::kUntouched);
+    for (uint32_t l = 0; l < c.lines; ++l) {
+      std::vector<uint32_t> codes;
+      for (uint32_t x = 0; x < c.width; ++x) {
+        codes.push_back(4u * (x % 2 ? cr : cb)[size_t{l} * (c.width / 2) + x / 2]);
+        codes.push_back(4u * y[size_t{l} * c.width + x]);
+      }
+      const std::vector<uint8_t> line = packedLine(codes, c.width);
+      std::copy(line.begin(), line.begin() + 4 * words, want.begin() + size_t{l} * pitch);
+    }
+    const std::vector<uint8_t> got = raster.bytes();
+    ASSERT_EQ(want, got) << "width " << c.width << " row bytes " << c.rowBytes << " first difference at byte "
+                         << std::mismatch(want.begin(), want.end(), got.begin()).first - want.begin();
+    uint32_t first;
+    std::memcpy(&first, got.data(), 4);
+    EXPECT_EQ(first & 0xFFFFFu, 1020u << 10) << c.width;  // Cb 0, Y 255
+  }
+  // Refusals write nothing: -1, -2 for each address, -5 an odd width, 3 at
+  // half size; no lines is 0.
+  std::vector<uint8_t> plane(64, 100);
+  GuardedRaster raster(4 * 64);
+  const std::vector<uint8_t> untouched = raster.bytes();
+  const uint8_t* p = plane.data();
+  std::unique_ptr<RasterWriter> w(createYcc10PackedWriter());
+  EXPECT_EQ(kConvNotInitialised, w->writePlanarLines(p, p, p, raster.data(), 0, 1, nullptr));
+  ASSERT_EQ(kConvOk, w->init(params(1, 16, 16, 1, 1, 1, 0)));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(nullptr, p, p, raster.data(), 0, 1, nullptr));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, nullptr, p, raster.data(), 0, 1, nullptr));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, p, nullptr, raster.data(), 0, 1, nullptr));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, p, p, nullptr, 0, 1, nullptr));
+  EXPECT_EQ(kConvOk, w->writePlanarLines(p, p, p, raster.data(), 0, 0, nullptr));
+  std::unique_ptr<RasterWriter> odd(createYcc10PackedWriter());
+  ASSERT_EQ(kConvOk, odd->init(params(1, 7, 16, 1, 1, 1, 0)));
+  EXPECT_EQ(kConvOddSize, odd->writePlanarLines(p, p, p, raster.data(), 0, 1, nullptr));
+  std::unique_ptr<RasterWriter> half(createYcc10PackedWriter());
+  ASSERT_EQ(kConvOk, half->init(params(1, 32, 16, 1, 16, 2, 0)));
+  EXPECT_EQ(kConvPathUnsupported, half->writePlanarLines(p, p, p, raster.data(), 0, 1, nullptr));
+  EXPECT_EQ(untouched, raster.bytes());
+  EXPECT_TRUE(raster.guardsIntact());
+}
+
 // --- Refusals and the factory -------------------------------------------------------------
 
 TEST(BasicYccWriters, WhatAClassDoesNotServeIsRefused) {

@@ -1000,11 +1000,9 @@ TEST(Lines8Writers, FirstGenerationDifferences) {
   uint32_t word;
   std::memcpy(&word, p.data(), 4);
   EXPECT_EQ(word & 0x3FF, 800u);  // Cb of row 0: 4 * 200
-  // Its 8-bit planes are not built; reduced scales are refused.
+  // Reduced scales are refused (the packed class's 8-bit planes too).
   const std::vector<uint8_t> untouched(96, kUntouched);
   std::vector<uint8_t> q = untouched;
-  EXPECT_EQ(packed->writePlanarLines(in.luma.data(), in.luma.data(), in.luma.data(), q.data(), 0, 1, &o),
-            kConvNotOffered);
   LineCase full422 = c;
   full422.formatCode = 1;
   RasterConversionParams half = paramsOf(full422);
@@ -1015,6 +1013,10 @@ TEST(Lines8Writers, FirstGenerationDifferences) {
     ASSERT_EQ(w->init(half), 0);
     EXPECT_EQ(w->writeLines8(in.luma.data(), in.chroma(), q.data(), 0, 2, &o), kConvPathUnsupported);
   }
+  std::unique_ptr<RasterWriter> packedHalf(createYcc10PackedWriter());
+  ASSERT_EQ(packedHalf->init(half), 0);
+  EXPECT_EQ(packedHalf->writePlanarLines(in.luma.data(), in.luma.data(), in.luma.data(), q.data(), 0, 1, &o),
+            kConvPathUnsupported);
   EXPECT_EQ(q, untouched);
   std::unique_ptr<RasterWriter> fromRgb(createYcc8FromRgbWriter());
   ASSERT_EQ(fromRgb->init(paramsOf(full422)), 0);

@@ -44,8 +44,39 @@ int32_t Ycc10PackedWriter::init(const RasterConversionParams& params) {
   int32_t status = Ycc10PackedSimdWriter::init(params);
   if (status == kConvOk) status = trialPlacement(*this, scaledLinePixels(*this, width));
   if (status == kConvOk) status = expansion_.prepare(*this);
+  if (status == kConvOk && !sizeCodes(planes8_, width)) status = kConvAllocFailed;
   if (status != kConvOk) initialised = 0;
   return status;
+}
+
+int32_t Ycc10PackedWriter::writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                                            uint32_t, uint32_t lineCount, const ConvertOptions*) {
+  if (!initialised) return kConvNotInitialised;
+  if (luma == nullptr || cb == nullptr || cr == nullptr || raster == nullptr) return kConvNullBuffer;
+  if (width % 2 != 0) return kConvOddSize;
+  // A reduced raster's rows are shorter than these full-size lines.
+  if (scale != 1) return kConvPathUnsupported;
+  const uint32_t w = width, half = w / 2;
+  const int64_t pitch = static_cast<int64_t>(std::max<uint64_t>(rasterRowBytes, packed10LineBytes(w)));
+  // The words that hold the line's 2 w codes: whole groups and the partial one.
+  const uint32_t words = (2 * w + 2) / 3;
+  const WriterKernels& k = kernelTable();
+  uint16_t* y16 = planes8_.data();
+  uint16_t* cb16 = y16 + w;
+  uint16_t* cr16 = cb16 + half;
+  uint16_t* codes = codeLine_.data();
+  std::fill(codes + 2 * size_t{w}, codes + 3 * size_t{words}, uint16_t{0});
+  const auto* y8 = static_cast<const uint8_t*>(luma);
+  const auto* cb8 = static_cast<const uint8_t*>(cb);
+  const auto* cr8 = static_cast<const uint8_t*>(cr);
+  for (uint32_t line = 0; line < lineCount; ++line) {
+    // v << 6 on the 14-bit scale is the code 4 v.
+    widenPlanar8(y8 + size_t{line} * w, cb8 + size_t{line} * half, cr8 + size_t{line} * half, y16, cb16, cr16, w,
+                 6);
+    k.packedCodes10(y16, cb16, cr16, codes, w, false);
+    packWords10(k.packLine10, codes, reinterpret_cast<uint32_t*>(raster + int64_t{line} * pitch), words);
+  }
+  return kConvOk;
 }
 
 int32_t Ycc10PackedWriter::writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster,

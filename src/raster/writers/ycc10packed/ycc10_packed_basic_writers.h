@@ -8,7 +8,8 @@
 // Ycc10PackedWriter is the packed family's unclamped writer (the same
 // arithmetic and placement) with the basic path's expansion of the halved
 // chroma forms 8 and 32 on a copy of the call's macroblocks, which the other
-// packed writer refuses. Ycc10PackedPlanarWriter adds the 16-bit line
+// packed writer refuses, and its own path for 8-bit planes (lines one after
+// the other in each plane, as the other basic classes take them). Ycc10PackedPlanarWriter adds the 16-bit line
 // resampler's planar lines; Ycc10PackedFromRgbWriter writes RGB-coded 4:4:4
 // macroblocks through the forward matrix on the 16-bit scale. Every line is
 // written exactly to its padded length, whatever the macroblock grid; a row
@@ -35,12 +36,17 @@ class Ycc10PackedWriter : public Ycc10PackedSimdWriter {
   int32_t writeMacroblocksOther(const uint16_t*, const uint16_t*, uint8_t*, uint32_t, const ConvertOptions*) override {
     return kConvNotOffered;
   }
-  // The 8-bit planes of this class are not built (the packed family's own
-  // 8-bit planar path takes another line layout).
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
+  // Three 8-bit planes of 4:2:2 lines that follow each other in each plane
+  // (line k: `width` luma bytes at k * width, width / 2 bytes of Cb and of Cr
+  // at k * width / 2), line k of the call packed at raster + k * pitch (pitch:
+  // the row bytes, raised to the padded length B; B when they are 0), every
+  // value v as the code 4 v. Whole groups, then a last partial group of two or
+  // three words; the other words of the padded line are left as they are.
+  // firstLine only counts; the chroma form is not consulted; no colour step.
+  // -1; -2 a null plane or raster; -5 an odd width; 3 at scale 2 or 4 (the
+  // lines are full size); 0. Nothing is written before a refusal.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
+                           uint32_t lineCount, const ConvertOptions* options) override;
   // The packed family's 8-bit line path with the first generation's line
   // rows, which read no band edge (every call is taken as its picture's first
   // and last band); 3 at scale 2 or 4. Else the statuses of that path.
@@ -49,6 +55,7 @@ class Ycc10PackedWriter : public Ycc10PackedSimdWriter {
 
  private:
   BasicChromaExpansion expansion_;
+  std::vector<uint16_t> planes8_;  // one line of 8-bit planes on the 14-bit scale, sized by init
 };
 
 class Ycc10PackedPlanarWriter : public Ycc10PackedWriter {
