@@ -74,7 +74,81 @@ void doubleDown(const uint16_t* in, bool holdTop, uint16_t* upper, uint16_t* low
   }
 }
 
+// Half and quarter size: rows of n samples at 8 bits.
+uint16_t eightBit(uint16_t x) { return static_cast<uint16_t>(x >> 6); }
+uint16_t mean8(uint16_t a, uint16_t b) { return static_cast<uint16_t>((uint32_t{a} + b + 1) >> 1); }
+
+template <int n>
+struct ReducedRow {
+  uint16_t v[n];
+};
+
+template <int n>
+ReducedRow<n> rowOf(const uint16_t* block, int row) {
+  ReducedRow<n> r;
+  for (int i = 0; i < n; ++i) r.v[i] = eightBit(block[n * row + i]);
+  return r;
+}
+
+template <int n>
+ReducedRow<n> meanOf(const ReducedRow<n>& a, const ReducedRow<n>& b) {
+  ReducedRow<n> r;
+  for (int i = 0; i < n; ++i) r.v[i] = mean8(a.v[i], b.v[i]);
+  return r;
+}
+
+template <int n>
+void store(uint16_t* block, int row, const ReducedRow<n>& r) {
+  for (int i = 0; i < n; ++i) block[n * row + i] = static_cast<uint16_t>(r.v[i] << 6);
+}
+
+void conditionHalf(uint16_t* mb, const ChromaBlockOffsets& at) {
+  uint16_t* crUp = mb + 8 * at.crUpper;
+  uint16_t* crDown = mb + 8 * at.crLower;
+  uint16_t* cbUp = mb + 8 * at.cbUpper;
+  uint16_t* cbDown = mb + 8 * at.cbLower;
+  ReducedRow<4> r[4], q[4];
+  for (int i = 0; i < 4; ++i) {
+    r[i] = rowOf<4>(crUp, i);
+    q[i] = rowOf<4>(crDown, i);
+  }
+  const ReducedRow<4> up[4] = {r[0], meanOf(r[0], r[1]), r[1], meanOf(r[1], r[2])};
+  const ReducedRow<4> down[4] = {r[2], meanOf(r[2], r[3]), r[3], r[3]};
+  const ReducedRow<4> cbTop[4] = {q[0], q[0], meanOf(q[0], q[1]), q[1]};
+  const ReducedRow<4> cbBottom[4] = {meanOf(q[1], q[2]), q[2], meanOf(q[2], q[3]), q[3]};
+  for (int i = 0; i < 4; ++i) {
+    store(crUp, i, up[i]);
+    store(crDown, i, down[i]);
+    store(cbUp, i, cbTop[i]);
+    store(cbDown, i, cbBottom[i]);
+  }
+}
+
+void conditionQuarter(uint16_t* mb, const ChromaBlockOffsets& at) {
+  uint16_t* cbUp = mb + 8 * at.cbUpper;
+  uint16_t* cbDown = mb + 8 * at.cbLower;
+  const ReducedRow<2> a = rowOf<2>(cbUp, 0), b = rowOf<2>(cbUp, 1);
+  const ReducedRow<2> c = rowOf<2>(cbDown, 0), d = rowOf<2>(cbDown, 1);
+  store(cbUp, 0, meanOf(a, b));
+  store(cbUp, 1, b);
+  store(cbDown, 0, meanOf(c, d));
+  store(cbDown, 1, meanOf(c, d));
+}
+
 }  // namespace
+
+void conditionReducedHalvedChroma(uint16_t* macroblocks, uint32_t count, uint32_t stride, uint32_t scale,
+                                  const ChromaBlockOffsets& offsets) {
+  if (macroblocks == nullptr || (scale != 2 && scale != 4)) return;
+  for (uint32_t m = 0; m < count; ++m) {
+    uint16_t* mb = macroblocks + size_t{m} * stride;
+    if (scale == 2) {
+      conditionHalf(mb, offsets);
+    } else {
+      conditionQuarter(mb, offsets);
+    }
+  }
+}
 
 void doubleHalvedChroma(uint16_t* macroblocks, uint32_t count, uint32_t stride, uint32_t form,
                         const ChromaBlockOffsets& offsets, bool holdLastChroma) {

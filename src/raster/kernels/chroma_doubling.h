@@ -28,4 +28,22 @@ struct ChromaBlockOffsets {
 void doubleHalvedChroma(uint16_t* macroblocks, uint32_t count, uint32_t stride, uint32_t form,
                         const ChromaBlockOffsets& offsets, bool holdLastChroma);
 
+// The same step on the reduced blocks of frame pictures at half (scale 2) or
+// quarter (scale 4) size, where a block keeps its rows of 4 or 2 samples one
+// after another from the slot's start. Only form 8 is conditioned (form 32 is
+// read as it stands at these sizes). Samples are taken at 8 bits (x >> 6),
+// in-between rows are means of those values rounded up, and every sample
+// written is its 8-bit value shifted back.
+//   Half size: the upper Cr block's rows r0..r3 hold the macroblock's Cr and
+//   the lower Cr block's rows q0..q3 its Cb; they become
+//     upper Cr  r0, (r0+r1), r1, (r1+r2)    lower Cr  r2, (r2+r3), r3, r3
+//     upper Cb  q0, q0, (q0+q1), q1         lower Cb  (q1+q2), q2, (q2+q3), q3
+//   and the rest of the four slots keeps its samples.
+//   Quarter size: each Cb block's two rows a, b become (a+b), b in the upper
+//   Cb block and (a+b), (a+b) in the lower; the Cr blocks are left alone.
+// Each macroblock is conditioned within its own four chroma blocks, every
+// input row read before that macroblock's first store.
+void conditionReducedHalvedChroma(uint16_t* macroblocks, uint32_t count, uint32_t stride, uint32_t scale,
+                                  const ChromaBlockOffsets& offsets);
+
 }  // namespace kelzi

@@ -203,5 +203,83 @@ TEST(YccWriterKernels, ChromaDoublingStaysInsideEveryMacroblock) {
   EXPECT_EQ(r, row);
 }
 
+// Vertically halved chroma at half and quarter size, on three macroblocks of
+// reduced frame-picture blocks (rows of 4 or 2 samples from each slot's start)
+// with a guard after them: every rewritten row against the table of its
+// sources, taken at 8 bits (low bits of the input dropped, means rounded up
+// over the whole 8-bit value, results shifted back), the rest of every block
+// untouched, and each macroblock conditioned as if it were alone.
+TEST(YccWriterKernels, ReducedHalvedChromaIsConditionedWithinEachMacroblock) {
+  constexpr uint16_t kGuard = 0x5A5A;
+  struct Source {
+    uint16_t block;  // slot the source rows are read from
+    int a, b;        // rows averaged (a == b: copied)
+  };
+  struct Target {
+    uint16_t block;
+    Source rows[4];
+  };
+  // Half size: upper Cr (48) holds Cr, lower Cr (56) holds Cb.
+  const Target half[] = {
+      {48, {{48, 0, 0}, {48, 0, 1}, {48, 1, 1}, {48, 1, 2}}},
+      {56, {{48, 2, 2}, {48, 2, 3}, {48, 3, 3}, {48, 3, 3}}},
+      {32, {{56, 0, 0}, {56, 0, 0}, {56, 0, 1}, {56, 1, 1}}},
+      {40, {{56, 1, 2}, {56, 2, 2}, {56, 2, 3}, {56, 3, 3}}},
+  };
+  // Quarter size: each Cb block from its own two rows; Cr left alone.
+  const Target quarter[] = {
+      {32, {{32, 0, 1}, {32, 1, 1}}},
+      {40, {{40, 0, 1}, {40, 0, 1}}},
+  };
+  for (uint32_t scale : {2u, 4u}) {
+    const int n = scale == 2 ? 4 : 2;  // samples of a reduced row
+    std::vector<uint16_t> row(3 * 512 + 64, kGuard);
+    for (size_t i = 0; i < 3 * 512; ++i) row[i] = static_cast<uint16_t>(((i * 97) % 65536) ^ (i >> 3));
+    // The means' worked values: 10 and 20 give 15; a value of 256 and one of
+    // 1 give 129 (the whole 8-bit value, not its two bytes apart, is averaged).
+    uint16_t* first = row.data();
+    for (int k = 0; k < n; ++k) {
+      first[8 * 48 + k] = 10 * 64 + 17, first[8 * 48 + n + k] = 20 * 64;
+      first[8 * 56 + k] = 0x4000, first[8 * 56 + n + k] = 64 + 63;
+      first[8 * 32 + k] = 0x4000, first[8 * 32 + n + k] = 64;
+    }
+    std::vector<uint16_t> r = row;
+    conditionReducedHalvedChroma(r.data(), 3, 512, scale, kLayout7);
+    for (size_t i = 3 * 512; i < r.size(); ++i) ASSERT_EQ(r[i], kGuard);
+    const auto& targets = scale == 2 ? std::vector<Target>(std::begin(half), std::end(half))
+                                     : std::vector<Target>(std::begin(quarter), std::end(quarter));
+    for (int m = 0; m < 3; ++m) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " mb " << m);
+      const uint16_t* in = row.data() + 512 * m;
+      const uint16_t* out = r.data() + 512 * m;
+      std::vector<bool> written(512, false);
+      for (const Target& t : targets) {
+        for (int y = 0; y < n; ++y) {
+          const Source& src = t.rows[y];
+          for (int k = 0; k < n; ++k) {
+            const uint32_t a = in[8 * src.block + n * src.a + k] >> 6, b = in[8 * src.block + n * src.b + k] >> 6;
+            const size_t at = 8 * size_t{t.block} + n * y + k;
+            EXPECT_EQ(out[at], ((a + b + 1) >> 1) << 6) << "block " << t.block << " row " << y << " sample " << k;
+            written[at] = true;
+          }
+        }
+      }
+      for (size_t i = 0; i < 512; ++i) {
+        if (!written[i]) {
+          ASSERT_EQ(out[i], in[i]) << "sample " << i << " kept";
+        }
+      }
+      std::vector<uint16_t> single(row.begin() + 512 * m, row.begin() + 512 * (m + 1));
+      conditionReducedHalvedChroma(single.data(), 1, 512, scale, kLayout7);
+      EXPECT_TRUE(std::equal(single.begin(), single.end(), out));
+    }
+    EXPECT_EQ(r[8 * 48 + n], scale == 2 ? 15 * 64 : 20 * 64);  // half: mean of 10 and 20; quarter: Cr kept
+    EXPECT_EQ(r[8 * 32 + (scale == 2 ? 2 * n : 0)], 129 * 64);
+  }
+  std::vector<uint16_t> full(512, 0x1234);
+  conditionReducedHalvedChroma(full.data(), 1, 512, 1, kLayout7);
+  EXPECT_EQ(full, std::vector<uint16_t>(512, 0x1234)) << "full size is not conditioned here";
+}
+
 }  // namespace
 }  // namespace kelzi

@@ -296,7 +296,7 @@ TEST(Ycc422Writers, StatusesAndCallsThatWriteNothing) {
 // The halved-chroma forms 8 and 32 of the 8-bit and packed writers: at full
 // scale the raster is that of the row with its chroma doubled by the shared
 // doubling (each macroblock within its own blocks, both edge rules), the
-// caller's row left as it was; at reduced scale they are refused.
+// caller's row left as it was.
 TEST(Ycc422Writers, HalvedChromaIsDoubledOnACopyAtFullScale) {
   for (Format f : {Format::Ycc8, Format::Packed10}) {
     for (uint32_t form : {kChromaHalvedAcross, kChromaHalvedDown}) {
@@ -324,14 +324,82 @@ TEST(Ycc422Writers, HalvedChromaIsDoubledOnACopyAtFullScale) {
         EXPECT_EQ(got.bytes(), want.bytes());
         EXPECT_TRUE(got.guardsIntact());
         EXPECT_TRUE(std::equal(before.begin(), before.end(), row.data()));
-        WriterSetup reduced = halved;
-        reduced.scale = 2;
-        reduced.frameLayout = 512;
-        auto c = test::makeWriter(reduced);
-        ASSERT_EQ(c->init(test::paramsOf(reduced)), 0);
-        GuardedRaster untouched(test::rasterBytesFor(reduced));
-        EXPECT_EQ(c->writeMacroblocks(row.data(), untouched.data(), 0, 3, &o), kConvSamplingUnsupported);
-        EXPECT_EQ(untouched.bytes(), std::vector<uint8_t>(untouched.size(), GuardedRaster::kUntouched));
+      }
+    }
+  }
+}
+
+// The same forms at half and quarter scale: form 8 is written as the row with
+// its reduced chroma conditioned (each macroblock within its own blocks) and
+// form 32 as the row itself, in frame pictures and with side-by-side or field
+// macroblock placement alike, the caller's row left as it was. Refused with
+// 12, nothing written: form 8 in field pictures (their reduced blocks keep
+// twice the rows the conditioning covers) and any rewritten form in a
+// macroblock layout without lower blocks.
+TEST(Ycc422Writers, HalvedChromaAtHalfAndQuarterScale) {
+  for (Format f : {Format::Ycc8, Format::Packed10}) {
+    for (uint32_t scale : {2u, 4u}) {
+      for (uint32_t form : {kChromaHalvedAcross, kChromaHalvedDown}) {
+        for (uint8_t placement : {0, 1, 2}) {  // plain, field macroblocks, side-by-side halves
+          if (f == Format::Packed10 && placement == 2) continue;  // packed halves share words: refused
+          SCOPED_TRACE(testing::Message() << nameOf(f) << " scale " << scale << " form " << form << " placement "
+                                          << int(placement));
+          WriterSetup plain;
+          plain.format = f;
+          plain.clamp = scale == 4;
+          plain.width = 48;
+          plain.height = 32;
+          plain.scale = scale;
+          plain.frameLayout = 1024;
+          WriterSetup halved = plain;
+          halved.formatCode = form;
+          MacroblockRow row(3, scale);
+          row.fillRandom(form + scale + placement, 0x3FC0);
+          MacroblockRow conditioned = row;
+          if (form == kChromaHalvedDown) {
+            conditionReducedHalvedChroma(conditioned.data(), 3, 512, scale, ChromaBlockOffsets{32, 40, 48, 56});
+          }
+          const std::vector<uint16_t> before(row.data(), row.data() + 3 * 512);
+          ConvertOptions o{};
+          o.fieldMode = placement == 1;
+          o.splitEven = placement == 2;
+          auto a = test::makeWriter(plain), b = test::makeWriter(halved);
+          ASSERT_EQ(a->init(test::paramsOf(plain)), 0);
+          ASSERT_EQ(b->init(test::paramsOf(halved)), 0);
+          GuardedRaster want(test::rasterBytesFor(plain)), got(test::rasterBytesFor(halved));
+          ASSERT_EQ(a->writeMacroblocks(conditioned.data(), want.data(), 0, 3, &o), 0);
+          ASSERT_EQ(b->writeMacroblocks(row.data(), got.data(), 0, 3, &o), 0);
+          EXPECT_EQ(got.bytes(), want.bytes());
+          EXPECT_NE(got.bytes(), std::vector<uint8_t>(got.size(), GuardedRaster::kUntouched));
+          EXPECT_TRUE(got.guardsIntact());
+          EXPECT_TRUE(std::equal(before.begin(), before.end(), row.data()));
+
+          struct Refusal {
+            uint32_t progressive, blockLayout, scale;
+            bool refused;
+          } cases[] = {
+              {0, 7, scale, form == kChromaHalvedDown},  // field pictures
+              {1, 2, scale, form == kChromaHalvedDown},  // no lower blocks
+              {1, 8, 1, true},                            // no lower blocks, full scale
+          };
+          for (const Refusal& c : cases) {
+            WriterSetup t = halved;
+            t.progressive = c.progressive;
+            t.scale = c.scale;
+            RasterConversionParams p = test::paramsOf(t);
+            p.blockLayout = c.blockLayout;
+            auto w = test::makeWriter(t);
+            ASSERT_EQ(w->init(p), 0);
+            GuardedRaster untouched(test::rasterBytesFor(t));
+            ConvertOptions none{};
+            const int32_t status = w->writeMacroblocks(row.data(), untouched.data(), 0, 3, &none);
+            EXPECT_EQ(status, c.refused ? kConvSamplingUnsupported : kConvOk)
+                << "V " << c.progressive << " block layout " << c.blockLayout << " scale " << c.scale;
+            if (c.refused) {
+              EXPECT_EQ(untouched.bytes(), std::vector<uint8_t>(untouched.size(), GuardedRaster::kUntouched));
+            }
+          }
+        }
       }
     }
   }

@@ -78,7 +78,9 @@ class RgbMacroblockWriter : public MacroblockPathWriter {
 
 // Base of the classes that convert YCbCr 4:2:2 macroblocks through the inverse
 // matrix: macroblocks of the halved chroma forms (8, 32) are read from a
-// scratch copy with their chroma doubled; the caller's buffer is never written.
+// scratch copy with their chroma doubled (conditioned at half and quarter
+// size, as HalvedChromaScratch does it); the caller's buffer is never written.
+// A halved form the doubling cannot serve is refused with 12.
 class YccRgbMacroblockWriter : public RgbMacroblockWriter {
  public:
   using RgbMacroblockWriter::RgbMacroblockWriter;
@@ -174,6 +176,7 @@ template <class Sink>
 int32_t YccRgbMacroblockWriter::writeYccRow(const uint16_t* macroblocks, uint8_t* raster,
                                             uint64_t pixels, const ConvertOptions* options,
                                             uint8_t elementBytes, const Sink& sink) {
+  if (const int32_t s = HalvedChromaScratch::check(*this); s != kConvOk) return s;
   const uint64_t count = (std::min<uint64_t>(pixels, width) + 15) / 16;
   const uint16_t* rows = halvedChroma_.doubled(*this, macroblocks, static_cast<uint32_t>(count), options);
   return writeYccMacroblocksAsRgb(*this, kernels_, rows, raster, pixels, options, elementBytes, sink);

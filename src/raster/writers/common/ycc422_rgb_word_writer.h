@@ -93,6 +93,7 @@ class Ycc422RgbWordWriter : public Ycc422WriterBase {
       return kConvPathUnsupported;
     }
     if (!Derived::kDoublesHalvedChroma && HalvedChromaScratch::applies(*this)) return kConvSamplingUnsupported;
+    if (const int32_t s = HalvedChromaScratch::check(*this); s != kConvOk) return s;
     elementsPerPixel = order.words;
     const uint32_t linePixels = static_cast<uint32_t>(std::min<uint64_t>(pixels, width));
     const auto rule = static_cast<const Derived&>(*this).wordRule(kernelTable());

@@ -68,6 +68,7 @@ class YccMacroblockWriter : public Ycc422WriterBase {
     if (scale != 1) return kConvPathUnsupported;
     if (colourLayout != 1 && colourLayout != 2) return kConvPathUnsupported;
     if (!Output::kDoublesHalvedChroma && HalvedChromaScratch::applies(*this)) return kConvSamplingUnsupported;
+    if (const int32_t s = HalvedChromaScratch::check(*this); s != kConvOk) return s;
     elementsPerPixel = 2;
     MacroblockRowPlan plan;
     const int32_t status = prepareMacroblockRow(*this, options, Output::kElementBytes,

@@ -46,8 +46,7 @@ int32_t Ycc10PackedSimdWriter::writeMacroblocks(const uint16_t* macroblocks, uin
                                                 const ConvertOptions* options) {
   if (const int32_t s = checkMacroblockCall(*this, macroblocks, raster); s != kConvOk) return s;
   if (HalvedChromaScratch::applies(*this)) {
-    // No stage leaves reduced blocks of the halved forms: refused at reduced scale.
-    if (scale != 1) return kConvSamplingUnsupported;
+    if (const int32_t s = HalvedChromaScratch::check(*this); s != kConvOk) return s;
     macroblocks = halvedChroma_.doubled(*this, macroblocks, macroblockCount, options);
   }
   // Side-by-side halves would share packed words with the next macroblock.

@@ -29,11 +29,12 @@ class Ycc10PackedSimdWriter : public Ycc422WriterBase {
   // least B (the raised value is kept in rasterRowBytes), lines are placed by
   // the block geometry, trimmed at the bottom and cut at the raster width, and
   // each written line is exactly its padded length. Scale 2 and 4 read the
-  // reduced blocks of frame pictures of the progressive layouts. The
-  // halved-chroma forms 8 and 32 are read from a scratch copy with their
-  // chroma doubled at full scale. 0; -1, -2; 12 for the halved-chroma forms at
-  // half and quarter scale; 3 with side-by-side halves; -3 for a placement not
-  // served.
+  // reduced blocks the reduced-size stages leave. The halved-chroma forms 8
+  // and 32 are read as the 8-bit writer reads them (a scratch copy, doubled
+  // at full scale, form 8 conditioned at half and quarter scale). 0; -1, -2;
+  // 12 for a halved form the doubling cannot serve
+  // (HalvedChromaScratch::check); 3 with side-by-side halves; -3 for a
+  // placement not served.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
   // writeMacroblocks of (pixelCount + 15) / 16 macroblocks; alpha is ignored.

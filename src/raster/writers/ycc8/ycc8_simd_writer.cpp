@@ -40,8 +40,7 @@ int32_t Ycc8SimdWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* r
                                          uint32_t macroblockCount, const ConvertOptions* options) {
   if (const int32_t s = checkMacroblockCall(*this, macroblocks, raster); s != kConvOk) return s;
   if (HalvedChromaScratch::applies(*this)) {
-    // No stage leaves reduced blocks of the halved forms: refused at reduced scale.
-    if (scale != 1) return kConvSamplingUnsupported;
+    if (const int32_t s = HalvedChromaScratch::check(*this); s != kConvOk) return s;
     macroblocks = halvedChroma_.doubled(*this, macroblocks, macroblockCount, options);
   }
   const uint64_t pixels = std::min<uint64_t>(uint64_t{macroblockCount} * 16, width);

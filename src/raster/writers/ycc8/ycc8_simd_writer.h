@@ -26,9 +26,11 @@ class Ycc8SimdWriter : public Ycc422WriterBase {
   // line spacing), trimmed at the picture's bottom and cut at the raster width.
   // Scale 2 and 4 read the reduced blocks the reduced-size stages leave. The
   // halved-chroma macroblock forms 8 and 32 are read from a scratch copy with
-  // their chroma doubled at full scale (the caller's row is not written). 0;
-  // -1, -2; 3 for a colour layout other than 1 and 2; 12 for the halved-chroma
-  // forms at half and quarter scale; -3 for a placement not served.
+  // their chroma doubled at full scale and form 8 conditioned at half and
+  // quarter scale (the caller's row is not written; form 32 is read as it
+  // stands at those scales). 0; -1, -2; 3 for a colour layout other than 1
+  // and 2; 12 for a halved form the doubling cannot serve
+  // (HalvedChromaScratch::check); -3 for a placement not served.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
   // The same for `pixelCount` pixels per line (the macroblock buffer holds

@@ -154,26 +154,36 @@ TEST(Rgb8Writers, GreyGivesEqualChannels) {
 
 TEST(Rgb8Writers, HalvedChromaFormsAreDoubledFirst) {
   // A row of chroma form 8 or 32 converts like the same row of form 1 with its
-  // chroma doubled; the caller's macroblocks stay as they were.
-  for (uint32_t form : {kChromaHalvedDown, kChromaHalvedAcross})
-    for (bool exact : {false, true}) {
-      MacroblockRow row(3, 1);
-      row.fillRandom(form + exact, 0x4000);
-      const std::vector<uint16_t> before(row.data(), row.data() + 3 * 512);
-      std::vector<uint16_t> doubled = before;
-      doubleHalvedChroma(doubled.data(), 3, 512, form, {32, 40, 48, 56}, false);
-      RasterConversionParams p = test::writerParams(form, 40, 16, 8, 1, 1, 0);
-      auto halved = makeWriter(Kind::Ycc, true, p);
-      p.formatCode = 1;
-      auto plain = makeWriter(Kind::Ycc, true, p);
-      std::vector<uint8_t> a(40 * 4 * 16), b(a.size());
-      ConvertOptions o{};
-      ASSERT_EQ(kConvOk, exact ? halved->writeMacroblocksOther(row.data(), nullptr, a.data(), 40, &o)
-                               : halved->writeMacroblocks(row.data(), a.data(), 0, 3, &o));
-      ASSERT_EQ(kConvOk, plain->writeMacroblocks(doubled.data(), b.data(), 0, 3, &o));
-      EXPECT_EQ(b, a) << form;
-      EXPECT_TRUE(std::equal(before.begin(), before.end(), row.data()));
+  // chroma doubled (at half and quarter scale: form 8 conditioned on the
+  // reduced blocks, form 32 as it stands); the caller's macroblocks stay as
+  // they were.
+  for (uint32_t scale : {1u, 2u, 4u}) {
+    for (uint32_t form : {kChromaHalvedDown, kChromaHalvedAcross}) {
+      for (bool exact : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale << " form " << form << " exact " << exact);
+        MacroblockRow row(3, scale);
+        row.fillRandom(form + exact + scale, 0x4000);
+        const std::vector<uint16_t> before(row.data(), row.data() + 3 * 512);
+        std::vector<uint16_t> doubled = before;
+        if (scale == 1) {
+          doubleHalvedChroma(doubled.data(), 3, 512, form, {32, 40, 48, 56}, false);
+        } else if (form == kChromaHalvedDown) {
+          conditionReducedHalvedChroma(doubled.data(), 3, 512, scale, {32, 40, 48, 56});
+        }
+        RasterConversionParams p = test::writerParams(form, 40, 16, 8, scale == 1 ? 1 : 512, scale, 0);
+        auto halved = makeWriter(Kind::Ycc, true, p);
+        p.formatCode = 1;
+        auto plain = makeWriter(Kind::Ycc, true, p);
+        std::vector<uint8_t> a(40 * 4 * 16), b(a.size());
+        ConvertOptions o{};
+        ASSERT_EQ(kConvOk, exact ? halved->writeMacroblocksOther(row.data(), nullptr, a.data(), 40, &o)
+                                 : halved->writeMacroblocks(row.data(), a.data(), 0, 3, &o));
+        ASSERT_EQ(kConvOk, plain->writeMacroblocks(doubled.data(), b.data(), 0, 3, &o));
+        EXPECT_EQ(b, a) << form;
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), row.data()));
+      }
     }
+  }
 }
 
 TEST(Rgb8Writers, ChromaNeverCrossesMacroblocks) {
