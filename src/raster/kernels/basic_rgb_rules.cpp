@@ -57,6 +57,39 @@ void pairsToRgb16(const InverseMatrix& m, const uint16_t* y, const uint16_t* cb,
   }
 }
 
+namespace {
+
+// One channel of a line matrix: factors f of Y, Cb and Cr (sign -1 for green,
+// whose chroma products are subtracted). With `halved`, u and v are the sums
+// of two pairs' centred chroma and each chroma product is halved toward zero.
+uint8_t lineChannel(const int32_t (&f)[3], int32_t sign, int32_t y, int32_t u, int32_t v, bool halved) {
+  const int32_t fu = sign * f[1], fv = sign * f[2];
+  const int32_t chroma = halved ? fu * u / 2 + fv * v / 2 : fu * u + fv * v;
+  const int32_t value = (f[0] * y + chroma + 32768) >> 16;
+  return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+
+}  // namespace
+
+void lineToRgb8(const LineMatrixQ16& m, const uint16_t* luma, const uint16_t* cb, const uint16_t* cr,
+                uint32_t pixels, uint8_t* r, uint8_t* g, uint8_t* b) {
+  const uint32_t pairs = (pixels + 1) / 2;
+  for (uint32_t x = 0; x < pixels; ++x) {
+    const uint32_t k = x / 2;
+    const bool second = x % 2 == 1;
+    const uint32_t n = second && k + 1 < pairs ? k + 1 : k;
+    int32_t u = int32_t{cb[k]} - 128, v = int32_t{cr[k]} - 128;
+    if (second) {
+      u += int32_t{cb[n]} - 128;
+      v += int32_t{cr[n]} - 128;
+    }
+    const int32_t y = luma[x];
+    r[x] = lineChannel(m.red, 1, y, u, v, second);
+    g[x] = lineChannel(m.green, -1, y, u, v, second);
+    b[x] = lineChannel(m.blue, 1, y, u, v, second);
+  }
+}
+
 void productsToRgb10(const int32_t* y12, const int16_t* cb14, const int16_t* cr14, uint32_t pixels,
                      uint16_t* r, uint16_t* g, uint16_t* b) {
   auto pr = [&](uint32_t k) { return (int32_t{cr14[k]} * 25226) >> 16; };

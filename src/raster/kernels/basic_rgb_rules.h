@@ -56,6 +56,17 @@ void productsToRgb16(const uint16_t* y16, const uint16_t* cb16, const uint16_t* 
 // 8-bit values through the Q14 matrix with offsets on 128, limited to 0..255.
 void rgb8OfPixel(const InverseMatrix& m, int32_t y, int32_t cb, int32_t cr, uint8_t& r, uint8_t& g, uint8_t& b);
 
+// A line of 8-bit YCbCr 4:2:2 (`pixels` luma samples and (pixels + 1) / 2 Cb
+// and Cr samples, each in a word, 0..255) into 8-bit R, G and B through a
+// 16.16 line matrix, with chroma centred on 128 (u = Cb - 128, v = Cr - 128):
+//   pixel 2k:     R = (red[0] Y + red[1] u + red[2] v + 32768) >> 16, G and B likewise;
+//   pixel 2k + 1: each chroma product is (factor (u + u')) / 2, truncated toward
+//                 zero, u' and v' from pair k + 1 (pair k itself when pair k is
+//                 the line's last);
+// each channel limited to 0..255.
+void lineToRgb8(const LineMatrixQ16& m, const uint16_t* luma, const uint16_t* cb, const uint16_t* cr,
+                uint32_t pixels, uint8_t* r, uint8_t* g, uint8_t* b);
+
 // Output steps of a 10-bit value v.
 inline uint8_t byteOfRgb10(uint32_t v) {
   const uint32_t b = (v + 2) >> 2;

@@ -80,4 +80,33 @@ inline const LineMatrixQ13& rangeScaledLineMatrixQ13(uint32_t index) {
   return kRangeScaledLineMatricesQ13[index < 8 ? index : 8];
 }
 
+// The nine 16.16 matrices (65536 stands for 1.0) of the basic-path 8-bit line
+// paths, chosen by the same matrix row (codedColourStep): for each of red,
+// green and blue the factors of Y, Cb and Cr (green's chroma factors are
+// subtracted). Luma is never scaled; the chroma weights are those of a
+// colour-difference matrix scaled by 255/224, or by 219/224 in rows 1 and 8
+// (the Q14 inverse matrices times 4). Rows 3, 5 and 6 repeat row 2.
+//   R = red[0] Y + red[1] Cb + red[2] Cr,  G = green[0] Y - green[1] Cb - green[2] Cr,
+//   B = blue[0] Y + blue[1] Cb + blue[2] Cr
+struct LineMatrixQ16 {
+  int32_t red[3];
+  int32_t green[3];
+  int32_t blue[3];
+};
+
+inline constexpr LineMatrixQ16 kLineMatrices[9] = {
+    {{65536, 0, 117504}, {65536, 13954, 34903}, {65536, 138453, 0}},  // BT.709 x 255/224
+    {{65536, 0, 100904}, {65536, 12004, 29996}, {65536, 118896, 0}},  // BT.709 x 219/224
+    {{65536, 0, 104597}, {65536, 25675, 53279}, {65536, 132201, 0}},  // BT.601 x 255/224
+    {{65536, 0, 104597}, {65536, 25675, 53279}, {65536, 132201, 0}},  // as row 2
+    {{65536, 0, 104448}, {65536, 24759, 53109}, {65536, 132798, 0}},  // Kr 0.30 / Kb 0.11 x 255/224
+    {{65536, 0, 104597}, {65536, 25675, 53279}, {65536, 132201, 0}},  // as row 2
+    {{65536, 0, 104597}, {65536, 25675, 53279}, {65536, 132201, 0}},  // as row 2
+    {{65536, 0, 117579}, {65536, 16907, 35559}, {65536, 136230, 0}},  // SMPTE 240M x 255/224
+    {{65536, 0, 89832}, {65536, 22048, 45756}, {65536, 113536, 0}},   // BT.601 x 219/224
+};
+
+// Row `index` of the table; an index above 8 reads row 8.
+inline const LineMatrixQ16& lineMatrix(uint32_t index) { return kLineMatrices[index < 8 ? index : 8]; }
+
 }  // namespace kelzi

@@ -5,7 +5,8 @@
 // of 16 or not, cut last rows, guard bytes and untouched row padding; the same
 // placement as the other RGB writers in every frame layout; the values where
 // their arithmetic differs from their siblings'; RGB-coded macroblocks; the
-// halved chroma forms; planar lines (4:2:2 and 4:2:0); refusals; factory rows.
+// halved chroma forms; planar lines (4:2:2 and 4:2:0); 8-bit lines through
+// the 16.16 line matrices; refusals; factory rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -782,6 +783,309 @@ TEST(BasicRgbWriters, EightBitPlanesOfTheEightBitAndRangeScaledFamilies) {
   EXPECT_EQ(kConvNullBuffer, fresh->writePlanarLines(y.data(), nullptr, cr.data(), y.data(), 0, 1, nullptr));
 }
 
+// --- 8-bit lines ---------------------------------------------------------------------------
+
+// The nine line matrices in 16.16, per row: red Y Cb Cr, green Y Cb Cr (the
+// chroma factors subtracted), blue Y Cb Cr.
+constexpr int64_t kLineRows[9][9] = {
+    {65536, 0, 117504, 65536, 13954, 34903, 65536, 138453, 0},
+    {65536, 0, 100904, 65536, 12004, 29996, 65536, 118896, 0},
+    {65536, 0, 104597, 65536, 25675, 53279, 65536, 132201, 0},
+    {65536, 0, 104597, 65536, 25675, 53279, 65536, 132201, 0},
+    {65536, 0, 104448, 65536, 24759, 53109, 65536, 132798, 0},
+    {65536, 0, 104597, 65536, 25675, 53279, 65536, 132201, 0},
+    {65536, 0, 104597, 65536, 25675, 53279, 65536, 132201, 0},
+    {65536, 0, 117579, 65536, 16907, 35559, 65536, 136230, 0},
+    {65536, 0, 89832, 65536, 22048, 45756, 65536, 113536, 0},
+};
+
+// 8-bit R, G, B of pixel x of a line with luma y[] and chroma pairs cb[], cr[]:
+// the first pixel of a pair on its own chroma, the second with each chroma
+// product of the two pairs' sum halved toward zero (the line's last pair with
+// itself); chroma centred on 128, rounding 32768, limited to 0..255.
+std::array<int64_t, 3> lines8Pixel(uint32_t row, const std::vector<int>& y, const std::vector<int>& cb,
+                                   const std::vector<int>& cr, size_t x) {
+  const int64_t* m = kLineRows[row];
+  const size_t pairs = (y.size() + 1) / 2, k = x / 2, n = x % 2 == 1 && k + 1 < pairs ? k + 1 : k;
+  std::array<int64_t, 3> out{};
+  for (int ch = 0; ch < 3; ++ch) {
+    const int64_t fy = m[3 * ch], fu = m[3 * ch + 1], fv = m[3 * ch + 2];
+    const int64_t u = cb[k] - 128, v = cr[k] - 128;
+    const int64_t t = x % 2 == 0 ? fu * u + fv * v : fu * (u + cb[n] - 128) / 2 + fv * (v + cr[n] - 128) / 2;
+    out[ch] = clampTo(floorShift(fy * y[x] + (ch == 1 ? -t : t) + 32768, 16), 0, 255);
+  }
+  return out;
+}
+
+struct LinesCase {
+  Family family = Family::Rgb8;
+  Role role = Role::A;
+  uint32_t width = 16, lines = 4, formatCode = 1;
+  bool phase = false, perLine = false, firstBand = false, lastBand = false;
+  uint8_t lineStep = 0;
+  bool rowBytesSet = false;
+  uint32_t pad = 0;
+  uint32_t layout = 8, matrix = 0, frameLayout = 1;
+};
+
+// The chroma lines of row n by the line rules (equal: one line): 4:2:2 line n;
+// 4:2:0 by row pairs, chroma line p on row 2p and the truncated mean of p and
+// p + 1 on row 2p + 1 (line p alone on the call's last row), or with the phase
+// set line p on row 2p + 1 and the mean of p - 1 and p on row 2p (line 0 alone
+// on row 0); with chromaPerLine line n / 2 on row n.
+std::pair<int64_t, int64_t> lines8ChromaOf(const LinesCase& c, uint32_t n) {
+  const int64_t p = n / 2;
+  if (c.formatCode == 1) return {n, n};
+  if (c.perLine) return {p, p};
+  if (!c.phase) return n % 2 == 0 || n + 1 == c.lines ? std::pair{p, p} : std::pair{p, p + 1};
+  return n == 0 || n % 2 == 1 ? std::pair{p, p} : std::pair{p - 1, p};
+}
+
+// The caller's lines: luma and chroma lines 2 * W16 apart (W16 the width
+// rounded up to 16), in buffers that end exactly where the rules stop reading.
+struct Lines8Source {
+  Lines8Source(const LinesCase& c, uint32_t seed) : stride(2 * ((c.width + 15) / 16 * 16)) {
+    int64_t lo = 0, hi = 0;
+    for (uint32_t n = 0; n < c.lines; ++n) {
+      const auto [a, b] = lines8ChromaOf(c, n);
+      lo = std::min({lo, a, b});
+      hi = std::max({hi, a, b});
+    }
+    first = lo;
+    luma.resize(c.lines ? (c.lines - 1) * stride + c.width : 1);
+    chromaStore.resize(size_t(hi - lo) * stride + 2 * ((c.width + 1) / 2));
+    std::mt19937 rng(seed);
+    for (uint8_t& b : luma) b = static_cast<uint8_t>(rng());
+    for (uint8_t& b : chromaStore) b = static_cast<uint8_t>(rng());
+  }
+  const uint8_t* chroma() const { return chromaStore.data() - first * int64_t(stride); }
+  int chromaAt(int64_t line, uint32_t pair, int which) const { return chroma()[line * int64_t(stride) + 2 * pair + which]; }
+  size_t stride;
+  int64_t first = 0;
+  std::vector<uint8_t> luma, chromaStore;
+};
+
+uint16_t lines8Element(Family f, int64_t v) { return f == Family::Rgb8 ? uint16_t(v) : uint16_t(scaled(v << 8)); }
+
+int64_t lines8RowStep(const LinesCase& c) {
+  const int64_t pixelBytes = 4 * elementBytes(c.family);
+  const int64_t pitch = pixelBytes * c.width + (c.rowBytesSet ? c.pad : 0);
+  return pitch * std::max<int64_t>(c.lineStep, 1);
+}
+
+size_t lines8RasterBytes(const LinesCase& c) {
+  return size_t(lines8RowStep(c)) * (c.lines ? c.lines - 1 : 0) + 4 * elementBytes(c.family) * c.width + c.pad;
+}
+
+std::vector<uint8_t> lines8Expected(const LinesCase& c, const Lines8Source& in) {
+  std::vector<uint8_t> out(lines8RasterBytes(c), GuardedRaster::kUntouched);
+  const uint32_t pairs = (c.width + 1) / 2;
+  for (uint32_t n = 0; n < c.lines; ++n) {
+    const auto [a, b] = lines8ChromaOf(c, n);
+    std::vector<int> y(c.width), cb(pairs), cr(pairs);
+    for (uint32_t x = 0; x < c.width; ++x) y[x] = in.luma[n * in.stride + x];
+    for (uint32_t m = 0; m < pairs; ++m) {
+      cb[m] = (in.chromaAt(a, m, 0) + in.chromaAt(b, m, 0)) >> 1;
+      cr[m] = (in.chromaAt(a, m, 1) + in.chromaAt(b, m, 1)) >> 1;
+    }
+    for (uint32_t x = 0; x < c.width; ++x) {
+      const auto v = lines8Pixel(c.matrix, y, cb, cr, x);
+      place(c.family, c.layout, lines8Element(c.family, v[0]), lines8Element(c.family, v[1]),
+            lines8Element(c.family, v[2]), 0,
+            &out[size_t(n * lines8RowStep(c)) + size_t{x} * 4 * elementBytes(c.family)]);
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<RasterWriter> lines8Writer(const LinesCase& c) {
+  const uint32_t rowBytes = c.rowBytesSet ? 4 * elementBytes(c.family) * c.width + c.pad : 0;
+  RasterConversionParams p = params(c.formatCode, c.width, 64, c.layout, c.frameLayout, 1, rowBytes);
+  p.codedColourStep = static_cast<uint16_t>(c.matrix);
+  return initialised(c.family, c.role, p);
+}
+
+ConvertOptions lines8Options(const LinesCase& c) {
+  ConvertOptions o{};
+  o.chromaPhase = c.phase;
+  o.chromaPerLine = c.perLine;
+  o.firstBand = c.firstBand;
+  o.lastBand = c.lastBand;
+  o.lineStep = c.lineStep;
+  return o;
+}
+
+TEST(BasicRgbWriters, EightBitLinesFollowTheModel) {
+  // Every chroma arrangement (the band edges are not read), widths and line
+  // counts odd and even, pitches and line steps, both channel orders, every
+  // matrix row and frame layout (not read), classes A and B of both families;
+  // guard bytes and source lines sized to what the rules read.
+  std::vector<LinesCase> cases;
+  uint32_t i = 0;
+  for (uint32_t width : {1u, 2u, 15u, 16u, 17u, 33u, 40u, 61u})
+    for (uint32_t lines : {1u, 2u, 5u, 8u})
+      for (int form = 0; form < 5; ++form, ++i) {
+        LinesCase c;
+        c.width = width;
+        c.lines = lines;
+        c.formatCode = form == 0 ? 1 : 256;
+        c.phase = form == 2 || form == 4;
+        c.perLine = form >= 3;
+        c.firstBand = i % 3 == 0;
+        c.lastBand = i % 4 == 1;
+        c.lineStep = static_cast<uint8_t>(i % 3);
+        c.rowBytesSet = i % 2 == 0;
+        c.pad = c.rowBytesSet ? 8 * (i % 3) : 0;
+        c.layout = i % 2 ? 4 : 8;
+        c.matrix = i % 9;
+        c.frameLayout = i % 5 == 0 ? 4 : (i % 5 == 1 ? 8 : 1);
+        cases.push_back(c);
+      }
+  uint32_t seed = 1;
+  for (Family f : {Family::Rgb8, Family::Scaled16})
+    for (Role r : {Role::A, Role::B})
+      for (LinesCase c : cases) {
+        c.family = f;
+        c.role = r;
+        SCOPED_TRACE(testing::Message() << nameOf(f) << " role " << int(r) << " width " << c.width << " lines "
+                                        << c.lines << " format " << c.formatCode << " phase " << c.phase
+                                        << " perLine " << c.perLine << " step " << int(c.lineStep) << " pad "
+                                        << c.pad << " layout " << c.layout << " matrix " << c.matrix);
+        auto w = lines8Writer(c);
+        const Lines8Source in(c, seed++);
+        GuardedRaster raster(lines8RasterBytes(c));
+        const ConvertOptions o = lines8Options(c);
+        ASSERT_EQ(kConvOk, w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, c.lines, &o));
+        ASSERT_TRUE(raster.guardsIntact());
+        ASSERT_EQ(lines8Expected(c, in), raster.bytes());
+      }
+}
+
+// The raster `w` writes from `lines` lines of constant luma y and Cb cb, with
+// Cr cr0 on chroma line 0 and cr1 on the others (lines 2 * W16 apart; rows
+// `pixelBytes` * width apart).
+std::vector<uint8_t> lines8Flat(RasterWriter& w, uint32_t lines, uint8_t y, uint8_t cb, uint8_t cr0, uint8_t cr1,
+                                const ConvertOptions& o, uint32_t pixelBytes) {
+  const uint32_t width = w.width, stride = 2 * ((width + 15) / 16 * 16);
+  std::vector<uint8_t> luma(stride * lines, y), chroma(stride * lines + 2, cb);
+  for (uint32_t l = 0; l < lines; ++l)
+    for (uint32_t m = 1; m < stride; m += 2) chroma[l * stride + m] = l == 0 ? cr0 : cr1;
+  std::vector<uint8_t> raster(size_t{pixelBytes} * width * lines, 0xA5);
+  EXPECT_EQ(kConvOk, w.writeLines8(luma.data(), chroma.data(), raster.data(), 0, lines, &o));
+  return raster;
+}
+
+TEST(BasicRgbWriters, EightBitLinesWorkedValues) {
+  const ConvertOptions o{};
+  // Matrix row 1 is the Q14 BT.709 set: Y 100, Cb 128, Cr 129 gives R 102.
+  RasterConversionParams p = params(1, 2, 16, 4, 1, 1, 0);
+  p.codedColourStep = 1;
+  auto a = initialised(Family::Rgb8, Role::A, p);
+  EXPECT_EQ((std::vector<uint8_t>{0, 102, 100, 100, 0, 102, 100, 100}), lines8Flat(*a, 1, 100, 128, 129, 129, o, 4));
+  // 4:2:0 chroma lines of Cr 129 and 130: the middle row takes their mean 129
+  // (truncated), so R stays 102; the last row takes line 1 alone.
+  p.formatCode = 256;
+  auto b = initialised(Family::Rgb8, Role::A, p);
+  const std::vector<uint8_t> rows = lines8Flat(*b, 3, 100, 128, 129, 130, o, 4);
+  EXPECT_EQ((std::vector<uint8_t>{102, 102, 103}), (std::vector<uint8_t>{rows[1], rows[9], rows[17]}));
+  // Grey stays grey (alpha 0) in every matrix row.
+  for (uint32_t row = 0; row < 9; ++row)
+    for (uint8_t y : {0, 1, 16, 100, 235, 254, 255}) {
+      RasterConversionParams g = params(1, 6, 16, 8, 1, 1, 0);
+      g.codedColourStep = static_cast<uint16_t>(row);
+      auto w = initialised(Family::Rgb8, Role::B, g);
+      const std::vector<uint8_t> got = lines8Flat(*w, 2, y, 128, 128, 128, o, 4);
+      for (size_t x = 0; x < 12; ++x)
+        ASSERT_EQ((std::vector<uint8_t>{y, y, y, 0}), std::vector<uint8_t>(got.begin() + 4 * x, got.begin() + 4 * x + 4))
+            << row;
+    }
+  // The range-scaled family stores the range step of v << 8: 8-bit 16, 235
+  // and 255 give 0, 16384 and 17880.
+  for (const auto& [y, want] : {std::pair<uint8_t, int16_t>{16, 0}, {235, 16384}, {255, 17880}}) {
+    auto s = initialised(Family::Scaled16, Role::A, params(1, 2, 16, 8, 1, 1, 0));
+    const std::vector<uint8_t> got = lines8Flat(*s, 1, y, 128, 128, 128, o, 8);
+    std::array<int16_t, 4> words;
+    std::memcpy(words.data(), got.data(), 8);
+    EXPECT_EQ((std::array<int16_t, 4>{want, want, want, 0}), words) << int(y);
+  }
+}
+
+TEST(BasicRgbWriters, EightBitLinesWhereTheyDifferFromTheSiblings) {
+  // The same 4:2:0 lines (Y 100, Cb 128, Cr 129 on chroma line 0 and 130 on
+  // line 1, matrix row 1) into the basic 8-bit class and its sibling: the basic
+  // class writes alpha 0 and takes the truncated mean of two chroma lines
+  // (Cr 129: R 102, G 100 on the middle row), the sibling writes alpha 255 and
+  // takes the rounded mean (Cr 130: R 103, G 99).
+  RasterConversionParams p = params(256, 2, 16, 4, 1, 1, 0);
+  p.codedColourStep = 1;
+  auto basic = initialised(Family::Rgb8, Role::A, p);
+  std::unique_ptr<RasterWriter> sibling(new Rgb8SimdWriter(false));
+  ASSERT_EQ(kConvOk, sibling->init(p));
+  const ConvertOptions o{};
+  auto rows = [](uint8_t alpha, std::array<uint8_t, 3> r0, std::array<uint8_t, 3> r1, std::array<uint8_t, 3> r2) {
+    std::vector<uint8_t> v;
+    for (const auto& c : {r0, r1, r2})
+      for (int x = 0; x < 2; ++x) v.insert(v.end(), {alpha, c[0], c[1], c[2]});
+    return v;
+  };
+  EXPECT_EQ(rows(0, {102, 100, 100}, {102, 100, 100}, {103, 99, 100}), lines8Flat(*basic, 3, 100, 128, 129, 130, o, 4));
+  EXPECT_EQ(rows(255, {102, 100, 100}, {103, 99, 100}, {103, 99, 100}), lines8Flat(*sibling, 3, 100, 128, 129, 130, o, 4));
+}
+
+TEST(BasicRgbWriters, EightBitLinesStatuses) {
+  // In order: -1 before init, -2 for a null line or raster, 12 for a chroma
+  // form other than 4:2:2 and 4:2:0, -2 for 4:2:0 without options, 3 at a
+  // reduced scale; a call of no lines is done. Nothing is written by any.
+  std::vector<uint8_t> lines(64, 128);
+  GuardedRaster raster(16 * 8 * 2);
+  const ConvertOptions o{};
+  for (Family f : {Family::Rgb8, Family::Scaled16}) {
+    SCOPED_TRACE(nameOf(f));
+    EXPECT_EQ(kConvNotInitialised, make(f, Role::A)->writeLines8(lines.data(), lines.data(), raster.data(), 0, 1, &o));
+    auto w = initialised(f, Role::B, params(1, 16, 16, 8, 1, 1, 0));
+    EXPECT_EQ(kConvNullBuffer, w->writeLines8(nullptr, lines.data(), raster.data(), 0, 1, &o));
+    EXPECT_EQ(kConvNullBuffer, w->writeLines8(lines.data(), nullptr, raster.data(), 0, 1, &o));
+    EXPECT_EQ(kConvNullBuffer, w->writeLines8(lines.data(), lines.data(), nullptr, 0, 1, &o));
+    EXPECT_EQ(kConvOk, w->writeLines8(lines.data(), lines.data(), raster.data(), 0, 0, &o));
+    w->formatCode = 3;
+    EXPECT_EQ(kConvSamplingUnsupported, w->writeLines8(lines.data(), lines.data(), raster.data(), 0, 1, &o));
+    auto w420 = initialised(f, Role::A, params(256, 16, 16, 8, 1, 1, 0));
+    EXPECT_EQ(kConvNullBuffer, w420->writeLines8(lines.data(), lines.data(), raster.data(), 0, 1, nullptr));
+    auto half = initialised(f, Role::A, params(1, 32, 16, 8, 512, 2, 0));
+    EXPECT_EQ(kConvPathUnsupported, half->writeLines8(lines.data(), lines.data(), raster.data(), 0, 1, &o));
+  }
+  EXPECT_TRUE(raster.guardsIntact());
+  EXPECT_EQ(std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched), raster.bytes());
+}
+
+TEST(BasicRgbWriters, EightBitLinesThroughTheFactoryRows) {
+  // The basic path's classes A and B of both families, as the factory gives
+  // them for RGB(A) output, write the lines of the model.
+  for (Family f : {Family::Rgb8, Family::Scaled16})
+    for (bool planar : {false, true}) {
+      ConverterFactory factory;
+      factory.setBasicPath(true);
+      LinesCase c;
+      c.family = f;
+      c.width = 21;
+      c.lines = 5;
+      c.formatCode = 256;
+      c.matrix = 7;
+      std::unique_ptr<RasterWriter> w(
+          factory.createRasterWriter(f == Family::Rgb8 ? 1 : 8, 1, planar, 2, 0, false, 3));
+      ASSERT_NE(nullptr, w);
+      RasterConversionParams p = params(c.formatCode, c.width, 64, c.layout, 1, 1, 0);
+      p.codedColourStep = static_cast<uint16_t>(c.matrix);
+      ASSERT_EQ(kConvOk, w->init(p));
+      const Lines8Source in(c, 5 + planar);
+      GuardedRaster raster(lines8RasterBytes(c));
+      const ConvertOptions o = lines8Options(c);
+      ASSERT_EQ(kConvOk, w->writeLines8(in.luma.data(), in.chroma(), raster.data(), 0, c.lines, &o));
+      EXPECT_TRUE(raster.guardsIntact());
+      EXPECT_EQ(lines8Expected(c, in), raster.bytes()) << nameOf(f) << " planar " << planar;
+    }
+}
+
 // --- Refusals and the factory -------------------------------------------------------------
 
 TEST(BasicRgbWriters, WhatAClassDoesNotServeIsRefused) {
@@ -813,8 +1117,11 @@ TEST(BasicRgbWriters, WhatAClassDoesNotServeIsRefused) {
         EXPECT_EQ(r == Role::C ? kConvPathUnsupported : kConvNotOffered,
                   w->writePlanarLines(px, px, px, px, 0, 1, nullptr));
       }
-      EXPECT_EQ(r == Role::C ? kConvPathUnsupported : kConvNotOffered,
-                w->writeLines8(px, px, px, 0, 1, nullptr));
+      // 8-bit lines: only the 8-bit and range-scaled families' classes A and B.
+      if (r == Role::C || f == Family::Rgb16 || f == Family::Rgb10in16) {
+        EXPECT_EQ(r == Role::C ? kConvPathUnsupported : kConvNotOffered,
+                  w->writeLines8(px, px, px, 0, 1, nullptr));
+      }
     }
     // Planar lines: a chroma form other than 4:2:2 and 4:2:0 writes nothing.
     auto b = initialised(f, Role::B, params(1, 16, 16, 8, 1, 1, 0));

@@ -7,6 +7,24 @@ bool basicFourChannelOrder(uint32_t colourLayout, PixelWordOrder& order) {
   return pixelWordOrderOf(colourLayout, order);
 }
 
+BasicLines8Walk basicLines8Walk(const ConvertOptions* options) {
+  BasicLines8Walk walk;
+  if (options == nullptr) return walk;
+  walk.present = true;
+  walk.arranged = *options;
+  walk.arranged.firstBand = 1;
+  walk.arranged.lastBand = 1;
+  walk.rows.truncatedMean = true;
+  if (options->chromaPerLine) {
+    // Pairs on the second row, each mean taken as its second line alone: row
+    // 2p takes line p as row 2p + 1 does.
+    walk.arranged.chromaPerLine = 0;
+    walk.arranged.chromaPhase = 1;
+    walk.rows.secondOfMean = true;
+  }
+  return walk;
+}
+
 int32_t checkBasicYccConfiguration(RasterWriter& w, uint8_t elementBytes, bool) {
   PixelWordOrder order;
   if (!basicFourChannelOrder(w.colourLayout, order)) return kConvPathUnsupported;

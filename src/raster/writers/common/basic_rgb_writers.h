@@ -12,6 +12,9 @@
 //     the 16-bit scale;
 //   - the alpha element of a YCbCr-converted pixel is 0, of an RGB-coded one
 //     the family's opaque value;
+//   - 8-bit lines (the 8-bit and range-scaled families) go through the 16.16
+//     line matrices to 8-bit values, each chroma product of a pair's second
+//     pixel halved on its own, the mean of two chroma lines truncated;
 //   - there are no clamped variants: rangeMode and simdLevel are not read.
 //
 // Refusals: init refuses (status 3, writer left uninitialised) a colour layout
@@ -28,12 +31,16 @@
 
 #include "raster/core/raster_writer.h"
 #include "raster/kernels/basic_rgb_rules.h"
+#include "raster/kernels/colour_matrices.h"
+#include "raster/kernels/line8_widen.h"
 #include "raster/kernels/pixel_words.h"
 #include "raster/writers/common/basic_chroma_expansion.h"
 #include "raster/writers/common/basic_range_steps.h"
+#include "raster/writers/common/lines8_walker.h"
 #include "raster/writers/common/macroblock_row_walker.h"
 #include "raster/writers/common/planar_lines10.h"
 #include "raster/writers/common/rgb_coded_rows.h"
+#include "raster/writers/common/rgb_lines8.h"
 #include "raster/writers/common/rgb_macroblock_rows.h"
 
 namespace kelzi {
@@ -52,6 +59,35 @@ inline void storeBasicPixel(const PixelWordOrder& order, E r, E g, E b, E a, uin
   if (order.words == 4) pixel[order.alpha] = a;
   std::memcpy(dst, pixel, sizeof(E) * order.words);
 }
+
+// The colour step of the basic classes' 8-bit lines: the 16.16 line matrix
+// on 8-bit values, 8-bit channel values.
+struct BasicLineColour {
+  using Channel = uint8_t;
+  const LineMatrixQ16& matrix;
+  void operator()(const PlanarLines10& line, uint32_t width, uint8_t* r, uint8_t* g, uint8_t* b) const {
+    lineToRgb8(matrix, line.luma, line.cb, line.cr, width, r, g, b);
+  }
+};
+
+// How the basic classes' 8-bit lines take their chroma lines, in the shared
+// walker's terms. No band edge is read (every call is its picture's first and
+// last band), and the mean of two chroma lines is truncated. 4:2:0 lines
+// share a chroma line by row pairs (lines as far apart as the luma lines):
+//   - chromaPhase clear: row 2p takes line p, row 2p + 1 the mean of lines p
+//     and p + 1 (line p alone for the call's last row);
+//   - chromaPhase set: row 2p + 1 takes line p, row 2p the mean of lines p - 1
+//     and p (line 0 alone for row 0);
+//   - chromaPerLine set: each chroma line repeated on both rows of its pair
+//     (row n takes line n / 2), whatever chromaPhase says.
+struct BasicLines8Walk {
+  bool present = false;
+  ConvertOptions arranged{};
+  Lines8Rows rows{};
+  // The options record the walker reads (null when the caller gave none).
+  const ConvertOptions* options() const { return present ? &arranged : nullptr; }
+};
+BasicLines8Walk basicLines8Walk(const ConvertOptions* options);
 
 // Common init checks of the YCbCr classes: the layout and a trial placement.
 int32_t checkBasicYccConfiguration(RasterWriter& w, uint8_t elementBytes, bool preExpands);
@@ -161,9 +197,32 @@ class BasicRgbYccWriter : public RasterWriter {
       return kConvOk;
     }
   }
-  int32_t writeLines8(const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t,
-                      const ConvertOptions*) override {
-    return kConvNotOffered;
+  // 8-bit lines (the 8-bit and range-scaled families; -8 in the others):
+  // luma and Cb Cr pair lines in the shared walker's layout, every row
+  // through the 16.16 line matrix of codedColourStep (lineToRgb8) into
+  // exactly `width` pixels at raster + n * pitch * max(lineStep, 1) (pitch
+  // rasterRowBytes or four elements per pixel); Out::ofByte gives the element,
+  // alpha 0. The chroma lines as basicLines8Walk arranges them. Statuses of
+  // runRgbLines8With, 3 at scale 2 or 4; nothing is written before them.
+  int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t, uint32_t lineCount,
+                      const ConvertOptions* options) override {
+    if constexpr (!Out::kWritesPlanes8) {
+      return kConvNotOffered;
+    } else {
+      PixelWordOrder order;
+      const bool served = basicFourChannelOrder(colourLayout, order) && scale == 1;
+      const BasicLines8Walk walk = basicLines8Walk(options);
+      const Out out(*this);
+      return runRgbLines8With(
+          *this, BasicLineColour{lineMatrix(codedColourStep)}, widenLine8Scalar, 4 * sizeof(Element), served, luma,
+          chroma, raster, lineCount, walk.options(),
+          [&](const uint8_t* r, const uint8_t* g, const uint8_t* b, uint32_t pixels, uint8_t* row) {
+            for (uint32_t p = 0; p < pixels; ++p, row += 4 * sizeof(Element)) {
+              storeBasicPixel<Element>(order, out.ofByte(r[p]), out.ofByte(g[p]), out.ofByte(b[p]), Element{0}, row);
+            }
+          },
+          walk.rows);
+    }
   }
 
  private:

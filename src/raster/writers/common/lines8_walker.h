@@ -53,10 +53,12 @@ class Lines8Work {
 // chroma would be the mean of two lines takes the second alone. With
 // exactMean (and no colour step, shift at least 1) the mean of two chroma
 // values a and b is not rounded: it reaches writeRow as (a + b) << (shift - 1).
+// With truncatedMean the mean of two chroma lines is (a + b) >> 1.
 struct Lines8Rows {
   uint32_t sourceStep = 1;
   bool secondOfMean = false;
   bool exactMean = false;
+  bool truncatedMean = false;
 };
 
 // The walk shared by the 8-bit line and 8-bit planar-line calls: exactly
@@ -91,9 +93,10 @@ int32_t walkLines8(const RasterConverter& w, uint8_t* raster, uint32_t lineCount
     fetch(n, c.first, work.luma(), work.cb(), work.cr(), fetchShift);
     if (mean) {
       fetch(n, c.second, work.luma2(), work.cb2(), work.cr2(), fetchShift);
+      const int round = rows.truncatedMean ? 0 : 1;
       for (uint32_t m = 0; m < pairs; ++m) {
-        work.cb()[m] = static_cast<uint16_t>((work.cb()[m] + work.cb2()[m] + 1) >> 1);
-        work.cr()[m] = static_cast<uint16_t>((work.cr()[m] + work.cr2()[m] + 1) >> 1);
+        work.cb()[m] = static_cast<uint16_t>((work.cb()[m] + work.cb2()[m] + round) >> 1);
+        work.cr()[m] = static_cast<uint16_t>((work.cr()[m] + work.cr2()[m] + round) >> 1);
       }
     }
     if (step) {
@@ -121,11 +124,11 @@ int32_t checkLines8Call(const RasterConverter& w, const void* luma, const void* 
                         const void* raster, const ConvertOptions* options);
 
 // One writeLines8 call (lines laid out as lines8Layout gives): the checks of
-// checkLines8Call, then walkLines8.
+// checkLines8Call, then walkLines8 with `rows`.
 template <class WriteRow>
 int32_t runLines8(const RasterConverter& w, const uint8_t* luma, const uint8_t* chroma, uint8_t* raster,
                   uint32_t lineCount, const ConvertOptions* options, int64_t rowStep, ColourStep step,
-                  WidenLine8Fn widen, uint32_t shift, WriteRow&& writeRow) {
+                  WidenLine8Fn widen, uint32_t shift, WriteRow&& writeRow, Lines8Rows rows = {}) {
   if (const int32_t s = checkLines8Call(w, luma, chroma, chroma, raster, options); s != kConvOk) return s;
   const ConvertOptions o = options ? *options : ConvertOptions{};
   const Lines8Layout layout = lines8Layout(w.width, LineChromaPlan(w.formatCode == 256, o, 0).packedChroma());
@@ -135,7 +138,7 @@ int32_t runLines8(const RasterConverter& w, const uint8_t* luma, const uint8_t* 
       [&](uint32_t n, int64_t chromaLine, uint16_t* y, uint16_t* cb, uint16_t* cr, uint32_t sh) {
         widen(luma + int64_t{n} * layout.lumaStride, chroma + chromaLine * layout.chromaStride, y, cb, cr, width, sh);
       },
-      writeRow);
+      writeRow, rows);
 }
 
 // Planar 8-bit lines (three planes): luma line n at n * lumaStride of
