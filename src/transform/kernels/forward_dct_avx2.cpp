@@ -4,6 +4,8 @@
 // half). An odd last block goes to the narrower form.
 #include <immintrin.h>
 
+#include <utility>
+
 #include "transform/kernels/forward_dct_kernels.h"
 #include "transform/kernels/simd_common_avx2.h"
 #include "transform/kernels/zigzag_scan.h"
@@ -108,14 +110,59 @@ inline __m256i roundPack(__m256i lo, __m256i hi) {
                          _mm256_srai_epi32(_mm256_add_epi32(hi, add), N));
 }
 
-inline void storeZigzag(const __m256i out[8], int16_t* dst) {
-  alignas(32) int16_t natural[2][64];
-  for (int v = 0; v < 8; ++v) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(natural[0] + 8 * v), _mm256_castsi256_si128(out[v]));
-    _mm_store_si128(reinterpret_cast<__m128i*>(natural[1] + 8 * v), _mm256_extracti128_si256(out[v], 1));
+// The zigzag store as byte shuffles: output group g (scan positions 8g ..
+// 8g+7) gathers its coefficients from the rows that hold them, one shuffle
+// per row, the other lanes of each shuffle zero. Both halves shuffle alike,
+// so one pass serves both blocks. Derived from the scan at compile time.
+struct ZigzagShuffles {
+  alignas(32) int8_t control[8][8][32] = {};  // [group][row]: 16 bytes, repeated for the high half
+  bool used[8][8] = {};
+};
+
+constexpr ZigzagShuffles buildZigzagShuffles() {
+  ZigzagShuffles z;
+  for (int g = 0; g < 8; ++g) {
+    for (int v = 0; v < 8; ++v) {
+      for (int i = 0; i < 32; ++i) z.control[g][v][i] = -128;
+    }
+    for (int j = 0; j < 8; ++j) {
+      const int natural = kZigzagScan[8 * g + j];
+      const int v = natural / 8, u = natural % 8;
+      z.used[g][v] = true;
+      for (int half = 0; half < 2; ++half) {
+        z.control[g][v][16 * half + 2 * j] = static_cast<int8_t>(2 * u);
+        z.control[g][v][16 * half + 2 * j + 1] = static_cast<int8_t>(2 * u + 1);
+      }
+    }
   }
-  for (int k = 0; k < 64; ++k) dst[k] = natural[0][kZigzagScan[k]];
-  for (int k = 0; k < 64; ++k) dst[64 + k] = natural[1][kZigzagScan[k]];
+  return z;
+}
+
+constexpr ZigzagShuffles kZigzagShuffles = buildZigzagShuffles();
+
+template <int G, int V>
+[[gnu::always_inline]] inline void gatherRow(const __m256i out[8], __m256i& group) {
+  if constexpr (kZigzagShuffles.used[G][V]) {
+    const __m256i control = _mm256_load_si256(reinterpret_cast<const __m256i*>(kZigzagShuffles.control[G][V]));
+    group = _mm256_or_si256(group, _mm256_shuffle_epi8(out[V], control));
+  }
+}
+
+template <int G, int... V>
+[[gnu::always_inline]] inline void storeGroup(const __m256i out[8], int16_t* dst, std::integer_sequence<int, V...>) {
+  __m256i group = _mm256_setzero_si256();
+  (gatherRow<G, V>(out, group), ...);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8 * G), _mm256_castsi256_si128(group));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 64 + 8 * G), _mm256_extracti128_si256(group, 1));
+}
+
+template <int... G>
+[[gnu::always_inline]] inline void storeGroups(const __m256i out[8], int16_t* dst, std::integer_sequence<int, G...>) {
+  (storeGroup<G>(out, dst, std::make_integer_sequence<int, 8>{}), ...);
+}
+
+inline void storeZigzag(const __m256i out[8], int16_t* dst) {
+  storeGroups(out, dst, std::make_integer_sequence<int, 8>{});
 }
 
 // Column pass of the 10/12-bit transform with precision step k. Mul forms the
