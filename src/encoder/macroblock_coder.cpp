@@ -88,35 +88,10 @@ void countMacroblockBits(const MacroblockCoding& coding, const MacroblockLayout&
                          uint8_t* lastNonzeroOut, const uint8_t* lastNonzeroIn) {
   const EncoderCodeTables& t = *coding.tables;
   const unsigned count = hi - lo + 1;
+  coding.levelBits(coefficients, layout.blocks, lo, count, t.maxLevel, coding.costs, lastNonzeroIn, lastNonzeroOut,
+                   bits);
   const uint32_t eobBits = layout.blocks * t.eob.length;
-  for (unsigned i = 0; i < count; ++i) bits[i] = eobBits;
-  for (unsigned b = 0; b < layout.blocks; ++b) {
-    const int16_t* c = coefficients + b * kCoefficientsPerBlock;
-    // Walk the nonzero levels of each index; a level's run is the gap to the
-    // previous nonzero level of the same index.
-    uint64_t keep = ~uint64_t{0};
-    if (lastNonzeroIn) {
-      const unsigned bound = lastNonzeroIn[b] > 63 ? 63 : lastNonzeroIn[b];
-      if (bound < 63) keep = (uint64_t{2} << bound) - 1;
-    }
-    for (unsigned i = 0; i < count; ++i) {
-      alignas(32) uint8_t index[64];
-      uint64_t mask = coding.levelIndices(c, lo + i, t.maxLevel, index) & keep;
-      if (i == 0 && lastNonzeroOut) {
-        lastNonzeroOut[b] = mask ? static_cast<uint8_t>(63 - std::countl_zero(mask)) : 0;
-      }
-      unsigned previous = 0;
-      uint32_t sum = 0;
-      while (mask != 0) {
-        const unsigned p = static_cast<unsigned>(std::countr_zero(mask));
-        mask &= mask - 1;
-        const unsigned run = p - previous - 1;
-        sum += coding.levelCost[run != 0][index[p]] + coding.runCost[run];
-        previous = p;
-      }
-      bits[i] += sum;
-    }
-  }
+  for (unsigned i = 0; i < count; ++i) bits[i] += eobBits;
 }
 
 uint32_t macroblockDcBits(const MacroblockCoding& coding, const MacroblockLayout& layout,

@@ -61,11 +61,12 @@ void setupMacroblockCoding(MacroblockCoding& coding, const EncoderCodeTables& ta
   coding.magnitudes = kernels.weightedMagnitudes;
   coding.weighBlocks = kernels.weighBlocks;
   coding.levelIndices = kernels.levelIndices;
+  coding.levelBits = kernels.macroblockLevelBits;
   for (unsigned x = 0; x < 129; ++x) {
-    coding.levelCost[0][x] = tables.levelBits[x];
-    coding.levelCost[1][x] = tables.levelBits[128 + x];
+    coding.costs.level[0][x] = tables.levelBits[x];
+    coding.costs.level[1][x] = tables.levelBits[128 + x];
   }
-  for (unsigned r = 1; r < 63; ++r) coding.runCost[r] = tables.runBits[r];
+  for (unsigned r = 1; r < 63; ++r) coding.costs.run[r] = tables.runBits[r];
   const auto masked = [](const VlcCode& c) {
     return c.length >= 32 ? c.bits : c.bits & ((uint32_t{1} << c.length) - 1);
   };

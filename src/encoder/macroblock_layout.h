@@ -49,10 +49,9 @@ struct MacroblockCoding {
   WeightedMagnitudesFn magnitudes = weightedMagnitudesScalar;
   WeighBlocksFn weighBlocks = weighBlocksScalar;
   LevelIndicesFn levelIndices = levelIndicesScalar;
-  // Bits of a level and the run before it: levelCost[run != 0][levelBitsIndex]
-  // + runCost[run] (runCost[0] = 0), the sign and escape bits included.
-  uint8_t levelCost[2][129] = {};
-  uint8_t runCost[64] = {};
+  MacroblockLevelBitsFn levelBits = macroblockLevelBitsScalar;
+  // Bits of a level and the run before it, for the bit counts.
+  LevelBitCosts costs;
   // The coder's pre-combined codes: a level below 64 with a zero sign bit
   // after it (plain and run forms), and the run codes, each masked to its
   // length.

@@ -1,5 +1,5 @@
 // The encoder's measurement table: weighted magnitudes, the weighing with its
-// histogram, the level indices and the field line sums.
+// histogram, the level indices, the level bits and the field line sums.
 #include "encoder/kernels/encoder_kernel_table.h"
 #include "kernel_check/kernel_check.h"
 
@@ -64,6 +64,42 @@ const bool kLevelIndices = add<EncoderKernelTables>(
       });
       const std::string where = params("blocks", n, "q", q, "maxLevel", maxLevel);
       return firstDiff({index.diff(("indices " + where).c_str()), masks.diff(("masks " + where).c_str())});
+    }));
+
+const bool kLevelBits = add<EncoderKernelTables>(
+    "encoder", "macroblockLevelBits", &EncoderKernels::macroblockLevelBits,
+    Check<MacroblockLevelBitsFn>([](MacroblockLevelBitsFn ref, MacroblockLevelBitsFn test, Rng& rng,
+                                    const Mode& mode, int repeat) {
+      const unsigned blocks = mode.bench ? 8 : static_cast<unsigned>(rng.range(1, 12));
+      const unsigned count = mode.bench ? 3 : static_cast<unsigned>(rng.range(1, 3));
+      const unsigned q = static_cast<unsigned>(rng.range(0, 16 - count));
+      const uint32_t maxLevel = rng.pick<uint32_t>({1024, 4096, 1, 15, 16, 63, 64, 65});
+      // Signed weighted magnitudes around the index's scale, sparse ones, and the whole 16-bit range.
+      const int kind = mode.bench ? 1 : static_cast<int>(rng.range(0, 2));
+      const int64_t span = kind == 0 ? 32767 : int64_t{40} << q;
+      std::vector<int16_t> c =
+          rng.values<int16_t>(64 * blocks, mode, -std::min<int64_t>(span, 32768), std::min<int64_t>(span, 32767));
+      for (size_t i = 0; i < c.size(); ++i) {
+        if (kind == 2 && rng.range(0, 3) != 0) c[i] = 0;
+        if (i % 29 == 0) c[i] = rng.pick<int16_t>({-32768, 32767, 0, 1, -1});
+      }
+      LevelBitCosts costs;
+      for (unsigned x = 0; x < 129; ++x) {
+        costs.level[0][x] = static_cast<uint8_t>(rng.bits());
+        costs.level[1][x] = static_cast<uint8_t>(rng.bits());
+      }
+      for (unsigned r = 0; r < 64; ++r) costs.run[r] = static_cast<uint8_t>(rng.bits());
+      std::vector<uint8_t> bounds(blocks);
+      for (uint8_t& b : bounds) b = static_cast<uint8_t>(rng.range(0, 70));
+      const bool bounded = rng.coin(), last = rng.coin();
+      Twin bits(3 * sizeof(uint32_t), rng), lastNonzero(blocks, rng);
+      eachSide(ref, test, repeat, [&](MacroblockLevelBitsFn f, int s) {
+        f(c.data(), blocks, q, count, maxLevel, costs, bounded ? bounds.data() : nullptr,
+          last ? lastNonzero.body(s) : nullptr, bits.as<uint32_t>(s));
+      });
+      const std::string where =
+          params("blocks", blocks, "q", q, "count", count, "maxLevel", maxLevel, "bounded", bounded);
+      return firstDiff({bits.diff(("bits " + where).c_str()), lastNonzero.diff(("lastNonzero " + where).c_str())});
     }));
 
 const bool kFieldSums = add<EncoderKernelTables>(

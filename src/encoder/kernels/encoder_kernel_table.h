@@ -1,7 +1,8 @@
 // The encoder's measurement kernels, one table per processor: the weighted
 // magnitudes every bit count and the coder quantise from, the weighing of a
-// macroblock with its histogram, the level indices with their nonzero mask, and the line
-// differences of the field order decision.
+// macroblock with its histogram, the level indices with their nonzero mask,
+// the exact level bits of a macroblock, and the line differences of the field
+// order decision.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct EncoderKernels {
   FieldLineSumsFn fieldLineSums = nullptr;
   WeighBlocksFn weighBlocks = nullptr;
   LevelIndicesFn levelIndices = nullptr;
+  MacroblockLevelBitsFn macroblockLevelBits = nullptr;
 };
 
 EncoderKernels encoderKernelsFor(uint32_t cpuMask);

@@ -11,8 +11,17 @@
 // Level indices: index[p] is the bit-length table index (levelBitsIndex) of
 // the level min(|s[p]| >> q, maxLevel) at every position (0 where the level is
 // 0; index[0] is 0), and the result is the mask of the positions 1..63 whose
-// level is nonzero; q is at most 15 and maxLevel at most 4096. The counters
-// and the coder walk the mask instead of every position.
+// level is nonzero; q is at most 15 and maxLevel at most 4096. The coder
+// walks the mask instead of every position.
+//
+// Level bits: the exact bits of the AC levels and runs of a macroblock's
+// blocks at the indices q .. q + count - 1 (count 1 to 3, q + count at most
+// 16): every nonzero level at index q + i up to the block's bound costs
+// level[run != 0][levelBitsIndex] + run[run], its run being the number of
+// zero levels since the previous nonzero one (or since the DC). bits[i]
+// receives the sum over the blocks; lastNonzero[b] (when given) the last
+// position whose level at index q is nonzero (0 when none). The bounds
+// (when given) limit each block to positions 1..min(bounds[b], 63).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +29,14 @@
 namespace kelzi {
 
 constexpr unsigned kMeasureThresholds = 14;
+
+// Bits of a level and of the run before it, as the level-bits kernel reads
+// them: level[run != 0][levelBitsIndex] (sign and escape bits included; the
+// entries of level 0 and index 64 are never read) and run[run].
+struct LevelBitCosts {
+  uint8_t level[2][129] = {};
+  uint8_t run[64] = {};
+};
 
 using WeighBlocksFn = void (*)(int16_t* coefficients, unsigned blocks, const int16_t* const* blockWeights,
                                uint32_t* above);
@@ -32,6 +49,19 @@ using LevelIndicesFn = uint64_t (*)(const int16_t* block, unsigned q, uint32_t m
 uint64_t levelIndicesScalar(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index);
 uint64_t levelIndicesSse2(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index);
 uint64_t levelIndicesAvx2(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index);
+
+using MacroblockLevelBitsFn = void (*)(const int16_t* coefficients, unsigned blocks, unsigned q, unsigned count,
+                                       uint32_t maxLevel, const LevelBitCosts& costs, const uint8_t* bounds,
+                                       uint8_t* lastNonzero, uint32_t* bits);
+void macroblockLevelBitsScalar(const int16_t* coefficients, unsigned blocks, unsigned q, unsigned count,
+                               uint32_t maxLevel, const LevelBitCosts& costs, const uint8_t* bounds,
+                               uint8_t* lastNonzero, uint32_t* bits);
+void macroblockLevelBitsSse2(const int16_t* coefficients, unsigned blocks, unsigned q, unsigned count,
+                             uint32_t maxLevel, const LevelBitCosts& costs, const uint8_t* bounds,
+                             uint8_t* lastNonzero, uint32_t* bits);
+void macroblockLevelBitsAvx2(const int16_t* coefficients, unsigned blocks, unsigned q, unsigned count,
+                             uint32_t maxLevel, const LevelBitCosts& costs, const uint8_t* bounds,
+                             uint8_t* lastNonzero, uint32_t* bits);
 
 
 }  // namespace kelzi

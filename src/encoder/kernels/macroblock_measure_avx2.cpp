@@ -1,5 +1,8 @@
 #include <immintrin.h>
 
+#include <algorithm>
+#include <bit>
+
 #include "encoder/kernels/macroblock_measure.h"
 
 namespace kelzi {
@@ -78,5 +81,142 @@ uint64_t levelIndicesAvx2(const int16_t* block, unsigned q, uint32_t maxLevel, u
   return mask & ~uint64_t{1};
 }
 
+namespace {
+
+// A table of 64 bytes as four registers, each sixteen entries in both halves.
+struct Table64 {
+  __m256i part[4];
+  explicit Table64(const uint8_t* t) {
+    for (int k = 0; k < 4; ++k) {
+      part[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 16 * k)));
+    }
+  }
+};
+
+// Each byte x as the shuffle index of each sixteen-entry part: x - 16k in the
+// low four bits where x lies in part k, the top bit set (no entry) elsewhere.
+struct PartIndices {
+  __m256i part[4];
+  explicit PartIndices(__m256i x) {
+    const __m256i bias = _mm256_set1_epi8(0x70);
+    for (int k = 0; k < 4; ++k) {
+      part[k] = _mm256_adds_epu8(_mm256_sub_epi8(x, _mm256_set1_epi8(static_cast<int8_t>(16 * k))), bias);
+    }
+  }
+};
+
+// t[x] for x below 64, 0 for larger x.
+inline __m256i lookup64(const Table64& t, const PartIndices& x) {
+  const __m256i a = _mm256_or_si256(_mm256_shuffle_epi8(t.part[0], x.part[0]), _mm256_shuffle_epi8(t.part[1], x.part[1]));
+  const __m256i b = _mm256_or_si256(_mm256_shuffle_epi8(t.part[2], x.part[2]), _mm256_shuffle_epi8(t.part[3], x.part[3]));
+  return _mm256_or_si256(a, b);
+}
+
+// Byte p of the result is byte p - 1 of the 64 bytes first:v (v's bytes
+// follow first's); byte 0 is first's byte 31.
+inline __m256i previousBytes(__m256i v, __m256i first) {
+  return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, first, 0x03), 15);
+}
+
+// Running maximum of the bytes within each half.
+inline __m256i runningMaxInHalves(__m256i m) {
+  m = _mm256_max_epu8(m, _mm256_bslli_epi128(m, 1));
+  m = _mm256_max_epu8(m, _mm256_bslli_epi128(m, 2));
+  m = _mm256_max_epu8(m, _mm256_bslli_epi128(m, 4));
+  return _mm256_max_epu8(m, _mm256_bslli_epi128(m, 8));
+}
+
+// Byte 15 of the low half spread over the high half (the low half zero).
+inline __m256i lowHalfMaxUp(__m256i m) {
+  return _mm256_shuffle_epi8(_mm256_permute2x128_si256(m, m, 0x08), _mm256_set1_epi8(15));
+}
+
+}  // namespace
+
+void macroblockLevelBitsAvx2(const int16_t* c, unsigned blocks, unsigned q, unsigned count, uint32_t maxLevel,
+                             const LevelBitCosts& costs, const uint8_t* bounds, uint8_t* lastNonzero,
+                             uint32_t* bits) {
+  // Every position's cost as a byte, summed by vector: the level's code in
+  // the plain or run form from byte shuffles, and at a level after zeros the
+  // run's code, the run being the position less the last nonzero position
+  // before it (a running maximum), less one. Escaped levels (64 and up) are
+  // rare and added one by one.
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi8(1);
+  const __m256i top = _mm256_set1_epi16(static_cast<int16_t>(maxLevel));
+  const __m256i below64 = _mm256_set1_epi8(63);
+  const Table64 plain(costs.level[0]), runForm(costs.level[1]), runCost(costs.run);
+  const __m256i position[2] = {
+      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                       26, 27, 28, 29, 30, 31),
+      _mm256_setr_epi8(32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55,
+                       56, 57, 58, 59, 60, 61, 62, 63)};
+  __m256i sums[3] = {zero, zero, zero};
+  uint32_t escaped[3] = {0, 0, 0};
+  for (unsigned b = 0; b < blocks; ++b) {
+    const int16_t* x = c + 64 * b;
+    const unsigned bound = bounds && bounds[b] < 63 ? bounds[b] : 63;
+    // Positions 1 .. bound.
+    const __m256i limit = _mm256_set1_epi8(static_cast<int8_t>(bound + 1));
+    const __m256i keep[2] = {
+        _mm256_and_si256(_mm256_cmpgt_epi8(limit, position[0]), _mm256_cmpgt_epi8(position[0], zero)),
+        _mm256_cmpgt_epi8(limit, position[1])};
+    __m256i a[4];
+    for (unsigned k = 0; k < 4; ++k) {
+      a[k] = _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 16 * k)));
+    }
+    for (unsigned i = 0; i < count; ++i) {
+      const unsigned s = q + i;
+      const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(s));
+      __m256i level[2], nonzero[2], last[2];
+      for (unsigned h = 0; h < 2; ++h) {
+        const __m256i l0 = _mm256_min_epu16(_mm256_srl_epi16(a[2 * h], shift), top);
+        const __m256i l1 = _mm256_min_epu16(_mm256_srl_epi16(a[2 * h + 1], shift), top);
+        // Saturated to 255: above 63 the byte only marks an escape.
+        level[h] = _mm256_permute4x64_epi64(_mm256_packus_epi16(l0, l1), _MM_SHUFFLE(3, 1, 2, 0));
+        nonzero[h] = _mm256_andnot_si256(_mm256_cmpeq_epi8(level[h], zero), keep[h]);
+        // The last nonzero position up to here (0, the DC, before the first).
+        last[h] = runningMaxInHalves(_mm256_and_si256(position[h], nonzero[h]));
+      }
+      last[0] = _mm256_max_epu8(last[0], lowHalfMaxUp(last[0]));
+      last[1] = _mm256_max_epu8(last[1], lowHalfMaxUp(last[1]));
+      last[1] = _mm256_max_epu8(last[1], _mm256_shuffle_epi8(_mm256_permute2x128_si256(last[0], last[0], 0x11),
+                                                             _mm256_set1_epi8(15)));
+      uint64_t nz = 0, escapes = 0, runEnds = 0;
+      for (unsigned h = 0; h < 2; ++h) {
+        const __m256i before = previousBytes(last[h], h == 0 ? zero : last[1 - h]);
+        const __m256i run = _mm256_and_si256(_mm256_sub_epi8(_mm256_sub_epi8(position[h], before), one), nonzero[h]);
+        const __m256i afterZeros = _mm256_andnot_si256(_mm256_cmpeq_epi8(run, zero), nonzero[h]);
+        const PartIndices levelIndex(level[h]), runIndex(run);
+        const __m256i levelCost = _mm256_blendv_epi8(lookup64(plain, levelIndex), lookup64(runForm, levelIndex),
+                                                     afterZeros);
+        const __m256i levelSum = _mm256_sad_epu8(_mm256_and_si256(levelCost, nonzero[h]), zero);
+        const __m256i runSum = _mm256_sad_epu8(_mm256_and_si256(lookup64(runCost, runIndex), nonzero[h]), zero);
+        sums[i] = _mm256_add_epi64(sums[i], _mm256_add_epi64(levelSum, runSum));
+        const __m256i escape = _mm256_andnot_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(level[h], below64), level[h]),
+                                                   nonzero[h]);
+        nz |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(nonzero[h]))} << (32 * h);
+        escapes |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(escape))} << (32 * h);
+        runEnds |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(afterZeros))} << (32 * h);
+      }
+      if (escapes != 0) {
+        uint32_t sum = 0;
+        do {
+          const unsigned p = static_cast<unsigned>(std::countr_zero(escapes));
+          escapes &= escapes - 1;
+          const int32_t v = x[p];
+          const uint32_t l = std::min(static_cast<uint32_t>(v < 0 ? -v : v) >> s, maxLevel);
+          sum += costs.level[(runEnds >> p) & 1][64 + ((l - 1) & 63) + 1];
+        } while (escapes != 0);
+        escaped[i] += sum;
+      }
+      if (i == 0 && lastNonzero) lastNonzero[b] = nz ? static_cast<uint8_t>(63 - std::countl_zero(nz)) : 0;
+    }
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    const __m128i s = _mm_add_epi64(_mm256_castsi256_si128(sums[i]), _mm256_extracti128_si256(sums[i], 1));
+    bits[i] = escaped[i] + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s))));
+  }
+}
 
 }  // namespace kelzi

@@ -1,5 +1,7 @@
 #include <emmintrin.h>
 
+#include <bit>
+
 #include "encoder/kernels/macroblock_measure.h"
 
 namespace kelzi {
@@ -78,6 +80,34 @@ uint64_t levelIndicesSse2(const int16_t* block, unsigned q, uint32_t maxLevel, u
   }
   index[0] = 0;
   return mask & ~uint64_t{1};
+}
+
+void macroblockLevelBitsSse2(const int16_t* c, unsigned blocks, unsigned q, unsigned count, uint32_t maxLevel,
+                             const LevelBitCosts& costs, const uint8_t* bounds, uint8_t* lastNonzero,
+                             uint32_t* bits) {
+  for (unsigned i = 0; i < count; ++i) bits[i] = 0;
+  for (unsigned b = 0; b < blocks; ++b) {
+    const int16_t* x = c + 64 * b;
+    const unsigned bound = bounds && bounds[b] < 63 ? bounds[b] : 63;
+    const uint64_t keep = bound == 63 ? ~uint64_t{0} : (uint64_t{2} << bound) - 1;
+    for (unsigned i = 0; i < count; ++i) {
+      // The nonzero levels in position order; a level's run is the gap to
+      // the previous nonzero one.
+      alignas(16) uint8_t index[64];
+      uint64_t mask = levelIndicesSse2(x, q + i, maxLevel, index) & keep;
+      if (i == 0 && lastNonzero) lastNonzero[b] = mask ? static_cast<uint8_t>(63 - std::countl_zero(mask)) : 0;
+      unsigned previous = 0;
+      uint32_t sum = 0;
+      while (mask != 0) {
+        const unsigned p = static_cast<unsigned>(std::countr_zero(mask));
+        mask &= mask - 1;
+        const unsigned run = p - previous - 1;
+        sum += costs.level[run != 0][index[p]] + costs.run[run];
+        previous = p;
+      }
+      bits[i] += sum;
+    }
+  }
 }
 
 
