@@ -28,19 +28,21 @@ const bool kMagnitudes = add<EncoderKernelTables>(
 const bool kWeigh = add<EncoderKernelTables>(
     "encoder", "weighBlocks", &EncoderKernels::weighBlocks,
     Check<WeighBlocksFn>([](WeighBlocksFn ref, WeighBlocksFn test, Rng& rng, const Mode& mode, int repeat) {
-      // One macroblock of 1 to 12 blocks, weighed in place, with its histogram.
-      const unsigned blocks = mode.bench ? 8 : static_cast<unsigned>(rng.range(1, 12));
+      // One macroblock of 1 to 12 blocks, weighed in place, with its histogram;
+      // now and then a longer run of blocks (more than a byte counter holds).
+      const unsigned blocks =
+          mode.bench ? 8 : static_cast<unsigned>(rng.range(0, 7) == 0 ? rng.range(13, 140) : rng.range(1, 12));
       const std::vector<int16_t> c =
           rng.mixed<int16_t>(64 * blocks, mode, {0, 1, -1, 8191, -8191, 8192, -8192, 32767, -32768, 4097, -4097});
       std::vector<int16_t> luma = rng.mixed<int16_t>(64, mode, {0, 1, 4096, 16384, 16912, 32767});
       std::vector<int16_t> chroma = rng.mixed<int16_t>(64, mode, {0, 1, 4096, 16384, 16912, 32767, -1});
       for (int16_t& x : luma) x = static_cast<int16_t>(x & 0x7FFF);
-      const int16_t* weights[12];
+      std::vector<const int16_t*> weights(blocks);
       for (unsigned b = 0; b < blocks; ++b) weights[b] = rng.coin() ? luma.data() : chroma.data();
       Twin coefficients(c, rng);
       Twin above(kMeasureThresholds * sizeof(uint32_t), rng);
       eachSide(ref, test, repeat, [&](WeighBlocksFn f, int s) {
-        f(coefficients.as<int16_t>(s), blocks, weights, above.as<uint32_t>(s));
+        f(coefficients.as<int16_t>(s), blocks, weights.data(), above.as<uint32_t>(s));
       });
       return firstDiff({coefficients.diff(params("coefficients blocks", blocks).c_str()),
                         above.diff(params("histogram blocks", blocks).c_str())});

@@ -9,50 +9,75 @@ namespace kelzi {
 
 namespace {
 
-// Sum of the sixteen 16-bit lanes.
-inline uint32_t laneSum(__m256i v) {
-  const __m256i pairs = _mm256_madd_epi16(v, _mm256_set1_epi16(1));
-  __m128i s = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
-  s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
-  s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(s));
+// Sum of the 32 bytes.
+inline uint32_t byteSum(__m256i v) {
+  const __m256i sums = _mm256_sad_epu8(v, _mm256_setzero_si256());
+  const __m128i s = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s))));
+}
+
+// Sixteen coefficients weighed in place (the DC lane kept when dc is set);
+// returns their weighted magnitudes (0 for the DC).
+inline __m256i weighSixteen(int16_t* x, const int16_t* w, bool dc) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i limit = _mm256_set1_epi16(8191);
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x));
+  const __m256i weight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+  // As the SSE2 form: |v| held at 8191, -32768 too.
+  __m256i a = _mm256_max_epi16(v, _mm256_sub_epi16(zero, v));
+  const __m256i wrapped = _mm256_cmpgt_epi16(zero, a);
+  a = _mm256_min_epi16(a, limit);
+  a = _mm256_blendv_epi8(a, limit, wrapped);
+  __m256i m = _mm256_max_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(a, 2), weight), zero);
+  const __m256i negative = _mm256_cmpgt_epi16(zero, v);
+  __m256i s = _mm256_sub_epi16(_mm256_xor_si256(m, negative), negative);
+  if (dc) {
+    const __m256i dcLane = _mm256_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    s = _mm256_blendv_epi8(s, v, dcLane);
+    m = _mm256_andnot_si256(dcLane, m);
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(x), s);
+  return m;
 }
 
 }  // namespace
 
 void weighBlocksAvx2(int16_t* c, unsigned blocks, const int16_t* const* blockWeights, uint32_t* above) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i limit = _mm256_set1_epi16(8191);
-  const __m256i dcLane = _mm256_set_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
-  __m256i count[kMeasureThresholds];
-  for (unsigned t = 0; t < kMeasureThresholds; ++t) count[t] = zero;
-  for (unsigned b = 0; b < blocks; ++b) {
-    int16_t* x = c + 64 * b;
-    const int16_t* w = blockWeights[b];
-    for (unsigned k = 0; k < 64; k += 16) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + k));
-      const __m256i weight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + k));
-      // As the SSE2 form: |v| held at 8191, -32768 too.
-      __m256i a = _mm256_max_epi16(v, _mm256_sub_epi16(zero, v));
-      const __m256i wrapped = _mm256_cmpgt_epi16(zero, a);
-      a = _mm256_min_epi16(a, limit);
-      a = _mm256_blendv_epi8(a, limit, wrapped);
-      __m256i m = _mm256_max_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(a, 2), weight), zero);
-      const __m256i negative = _mm256_cmpgt_epi16(zero, v);
-      __m256i s = _mm256_sub_epi16(_mm256_xor_si256(m, negative), negative);
-      if (k == 0) {
-        s = _mm256_blendv_epi8(s, v, dcLane);
-        m = _mm256_andnot_si256(dcLane, m);
-      }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(x + k), s);
-      count[0] = _mm256_sub_epi16(count[0], _mm256_cmpgt_epi16(m, zero));
-      for (unsigned t = 1; t < kMeasureThresholds; ++t) {
-        count[t] = _mm256_sub_epi16(count[t],
-                                    _mm256_cmpgt_epi16(m, _mm256_set1_epi16(static_cast<int16_t>(1 << (t - 1)))));
+  // The histogram counts in bytes, over 32 magnitudes at a time: the
+  // thresholds up to 128 against the magnitudes held at 255 (compared signed
+  // after flipping the top bit), those of 256 and up (256 times 2^j) as
+  // (m - 1) >> 8 against 2^j - 1. A byte counter gains at most 2 a block, so
+  // the counts are summed every 64 blocks.
+  const __m256i one = _mm256_set1_epi16(1);
+  const __m256i flip = _mm256_set1_epi8(-128);
+  for (unsigned first = 0; first < blocks; first += 64) {
+    const unsigned end = std::min(blocks, first + 64);
+    __m256i count[kMeasureThresholds];
+    for (unsigned t = 0; t < kMeasureThresholds; ++t) count[t] = _mm256_setzero_si256();
+    for (unsigned b = first; b < end; ++b) {
+      int16_t* x = c + 64 * b;
+      const int16_t* w = blockWeights[b];
+      for (unsigned k = 0; k < 64; k += 32) {
+        const __m256i m0 = weighSixteen(x + k, w + k, k == 0);
+        const __m256i m1 = weighSixteen(x + k + 16, w + k + 16, false);
+        const __m256i low = _mm256_xor_si256(_mm256_packus_epi16(m0, m1), flip);
+        const __m256i high = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_subs_epu16(m0, one), 8),
+                                                 _mm256_srli_epi16(_mm256_subs_epu16(m1, one), 8));
+        count[0] = _mm256_sub_epi8(count[0], _mm256_cmpgt_epi8(low, flip));
+#pragma GCC unroll 8
+        for (unsigned t = 1; t < 9; ++t) {
+          const __m256i threshold = _mm256_set1_epi8(static_cast<int8_t>((1 << (t - 1)) ^ 0x80));
+          count[t] = _mm256_sub_epi8(count[t], _mm256_cmpgt_epi8(low, threshold));
+        }
+#pragma GCC unroll 5
+        for (unsigned t = 9; t < kMeasureThresholds; ++t) {
+          const __m256i threshold = _mm256_set1_epi8(static_cast<int8_t>((1 << (t - 9)) - 1));
+          count[t] = _mm256_sub_epi8(count[t], _mm256_cmpgt_epi8(high, threshold));
+        }
       }
     }
+    for (unsigned t = 0; t < kMeasureThresholds; ++t) above[t] += byteSum(count[t]);
   }
-  for (unsigned t = 0; t < kMeasureThresholds; ++t) above[t] += laneSum(count[t]);
 }
 
 uint64_t levelIndicesAvx2(const int16_t* block, unsigned q, uint32_t maxLevel, uint8_t* index) {
@@ -93,23 +118,20 @@ struct Table64 {
   }
 };
 
-// Each byte x as the shuffle index of each sixteen-entry part: x - 16k in the
-// low four bits where x lies in part k, the top bit set (no entry) elsewhere.
-struct PartIndices {
-  __m256i part[4];
-  explicit PartIndices(__m256i x) {
-    const __m256i bias = _mm256_set1_epi8(0x70);
-    for (int k = 0; k < 4; ++k) {
-      part[k] = _mm256_adds_epu8(_mm256_sub_epi8(x, _mm256_set1_epi8(static_cast<int8_t>(16 * k))), bias);
-    }
-  }
+// The selectors of a 64-entry lookup: bits 4 and 5 of each byte x moved to
+// the top bit, which is what a blend reads.
+struct PartSelect {
+  __m256i bit4, bit5;
+  explicit PartSelect(__m256i x) : bit4(_mm256_slli_epi16(x, 3)), bit5(_mm256_slli_epi16(x, 2)) {}
 };
 
-// t[x] for x below 64, 0 for larger x.
-inline __m256i lookup64(const Table64& t, const PartIndices& x) {
-  const __m256i a = _mm256_or_si256(_mm256_shuffle_epi8(t.part[0], x.part[0]), _mm256_shuffle_epi8(t.part[1], x.part[1]));
-  const __m256i b = _mm256_or_si256(_mm256_shuffle_epi8(t.part[2], x.part[2]), _mm256_shuffle_epi8(t.part[3], x.part[3]));
-  return _mm256_or_si256(a, b);
+// t[x] for x below 64; x of 128 and up gives 0, x of 64 to 127 any entry.
+inline __m256i lookup64(const Table64& t, __m256i x, const PartSelect& select) {
+  const __m256i low = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.part[0], x), _mm256_shuffle_epi8(t.part[1], x),
+                                         select.bit4);
+  const __m256i high = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.part[2], x), _mm256_shuffle_epi8(t.part[3], x),
+                                          select.bit4);
+  return _mm256_blendv_epi8(low, high, select.bit5);
 }
 
 // Byte p of the result is byte p - 1 of the 64 bytes first:v (v's bytes
@@ -187,14 +209,16 @@ void macroblockLevelBitsAvx2(const int16_t* c, unsigned blocks, unsigned q, unsi
         const __m256i before = previousBytes(last[h], h == 0 ? zero : last[1 - h]);
         const __m256i run = _mm256_and_si256(_mm256_sub_epi8(_mm256_sub_epi8(position[h], before), one), nonzero[h]);
         const __m256i afterZeros = _mm256_andnot_si256(_mm256_cmpeq_epi8(run, zero), nonzero[h]);
-        const PartIndices levelIndex(level[h]), runIndex(run);
-        const __m256i levelCost = _mm256_blendv_epi8(lookup64(plain, levelIndex), lookup64(runForm, levelIndex),
-                                                     afterZeros);
-        const __m256i levelSum = _mm256_sad_epu8(_mm256_and_si256(levelCost, nonzero[h]), zero);
-        const __m256i runSum = _mm256_sad_epu8(_mm256_and_si256(lookup64(runCost, runIndex), nonzero[h]), zero);
-        sums[i] = _mm256_add_epi64(sums[i], _mm256_add_epi64(levelSum, runSum));
+        const PartSelect levelSelect(level[h]), runSelect(run);
+        const __m256i levelCost = _mm256_blendv_epi8(lookup64(plain, level[h], levelSelect),
+                                                     lookup64(runForm, level[h], levelSelect), afterZeros);
         const __m256i escape = _mm256_andnot_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(level[h], below64), level[h]),
                                                    nonzero[h]);
+        // Escaped levels are counted apart.
+        const __m256i levelSum = _mm256_sad_epu8(_mm256_andnot_si256(escape, _mm256_and_si256(levelCost, nonzero[h])),
+                                                 zero);
+        const __m256i runSum = _mm256_sad_epu8(_mm256_and_si256(lookup64(runCost, run, runSelect), nonzero[h]), zero);
+        sums[i] = _mm256_add_epi64(sums[i], _mm256_add_epi64(levelSum, runSum));
         nz |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(nonzero[h]))} << (32 * h);
         escapes |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(escape))} << (32 * h);
         runEnds |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(afterZeros))} << (32 * h);
