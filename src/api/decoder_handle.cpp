@@ -44,14 +44,15 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   variableInput = c.variableSize != 0;
   if (u.componentType == 8) {
     if (!(u.blackLevel + 1 < u.whiteLevel)) return InvalidValue;
-    if (description.sampling == kSamplingSubsampled && u.chromaExcursion < 2) return InvalidValue;
+    if (chromaExcursionUsed(ValidationMode::Decode, c, description) && u.chromaExcursion < 2) return InvalidValue;
   }
   if (requiredOutputSize == 0 || requiredOutputSize > kMaxReportedBytes || requiredInputSize > kMaxReportedBytes)
     return InvalidValue;
   if (u.componentType == 8) {
     blackLevel = u.blackLevel;
     whiteLevel = u.whiteLevel;
-    chromaExcursion = description.sampling == kSamplingSubsampled ? u.chromaExcursion : kDefaultChromaExcursion;
+    chromaExcursion =
+        chromaExcursionUsed(ValidationMode::Decode, c, description) ? u.chromaExcursion : kDefaultChromaExcursion;
   } else {
     blackLevel = kDefaultBlackLevel;
     whiteLevel = kDefaultWhiteLevel;

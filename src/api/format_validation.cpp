@@ -202,8 +202,9 @@ int32_t validateFormat(ValidationMode mode, const CompressionIdInfo& info,
   if (encoding && riRecord && frameColourField(compressed) == kInvalidColourField) return InvalidValue;
   if (componentType == kCustomLevelsType) {
     if (uint32_t{uncompressed.whiteLevel} < uint32_t{uncompressed.blackLevel} + kMinLumaRange) return InvalidValue;
-    const bool excursionUsed = encoding ? compressed.colourModel == 1 : description.sampling == kSamplingSubsampled;
-    if (excursionUsed && uncompressed.chromaExcursion < kMinChromaExcursion) return InvalidValue;
+    if (chromaExcursionUsed(mode, compressed, description) && uncompressed.chromaExcursion < kMinChromaExcursion) {
+      return InvalidValue;
+    }
   }
   if (uncompressed.rowBytes != 0 || uncompressed.rowBytes2 != 0) {
     RasterDimensions raster{};
@@ -218,6 +219,13 @@ int32_t validateFormat(ValidationMode mode, const CompressionIdInfo& info,
     }
   }
   return 0;
+}
+
+bool chromaExcursionUsed(ValidationMode mode, const CompressedParams& compressed,
+                         const RasterDescription& description) {
+  if (mode == ValidationMode::Encode) return compressed.colourModel == 1;
+  if (description.sampling == kSamplingSubsampled) return true;
+  return compressionIdFacts(compressed.compressionId).fullChroma && (frameColourField(compressed) & 1u) == 0;
 }
 
 int32_t checkHandleRecords(ValidationMode mode, const CompressedParams& compressed,

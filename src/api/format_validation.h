@@ -47,6 +47,14 @@ inline int32_t validateDecodeFormat(const CompressionIdInfo& info, const RasterD
                         decodeAlpha);
 }
 
+// Whether a range-scaled raster's samples use the caller's chroma excursion:
+// when encoding, for a YCbCr-coded frame; when decoding, for a raster of
+// subsampled chroma and for a YCbCr-coded 4:4:4 frame, whose colour-difference
+// samples a full-resolution raster takes as they are. Elsewhere the handles use
+// the default excursion.
+bool chromaExcursionUsed(ValidationMode mode, const CompressedParams& compressed,
+                         const RasterDescription& description);
+
 // The whole record sequence of a handle export, after its own checks of the
 // initialised flag, record sizes, accepted ID, resolution-independent width
 // and height and handle pointer: parse the raster into `description` (with

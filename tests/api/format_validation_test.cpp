@@ -248,10 +248,15 @@ TEST(FormatValidation, CustomLevels) {
     EXPECT_EQ(run(ValidationMode::Decode, r), lc.decodeStatus) << lc.black << "/" << lc.white << "/" << lc.excursion;
   }
 
-  // A full-resolution raster does not use the excursion when decoding.
+  // A full-resolution raster does not use the excursion when decoding an
+  // RGB-coded frame; it takes the Cb and Cr of a YCbCr-coded 4:4:4 frame, scaled
+  // by the excursion, which must then be usable.
   UncompressedParams rgb = raster(8, 2, 0x4, 64);
   rgb.chromaExcursion = 0;
-  EXPECT_EQ(run(ValidationMode::Decode, Records{riFormat(1270, 1920, 1080), rgb}), 0);
+  CompressedParams rgbCoded = riFormat(1270, 1920, 1080);
+  rgbCoded.colourModel = 2;
+  EXPECT_EQ(run(ValidationMode::Decode, Records{rgbCoded, rgb}), 0);
+  EXPECT_EQ(run(ValidationMode::Decode, Records{riFormat(1270, 1920, 1080), rgb}), InvalidValue);
 
   // Other component types ignore the levels.
   UncompressedParams plain = kYuv10;

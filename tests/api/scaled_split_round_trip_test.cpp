@@ -411,3 +411,109 @@ TEST(ScaledSplitRoundTrip, YccCodedFourFourFourFromRangeScaledRgb) {
 
 }  // namespace
 }  // namespace kelzi
+
+namespace kelzi {
+namespace {
+
+// YCbCr-coded 1270 (4:4:4) back into the range-scaled raster it was encoded
+// from: Y, Cb and Cr in the places of R, G and B (or Cb Y Cr A in the YCbCr
+// with alpha layout), luma scaled by the black and white levels and Cb, Cr by
+// the chroma excursion, both ways. The samples come back above a PSNR floor
+// (peak: the 16384 of the range), a lossless alpha plane exactly, a
+// four-sample raster of a frame without alpha opaque (16384); every thread
+// count gives the same raster.
+TEST(ScaledSplitRoundTrip, YccCodedFourFourFourIntoRangeScaledRasters) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  struct Case {
+    uint32_t width, height, model, layout;
+    bool alpha;
+    uint16_t black, white, excursion;
+    double floor;
+  };
+  // Floors 1 dB below the measured PSNR.
+  const Case cases[] = {
+      {1000, 130, 2, 0x40, false, 4096, 60160, 28672, 61.3},
+      {720, 486, 2, 0x8, true, 4096, 60160, 28672, 58.4},
+      {264, 130, 2, 0x4, false, 4096, 60160, 28672, 61.0},
+      {392, 120, 2, 0x80, false, 2048, 50000, 20000, 59.1},
+      {392, 120, 2, 0x1000, true, 1000, 62000, 30000, 59.2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " layout " << c.layout << " alpha " << c.alpha
+                                    << " levels " << c.black << "-" << c.white << "-" << c.excursion);
+    Records s;
+    KEL_MakeCompressedParamsRI(&s.c, 1270, c.width, c.height, 1, 1, 1, 10, 0, 0, 0, c.alpha ? 1 : 0, c.alpha ? 1 : 0,
+                               c.alpha ? 1 : 0, 0);
+    ASSERT_EQ(KEL_MakeUncompressedParamsCustomS214(&s.u, 0, c.model, c.layout, 64, 0, c.black, c.white, c.excursion,
+                                                   0, 0, 0),
+              0);
+    KEL_MakeDecodeOperationParams(&s.d, 1, 3, 1, c.alpha ? 1 : 0);
+    const uint32_t samples = c.layout == 0x40 || c.layout == 0x80 ? 3 : 4;
+    // Where Y, Cb, Cr and alpha sit in a pixel.
+    int at[4];
+    switch (c.layout) {
+      case 0x40: at[0] = 0, at[1] = 1, at[2] = 2, at[3] = -1; break;
+      case 0x80: at[0] = 2, at[1] = 1, at[2] = 0, at[3] = -1; break;
+      case 0x4: at[0] = 1, at[1] = 2, at[2] = 3, at[3] = 0; break;
+      case 0x8: at[0] = 2, at[1] = 1, at[2] = 0, at[3] = 3; break;
+      case 0x1000: at[0] = 3, at[1] = 2, at[2] = 1, at[3] = 0; break;
+      default: at[0] = 1, at[1] = 0, at[2] = 2, at[3] = 3; break;  // Cb Y Cr A
+    }
+    // The picture's 10-bit codes as range-scaled samples of these levels.
+    const Picture p = makePicture(c.width, c.height);
+    auto sampleOf = [&](size_t x, size_t y, int k) -> int16_t {
+      const size_t i = y * c.width + x, h = i / 2;
+      const double code = k == 0 ? p.y[i] : k == 1 ? p.cb[h] : k == 2 ? p.cr[h] : p.a[i];
+      if (k == 3) return int16_t(16 * code);
+      if (k == 0) return int16_t(std::lround((64 * code - c.black) * 16384 / (c.white - c.black)));
+      return int16_t(std::lround((64 * code - 32768) * 8192 / c.excursion));
+    };
+    Raster raster;
+    raster.pitch = KEL_GetRowBytes(c.width, &s.u);
+    ASSERT_EQ(raster.pitch, 2 * samples * c.width);
+    raster.bytes.assign(KEL_GetUncompressedBufferSize(&s.c, &s.u, 1), 0);
+    for (size_t y = 0; y < c.height; ++y)
+      for (size_t x = 0; x < c.width; ++x)
+        for (int k = 0; k < 4; ++k)
+          if (at[k] >= 0) putWord(&raster.bytes[y * raster.pitch + 2 * (samples * x + at[k])], sampleOf(x, y, k));
+    const auto frame = encode(s, raster, 4);
+    ASSERT_FALSE(frame.empty());
+    const Raster decoded = decode(s, frame, raster.pitch);
+    ASSERT_EQ(decoded.bytes.size(), raster.bytes.size());
+    Records single = s;
+    KEL_MakeDecodeOperationParams(&single.d, 1, 1, 1, c.alpha ? 1 : 0);
+    EXPECT_TRUE(decode(single, frame, raster.pitch).bytes == decoded.bytes);
+    double err = 0;
+    size_t n = 0, alphaMisses = 0;
+    for (size_t y = 0; y < c.height; ++y)
+      for (size_t x = 0; x < c.width; ++x)
+        for (int k = 0; k < 4; ++k) {
+          if (at[k] < 0) continue;
+          const int16_t got = getWord(&decoded.bytes[y * decoded.pitch + 2 * (samples * x + at[k])]);
+          if (k == 3) {
+            alphaMisses += got != (c.alpha ? sampleOf(x, y, 3) : 16384);
+            continue;
+          }
+          const double d = double(got) - sampleOf(x, y, k);
+          err += d * d;
+          ++n;
+        }
+    const double psnr = 10 * std::log10(16384.0 * 16384.0 * double(n) / std::max(err, 1e-9));
+    EXPECT_GT(psnr, c.floor);
+    EXPECT_EQ(alphaMisses, 0u);
+  }
+  // The decoder scales Cb and Cr of such a raster by the caller's excursion,
+  // so it must be usable.
+  CompressedParams c{};
+  KEL_MakeCompressedParamsRI(&c, 1270, 392, 120, 1, 1, 1, 10, 0, 0, 0, 0, 0, 0, 0);
+  UncompressedParams u{};
+  ASSERT_EQ(KEL_MakeUncompressedParamsCustomS214(&u, 0, 2, 0x40, 64, 0, 4096, 60160, 1, 0, 0, 0), 0);
+  DecodeOperationParams d{};
+  KEL_MakeDecodeOperationParams(&d, 1, 1, 1, 0);
+  KelDecoder* decoder = nullptr;
+  EXPECT_EQ(KEL_CreateDecoder(&c, &u, &d, &decoder), KEL_ERROR_INVALID_VALUE);
+  KEL_DeleteDecoder(decoder);
+}
+
+}  // namespace
+}  // namespace kelzi

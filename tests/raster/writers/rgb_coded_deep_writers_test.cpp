@@ -1,8 +1,10 @@
-// Writers of RGB-coded 4:4:4 macroblocks into deep (10/12-bit top-of-word) and
-// range-scaled signed 16-bit RGB(A) rasters: exact bytes against a per-pixel
-// model written from the conversion rules, for every class, variant, colour
-// layout, width class and path; the vector and scalar kernels give the same
-// raster; guard bytes and the bytes after each line stay untouched.
+// Writers of 4:4:4 macroblocks into 16-bit word rasters: RGB-coded into deep
+// (10/12-bit top-of-word) and range-scaled signed 16-bit RGB(A) rasters, and
+// YCbCr-coded into range-scaled signed 16-bit rasters (luma by the black and
+// white levels, Cb and Cr by the chroma excursion): exact bytes against a
+// per-pixel model written from the conversion rules, for every class, variant,
+// colour layout, width class and path; the vector and scalar kernels give the
+// same raster; guard bytes and the bytes after each line stay untouched.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "common/converter_status.h"
 #include "raster/writers/rgb10in16/rgb_deep_writers.h"
 #include "raster/writers/rgb_scaled16/rgb_scaled16_from_rgb_writer.h"
+#include "raster/writers/ycc444scaled16/ycc444_scaled16_writers.h"
 #include "support/macroblock_rows.h"
 #include "support/rgb_writer_rows.h"
 #include "cpu/cpu_features.h"
@@ -27,10 +30,11 @@ using test::GuardedRaster;
 using test::RgbCodedRow;
 using test::writerParams;
 
-enum class Kind { Deep10, Deep12, DeepAlt10, DeepAlt12, Scaled };
+enum class Kind { Deep10, Deep12, DeepAlt10, DeepAlt12, Scaled, Ycc444, Ycc444Alpha };
 
-bool isDeep(Kind k) { return k != Kind::Scaled; }
-bool isAlt(Kind k) { return k == Kind::DeepAlt10 || k == Kind::DeepAlt12; }
+bool isYcc(Kind k) { return k == Kind::Ycc444 || k == Kind::Ycc444Alpha; }
+bool isDeep(Kind k) { return k != Kind::Scaled && !isYcc(k); }
+bool isAlt(Kind k) { return k == Kind::DeepAlt10 || k == Kind::DeepAlt12 || k == Kind::Ycc444Alpha; }
 uint32_t depthOf(Kind k) { return k == Kind::Deep12 || k == Kind::DeepAlt12 ? 12 : 10; }
 
 struct Variant {
@@ -47,6 +51,9 @@ std::unique_ptr<RasterWriter> make(Kind k, Variant v) {
     case Kind::DeepAlt12:
       return std::unique_ptr<RasterWriter>(createRgbDeepSimdFromRgbAltWriter(v.simdLevel, v.clamp, depthOf(k)));
     case Kind::Scaled: return std::unique_ptr<RasterWriter>(createRgbScaled16SimdFromRgbWriter(v.simdLevel, v.clamp));
+    case Kind::Ycc444: return std::unique_ptr<RasterWriter>(createYcc444Scaled16BlockWriter(v.simdLevel, v.clamp));
+    case Kind::Ycc444Alpha:
+      return std::unique_ptr<RasterWriter>(createYcc444Scaled16BlockAlphaWriter(v.simdLevel, v.clamp));
   }
   return nullptr;
 }
@@ -63,6 +70,7 @@ Order orderOf(uint32_t layout) {
     case 64: return {3, 0, 1, 2, -1};
     case 128: return {3, 2, 1, 0, -1};
     case 2048: return {4, 0, 1, 2, 3};
+    case 0x8000: return {4, 1, 0, 2, 3};  // YCbCr with alpha: Cb Y Cr A
     default: return {4, 3, 2, 1, 0};  // 4096
   }
 }
@@ -79,6 +87,7 @@ uint16_t deepWord(uint16_t s, uint32_t depth, bool clamp) {
 
 struct Levels {
   uint16_t black, white;
+  uint16_t excursion = kDefaultChromaExcursion;
 };
 
 // Range scaling as the levels define it: the input held to the legal codes
@@ -93,6 +102,25 @@ int16_t scaledWord(uint16_t s, Levels l, bool clamp) {
   const int64_t x = clamp ? std::clamp<int64_t>(s, 64, 16319) : s;
   const int64_t q = ((x - black14) * scale + rounding) >> (k - 2);
   return static_cast<int16_t>(std::clamp<int64_t>(q, -32768, 32767));
+}
+
+// Colour-difference samples: 8192 at 0, 8192 +- excursion / 4 at +-8192.
+// Samples beyond the signed range (never decoded) are taken as 32767.
+int16_t scaledChromaWord(uint16_t s, Levels l, bool clamp) {
+  uint32_t c = 0;
+  while ((uint32_t{1} << c) < l.excursion) ++c;
+  const int64_t scale = ((int64_t{1} << (c + 14)) + l.excursion / 2) / l.excursion;
+  const int64_t rounding = c >= 2 ? int64_t{1} << (c - 2) : 0;
+  const int64_t x = clamp ? std::clamp<int64_t>(s, 64, 16319) : std::min<int64_t>(s, 32767);
+  const int64_t q = ((x - 8192) * scale + rounding) >> (c - 1);
+  return static_cast<int16_t>(std::clamp<int64_t>(q, -32768, 32767));
+}
+
+// The word of sample s of component c (0 first, 1 second, 2 third).
+uint16_t colourWord(Kind kind, int c, uint16_t s, Levels l, bool clamp) {
+  if (isDeep(kind)) return deepWord(s, depthOf(kind), clamp);
+  if (isYcc(kind) && c != 0) return static_cast<uint16_t>(scaledChromaWord(s, l, clamp));
+  return static_cast<uint16_t>(scaledWord(s, l, clamp));
 }
 
 // Alpha samples of a row of four-block alpha groups (blocks upper-left,
@@ -111,7 +139,7 @@ RasterConversionParams params(uint32_t width, uint32_t layout, uint32_t rowBytes
   RasterConversionParams p = writerParams(2, width, 16, layout, 1, 1, rowBytes);
   p.blackLevel = l.black;
   p.whiteLevel = l.white;
-  p.chromaExcursion = kDefaultChromaExcursion;
+  p.chromaExcursion = l.excursion;
   p.optionFlag3 = alphaPlane ? 1 : 0;
   return p;
 }
@@ -133,10 +161,12 @@ WriteResult runWriter(RasterWriter& w, const RgbCodedRow& row, const AlphaRow& a
 
 TEST(RgbCodedDeepWriters, ExactBytesForEveryClassVariantLayoutAndWidth) {
   const uint32_t widths[] = {7, 9, 16, 28, 37, 48};
-  const Levels levelSets[] = {{4096, 60160}, {0, 65535}, {1000, 50000}};
-  for (Kind kind : {Kind::Deep10, Kind::Deep12, Kind::DeepAlt10, Kind::DeepAlt12, Kind::Scaled}) {
+  const Levels levelSets[] = {{4096, 60160}, {0, 65535, 32767}, {1000, 50000, 20000}};
+  for (Kind kind : {Kind::Deep10, Kind::Deep12, Kind::DeepAlt10, Kind::DeepAlt12, Kind::Scaled, Kind::Ycc444,
+                    Kind::Ycc444Alpha}) {
     for (Variant variant : kVariants) {
-      for (uint32_t layout : {4u, 8u, 64u, 128u, 2048u, 4096u}) {
+      for (uint32_t layout : {4u, 8u, 64u, 128u, 2048u, 4096u, 0x8000u}) {
+        if (layout == 0x8000 && !isYcc(kind)) continue;  // the YCbCr with alpha layout
         for (uint32_t width : widths) {
           for (bool other : {false, true}) {
             for (bool alphaPlane : {false, true}) {
@@ -161,9 +191,7 @@ TEST(RgbCodedDeepWriters, ExactBytesForEveryClassVariantLayoutAndWidth) {
                 for (uint32_t x = 0; x < width; ++x) {
                   uint16_t words[4];
                   for (int c = 0; c < 3; ++c) {
-                    const uint16_t s = row.sample(c, x, line);
-                    const uint16_t word = isDeep(kind) ? deepWord(s, depthOf(kind), variant.clamp)
-                                                       : static_cast<uint16_t>(scaledWord(s, levels, variant.clamp));
+                    const uint16_t word = colourWord(kind, c, row.sample(c, x, line), levels, variant.clamp);
                     words[c == 0 ? order.red : c == 1 ? order.green : order.blue] = word;
                   }
                   if (order.alpha >= 0) {
@@ -228,6 +256,8 @@ std::vector<uint16_t> firstPixel(Kind kind, Variant v, uint32_t layout, const Rg
   return std::vector<uint16_t>(raster.begin() + last, raster.begin() + last + order.words);
 }
 
+uint16_t n(int v) { return static_cast<uint16_t>(v); }
+
 TEST(RgbCodedDeepWriters, WorkedWords) {
   struct Case {
     Kind kind;
@@ -251,6 +281,16 @@ TEST(RgbCodedDeepWriters, WorkedWords) {
       {Kind::Scaled, {3, true}, 8, 0, 63, 16383, 0, false, {17879, static_cast<uint16_t>(-1122), static_cast<uint16_t>(-1122), 16384}},
       {Kind::Scaled, {0, false}, 2048, 0, 40000, 65535, 40000, true, {static_cast<uint16_t>(-1197), 32767, 32767, 40000}},
       {Kind::Scaled, {4, true}, 4096, 1024, 2000, 3000, 0, false, {16384, 2310, 1141, 0}},
+      // YCbCr-coded: luma by the levels, Cb and Cr around 8192 by the excursion.
+      {Kind::Ycc444, {0, false}, 64, 1024, 8192, 15360, 0, false, {0, 0, 8192}},
+      {Kind::Ycc444, {0, false}, 64, 15040, 1024, 0, 0, false, {16384, n(-8192), n(-9362)}},
+      {Kind::Ycc444, {0, false}, 0x8000, 0, 0, 8192, 0, false, {n(-9362), n(-1197), 0, 16384}},
+      {Kind::Ycc444, {3, true}, 64, 0, 0, 16383, 0, false, {n(-1122), n(-9289), 9288}},
+      {Kind::Ycc444, {4, true}, 128, 16383, 64, 16319, 0, false, {9288, n(-9289), 17879}},
+      {Kind::Ycc444, {3, true}, 2048, 64, 15360, 1024, 0, false, {n(-1122), 8192, n(-8192), 16384}},
+      // The decoded alpha sample as it is, above 16383 too.
+      {Kind::Ycc444Alpha, {0, false}, 0x8000, 15040, 8192, 1024, 40000, true, {0, 16384, n(-8192), 40000}},
+      {Kind::Ycc444Alpha, {4, true}, 8, 1024, 15360, 8192, 16383, true, {0, 8192, 0, 16383}},
   };
   for (const Case& c : cases) {
     const RgbCodedRow row = uniform(2, c.r, c.g, c.b);
@@ -277,8 +317,10 @@ TEST(RgbCodedDeepWriters, AlphaPlaneWithoutItsBuffersIsOpaque) {
 }
 
 TEST(RgbCodedDeepWriters, LinesOfTheRowByFrameLayoutAndPartialCut) {
-  // Every macroblock line m carries the sample 64 * (m + 1); the deep 10-bit word
-  // of a raster line tells which macroblock line landed there.
+  // Every macroblock line m carries the sample 64 * (m + 1); the word of the
+  // first component in a raster line tells which macroblock line landed there.
+  // The alpha class (which writes only the exact-width way) places its lines
+  // as the others do.
   RgbCodedRow row(1, 1);
   for (uint32_t line = 0; line < 16; ++line) {
     for (uint32_t x = 0; x < 16; ++x) {
@@ -308,38 +350,46 @@ TEST(RgbCodedDeepWriters, LinesOfTheRowByFrameLayoutAndPartialCut) {
       {1, 1, 15, true, {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
       {1, 1, 3, false, identity},  // the cut applies to the last row only
   };
-  for (const Case& c : cases) {
-    for (bool other : {false, true}) {
-      auto w = make(Kind::Deep10, {0, false});
-      RasterConversionParams p = params(16, 64, 0, {4096, 60160}, false);
-      p.frameLayout = c.frameLayout;
-      p.progressive = c.progressive;
-      p.height = 32;
-      p.padLines = static_cast<uint16_t>(c.pad);
-      ASSERT_EQ(w->init(p), kConvOk);
-      const size_t rowBytes = 16 * 6;
-      GuardedRaster raster(rowBytes * 32);
-      ConvertOptions options{};
-      options.lastRowPartial = c.lastRow ? 1 : 0;
-      const AlphaRow alpha(1);
-      const int32_t status = other ? w->writeMacroblocksOther(row.data(), alpha.samples.data(), raster.data(), 16, &options)
-                                   : w->writeMacroblocks(row.data(), raster.data(), 0, 1, &options);
-      ASSERT_EQ(status, kConvOk);
-      ASSERT_TRUE(raster.guardsIntact());
-      const std::vector<uint8_t> bytes = raster.bytes();
-      std::vector<int> expectedLineOfRow(32, -1);
-      for (int m = 0; m < 16; ++m) {
-        if (c.rowOfLine[m] >= 0) expectedLineOfRow[c.rowOfLine[m]] = m;
-      }
-      for (int r = 0; r < 32; ++r) {
-        uint16_t word;
-        std::memcpy(&word, &bytes[r * rowBytes], 2);
-        const int expected = expectedLineOfRow[r];
-        if (expected < 0) {
-          EXPECT_EQ(bytes[r * rowBytes], GuardedRaster::kUntouched) << "layout " << c.frameLayout << " row " << r;
-        } else {
-          EXPECT_EQ(word, deepWord(static_cast<uint16_t>(64 * (expected + 1)), 10, false))
-              << "layout " << c.frameLayout << " row " << r;
+  struct Form {
+    Kind kind;
+    uint32_t layout, words, firstComponentWord;
+  };
+  for (const Form form : {Form{Kind::Deep10, 64, 3, 0}, Form{Kind::Ycc444Alpha, 0x8000, 4, 1}}) {
+    for (const Case& c : cases) {
+      for (bool other : {false, true}) {
+        if (isAlt(form.kind) && !other) continue;
+        auto w = make(form.kind, {0, false});
+        RasterConversionParams p = params(16, form.layout, 0, {4096, 60160}, false);
+        p.frameLayout = c.frameLayout;
+        p.progressive = c.progressive;
+        p.height = 32;
+        p.padLines = static_cast<uint16_t>(c.pad);
+        ASSERT_EQ(w->init(p), kConvOk);
+        const size_t rowBytes = 16 * 2 * form.words;
+        GuardedRaster raster(rowBytes * 32);
+        ConvertOptions options{};
+        options.lastRowPartial = c.lastRow ? 1 : 0;
+        const AlphaRow alpha(1);
+        const int32_t status = other ? w->writeMacroblocksOther(row.data(), alpha.samples.data(), raster.data(), 16, &options)
+                                     : w->writeMacroblocks(row.data(), raster.data(), 0, 1, &options);
+        ASSERT_EQ(status, kConvOk);
+        ASSERT_TRUE(raster.guardsIntact());
+        const std::vector<uint8_t> bytes = raster.bytes();
+        std::vector<int> expectedLineOfRow(32, -1);
+        for (int m = 0; m < 16; ++m) {
+          if (c.rowOfLine[m] >= 0) expectedLineOfRow[c.rowOfLine[m]] = m;
+        }
+        for (int r = 0; r < 32; ++r) {
+          uint16_t word;
+          std::memcpy(&word, &bytes[r * rowBytes + 2 * form.firstComponentWord], 2);
+          const int expected = expectedLineOfRow[r];
+          if (expected < 0) {
+            EXPECT_EQ(bytes[r * rowBytes], GuardedRaster::kUntouched)
+                << "kind " << int(form.kind) << " layout " << c.frameLayout << " row " << r;
+          } else {
+            EXPECT_EQ(word, colourWord(form.kind, 0, static_cast<uint16_t>(64 * (expected + 1)), {4096, 60160}, false))
+                << "kind " << int(form.kind) << " layout " << c.frameLayout << " row " << r;
+          }
         }
       }
     }
@@ -349,7 +399,7 @@ TEST(RgbCodedDeepWriters, LinesOfTheRowByFrameLayoutAndPartialCut) {
 TEST(RgbCodedDeepWriters, RefusalsWriteNothing) {
   const RgbCodedRow row = uniform(1, 1000, 2000, 3000);
   const AlphaRow alpha(1);
-  for (Kind kind : {Kind::Deep10, Kind::DeepAlt12, Kind::Scaled}) {
+  for (Kind kind : {Kind::Deep10, Kind::DeepAlt12, Kind::Scaled, Kind::Ycc444, Kind::Ycc444Alpha}) {
     auto w = make(kind, {4, true});
     GuardedRaster raster(16 * 8 * 16);
     const ConvertOptions options{};
@@ -394,11 +444,13 @@ TEST(RgbCodedDeepWriters, RefusalsWriteNothing) {
     EXPECT_TRUE(raster.guardsIntact());
     EXPECT_EQ(raster.bytes(), std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched));
   }
-  // The deep classes serve no line path.
-  auto deep = make(Kind::Deep12, {0, false});
-  EXPECT_EQ(deep->writeReserved(nullptr, nullptr, nullptr, 0, nullptr), kConvPathUnsupported);
-  EXPECT_EQ(deep->writePlanarLines(nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), kConvPathUnsupported);
-  EXPECT_EQ(deep->writeLines8(nullptr, nullptr, nullptr, 0, 0, nullptr), kConvPathUnsupported);
+  // The deep and the YCbCr-coded classes serve no line path.
+  for (Kind kind : {Kind::Deep12, Kind::Ycc444, Kind::Ycc444Alpha}) {
+    auto w = make(kind, {0, false});
+    EXPECT_EQ(w->writeReserved(nullptr, nullptr, nullptr, 0, nullptr), kConvPathUnsupported);
+    EXPECT_EQ(w->writePlanarLines(nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), kConvPathUnsupported);
+    EXPECT_EQ(w->writeLines8(nullptr, nullptr, nullptr, 0, 0, nullptr), kConvPathUnsupported);
+  }
   // The range-scaled class builds no line path either; none answers success.
   auto scaled = make(Kind::Scaled, {0, false});
   const std::vector<uint8_t> line(64, 0x40);
@@ -423,7 +475,11 @@ TEST(RgbCodedDeepWriters, FactoriesChooseTheVariant) {
     std::unique_ptr<RgbDeepSimdFromRgbWriter> deep(createRgbDeepSimdFromRgbWriter(c.simdLevel, c.clamp, 12));
     std::unique_ptr<RgbDeepSimdFromRgbAltWriter> alt(createRgbDeepSimdFromRgbAltWriter(c.simdLevel, c.clamp, 10));
     std::unique_ptr<RgbScaled16SimdFromRgbWriter> scaled(createRgbScaled16SimdFromRgbWriter(c.simdLevel, c.clamp));
+    std::unique_ptr<Ycc444Scaled16BlockWriter> ycc(createYcc444Scaled16BlockWriter(c.simdLevel, c.clamp));
+    std::unique_ptr<Ycc444Scaled16BlockAlphaWriter> yccAlpha(createYcc444Scaled16BlockAlphaWriter(c.simdLevel, c.clamp));
     ASSERT_EQ(deep != nullptr, c.made);
+    ASSERT_EQ(ycc != nullptr, c.made);
+    ASSERT_EQ(yccAlpha != nullptr, c.made);
     ASSERT_EQ(alt != nullptr, c.made);
     ASSERT_EQ(scaled != nullptr, c.made);
     if (!c.made) continue;
@@ -432,6 +488,8 @@ TEST(RgbCodedDeepWriters, FactoriesChooseTheVariant) {
     EXPECT_EQ(alt->variant(), c.variant);
     EXPECT_EQ(alt->bitDepthOfWords(), 10u);
     EXPECT_EQ(scaled->variant(), c.variant);
+    EXPECT_EQ(ycc->variant(), c.variant);
+    EXPECT_EQ(yccAlpha->variant(), c.variant);
   }
   EXPECT_EQ(createRgbDeepSimdFromRgbWriter(3, true, 8), nullptr);
 
@@ -450,6 +508,16 @@ TEST(RgbCodedDeepWriters, FactoriesChooseTheVariant) {
   auto* s = dynamic_cast<RgbScaled16SimdFromRgbWriter*>(w.get());
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->variant(), WriterVariant::Unclamped);
+  // YCbCr-coded 4:4:4 macroblocks (even range modes) into range-scaled rasters.
+  w.reset(f.createRasterWriter(kComponentScaled16, 1, false, kColourRgb, 0, false, 3));
+  auto* y = dynamic_cast<Ycc444Scaled16BlockWriter*>(w.get());
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(dynamic_cast<Ycc444Scaled16BlockAlphaWriter*>(w.get()), nullptr);
+  EXPECT_EQ(y->variant(), WriterVariant::ClampedSse2);
+  w.reset(f.createRasterWriter(kComponentScaled16, 1, false, kColourRgb, 6, true, 4));
+  auto* ya = dynamic_cast<Ycc444Scaled16BlockAlphaWriter*>(w.get());
+  ASSERT_NE(ya, nullptr);
+  EXPECT_EQ(ya->variant(), WriterVariant::Unclamped);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// The macroblock operations of the writers from RGB-coded 4:4:4 macroblocks to
-// RGB(A) pixels of 16-bit words (deep top-of-word codes and range-scaled): the
-// lines of one macroblock row, each family supplying the word rule of its
-// colour and alpha samples and its opaque alpha word.
+// The macroblock operations of the writers from 4:4:4 macroblocks to pixels of
+// 16-bit words (RGB-coded into deep top-of-word codes and range-scaled RGB(A);
+// YCbCr-coded into range-scaled samples): the lines of one macroblock row, each
+// family supplying the word rule of each component and of alpha, its opaque
+// alpha word and the word order of its colour layouts.
 // The row is walked by walkRgbCodedRow (rgb_coded_rows.h).
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,20 +30,22 @@ struct RgbCodedRowJob {
   uint16_t alphaWord = 0xFFFF;
 };
 
-// colour(src, dst, 8) converts eight colour samples into eight words; alpha(src,
-// dst, 8) eight alpha samples. Every planned line gets plan.pixels pixels (the
-// last macroblock cut at the line's end); the words of a whole macroblock line
-// are converted, so the source must hold every macroblock the line touches.
+// colour[k](src, dst, 8) converts eight samples of component k (the first,
+// second and third component: the red, green and blue words of the pixel
+// order) into eight words; alpha(src, dst, 8) eight alpha samples. Every
+// planned line gets plan.pixels pixels (the last macroblock cut at the line's
+// end); the words of a whole macroblock line are converted, so the source must
+// hold every macroblock the line touches.
 template <class ColourRule, class AlphaRule>
 void writeRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, const RgbCodedRowJob& row,
-                      PixelStoreKernel store, const ColourRule& colour, const AlphaRule& alpha) {
+                      PixelStoreKernel store, const std::array<ColourRule, 3>& colour, const AlphaRule& alpha) {
   alignas(16) uint16_t words[4][16];
   const size_t pixelBytes = 2 * size_t{row.order.words};
   auto segment = [&](uint8_t* lineStart, const RgbCodedSegment& s) {
     const uint16_t* gathered[4] = {s.red, s.green, s.blue, s.alpha};
     for (size_t comp = 0; comp < 3; ++comp) {
-      colour(gathered[comp], words[comp], 8);
-      colour(gathered[comp] + 8, words[comp] + 8, 8);
+      colour[comp](gathered[comp], words[comp], 8);
+      colour[comp](gathered[comp] + 8, words[comp] + 8, 8);
     }
     PixelChannels channels{words[0], words[1], words[2], nullptr, row.alphaWord};
     if (row.alphaBlocks != nullptr) {
@@ -56,7 +60,10 @@ void writeRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, c
 
 // Derived supplies: static constexpr uint16_t kOpaqueAlpha; colourRule(kernels)
 // and alphaRule(kernels) (a WriterKernels table), functors (src, dst, n) converting n samples to words.
-// Layouts: the six of pixelWordOrderOf; full scale only; block layout 7 only
+// A family whose components take different rules supplies componentRules(kernels)
+// (the three rules) instead of colourRule, and one with other colour layouts
+// wordOrder(order).
+// Layouts: by default the six of pixelWordOrderOf; full scale only; block layout 7 only
 // (the one that places the twelve 4:4:4 blocks). The line paths and slot 4
 // are not built: -8 (a family may answer its own refusal instead).
 template <class Derived>
@@ -81,20 +88,28 @@ class RgbCodedWordWriter : public NotBuiltLinePathsWriter {
 
   WriterVariant variant() const { return variant_; }
 
+  // One rule for every component.
+  auto componentRules(const WriterKernels& k) const {
+    const auto rule = static_cast<const Derived&>(*this).colourRule(k);
+    return std::array<decltype(rule), 3>{rule, rule, rule};
+  }
+  // The word order of the configured colour layout; false for a layout not served.
+  bool wordOrder(PixelWordOrder& order) const { return pixelWordOrderOf(colourLayout, order); }
+
  protected:
   int32_t writeRow(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks, uint8_t* raster, uint64_t pixels,
                    const ConvertOptions* options) {
+    const Derived& family = static_cast<const Derived&>(*this);
     PixelWordOrder order;
-    if (!pixelWordOrderOf(colourLayout, order) || scale != 1 || blockLayout != 7) return kConvPathUnsupported;
+    if (!family.wordOrder(order) || scale != 1 || blockLayout != 7) return kConvPathUnsupported;
     elementsPerPixel = order.words;
     MacroblockRowPlan plan;
     const uint32_t linePixels = static_cast<uint32_t>(std::min<uint64_t>(pixels, width));
     const int32_t status = prepareMacroblockRow(*this, options, 2, linePixels, plan);
     if (status != kConvOk) return status;
     const WriterKernels& k = *kernels_;
-    const Derived& family = static_cast<const Derived&>(*this);
     const RgbCodedRowJob row{macroblocks, alphaMacroblocks, raster, order, Derived::kOpaqueAlpha};
-    writeRgbCodedRow(*this, plan, row, k.storePixelWords, family.colourRule(k), family.alphaRule(k));
+    writeRgbCodedRow(*this, plan, row, k.storePixelWords, family.componentRules(k), family.alphaRule(k));
     return kConvOk;
   }
 

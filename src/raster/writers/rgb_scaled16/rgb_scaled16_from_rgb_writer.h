@@ -8,27 +8,12 @@
 // samples are given, which are stored unchanged.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "raster/kernels/range_scale.h"
+#include "raster/writers/common/range_scaled_words.h"
 #include "raster/writers/common/rgb_coded_word_writer.h"
 
 namespace kelzi {
-
-struct ScaledColourWords {
-  RangeScaleKernel scaleWords;
-  RangeScaleRule rule;
-  void operator()(const uint16_t* src, uint16_t* dst, size_t n) const {
-    scaleWords(src, reinterpret_cast<int16_t*>(dst), n, rule);
-  }
-};
-
-// Decoded alpha samples are stored as they are.
-struct RawAlphaWords {
-  void operator()(const uint16_t* src, uint16_t* dst, size_t n) const { std::memcpy(dst, src, 2 * n); }
-};
 
 class RgbScaled16SimdFromRgbWriter : public RgbCodedWordWriter<RgbScaled16SimdFromRgbWriter> {
  public:
