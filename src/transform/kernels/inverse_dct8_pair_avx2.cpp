@@ -11,20 +11,26 @@
 namespace kelzi {
 namespace {
 
-using simd256::pairConst;
-
-// 16-bit lanes: wrapping sums; each product rounded by one multiply-add of
-// (x, 1) against (c, 2^(S-1)), shifted and packed with signed saturation.
+// 16-bit lanes: wrapping sums; each product (x * c + 2^(S-1)) >> S, saturated.
+// A Q15 product is one rounding high multiply, exact for these positive
+// constants. A Q14 or Q13 constant c is split into its whole part n = c >> S
+// and a Q15 remainder: n * x + mulhrs(x, (c - n 2^S) 2^(15-S)) is the same
+// rounded value, since n x 2^S drops out of the rounding. The whole part is
+// added with saturation; the remainder has the sign of x, so a saturated
+// 2x saturates the sum exactly as the exact sum would.
 struct Vector16x2 {
   using V = __m256i;
   static V add(V a, V b) { return _mm256_add_epi16(a, b); }
   static V sub(V a, V b) { return _mm256_sub_epi16(a, b); }
   template <int S>
   static V mul(V x, int16_t c) {
-    const __m256i one = _mm256_set1_epi16(1), pair = pairConst(c, 1 << (S - 1));
-    const __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(x, one), pair);
-    const __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(x, one), pair);
-    return _mm256_packs_epi32(_mm256_srai_epi32(lo, S), _mm256_srai_epi32(hi, S));
+    if (S == 15) return _mm256_mulhrs_epi16(x, _mm256_set1_epi16(c));
+    const int whole = c >> S;
+    const V rest = _mm256_mulhrs_epi16(x, _mm256_set1_epi16(static_cast<int16_t>((c - (whole << S)) << (15 - S))));
+    if (whole == 0) return rest;
+    V w = x;
+    for (int i = 1; i < whole; ++i) w = _mm256_adds_epi16(w, x);
+    return _mm256_adds_epi16(w, rest);
   }
   static V halfMul(V x, int16_t c) { return mul<15>(x, c); }
 };
