@@ -437,6 +437,7 @@ TEST(ScaledSplitRoundTrip, YccCodedFourFourFourIntoRangeScaledRasters) {
       {264, 130, 2, 0x4, false, 4096, 60160, 28672, 61.0},
       {392, 120, 2, 0x80, false, 2048, 50000, 20000, 59.1},
       {392, 120, 2, 0x1000, true, 1000, 62000, 30000, 59.2},
+      {1000, 130, 1, 0x80000, true, 4096, 60160, 28672, 58.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " layout " << c.layout << " alpha " << c.alpha

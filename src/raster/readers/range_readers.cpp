@@ -41,7 +41,8 @@ namespace {
 // Samples per pixel and the sample of luma, Cb, Cr and alpha of the 4:4:4
 // pixel layouts: the components take the places of R, G and B as the
 // RGB-coded readers and the decoder's writers give them (R G B: Y Cb Cr;
-// B G R A: Cr Cb Y A; A R G B: A Y Cb Cr). False for a layout not served.
+// B G R A: Cr Cb Y A; A R G B: A Y Cb Cr); the YCbCr with alpha layout 0x8000
+// is Cb Y Cr A. False for a layout not served.
 bool layout444(uint32_t colourLayout, uint8_t& samples, uint8_t comp[3], uint8_t& alpha) {
   auto set = [&](uint8_t n, uint8_t y, uint8_t cb, uint8_t cr, uint8_t a) {
     samples = n;
@@ -56,6 +57,7 @@ bool layout444(uint32_t colourLayout, uint8_t& samples, uint8_t comp[3], uint8_t
     case 8: return set(4, 2, 1, 0, 3);
     case 0x800: return set(4, 0, 1, 2, 3);
     case 0x1000: return set(4, 3, 2, 1, 0);
+    case 0x8000: return set(4, 1, 0, 2, 3);
     default: return false;
   }
 }

@@ -9,7 +9,8 @@
 //    blocks (alpha with the luma limits).
 //  - Ycc444Scaled16Reader: 4:4:4 pixels of the RGB(A) layouts, luma, Cb and
 //    Cr in the places of R, G and B (colourLayout 64: Y Cb Cr; 8: Cr Cb Y A;
-//    4: A Y Cb Cr; 0x800, 0x1000 likewise; alpha not read; others: 3).
+//    4: A Y Cb Cr; 0x800, 0x1000 likewise), or the YCbCr with alpha layout
+//    0x8000 (Cb Y Cr A); alpha not read; others: 3.
 //  - Ycca4444Scaled16Reader: the four-sample layouts with alpha blocks, in
 //    the any-width read only; bit 0 of each sample of its whole macroblocks
 //    is dropped.

@@ -170,7 +170,7 @@ TEST(RangeReaders, AlphaPairsFillAlphaBlocksWithTheLumaLimits) {
 
 TEST(RangeReaders, FourFourFourPixelsAndRefusals) {
   const uint16_t w = 24, h = 16;
-  std::vector<uint8_t> three(6 * w * h), four(8 * w * h);
+  std::vector<uint8_t> three(6 * w * h), four(8 * w * h), ycca(8 * w * h);
   for (size_t i = 0; i < size_t(w) * h; ++i) {
     // Even samples: the four-sample class drops bit 0 of its whole macroblocks.
     const int16_t y = sampleOf(int(300 + i % 24), true, 31, true), cb = sampleOf(450, false, 31, true),
@@ -183,6 +183,11 @@ TEST(RangeReaders, FourFourFourPixelsAndRefusals) {
     putWord(four, 4 * i + 1, cb);
     putWord(four, 4 * i + 2, y);
     putWord(four, 4 * i + 3, 8192);
+    // YCbCr with alpha: Cb Y Cr A.
+    putWord(ycca, 4 * i, cb);
+    putWord(ycca, 4 * i + 1, y);
+    putWord(ycca, 4 * i + 2, cr);
+    putWord(ycca, 4 * i + 3, 8192);
   }
   RasterConversionParams p = readerParams(w, h, 10);
   p.formatCode = 2;
@@ -204,6 +209,15 @@ TEST(RangeReaders, FourFourFourPixelsAndRefusals) {
   std::vector<int16_t> c(1536 * 2, 0x5555);
   ASSERT_EQ(r3of4.readMacroblocksOther(four.data(), c.data(), nullptr, w, nullptr), 0);
   EXPECT_EQ(c, a);
+  // The YCbCr with alpha layout gives the same blocks and alpha.
+  std::vector<int16_t> d(1536 * 2, 0x5555), dAlpha(512 * 2, 0x5555);
+  RasterConversionParams pYcca = p;
+  pYcca.colourLayout = 0x8000;
+  Ycca4444Scaled16Reader rYcca;
+  ASSERT_EQ(rYcca.init(pYcca), 0);
+  ASSERT_EQ(rYcca.readMacroblocksOther(ycca.data(), d.data(), dAlpha.data(), w, nullptr), 0);
+  EXPECT_EQ(d, a);
+  EXPECT_EQ(dAlpha, alpha);
   // Block positions of layout 7: luma 0, Cb 16, Cr 32 (upper left).
   EXPECT_EQ(a[3], 303 - 512);
   EXPECT_EQ(a[8 * 16], 450 - 512);
