@@ -168,6 +168,34 @@ TEST(PlanarLines, EightBitPlanesGroupsAveragingAndRemainders) {
   }
 }
 
+TEST(PlanarLines, TheChromaFilterLeavesThePlaneHeight) {
+  // The chroma filter and the half-height planes are two option bytes: with
+  // the filter set, 16-bit planes still hold the whole height. Lines of one
+  // colour each, so the filter changes no sample.
+  const uint16_t w = 16, h = 8;
+  std::vector<uint8_t> raster(size_t(w) * 4 * h);
+  for (size_t i = 0; i < raster.size(); ++i) raster[i] = uint8_t(40 + 23 * (i / (4 * w)) + 50 * (i % 4));
+  for (bool sixteen : {false, true}) {
+    std::vector<uint8_t> words(2 * raster.size());
+    for (size_t i = 0; i < raster.size(); ++i) words[2 * i] = words[2 * i + 1] = raster[i];
+    const std::vector<uint8_t>& source = sixteen ? words : raster;
+    std::vector<int16_t> plain, filtered;
+    for (uint8_t filter : {0, 1}) {
+      RasterConversionParams p = planarParams(w, h, 10, 2);
+      p.colourLayout = 8;
+      p.optionFlags[kReaderChromaFilterOption] = filter;
+      std::unique_ptr<RasterReader> reader(sixteen ? static_cast<RasterReader*>(new Rgb16ToYccReader())
+                                                   : new Rgb8ToYccReader());
+      ASSERT_EQ(reader->init(p), 0);
+      std::vector<int16_t> planes(size_t(w) * 2 * h + 32, 0x5A5A);
+      ASSERT_EQ(reader->readPlanarLines(source.data(), planes.data(), 0, h, nullptr), 0) << sixteen;
+      (filter ? filtered : plain) = planes;
+    }
+    EXPECT_EQ(plain, filtered) << sixteen;
+    EXPECT_EQ(plain[size_t(w) * 2 * h], 0x5A5A);  // nothing after the three planes
+  }
+}
+
 TEST(PlanarLines, EightBitPlanesFromWordsAndTheLevelShift) {
   // 16-bit words: 10-bit codes reduced to 8 bits; codes below the shift are 0.
   const uint16_t w = 16, h = 4;

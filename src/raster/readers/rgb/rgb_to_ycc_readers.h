@@ -1,6 +1,6 @@
 // Readers of four-channel RGB(A) rasters that the profile codes as YCbCr: the
 // forward BT.601 / BT.709 matrix (codedColourFlag), chroma kept at even pixels,
-// optionally through the [1 2 1] filter (optionFlags[1]). colourLayout 4 reads
+// optionally through the [1 2 1] filter (option byte 0). colourLayout 4 reads
 // pixels A R G B, every other code B G R A. With the alpha flag (optionFlag3)
 // the any-width read also fills alpha blocks from the fourth channel.
 #pragma once
@@ -10,8 +10,10 @@
 
 namespace kelzi {
 
-// Index into optionFlags of the reader's chroma filter flag.
-inline constexpr int kReaderChromaFilterOption = 1;
+// Index into optionFlags of the reader's chroma filter flag: the pass flag
+// byte, apart from the planar lines' half-height byte, which the same readers
+// read.
+inline constexpr int kReaderChromaFilterOption = kOptionPassFlag;
 
 // Raster channels of a forward-matrix reader.
 enum class RgbMatrixSamples : uint8_t {
