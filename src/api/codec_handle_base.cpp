@@ -1,5 +1,7 @@
 #include "api/codec_handle_base.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/status_text.h"
@@ -142,6 +144,8 @@ int32_t CodecHandleBase::configure(const CompressionIdInfo& format, const Raster
     r.mode = facts.resamplerMode;
     r.frameLines = static_cast<int32_t>(formatInfo.linesPerField * formatInfo.fieldCount);
     r.rowBytes = static_cast<int32_t>(rowBytesA);
+    // The rows of a frame picture's two fields are placed by the resampler.
+    r.fieldGap = static_cast<int32_t>(std::min<uint32_t>(fieldOffset, INT32_MAX));
   } else {
     r.widening = 0;
     r.inWidth = static_cast<int32_t>(formatInfo.width);

@@ -113,10 +113,14 @@ int32_t LineResampler16::widenBand(int16_t* source, RasterWriter* writer, const 
     default: derived = 2 * b * c; break;
   }
   int64_t pitch = rowBytes > 0 ? rowBytes : derived;
-  int64_t fieldOffset;
-  if (fieldGap > 0) fieldOffset = fieldGap + (h * pitch) / 2;
-  else if (frameLines != 0) fieldOffset = (int64_t{frameLines} * pitch) / 2;
-  else fieldOffset = (h * pitch) / 2;
+  // The second field begins half the frame's lines (the band's when the
+  // frame's are not known) plus the gap after the first. A split raster's
+  // field area also holds the quarter-size plane (1.25 times the lines); the
+  // gap lies between the areas and is not scaled.
+  const int64_t halfFrame = ((frameLines != 0 ? int64_t{frameLines} : h) * pitch) / 2;
+  const int64_t gap = fieldGap > 0 ? fieldGap : 0;
+  int64_t fieldOffset = halfFrame + gap;
+  int64_t splitFieldOffset = ((5 * halfFrame) >> 2) + gap;
 
   // Field placement: shift 1 when band rows alternate between two fields.
   const bool split = fieldSplit != 0;
@@ -124,7 +128,7 @@ int32_t LineResampler16::widenBand(int16_t* source, RasterWriter* writer, const 
   if (!split) {
     if (frameLayout == 1 || frameLayout == 2 || frameLayout == 64) {
       pitch *= 2;
-      fieldOffset = 0;
+      fieldOffset = splitFieldOffset = 0;
     }
   } else if (frameLayout == 4 || frameLayout == 128) {
     shift = 1;
@@ -133,7 +137,7 @@ int32_t LineResampler16::widenBand(int16_t* source, RasterWriter* writer, const 
     parity = 1;
   } else if (frameLayout == 16 || frameLayout == 32) {
     shift = 1;
-    fieldOffset = 0;
+    fieldOffset = splitFieldOffset = 0;
   }
 
   auto* y = reinterpret_cast<int16_t*>(alignedD + workLineOffset(0));
@@ -153,7 +157,7 @@ int32_t LineResampler16::widenBand(int16_t* source, RasterWriter* writer, const 
     ConvertOptions options{};
     options.splitTenBit = 1;  // the row's planes: a main plane with a quarter-size second plane
     if (twoBases) {
-      const int64_t g = int64_t{parity} * shift * ((5 * fieldOffset) >> 2);
+      const int64_t g = int64_t{parity} * shift * splitFieldOffset;
       options.lowPlane = offsetAddress(band.auxBase, o / 4 + g);
       options.highPlane = offsetAddress(band.destBase, o + g);
     } else {

@@ -360,6 +360,34 @@ TEST_F(DecoderExports, ReconfigurationTakesTheNewFieldGapNoneIncluded) {
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out));
 }
 
+// A frame picture widened into a raster of two field areas: with a field
+// gap the second area begins the gap later and holds what it holds without
+// one; the gap itself is not written.
+TEST_F(DecoderExports, ResampledFieldAreasKeepTheFieldGap) {
+  const Coded coded = encode(setupFor(1260), false);
+  ASSERT_FALSE(coded.frame.empty());
+  const uint32_t gap = 4096;
+  for (uint32_t componentType : {4u, 64u}) {
+    SCOPED_TRACE(componentType);
+    Records plain = setupFor(1260);
+    plain.u.componentType = componentType;
+    plain.u.frameLayout = 4;
+    plain.u.widthMode = 0;  // widened to the raster width
+    Records gapped = plain;
+    gapped.u.interfieldGap = gap;
+    const uint32_t plainBytes = KEL_GetUncompressedBufferSize(&plain.c, &plain.u, 1);
+    const uint32_t gappedBytes = KEL_GetUncompressedBufferSize(&gapped.c, &gapped.u, 1);
+    ASSERT_EQ(gappedBytes, plainBytes + gap);
+    std::vector<uint8_t> a, b;
+    ASSERT_EQ(decode(plain, coded.frame, a, plainBytes), 0);
+    ASSERT_EQ(decode(gapped, coded.frame, b, gappedBytes), 0);
+    const size_t area = plainBytes / 2;
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + area, b.begin()));
+    EXPECT_TRUE(std::all_of(b.begin() + area, b.begin() + area + gap, [](uint8_t v) { return v == 0xC3; }));
+    EXPECT_TRUE(std::equal(a.begin() + area, a.end(), b.begin() + area + gap));
+  }
+}
+
 // Damaged frames: each returns an error or a picture, never writes outside
 // the raster (guard bytes) and never reads outside the frame (exact-size
 // copies, checked under the address sanitizer).

@@ -168,6 +168,30 @@ TEST(LineDriver, SplitRasterPlaneAddresses) {
   EXPECT_EQ(offsetFrom(kDest, single[1].high), 2073600 + 2 * quarter);
 }
 
+TEST(LineDriver, TheFieldGapLiesBetweenTheFieldAreas) {
+  // The second field begins half the frame plus the gap after the first; in
+  // a split raster the field area holds 1.25 times the lines, the gap is
+  // added as it is.
+  const int64_t gap = 4096;
+  ResamplerConfig config = decoderConfig();
+  config.fieldGap = static_cast<int32_t>(gap);
+  const auto rows = widen(config, 4);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(offsetFrom(kDest, rows[1].row), 4147200 + gap);
+  EXPECT_EQ(offsetFrom(kDest, rows[3].row), 4147200 + gap + 7680);
+  EXPECT_EQ(offsetFrom(kDest, rows[2].row), 7680);
+  config.frameLayout = 256;
+  EXPECT_EQ(offsetFrom(kDest, widen(config, 1)[0].row), 4147200 + gap);
+  config.componentType = 64;
+  config.frameLayout = 4;
+  const auto split = widen(config, 2, kAux);
+  ASSERT_EQ(split.size(), 2u);
+  EXPECT_EQ(offsetFrom(kDest, split[1].row), 2073600 + gap);
+  EXPECT_EQ(offsetFrom(kDest, split[1].high), 2592000 + gap);
+  EXPECT_EQ(offsetFrom(kAux, split[1].low), 2592000 + gap);
+  EXPECT_EQ(offsetFrom(kDest, split[0].high), 0);
+}
+
 // Records the narrowing kernel calls instead of running them.
 struct CountingResampler : LineResampler16Simd {
   int32_t downsampleLine(int16_t* s, int16_t* d, int32_t component, const PolyphaseTable* t,
