@@ -162,6 +162,44 @@ TEST(YccFromRgbWriters, EveryFamilyWritesWhatItsPlainClassWritesForTheModelsMacr
         }
 }
 
+TEST(YccFromRgbWriters, GreyGivesNeutralChromaInEveryFamily) {
+  // Grey pixels (R = G = B, any level, each pixel its own) give the words of
+  // the family's plain class for their luma with neutral chroma (8192 on the
+  // 14-bit scale): the family's own neutral code, whatever the matrix.
+  const uint32_t width = 37, count = 3;
+  for (const Family& f : kFamilies)
+    for (bool bt601 : {false, true}) {
+      SCOPED_TRACE(testing::Message() << f.name << " bt601 " << bt601);
+      const uint32_t pitch = f.bytesPerPixel ? f.bytesPerPixel * width + 16 : 16 * ((width + 5) / 6) + 32;
+      RgbCodedRow rgb(count, 1);
+      MacroblockRow ycc(count, 1);
+      for (uint32_t line = 0; line < 16; ++line)
+        for (uint32_t x = 0; x < 16 * count; ++x) {
+          const uint16_t v = static_cast<uint16_t>((x * 2731 + line * 977) % 16384);
+          for (int c = 0; c < 3; ++c) rgb.sample(c, x, line) = v;
+          const uint16_t y = modelWords(bt601, v, v, v).y;
+          ycc.luma(x, line) = static_cast<uint16_t>(f.truncatedByte ? (y >> 8) << 6 : y >> 2);
+          if (x % 2 == 0) ycc.cb(x / 2, line) = ycc.cr(x / 2, line) = 8192;
+        }
+      RasterConversionParams p = test::writerParams(1, width, 16, 1, 64, 1, pitch);
+      p.codedColourFlag = bt601;
+      p.blackLevel = kDefaultBlackLevel;
+      p.whiteLevel = kDefaultWhiteLevel;
+      p.chromaExcursion = kDefaultChromaExcursion;
+      p.rasterRowBytes = pitch;
+      std::unique_ptr<RasterWriter> plain(f.plain()), fromRgb(f.fromRgb());
+      ASSERT_EQ(kConvOk, plain->init(p));
+      ASSERT_EQ(kConvOk, fromRgb->init(p));
+      const Written want = writeWith(*plain, f, ycc.data(), width, 1, true, false, pitch, 16);
+      const Written got = writeWith(*fromRgb, f, rgb.data(), width, 1, true, false, pitch, 16);
+      ASSERT_EQ(kConvOk, want.status);
+      ASSERT_EQ(kConvOk, got.status);
+      EXPECT_TRUE(want.guards && got.guards);
+      EXPECT_EQ(want.main, got.main);
+      EXPECT_EQ(want.low, got.low);
+    }
+}
+
 TEST(YccFromRgbWriters, MatrixWordsOfTheWorkedExamples) {
   struct Case {
     bool bt601;
