@@ -63,46 +63,32 @@ RangeUnpackFormat randomRangeFormat(Rng& rng, int& depth, const int32_t*& level)
   return fmt;
 }
 
-// Range-scaled 4:2:2 pairs in both pair orders.
-Check<RangeUnpackKernel> rangeCheck() {
-  return [](RangeUnpackKernel ref, RangeUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
+// Range-scaled 4:2:2 pairs: Cb Y Cr Y in both pair orders, or Cb Y A Cr Y A
+// with alpha read or not and bit 0 dropped or kept; the precise rule too.
+Check<RangeUnpackKernel> rangePairCheck(bool alphaPairs) {
+  return [=](RangeUnpackKernel ref, RangeUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
     int depth;
     const int32_t* v;
     RangeUnpackFormat fmt = randomRangeFormat(rng, depth, v);
-    fmt.chromaFirst = rng.coin();
+    if (alphaPairs)
+      fmt.clearLowBit = rng.coin();
+    else
+      fmt.chromaFirst = rng.coin();
     const size_t pairs = rng.count(mode, 70, 960);
-    const std::vector<uint8_t> src = rng.bytes(pairs * 8, mode);
-    LineTwins out(2 * pairs, pairs, false, rng);
+    // Exactly the bytes read: an over-read leaves the allocation.
+    const std::vector<uint8_t> src = rng.bytes(pairs * (alphaPairs ? 12 : 8), mode);
+    LineTwins out(2 * pairs, pairs, alphaPairs && rng.coin(), rng);
     eachSide(ref, test, repeat, [&](RangeUnpackKernel f, int s) { f(src.data(), pairs, fmt, out.out(s)); });
     return out.diff(params("pairs", pairs, "depth", depth, "form", int(fmt.form), "precise", fmt.precise,
+                           "chromaFirst", fmt.chromaFirst, "clearLowBit", fmt.clearLowBit, "alpha", out.alpha,
                            "black", v[0], "white", v[1], "excursion", v[2]));
   };
 }
 
 const bool kRange422 =
-    add<ReaderKernelTables>("reader", "range422Line", &ReaderKernels::range422Line, rangeCheck());
-
-// Range-scaled Cb Y A Cr Y A pairs: alpha read or not, bit 0 dropped or kept,
-// the precise rule too.
-Check<RangeUnpackKernel> rangeAlphaCheck() {
-  return [](RangeUnpackKernel ref, RangeUnpackKernel test, Rng& rng, const Mode& mode, int repeat) {
-    int depth;
-    const int32_t* v;
-    RangeUnpackFormat fmt = randomRangeFormat(rng, depth, v);
-    fmt.clearLowBit = rng.coin();
-    const size_t pairs = rng.count(mode, 70, 960);
-    // Exactly the bytes read: an over-read leaves the allocation.
-    const std::vector<uint8_t> src = rng.bytes(pairs * 12, mode);
-    LineTwins out(2 * pairs, pairs, rng.coin(), rng);
-    eachSide(ref, test, repeat, [&](RangeUnpackKernel f, int s) { f(src.data(), pairs, fmt, out.out(s)); });
-    return out.diff(params("pairs", pairs, "depth", depth, "form", int(fmt.form), "precise", fmt.precise,
-                           "clearLowBit", fmt.clearLowBit, "alpha", out.alpha, "black", v[0], "white", v[1],
-                           "excursion", v[2]));
-  };
-}
-
+    add<ReaderKernelTables>("reader", "range422Line", &ReaderKernels::range422Line, rangePairCheck(false));
 const bool kRange422Alpha =
-    add<ReaderKernelTables>("reader", "range422AlphaLine", &ReaderKernels::range422AlphaLine, rangeAlphaCheck());
+    add<ReaderKernelTables>("reader", "range422AlphaLine", &ReaderKernels::range422AlphaLine, rangePairCheck(true));
 
 // Range-scaled 4:4:4 pixels: three or four samples, the readers' sample
 // orders, alpha read or not, bit 0 dropped or kept, the precise rule too.
