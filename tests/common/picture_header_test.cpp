@@ -28,6 +28,11 @@ void expectHeader(const std::vector<uint8_t>& h, const std::vector<std::pair<siz
   for (size_t i = 0; i < h.size(); ++i) EXPECT_EQ(h[i], expected[i]) << "byte " << i;
 }
 
+// The listed bytes of the header hold these values (the others are not looked at).
+void expectBytes(const std::vector<uint8_t>& h, const std::vector<std::pair<size_t, uint8_t>>& listed) {
+  for (auto [at, value] : listed) EXPECT_EQ(h[at], value) << "byte " << at;
+}
+
 TEST(PictureHeader, Id1235ByteForByte) {
   const uint32_t size = pictureHeaderBytes(1080, 68);
   ASSERT_EQ(size, 640u);
@@ -51,14 +56,7 @@ TEST(PictureHeader, FieldsFlagsAndExtraValues) {
   f.macroblockRows = 34;
   std::vector<uint8_t> h(640);
   writePictureHeader(h.data(), 640, f);
-  EXPECT_EQ(h[5], 0x03);
-  EXPECT_EQ(h[6], 0x90);
-  EXPECT_EQ(h[24], 0x02);
-  EXPECT_EQ(h[25], 0x1C);
-  EXPECT_EQ(h[34], 0x8C);
-  EXPECT_EQ(h[44], 0x00);
-  EXPECT_EQ(h[362], 0x00);
-  EXPECT_EQ(h[363], 0x8C);
+  expectBytes(h, {{5, 0x03}, {6, 0x90}, {24, 0x02}, {25, 0x1C}, {34, 0x8C}, {44, 0x00}, {362, 0x00}, {363, 0x8C}});
 
   // A resolution-independent frame: unpadded flag, alpha flags, 10-bit extras, 4:4:4 RGB.
   PictureHeaderFields r = fields1235();
@@ -74,14 +72,7 @@ TEST(PictureHeader, FieldsFlagsAndExtraValues) {
   r.colourCode = 1;
   r.depthCode = 3;
   writePictureHeader(h.data(), 640, r);
-  EXPECT_EQ(h[4], 3);
-  EXPECT_EQ(h[5], 0x11);
-  EXPECT_EQ(h[7], 0xA5);
-  EXPECT_EQ(h[28], 0x0D);
-  EXPECT_EQ(h[31], 0xFF);
-  EXPECT_EQ(h[32], 0x55);
-  EXPECT_EQ(h[33], 0x78);
-  EXPECT_EQ(h[44], 0xC1);
+  expectBytes(h, {{4, 3}, {5, 0x11}, {7, 0xA5}, {28, 0x0D}, {31, 0xFF}, {32, 0x55}, {33, 0x78}, {44, 0xC1}});
 }
 
 TEST(PictureHeader, SizeRule) {
