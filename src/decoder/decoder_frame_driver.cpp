@@ -65,26 +65,52 @@ void PoolSliceJobExecutor::runSliceJobs(std::span<SliceJobContext> contexts) {
 
 uint32_t decodeSliceJob(void* argument) {
   auto* context = static_cast<SliceJobContext*>(argument);
-  if (context == nullptr || !context->bandJob) return 0;
+  if (context == nullptr || !context->bandJob || context->claim == nullptr) return 0;
   BandJob& job = *context->bandJob;
+  SliceClaim& claim = *context->claim;
+  uint32_t field = 0;
   try {
-    const uint32_t rows = job.rowCount;
+    const uint32_t rows = claim.rowsPerField;
+    const uint32_t total = rows * claim.fieldCount;
+    uint32_t current = UINT32_MAX;  // the field the band job is set up for
     uint32_t r = 0;
-    while (r < rows) {
+    while (r < total) {
       uint32_t expected = r;
-      if (!context->rowCounter->compare_exchange_strong(expected, r + 1)) {
+      if (!claim.next.compare_exchange_strong(expected, r + 1)) {
         r = expected;
         continue;
       }
-      job.rowIndex = static_cast<uint16_t>(r);
-      job.partialBand = (r + 1 == rows && job.padLines != 0) ? 1 : 0;
-      int32_t status = job.run();
-      context->status = status;
-      if (status != 0) break;
+      field = r / rows;
+      const uint32_t row = r % rows;
+      if (field > claim.failedField.load(std::memory_order_relaxed)) break;
+      if (field != current) {
+        const SliceFieldPass& pass = claim.fields[field];
+        job.sliceOffsets = pass.sliceOffsets;
+        job.frameData = pass.frameData;
+        job.frameDataBytes = pass.frameDataBytes;
+        job.destination = pass.destination;
+        job.fieldIndex = pass.fieldIndex;
+        job.rgbCoded = pass.rgbCoded;
+        job.alphaDepth = pass.alphaDepth;
+        current = field;
+      }
+      job.rowIndex = static_cast<uint16_t>(row);
+      job.partialBand = (row + 1 == rows && job.padLines != 0) ? 1 : 0;
+      const int32_t status = job.run();
+      if (status != 0) {
+        context->status = status;
+        break;
+      }
       ++r;
     }
   } catch (...) {
     context->status = CodecFatalException;
+  }
+  if (context->status != 0) {
+    context->failedField = field;
+    uint32_t seen = claim.failedField.load(std::memory_order_relaxed);
+    while (field < seen && !claim.failedField.compare_exchange_weak(seen, field, std::memory_order_relaxed)) {
+    }
   }
   // Rows may have been written with non-temporal stores: make them visible
   // before the completion is signalled.
@@ -154,6 +180,10 @@ int32_t decodeCompressedFrame(const DecoderFrameSetup& setup, std::span<SliceJob
   const uint32_t pictureLines = setup.frameCoded ? setup.codedLines : setup.codedLines / 2;
   const uint32_t padLines = 16 * setup.macroblockRows - pictureLines;
 
+  // Every field is checked before any row is decoded; then the rows of both
+  // fields are claimed from one counter, so that the workers stay busy across
+  // the change of field instead of waiting for the first field's last row.
+  SliceFieldPass fields[2];
   for (unsigned p = 0; p < passCount; ++p) {
     const Pass& pass = passes[p];
     if (pass.codedOffset >= compressedSize) return CodecErrorInBitStream;
@@ -196,56 +226,81 @@ int32_t decodeCompressedFrame(const DecoderFrameSetup& setup, std::span<SliceJob
       if (trailer != expected) return CodecCrcNotOk;
     }
 
-    std::atomic<uint32_t> rowCounter{0};
-    for (uint32_t i = 0; i < workers; ++i) {
-      SliceJobContext& c = contexts[i];
-      c.rowCounter = &rowCounter;
-      c.status = 0;
-      if (!c.bandJob) return CodecInitializationFailed;
-      BandJob& job = *c.bandJob;
-      fillScanWeights(setup.lumaWeights, job.lumaScanWeights);
-      fillScanWeights(setup.chromaWeights, job.chromaScanWeights);
-      job.rowBytes = setup.rowBytes;
-      job.chromaRowBytes = setup.rowBytes2;
-      job.interfieldGap = setup.interfieldGap;
-      job.lastStatus = 0;
-      job.coefficientBuffer = static_cast<int16_t*>(c.rowSamples.pointer);
-      job.sliceOffsets = header.rowTable;
-      job.frameData = field + header.headerSize;
-      job.frameDataBytes = dataBytes;
-      job.destination = pass.outputOffset < outputSize ? output + pass.outputOffset : output + outputSize;
-      job.destinationEnd = output + outputSize;
-      job.bytesPerPixel = setup.bytesPerPixel;
-      job.record = setup.record;
-      job.frameLayout = setup.frameLayout;
-      job.scale = setup.scale;
-      job.fieldIndex = static_cast<uint8_t>(p);
-      job.resample = setup.outputWidth != setup.codedWidth ? 1 : 0;
-      job.lineBuffer = static_cast<int16_t*>(c.rowSamples2.pointer);
-      job.outputLines = setup.outputLines;
-      job.outputWidth = setup.outputWidth;
-      job.padLines = padLines;
-      job.rowCount = setup.macroblockRows;
-      job.macroblocksPerRow = setup.macroblockColumns;
-      job.rgbCoded = header.rgbCoded ? 1 : 0;
-      job.alphaPresent = setup.alpha;
-      job.alphaLossless = setup.losslessAlpha;
-      job.alphaWanted = setup.decodeAlpha;
-      job.alphaBuffer = setup.alpha && setup.decodeAlpha ? static_cast<int16_t*>(c.alphaSamples.pointer) : nullptr;
-      // Lossless alpha is coded at the stream's depth, whatever the raster's.
-      job.alphaDepth = static_cast<uint8_t>(header.depthCode == 3 ? 12 : header.depthCode == 2 ? 10 : 8);
-    }
+    SliceFieldPass& f = fields[p];
+    f.sliceOffsets = header.rowTable;
+    f.frameData = field + header.headerSize;
+    f.frameDataBytes = dataBytes;
+    f.destination = pass.outputOffset < outputSize ? output + pass.outputOffset : output + outputSize;
+    f.fieldIndex = static_cast<uint8_t>(p);
+    f.rgbCoded = header.rgbCoded ? 1 : 0;
+    // Lossless alpha is coded at the stream's depth, whatever the raster's.
+    f.alphaDepth = static_cast<uint8_t>(header.depthCode == 3 ? 12 : header.depthCode == 2 ? 10 : 8);
+  }
 
-    if (workers == 1) {
-      decodeSliceJob(&contexts[0]);
-    } else {
-      executor->runSliceJobs(contexts.first(workers));
-    }
-    for (uint32_t i = 0; i < workers; ++i) {
-      contexts[i].rowCounter = nullptr;
-      if (contexts[i].status != 0) return contexts[i].status;
+  SliceClaim claim;
+  claim.fields = fields;
+  claim.fieldCount = passCount;
+  claim.rowsPerField = setup.macroblockRows;
+  for (uint32_t i = 0; i < workers; ++i) {
+    SliceJobContext& c = contexts[i];
+    c.claim = &claim;
+    c.status = 0;
+    c.failedField = 0;
+    if (!c.bandJob) return CodecInitializationFailed;
+    BandJob& job = *c.bandJob;
+    fillScanWeights(setup.lumaWeights, job.lumaScanWeights);
+    fillScanWeights(setup.chromaWeights, job.chromaScanWeights);
+    job.rowBytes = setup.rowBytes;
+    job.chromaRowBytes = setup.rowBytes2;
+    job.interfieldGap = setup.interfieldGap;
+    job.lastStatus = 0;
+    job.coefficientBuffer = static_cast<int16_t*>(c.rowSamples.pointer);
+    job.destinationEnd = output + outputSize;
+    job.bytesPerPixel = setup.bytesPerPixel;
+    job.record = setup.record;
+    job.frameLayout = setup.frameLayout;
+    job.scale = setup.scale;
+    job.resample = setup.outputWidth != setup.codedWidth ? 1 : 0;
+    job.lineBuffer = static_cast<int16_t*>(c.rowSamples2.pointer);
+    job.outputLines = setup.outputLines;
+    job.outputWidth = setup.outputWidth;
+    job.padLines = padLines;
+    job.rowCount = setup.macroblockRows;
+    job.macroblocksPerRow = setup.macroblockColumns;
+    job.alphaPresent = setup.alpha;
+    job.alphaLossless = setup.losslessAlpha;
+    job.alphaWanted = setup.decodeAlpha;
+    job.alphaBuffer = setup.alpha && setup.decodeAlpha ? static_cast<int16_t*>(c.alphaSamples.pointer) : nullptr;
+    // Set up for field 0 (the worker switches as it claims rows), so that a
+    // worker that claims no row still holds the frame's pointers.
+    job.sliceOffsets = fields[0].sliceOffsets;
+    job.frameData = fields[0].frameData;
+    job.frameDataBytes = fields[0].frameDataBytes;
+    job.destination = fields[0].destination;
+    job.fieldIndex = fields[0].fieldIndex;
+    job.rgbCoded = fields[0].rgbCoded;
+    job.alphaDepth = fields[0].alphaDepth;
+  }
+
+  if (workers == 1) {
+    decodeSliceJob(&contexts[0]);
+  } else {
+    executor->runSliceJobs(contexts.first(workers));
+  }
+  // The failure of the earliest field wins (a frame fails as it did when its
+  // fields were decoded one after the other), and within it the lowest
+  // context's.
+  int32_t status = 0;
+  uint32_t statusField = UINT32_MAX;
+  for (uint32_t i = 0; i < workers; ++i) {
+    SliceJobContext& c = contexts[i];
+    c.claim = nullptr;
+    if (c.status != 0 && c.failedField < statusField) {
+      status = c.status;
+      statusField = c.failedField;
     }
   }
+  if (status != 0) return status;
   storeFence();
   return CodecSuccess;
 }

@@ -87,6 +87,18 @@ int32_t ExactCountJob::execute(JobRecord& record) {
   return 0;
 }
 
+int32_t FinalChoiceJob::execute(JobRecord& record) {
+  const CountJobParams* p = paramsOf<CountJobParams>(record);
+  if (!p) return record.fail(CodecNoInitialization);
+  search_.configure(work_.rowsPerField, work_.mbPerRow, work_.alpha);
+  const SelectionArrays a = work_.fieldArrays(p->field);
+  const int32_t status = prepareSecondSearch(search_, work_.coding, a, p->jobCount);
+  if (status != 0) return record.fail(status);
+  applyChoice(search_, a, p->first, p->end, work_.secondLambdas.data() + size_t{p->field} * p->jobCount);
+  record.succeed();
+  return 0;
+}
+
 int32_t MacroblockVlcJob::execute(JobRecord& record) {
   const VlcJobParams* p = paramsOf<VlcJobParams>(record);
   if (!p || !p->output) return record.fail(CodecNoInitialization);

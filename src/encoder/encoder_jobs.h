@@ -75,6 +75,18 @@ class ExactCountJob final : public JobWorker {
   QuantiserSearch search_;
 };
 
+// Final choice phase: a contiguous range of one field's macroblocks takes its
+// index at its share's second λ, with its exact bits.
+class FinalChoiceJob final : public JobWorker {
+ public:
+  explicit FinalChoiceJob(FrameWork& work) : work_(work) {}
+  int32_t execute(JobRecord& record) override;
+
+ private:
+  FrameWork& work_;
+  QuantiserSearch search_;
+};
+
 // Last phase: entropy coding of a band of rows at the places the row sizing fixed.
 struct VlcJobParams {
   uint8_t* output = nullptr;  // the frame

@@ -69,7 +69,7 @@ int32_t FrameEncoder::setThreadCount(uint32_t count) {
     return 0;
   }
   try {
-    std::vector<std::unique_ptr<JobWorker>> transform, selection, counting, coding;
+    std::vector<std::unique_ptr<JobWorker>> transform, selection, counting, final, coding;
     for (uint32_t i = 0; i < n; ++i) {
       auto source = sourceFactory_();
       if (!source) return CodecNoInitialization;
@@ -77,12 +77,14 @@ int32_t FrameEncoder::setThreadCount(uint32_t count) {
       transform.push_back(std::make_unique<MacroblockTransformJob>(work_, std::move(source)));
       selection.push_back(std::make_unique<QuantiserSelectionJob>(work_));
       counting.push_back(std::make_unique<ExactCountJob>(work_));
+      final.push_back(std::make_unique<FinalChoiceJob>(work_));
       coding.push_back(std::make_unique<MacroblockVlcJob>(work_));
     }
     if (manager_->setThreadCount(n) != 0) return CodecMemoryAllocationError;
     transformJobs_ = std::move(transform);
     selectionJobs_ = std::move(selection);
     countJobs_ = std::move(counting);
+    finalJobs_ = std::move(final);
     codingJobs_ = std::move(coding);
   } catch (const std::bad_alloc&) {
     return CodecMemoryAllocationError;
@@ -92,28 +94,20 @@ int32_t FrameEncoder::setThreadCount(uint32_t count) {
 }
 
 int32_t FrameEncoder::buildJobs() {
-  // T transform and coding jobs per frame, T / fields per field; the rows of
-  // a field are split into that many bands, the first ones a row longer.
+  // One transform and one coding job per macroblock row, field 0's rows
+  // first: rows cost about the same, and with one row a job the threads end
+  // a phase at most one row apart.
   const uint32_t fields = setup_.fields;
   const uint32_t rows = setup_.rowsPerField;
-  const uint32_t bands = std::min(std::max<uint32_t>(1, std::min(threads_, getMaxJobCount()) / fields), rows);
-  rowsTable_.clear();
-  jobFirstRow_.clear();
-  for (uint32_t f = 0; f < fields; ++f) {
-    uint32_t first = f * rows;
-    for (uint32_t j = 0; j < bands; ++j) {
-      const uint32_t count = rows / bands + (j < rows % bands ? 1 : 0);
-      rowsTable_.push_back(static_cast<uint16_t>(count));
-      jobFirstRow_.push_back(first);
-      first += count;
-    }
-  }
-  transformParams_.assign(rowsTable_.size(), TransformJobParams{});
-  codingParams_.assign(rowsTable_.size(), VlcJobParams{});
-  // Selection: a fixed number of interleaved shares per field, each with an
-  // equal part of the field's budget, for both searches.
-  const uint32_t perField = std::min(kSelectionJobsPerField, rows);
   try {
+    rowsTable_.assign(size_t{fields} * rows, 1);
+    jobFirstRow_.resize(rowsTable_.size());
+    for (uint32_t r = 0; r < jobFirstRow_.size(); ++r) jobFirstRow_[r] = r;
+    transformParams_.assign(rowsTable_.size(), TransformJobParams{});
+    codingParams_.assign(rowsTable_.size(), VlcJobParams{});
+    // Selection: a fixed number of interleaved shares per field, each with an
+    // equal part of the field's budget, for both searches.
+    const uint32_t perField = std::min(kSelectionJobsPerField, rows);
     firstSearchParams_.assign(size_t{perField} * fields, SelectionJobParams{});
     countParams_.clear();
     work_.firstLambdas.assign(firstSearchParams_.size(), 0.0);
@@ -126,20 +120,21 @@ int32_t FrameEncoder::buildJobs() {
     }
     secondSearchParams_ = firstSearchParams_;
     for (SelectionJobParams& p : secondSearchParams_) p.pass = 2;
-    // The per-macroblock work in contiguous ranges, one per thread, split at
-    // multiples of 32 macroblocks so that no two jobs write one cache line
-    // of the per-macroblock arrays.
+    // The per-macroblock work in contiguous ranges of a fixed size, the
+    // same for every thread count.
     const uint32_t selected = static_cast<uint32_t>(work_.fieldArrays(0).pictureMacroblocks) * (work_.alpha ? 2 : 1);
-    const uint32_t ranges = std::max<uint32_t>(1, threads_ / fields);
     for (uint32_t f = 0; f < fields; ++f) {
-      uint32_t first = 0;
-      for (uint32_t j = 0; j < ranges; ++j) {
-        uint32_t end = j + 1 == ranges ? selected : static_cast<uint32_t>(uint64_t{selected} * (j + 1) / ranges / 32 * 32);
-        end = std::max(end, first);
-        if (end > first) countParams_.push_back(CountJobParams{f, first, end, perField});
-        first = end;
+      for (uint32_t first = 0; first < selected; first += kSelectionRangeMacroblocks) {
+        countParams_.push_back(CountJobParams{f, first, std::min(selected, first + kSelectionRangeMacroblocks), perField});
       }
     }
+    finalParams_ = countParams_;
+    bindPhase(transformPhase_, transformParams_, transformJobs_);
+    bindPhase(firstSearchPhase_, firstSearchParams_, selectionJobs_);
+    bindPhase(countPhase_, countParams_, countJobs_);
+    bindPhase(secondSearchPhase_, secondSearchParams_, selectionJobs_);
+    bindPhase(finalPhase_, finalParams_, finalJobs_);
+    bindPhase(codingPhase_, codingParams_, codingJobs_);
   } catch (const std::bad_alloc&) {
     return CodecMemoryAllocationError;
   }
@@ -147,26 +142,31 @@ int32_t FrameEncoder::buildJobs() {
 }
 
 template <typename Params>
-int32_t FrameEncoder::runPhase(JobList& list, std::vector<Params>& params,
-                               const std::vector<std::unique_ptr<JobWorker>>& workers) {
-  if (params.empty()) return 0;
-  if (records_.size() < params.size()) records_.resize(params.size());
+void FrameEncoder::bindPhase(Phase& phase, std::vector<Params>& params,
+                             const std::vector<std::unique_ptr<JobWorker>>& workers) {
+  phase.list.clear();
+  phase.records.assign(params.size(), JobRecord{});
   std::vector<JobRecord*> records(params.size());
   std::vector<JobWorker*> handlers;
   for (size_t i = 0; i < params.size(); ++i) {
-    records_[i] = JobRecord{};
-    records_[i].setIndex(static_cast<uint32_t>(i));
-    records_[i].setParams(&params[i]);
-    records[i] = &records_[i];
+    phase.records[i].setIndex(static_cast<uint32_t>(i));
+    phase.records[i].setParams(&params[i]);
+    records[i] = &phase.records[i];
   }
   for (const auto& w : workers) handlers.push_back(w.get());
-  list.clear();
-  list.addRecords(records.data(), records.size());
-  list.addWorkers(handlers.data(), handlers.size());
-  list.prepare();
-  int32_t status = manager_->submit(&list);
+  phase.list.addRecords(records.data(), records.size());
+  phase.list.addWorkers(handlers.data(), handlers.size());
+}
+
+int32_t FrameEncoder::runPhase(Phase& phase) {
+  if (phase.records.empty()) return 0;
+  // A failure's message belongs to the frame that failed.
+  for (JobRecord& r : phase.records)
+    if (r.message()[0] != 0) r.setMessage("");
+  phase.list.prepare();
+  int32_t status = manager_->submit(&phase.list);
   const int32_t waited = status == 0 ? manager_->wait(JobListManager::kRunAll) : status;
-  status = list.firstErrorCode();
+  status = phase.list.firstErrorCode();
   if (status == 0 && waited != 0) status = CodecFatalException;
   return status;
 }
@@ -174,14 +174,8 @@ int32_t FrameEncoder::runPhase(JobList& list, std::vector<Params>& params,
 int32_t FrameEncoder::layoutFields(uint8_t* output) {
   const uint32_t rows = setup_.rowsPerField;
   const uint32_t share = setup_.fields == 1 ? setup_.frameBytes : setup_.frameBytes / 2;
-  const uint32_t perField = std::min(kSelectionJobsPerField, rows);
   for (uint32_t f = 0; f < setup_.fields; ++f) {
     const SelectionArrays a = work_.fieldArrays(f);
-    // The final choice of every macroblock at its share's second λ.
-    finalSearch_.configure(rows, setup_.mbPerRow, work_.alpha);
-    if (const int32_t s = prepareSecondSearch(finalSearch_, work_.coding, a, perField); s != 0) return s;
-    applyChoice(finalSearch_, a, 0, a.pictureMacroblocks * (work_.alpha ? 2 : 1),
-                work_.secondLambdas.data() + size_t{f} * perField);
     FieldLayoutInput in;
     in.rows = rows;
     in.mbPerRow = setup_.mbPerRow;
@@ -254,12 +248,13 @@ int32_t FrameEncoder::encodeFrame(const uint8_t* input, uint8_t* output, uint32_
     transformParams_[j] = TransformJobParams{input, jobFirstRow_[j], rowsTable_[j]};
     codingParams_[j] = VlcJobParams{output, jobFirstRow_[j], rowsTable_[j], headerBytes_, setup_.frameBytes / 2};
   }
-  int32_t status = runPhase(transformList_, transformParams_, transformJobs_);
-  if (status == 0) status = runPhase(selectionList_, firstSearchParams_, selectionJobs_);
-  if (status == 0) status = runPhase(countList_, countParams_, countJobs_);
-  if (status == 0) status = runPhase(selectionList_, secondSearchParams_, selectionJobs_);
+  int32_t status = runPhase(transformPhase_);
+  if (status == 0) status = runPhase(firstSearchPhase_);
+  if (status == 0) status = runPhase(countPhase_);
+  if (status == 0) status = runPhase(secondSearchPhase_);
+  if (status == 0) status = runPhase(finalPhase_);
   if (status == 0) status = layoutFields(output);
-  if (status == 0) status = runPhase(codingList_, codingParams_, codingJobs_);
+  if (status == 0) status = runPhase(codingPhase_);
   if (status == 0) status = closeFields(output, outSize);
   return status;
 }

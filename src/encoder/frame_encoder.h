@@ -2,14 +2,17 @@
 //
 // Per frame it runs the job phases one after another: macroblock transform
 // with the bit-cost estimates and the lossless coding of an alpha plane (one
-// job per band of macroblock rows); quantiser selection in three phases (the
-// first λ of each interleaved share of every field, each share with an equal
-// part of the field's bit budget; the first choice and exact counts of
-// contiguous ranges of macroblocks, one job per thread; the second λ of each
-// share); the final choice and row sizing with requantisation until each
-// field fits its share of the frame; and entropy coding (one job per band of
-// rows, each row at the place the sizing fixed). Each field then ends with
-// zero padding and its trailer.
+// job per macroblock row); quantiser selection in four phases (the first λ
+// of each interleaved share of every field, each share with an equal part of
+// the field's bit budget; the first choice and exact counts of contiguous
+// ranges of macroblocks; the second λ of each share; the final choice of the
+// same ranges); the row sizing with requantisation until each field fits its
+// share of the frame; and entropy coding (one job per row, each row at the
+// place the sizing fixed). Each field then ends with zero padding and its
+// trailer. The jobs of a phase are many and small, so that the manager's
+// threads, each taking the next job as it ends one, finish a phase together
+// whatever their number; no job's result depends on which thread runs it or
+// on how many jobs there are.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +36,14 @@ constexpr uint32_t kMaxEncodeThreads = 48;
 
 // Selection shares per field, each with its own λ. Fixed, so that the chosen
 // quantisers (and the coded bytes) do not depend on the number of threads;
-// the per-macroblock work of the selection is split by thread count instead.
+// the per-macroblock work of the selection is split into ranges instead.
 constexpr uint32_t kSelectionJobsPerField = 8;
+
+// Macroblocks of one range of the selection's per-macroblock phases: a
+// multiple of 32, so that no two jobs write one cache line of the
+// per-macroblock arrays, and small enough that the last ranges of a phase
+// end close together.
+constexpr uint32_t kSelectionRangeMacroblocks = 64;
 
 // What the encoder handle hands over at configuration.
 struct EncoderConfig {
@@ -116,13 +125,23 @@ class FrameEncoder {
   uint32_t headerBytes() const { return headerBytes_; }
   // Rows of each transform and entropy job, field 0's jobs first.
   const std::vector<uint16_t>& rowsTable() const { return rowsTable_; }
+  // Jobs of the selection's per-macroblock phases (counting and final choice).
+  size_t rangeJobCount() const { return countParams_.size(); }
   // Requantisation passes the last frame needed, per field.
   const std::vector<unsigned>& requantisationPasses() const { return passes_; }
 
  private:
+  // The records and list of one phase, bound once to the phase's parameters
+  // and workers and run again for every frame.
+  struct Phase {
+    JobList list;
+    std::vector<JobRecord> records;
+  };
+
   int32_t buildJobs();
   template <typename Params>
-  int32_t runPhase(JobList& list, std::vector<Params>& params, const std::vector<std::unique_ptr<JobWorker>>& workers);
+  void bindPhase(Phase& phase, std::vector<Params>& params, const std::vector<std::unique_ptr<JobWorker>>& workers);
+  int32_t runPhase(Phase& phase);
   int32_t layoutFields(uint8_t* output);
   int32_t closeFields(uint8_t* output, uint32_t* outSize);
 
@@ -136,13 +155,11 @@ class FrameEncoder {
   std::vector<uint32_t> jobFirstRow_;  // frame row of each transform and coding job's first row
 
   std::unique_ptr<JobListManager> manager_;
-  JobList transformList_, selectionList_, countList_, codingList_;
-  std::vector<JobRecord> records_;
-  std::vector<std::unique_ptr<JobWorker>> transformJobs_, selectionJobs_, countJobs_, codingJobs_;
+  Phase transformPhase_, firstSearchPhase_, countPhase_, secondSearchPhase_, finalPhase_, codingPhase_;
+  std::vector<std::unique_ptr<JobWorker>> transformJobs_, selectionJobs_, countJobs_, finalJobs_, codingJobs_;
   std::vector<TransformJobParams> transformParams_;
   std::vector<SelectionJobParams> firstSearchParams_, secondSearchParams_;
-  std::vector<CountJobParams> countParams_;
-  QuantiserSearch finalSearch_;
+  std::vector<CountJobParams> countParams_, finalParams_;
   std::vector<VlcJobParams> codingParams_;
   std::vector<uint32_t> codedBytes_;
   std::vector<unsigned> passes_;

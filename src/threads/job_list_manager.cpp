@@ -1,11 +1,22 @@
 #include "threads/job_list_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
+#include "threads/os/spin_wait.h"
+
 namespace kelzi {
 
-JobListManager::JobListManager() = default;
+namespace {
+
+// How long the caller looks for the end of a run's last jobs once a thread
+// has run dry: about the length of one job of the encoder's phases.
+constexpr int64_t kTailSpinMicroseconds = 300;
+
+}  // namespace
+
+JobListManager::JobListManager() : dryEvent_(dryGroup_.createEvent(false, false)) {}
 
 JobListManager::~JobListManager() {
   for (auto& t : threads_) t.reset();  // each joins its thread, in index order
@@ -91,48 +102,68 @@ bool JobListManager::collect(uint32_t i) {
   return a.record->getStatus() == kJobDone;
 }
 
+bool JobListManager::takeJobFor(uint32_t i) {
+  if (runStopped_) return false;
+  JobRecord* record = nullptr;
+  JobWorker* worker = nullptr;
+  if (jobList_->takeNextJob(&record, &worker) != 0 || record == nullptr || worker == nullptr) return false;
+  JobAssignment& a = *assignments_[i];
+  a = JobAssignment{record, worker, threadEvents_[i], i};
+  if (worker->prepare(*record) != 0) {
+    runFailed_ = runReport_ = runStopped_ = true;
+    return false;
+  }
+  return true;
+}
+
 int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   if (state_ != kIdle || jobList_ == nullptr) return kFailed;
   state_ = kRunning;
   for (auto& a : assignments_) *a = JobAssignment{};
+  const uint32_t threads = std::min<uint32_t>(static_cast<uint32_t>(threadEvents_.size()),
+                                              static_cast<uint32_t>(threads_.size()));
 
-  bool failed = false;
-  bool report = false;
-  for (;;) {
-    // The lowest-numbered free thread comes first.
-    os::OsEvent* e = doneEvents_.waitAny();
-    if (e == nullptr) {
-      failed = true;
-      break;
-    }
-    uint32_t i = eventToThread_.at(e);
-    if (!collect(i)) {
-      failed = true;
-      if (mode != kRunAll) break;
-    }
-    JobRecord* record = nullptr;
-    JobWorker* worker = nullptr;
-    if (jobList_->takeNextJob(&record, &worker) != 0 || record == nullptr || worker == nullptr)
-      break;
-    JobAssignment& a = *assignments_[i];
-    a = JobAssignment{record, worker, threadEvents_[i], i};
-    if (worker->prepare(*record) != 0) {
-      failed = report = true;
-      break;
-    }
+  // Every thread's first job is taken before any is handed over, so the
+  // lowest-numbered threads get the first records whatever runs first.
+  uint32_t taken = 0;
+  {
+    os::OsLock hold(runLock_);
+    runMode_ = mode;
+    runFailed_ = runReport_ = runStopped_ = runDry_ = false;
+    dryEvent_->reset();
+    while (taken < threads && takeJobFor(taken)) ++taken;
+    // A record left pending with no worker free is not an error here: the
+    // threads take it when their workers come back. A failed preparation
+    // stays in its thread's assignment, not submitted, for the report.
+  }
+  for (uint32_t i = 0; i < taken; ++i) {
     threadEvents_[i]->reset();
-    if (threads_[i]->submit(&a) != 0) {
+    outstanding_.fetch_add(1, std::memory_order_relaxed);
+    if (threads_[i]->submit(assignments_[i].get()) != 0) {
+      outstanding_.fetch_sub(1, std::memory_order_relaxed);
       threadEvents_[i]->set();  // the thread will never signal it
-      failed = report = true;
-      break;
+      os::OsLock hold(runLock_);
+      runFailed_ = runReport_ = runStopped_ = true;
     }
   }
 
   // Drain: whatever happened, every job handed out has ended before the run
-  // does, so no job still writes a record or the caller's data.
+  // does, so no job still writes a record or the caller's data. The caller
+  // sleeps until a thread runs dry, then looks for the end of the last jobs.
+  if (outstanding_.load(std::memory_order_acquire) != 0) {
+    dryGroup_.wait(dryEvent_);
+    os::spinUntil([this] { return outstanding_.load(std::memory_order_acquire) == 0; }, kTailSpinMicroseconds);
+  }
   doneEvents_.waitAll();
-  for (uint32_t i = 0; i < assignments_.size(); ++i)
-    if (!collect(i)) failed = true;
+  bool failed = false;
+  bool report = false;
+  {
+    os::OsLock hold(runLock_);
+    failed = runFailed_;
+    report = runReport_;
+    for (uint32_t i = 0; i < assignments_.size(); ++i)
+      if (!collect(i)) failed = true;
+  }
   // Success means every record ran and succeeded, not just the last of each
   // thread.
   if (!jobList_->allDone()) failed = true;
@@ -157,20 +188,39 @@ int32_t JobListManager::reportErrors() {
 }
 
 int32_t JobListManager::executeJob(JobAssignment* assignment) {
-  JobRecord& record = *assignment->record;
-  // An exception must not leave the worker thread (it would end the process);
-  // it fails the job like any other error.
-  try {
-    assignment->worker->execute(record);
-  } catch (const std::bad_alloc&) {
-    record.fail(CodecMemoryAllocationError);
-  } catch (...) {
-    record.fail(CodecFatalException);
+  const uint32_t i = assignment->threadIndex;
+  for (;;) {
+    JobRecord& record = *assignment->record;
+    // An exception must not leave the worker thread (it would end the
+    // process); it fails the job like any other error.
+    try {
+      assignment->worker->execute(record);
+    } catch (const std::bad_alloc&) {
+      record.fail(CodecMemoryAllocationError);
+    } catch (...) {
+      record.fail(CodecFatalException);
+    }
+    // The worker goes back and the thread takes the next job itself.
+    os::OsLock hold(runLock_);
+    if (!collect(i)) {
+      runFailed_ = true;
+      if (runMode_ != kRunAll) runStopped_ = true;
+    }
+    if (!takeJobFor(i)) {
+      if (!runDry_) {
+        runDry_ = true;
+        dryEvent_->set();
+      }
+      break;
+    }
   }
   return 0;
 }
 
 int32_t JobListManager::jobFinished(JobAssignment* assignment) {
+  // The count first: the caller, seeing it at zero, still waits for the
+  // event, and nothing of the manager is touched after the event is set.
+  outstanding_.fetch_sub(1, std::memory_order_release);
   assignment->doneEvent->set();
   return 0;
 }

@@ -1,9 +1,12 @@
 // Runs one job list at a time on a fixed set of worker threads, handing out
 // jobs dynamically: whenever a thread is free it takes the next pending record
-// with the next free worker. All control operations are called from one
-// thread (the frame encoder's).
+// with the next free worker. The caller hands each thread its first job, in
+// thread order; from then on a thread that ends a job takes its next one
+// itself, under the manager's lock, without a round trip through the caller.
+// All control operations are called from one thread (the frame encoder's).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,6 +14,7 @@
 
 #include "threads/job_list.h"
 #include "threads/os/event_group.h"
+#include "threads/os/mutex.h"
 #include "threads/worker_thread.h"
 
 namespace kelzi {
@@ -57,6 +61,10 @@ class JobListManager final : public WorkerThreadOwner {
   void freeAllThreads();
   // Gives back the worker of each finished job; false when one did not succeed.
   bool collect(uint32_t thread);
+  // With runLock_ held: pairs the next pending record with a free worker in
+  // thread i's assignment and prepares it. False when nothing is to be run
+  // (none left, none free, the run stopped, or the preparation failed).
+  bool takeJobFor(uint32_t thread);
 
   std::vector<std::unique_ptr<WorkerThread>> threads_;
   uint32_t state_ = kIdle;
@@ -65,6 +73,22 @@ class JobListManager final : public WorkerThreadOwner {
   os::OsEventGroup doneEvents_;
   std::vector<os::OsEvent*> threadEvents_;
   std::map<const os::OsEvent*, uint32_t> eventToThread_;
+
+  // The run in progress. The list, the records it hands out and the flags are
+  // touched under runLock_ only, by the caller and the worker threads.
+  os::OsMutex runLock_;
+  uint32_t runMode_ = kStopAtFailure;
+  bool runFailed_ = false;
+  bool runReport_ = false;
+  bool runStopped_ = false;  // no further job is handed out
+  // Threads that hold a job of the run.
+  std::atomic<uint32_t> outstanding_{0};
+  // Set by the first thread that finds nothing left to take: from then on
+  // the run is in its last jobs, and the caller, woken by it, spins until
+  // they end rather than sleep through the end and be woken late.
+  bool runDry_ = false;
+  os::OsEventGroup dryGroup_;
+  os::OsEvent* dryEvent_ = nullptr;
 };
 
 }  // namespace kelzi

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "threads/os/spin_wait.h"
+
 namespace kelzi {
 namespace {
 
@@ -25,6 +27,7 @@ WorkerThread::WorkerThread()
 
 WorkerThread::~WorkerThread() {
   if (thread_) {
+    stopAsked_.store(true, std::memory_order_release);
     stopEvent_->set();
     thread_.reset();  // joins
   }
@@ -35,6 +38,8 @@ int32_t WorkerThread::start(uint32_t index) {
   if (state_.load() != kNotStarted) return errorCode_ = kNotFreeToCreate;
   jobEvent_->reset();
   stopEvent_->reset();
+  jobReady_.store(false);
+  stopAsked_.store(false);
   thread_ = os::OsThread::create(&WorkerThread::threadMain, this);
   if (!thread_) return errorCode_ = kCreateFailed;
   state_.store(kIdle);
@@ -44,6 +49,7 @@ int32_t WorkerThread::start(uint32_t index) {
 int32_t WorkerThread::stop() {
   if (state_.load() == kNotStarted) return errorCode_ = kNotFreeToDelete;
   if (thread_) {
+    stopAsked_.store(true, std::memory_order_release);
     stopEvent_->set();
     thread_.reset();  // joins
   }
@@ -60,6 +66,7 @@ int32_t WorkerThread::submit(JobAssignment* assignment) {
   if (state_.load() != kIdle) return errorCode_ = kNotFreeForJob;
   state_.store(kBusy);
   assignment_ = assignment;
+  jobReady_.store(true, std::memory_order_release);
   jobEvent_->set();
   return 0;
 }
@@ -77,6 +84,9 @@ uint32_t WorkerThread::threadMain(void* self) {
 
 void WorkerThread::loop() {
   for (;;) {
+    os::spinUntil([this] {
+      return jobReady_.load(std::memory_order_acquire) || stopAsked_.load(std::memory_order_acquire);
+    });
     os::OsEvent* woken = events_.waitAny();
     if (woken == stopEvent_) return;
     if (woken != jobEvent_) {
@@ -88,6 +98,7 @@ void WorkerThread::loop() {
     }
     // The assignment was stored before jobEvent was set, and the event's lock
     // orders the two.
+    jobReady_.store(false, std::memory_order_relaxed);
     JobAssignment* job = assignment_;
     lastResult_.store(owner_->executeJob(job));
     // Idle before the owner learns of the end, so it may hand over the next job

@@ -1,6 +1,8 @@
 // A long-lived worker thread of the job list manager: it sleeps on two events
 // (stop, new job), runs the job it is given through its owner and reports the
-// end back to the owner.
+// end back to the owner. After a job it looks for the next one for a short
+// while before it sleeps, so that the next phase of a frame, handed over a
+// few microseconds later, does not wait for the thread to be woken.
 #pragma once
 
 #include <atomic>
@@ -70,6 +72,10 @@ class WorkerThread {
   // Created first, so a thread that finds both set takes the stop.
   os::OsEvent* stopEvent_;
   os::OsEvent* jobEvent_;
+  // Set by submit before the job event, cleared when the thread takes the
+  // job: what the spinning thread looks at (the events need their lock).
+  std::atomic<bool> jobReady_{false};
+  std::atomic<bool> stopAsked_{false};
   std::atomic<int32_t> lastResult_{0};
   std::atomic<uint32_t> state_{kNotStarted};
   int32_t errorCode_ = 0;

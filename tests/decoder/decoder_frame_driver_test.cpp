@@ -40,13 +40,18 @@ class FakeBandJob final : public BandJob {
       log_.runs.push_back({id, fieldIndex, rowIndex, partialBand, destination - output_, frameData - frame_});
     }
     if (throwOnRow == rowIndex) throw std::runtime_error("row");
-    return rowIndex == failOnRow || rowIndex == failOnRow2 ? failStatus : 0;
+    if (rowIndex == failOnRow && (failField < 0 || failField == fieldIndex)) return failStatus;
+    if (rowIndex == failOnRow2 && (failField2 < 0 || failField2 == fieldIndex)) return failStatus2 ? failStatus2 : failStatus;
+    return 0;
   }
   int id = 0;
   int failOnRow = -1;
   int failOnRow2 = -1;
+  int failField = -1;   // the field failOnRow fails in; any when negative
+  int failField2 = -1;
   int throwOnRow = -1;
   int32_t failStatus = -5;
+  int32_t failStatus2 = 0;  // failOnRow2's status; failStatus when 0
 
  private:
   RunLog& log_;
@@ -338,14 +343,39 @@ TEST(FrameDriver, FailuresStopTheirWorkerAndReportTheLowestContext) {
     EXPECT_EQ(s, -40 - std::min(failed[0], failed[1]));
     EXPECT_EQ(rows.size(), 68u) << "the other workers finish the field";
   }
-  // An exception in a row becomes -15; on two fields the second is not run.
+  // An exception in a row becomes -15. One worker does not go on to the
+  // second field; several claim both fields' rows from one counter, so the
+  // others may have started rows of the second field, each once.
   for (uint32_t workers : {1u, 3u}) {
     Harness h(1241, false, 34, workers);
     std::vector<uint8_t> frame = makeFrame(1241, 2, 34);
     h.install(frame);
     for (uint32_t i = 0; i < workers; ++i) h.job(i).throwOnRow = 3;
     EXPECT_EQ(h.decode(frame), -15);
-    for (auto& r : h.log.runs) EXPECT_EQ(r.field, 0);
+    std::set<std::pair<int, int>> rows;
+    for (auto& r : h.log.runs) {
+      EXPECT_TRUE(rows.insert({r.field, r.row}).second) << "field " << int(r.field) << " row " << r.row;
+      if (workers == 1) {
+        EXPECT_EQ(r.field, 0);
+      }
+    }
+  }
+  // A failure in the first field wins over one in the second, whichever
+  // context meets which.
+  for (int trial = 0; trial < 20; ++trial) {
+    Harness h(1241, false, 34, 4);
+    std::vector<uint8_t> frame = makeFrame(1241, 2, 34);
+    h.install(frame);
+    for (int i = 0; i < 4; ++i) {
+      h.job(i).failOnRow = 33;
+      h.job(i).failField = 0;
+      h.job(i).failOnRow2 = 0;
+      h.job(i).failField2 = 1;
+      h.job(i).failStatus = -40 - i;
+      h.job(i).failStatus2 = -20;
+    }
+    const int32_t s = h.decode(frame);
+    EXPECT_TRUE(s <= -40 && s >= -43) << s;
   }
 }
 
