@@ -3,6 +3,7 @@
 // synthetic picture and decoded into the raster it came from.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -52,6 +53,9 @@ void decodeFrames(benchmark::State& state, uint32_t id, uint32_t threads) {
   }
   std::vector<uint8_t> raster(p.f.rasterBytes + 16);
   uint8_t* out = raster.data() + (16 - reinterpret_cast<uintptr_t>(raster.data()) % 16) % 16;
+  // Processor time of the whole process (every decoder thread) per frame.
+  timespec cpuStart{}, cpuEnd{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
   for (auto _ : state) {
     if (KEL_DecodeFrame(h, p.frame.data(), out, uint32_t(p.frame.size()), p.f.rasterBytes) != 0) {
       state.SkipWithError("decode failed");
@@ -59,6 +63,10 @@ void decodeFrames(benchmark::State& state, uint32_t id, uint32_t threads) {
     }
     benchmark::ClobberMemory();
   }
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+  const double cpuSeconds = static_cast<double>(cpuEnd.tv_sec - cpuStart.tv_sec) +
+                            static_cast<double>(cpuEnd.tv_nsec - cpuStart.tv_nsec) * 1e-9;
+  if (state.iterations() > 0) state.counters["cpu_ms/frame"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
   setFrameCounters(state, p.f, threads);
   KEL_DeleteDecoder(h);
 }

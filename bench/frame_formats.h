@@ -83,12 +83,13 @@ inline void setFrameCounters(benchmark::State& state, const FrameFormat& f, uint
 }
 
 // Registers `run(state, id, threads)` for every compression ID at one thread,
-// at eight (where the machine has more, for the scaling at a common count) and
-// at all threads, named <prefix>/id<N>/threads:<T>.
+// at eight and fourteen (where the machine has more, for the scaling at
+// common counts) and at all threads, named <prefix>/id<N>/threads:<T>.
 template <class Run>
 void registerPerIdAndThreads(const char* prefix, Run run) {
   std::vector<uint32_t> counts = {1u};
   if (allThreads() > 8) counts.push_back(8u);
+  if (allThreads() > 14) counts.push_back(14u);
   if (allThreads() > 1) counts.push_back(allThreads());
   for (const uint32_t id : AcceptedCompressionIds) {
     for (const uint32_t threads : counts) {

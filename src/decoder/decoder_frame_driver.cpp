@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/status_text.h"
+#include "threads/os/spin_wait.h"
 #include "cpu/store_fence.h"
 #include "common/crc32.h"
 #include "common/picture_header.h"
@@ -58,8 +59,19 @@ void PoolSliceJobExecutor::runSliceJobs(std::span<SliceJobContext> contexts) {
   // Every handle waits for its job when it is dropped, so the jobs are finished
   // on every way out of this function.
   std::vector<DecodeJobHandle> jobs;
-  jobs.reserve(contexts.size());
-  for (SliceJobContext& c : contexts) jobs.push_back(pool_.queueJob(&decodeSliceJob, &c));
+  std::vector<void*> arguments;
+  arguments.reserve(contexts.size());
+  for (SliceJobContext& c : contexts) arguments.push_back(&c);
+  pool_.queueJobs(&decodeSliceJob, arguments, jobs);
+  // The workers end within a row of each other: sleep until the first has
+  // ended, then look for the others' ends rather than sleep through them.
+  SliceClaim* claim = contexts.empty() ? nullptr : contexts.front().claim;
+  if (claim != nullptr && !jobs.empty()) {
+    claim->endGroup.wait(claim->firstEnd);
+    os::spinUntil([&jobs] {
+      return std::all_of(jobs.begin(), jobs.end(), [](const DecodeJobHandle& j) { return j->hasRun(); });
+    }, 300);
+  }
   pool_.waitForJobs(jobs);
 }
 
@@ -115,6 +127,7 @@ uint32_t decodeSliceJob(void* argument) {
   // Rows may have been written with non-temporal stores: make them visible
   // before the completion is signalled.
   storeFence();
+  if (!claim.ended.exchange(true, std::memory_order_acq_rel)) claim.firstEnd->set();
   return 0;
 }
 

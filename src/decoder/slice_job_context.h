@@ -8,6 +8,7 @@
 
 #include "common/guarded_buffer.h"
 #include "decoder/band_job.h"
+#include "threads/os/event_group.h"
 
 namespace kelzi {
 
@@ -33,6 +34,11 @@ struct SliceClaim {
   // The earliest field in which a row failed: no row of a later field is
   // started after that.
   std::atomic<uint32_t> failedField{UINT32_MAX};
+  // Set by the first worker that ends (no row left, or a failure): the
+  // caller sleeps until then and looks for the ends of the last rows.
+  std::atomic<bool> ended{false};
+  os::OsEventGroup endGroup;
+  os::OsEvent* firstEnd = endGroup.createEvent(true, false);
 };
 
 struct SliceJobContext {

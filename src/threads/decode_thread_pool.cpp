@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "threads/os/spin_wait.h"
+
 namespace kelzi {
 
 DecodeJob::DecodeJob(DecodeJobFunction function, void* argument)
@@ -15,6 +17,7 @@ void DecodeJob::run() {
   } catch (...) {
     result_ = UINT32_MAX;
   }
+  ran_.store(true, std::memory_order_release);
   done_->set();
 }
 
@@ -49,6 +52,7 @@ uint32_t DecodeThreadPool::startThreads(uint32_t n) {
 
 void DecodeThreadPool::removeThreads(uint32_t k) {
   if (k == 0) return;
+  quitsAsked_.fetch_add(k, std::memory_order_release);
   quitSemaphore_->release(k);
   // Whichever threads take the quit signals end; wait for k of them.
   for (uint32_t i = 0; i < k; ++i) endGroup_.wait(endSemaphore_);
@@ -70,6 +74,7 @@ std::shared_ptr<DecodeJob> DecodeThreadPool::takeJob() {
   if (queue_.empty()) return nullptr;
   std::shared_ptr<DecodeJob> job = std::move(queue_.front());
   queue_.pop_front();
+  queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_relaxed);
   return job;
 }
 
@@ -84,7 +89,14 @@ uint32_t DecodeThreadPool::threadMain(void* thread) {
 }
 
 void DecodeThreadPool::loop(PoolThread& self) {
+  bool ran = false;
   for (;;) {
+    // After running jobs, look for the next ones before sleeping.
+    if (ran) {
+      os::spinUntil([this] {
+        return queued_.load(std::memory_order_acquire) != 0 || quitsAsked_.load(std::memory_order_acquire) != 0;
+      });
+    }
     // The job semaphore is older than the quit semaphore, so a job wins.
     os::OsEvent* woken = signals_.waitAny();
     if (woken == quitSemaphore_) {
@@ -92,9 +104,11 @@ void DecodeThreadPool::loop(PoolThread& self) {
         os::OsLock hold(queueLock_);
         self.ended = true;
       }
+      quitsAsked_.fetch_sub(1, std::memory_order_relaxed);
       endSemaphore_->release();
       return;
     }
+    ran = false;
     // Run jobs until the queue is empty, not one per signal: a job queued
     // while the semaphore stood at its maximum brought no signal of its own.
     // The caller's handle keeps a job alive until it has run (a handle waits
@@ -106,6 +120,7 @@ void DecodeThreadPool::loop(PoolThread& self) {
       DecodeJob& taken = *job;
       job.reset();
       taken.run();
+      ran = true;
     }
   }
 }
@@ -119,11 +134,35 @@ DecodeJobHandle DecodeThreadPool::queueJob(DecodeJobFunction function, void* arg
   {
     os::OsLock hold(queueLock_);
     queue_.push_back(job);
+    queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_release);
   }
   // At the maximum the release fails; the semaphore is then far from empty,
   // so threads are awake and drain the queue, this job included.
   jobSemaphore_->release();
   return DecodeJobHandle(std::move(job));
+}
+
+void DecodeThreadPool::queueJobs(DecodeJobFunction function, std::span<void* const> arguments,
+                                 std::vector<DecodeJobHandle>& handles) {
+  if (threads_.empty()) {
+    for (void* argument : arguments) handles.push_back(queueJob(function, argument));
+    return;
+  }
+  // Made first, so that a failure queues none of them.
+  std::vector<std::shared_ptr<DecodeJob>> jobs;
+  jobs.reserve(arguments.size());
+  handles.reserve(handles.size() + arguments.size());
+  for (void* argument : arguments) jobs.push_back(std::make_shared<DecodeJob>(function, argument));
+  {
+    os::OsLock hold(queueLock_);
+    for (const auto& job : jobs) queue_.push_back(job);
+    queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_release);
+  }
+  for (auto& job : jobs) handles.emplace_back(std::move(job));
+  // One signal per job, all at once; near the maximum as many as fit (the
+  // threads then awake drain the queue).
+  uint32_t signals = static_cast<uint32_t>(std::min<size_t>(arguments.size(), kMaxQueuedSignals));
+  while (signals != 0 && !jobSemaphore_->release(signals)) signals /= 2;
 }
 
 bool DecodeThreadPool::waitForJobs(std::span<const DecodeJobHandle> jobs) {

@@ -1,8 +1,11 @@
 // The decoder's thread pool: a plain work queue. Any pool thread takes the
 // oldest queued job; a job is a function with one pointer argument, and the
-// caller waits on each job's own completion event.
+// caller waits on each job's own completion event. A thread that has run
+// jobs looks for the next ones for a short while before it sleeps, so that
+// the next frame's jobs, queued soon after, do not wait for it to be woken.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -27,6 +30,9 @@ class DecodeJob {
 
   void run();
   void waitDone() { doneGroup_.wait(done_); }
+  // True once the function has returned (the completion event follows at
+  // once): what a caller spinning for the end looks at.
+  bool hasRun() const { return ran_.load(std::memory_order_acquire); }
   // The function's result once the job has run.
   uint32_t result() const { return result_; }
 
@@ -34,6 +40,7 @@ class DecodeJob {
   DecodeJobFunction function_;
   void* argument_;
   uint32_t result_ = 0;
+  std::atomic<bool> ran_{false};
   os::OsEventGroup doneGroup_;
   os::OsEvent* done_;  // manual reset: every wait after the run returns at once
 };
@@ -90,6 +97,10 @@ class DecodeThreadPool {
   // std::system_error) when the job or its completion event cannot be made;
   // nothing is queued then.
   DecodeJobHandle queueJob(DecodeJobFunction function, void* argument);
+  // Queues function(argument) for every argument at once, with one signal to
+  // the threads, appending the handles to `handles` (the jobs queued before a
+  // failure keep theirs). Same failures as queueJob.
+  void queueJobs(DecodeJobFunction function, std::span<void* const> arguments, std::vector<DecodeJobHandle>& handles);
   // Waits, in order, until every listed job has run; returns true.
   bool waitForJobs(std::span<const DecodeJobHandle> jobs);
 
@@ -118,6 +129,10 @@ class DecodeThreadPool {
   os::OsEvent* endSemaphore_;   // released by every thread that ends
   os::OsMutex queueLock_;
   std::deque<std::shared_ptr<DecodeJob>> queue_;
+  // Jobs in the queue and quit signals sent, for the spinning threads to look
+  // at without the lock.
+  std::atomic<uint32_t> queued_{0};
+  std::atomic<uint32_t> quitsAsked_{0};
   std::vector<std::unique_ptr<PoolThread>> threads_;
 };
 

@@ -109,7 +109,8 @@ int32_t BandReader::preparePath(ReadPath path, const SampleLimits& limits) {
 bool BandReader::ensureScratch(size_t pixels) {
   const size_t n = pixels + 32;
   try {
-    if (luma_.size() < n) {
+    // All four: an earlier call may have grown some of them and then failed.
+    if (luma_.size() < n || c1_.size() < n || c2_.size() < n || alpha_.size() < n) {
       luma_.assign(n, 0);
       c1_.assign(n, 0);
       c2_.assign(n, 0);
