@@ -1,7 +1,8 @@
 // AVX2 inverse 8-bit DCT of two neighbouring blocks at once: the first block in
 // the low 128 bits of every register, the second in the high 128 bits. Every
-// step works within its 128-bit half exactly as the SSE2 kernel does, so each
-// block gets the words of the scalar twin.
+// step works within its 128-bit half with the scalar twin's arithmetic, so each
+// block gets the words of the scalar twin. The loops are unrolled, so the
+// rows stay in registers.
 #include <immintrin.h>
 
 #include "transform/kernels/inverse_dct_butterfly.h"
@@ -43,6 +44,7 @@ void inverseDct8PairAvx2(const int16_t* coeffs, uint16_t* out, int storeShift) {
                                              19200, 19200, 19200, 19200, 19200, 19200);
   const __m256i kHighRows = _mm256_setr_epi16(19200, 19200, 8, 8, 8, 8, 8, 8, 19200, 19200, 8, 8, 8, 8, 8, 8);
   __m256i a[8];
+#pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coeffs + 8 * k));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coeffs + 64 + 8 * k));
@@ -57,6 +59,7 @@ void inverseDct8PairAvx2(const int16_t* coeffs, uint16_t* out, int storeShift) {
   const __m256i evenAdd = _mm256_set1_epi16(8224), oddAdd = _mm256_set1_epi16(8223);
   const __m256i zero = _mm256_setzero_si256(), max = _mm256_set1_epi16(255);
   const __m128i store = _mm_cvtsi32_si128(storeShift);
+#pragma GCC unroll 8
   for (int y = 0; y < 8; ++y) {
     __m256i s = _mm256_srai_epi16(_mm256_add_epi16(z[y], (y & 1) ? oddAdd : evenAdd), 6);
     s = _mm256_sll_epi16(_mm256_min_epi16(_mm256_max_epi16(s, zero), max), store);
