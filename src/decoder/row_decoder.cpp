@@ -62,11 +62,12 @@ const CodingPosition* codingOrder(uint32_t chromaFormat) {
   }
 }
 
-// Sign-extends the s raw bits b of a DC difference of size class s.
+// Sign-extends the s raw bits b of a DC difference of size class s: a value
+// below half the class is negative. Written without branches, as the sign of
+// a difference is as good as random.
 inline int32_t extendDc(unsigned s, uint32_t b) {
-  if (s == 0) return 0;
-  if (b >= (1u << (s - 1))) return static_cast<int32_t>(b);
-  return static_cast<int32_t>(b) - static_cast<int32_t>((1u << s) - 1);
+  const uint32_t negative = b < ((1u << s) >> 1) ? 1u : 0u;
+  return static_cast<int32_t>(b - (((1u << s) - 1) & (0u - negative)));
 }
 
 // A window of coded bits taken from the reader once and consumed code by code:
@@ -98,9 +99,20 @@ struct BitWindow {
     bits <<= n;
     available -= n;
   }
+  // Consumes the length in the low six bits of a lookup entry: the shift
+  // takes its count from those bits alone, so the entry goes in unmasked.
+  void consumeEntry(uint32_t entry) {
+    bits <<= entry & 63;
+    available -= entry & kFastAcLengthMask;
+  }
   uint32_t take(unsigned n) {
-    if (n == 0) return 0;
     const uint32_t v = peek(n);
+    consume(n);
+    return v;
+  }
+  // take() for n of 0 to 32, without a branch on n.
+  uint32_t takeAny(unsigned n) {
+    const uint32_t v = static_cast<uint32_t>((bits >> (63 - n)) >> 1);
     consume(n);
     return v;
   }
@@ -145,10 +157,13 @@ struct DequantTable {
 // consumed past the row's data read as zeros and are found by the caller
 // (the decode stays inside the row). Returns 0 or -5. `FixedShift` is the
 // dequantisation shift when it is one of the common ones (a constant shift
-// keeps the inner loop short), or -1 to use `runtimeShift`.
-template <typename Value, int FixedShift>
-int32_t decodeBlock(const RowCodeTables& t, BitWindow& win, int32_t& predictor, const DequantTable<Value>& dq,
-                    unsigned runtimeShift, int16_t* block) {
+// keeps the inner loop short), or -1 to use `runtimeShift`; `kFast` when the
+// record has the one-step table. Always inlined, so the window stays in
+// registers over the whole row.
+template <typename Value, int FixedShift, bool kFast>
+[[gnu::always_inline]] inline int32_t decodeBlock(const RowCodeTables& t, BitWindow& win, int32_t& predictor,
+                                                  const DequantTable<Value>& dq, unsigned runtimeShift,
+                                                  int16_t* block) {
   const unsigned shift = FixedShift >= 0 ? static_cast<unsigned>(FixedShift) : runtimeShift;
   // The longest DC code (the lookup is at most 7 bits wide) and its 13
   // difference bits.
@@ -157,19 +172,19 @@ int32_t decodeBlock(const RowCodeTables& t, BitWindow& win, int32_t& predictor, 
   if (d == AcEntry::kDcUnresolved || (d & 15) == 0 || (d >> 4) > 13) return CodecHuffmanDecodeError;
   win.consume(d & 15);
   const unsigned s = d >> 4;
-  predictor += extendDc(s, win.take(s));
+  predictor += extendDc(s, win.takeAny(s));
   block[0] = static_cast<int16_t>(static_cast<uint16_t>(predictor));
 
   const unsigned escapeBits = t.codedDepth > 4 ? t.codedDepth - 4u : 0u;
   const unsigned longest = kLongestAcCode + escapeBits;
-  const uint32_t* fast = t.acDecodeFast ? t.acDecodeFast->entries : nullptr;
+  const uint32_t* fast = kFast ? t.acDecodeFast->entries : nullptr;
   unsigned k = 1;
   for (;;) {
-    if (fast != nullptr) {
+    if constexpr (kFast) {
       win.ensure(kFastAcBits);
       const uint32_t f = fast[win.peek(kFastAcBits)];
-      if (f != 0) {
-        win.consume(f & kFastAcLengthMask);
+      if (f != 0) [[likely]] {
+        win.consumeEntry(f);
         if (f & kFastAcEndOfBlock) return 0;
         k += ((f >> 8) & 0xFF) - 1;
         if (k > 63) return CodecHuffmanDecodeError;
@@ -197,7 +212,7 @@ int32_t decodeBlock(const RowCodeTables& t, BitWindow& win, int32_t& predictor, 
     win.consume(e & AcEntry::kLengthMask);
     const bool negative = win.take(1) != 0;
     Value level = e >> 9;
-    if (e & AcEntry::kEscapeFollows) level += 64 * static_cast<Value>(win.take(escapeBits));
+    if (e & AcEntry::kEscapeFollows) level += 64 * static_cast<Value>(win.takeAny(escapeBits));
     if (e & AcEntry::kRunFollows) {
       const uint16_t r = t.runDecode[win.peek(10)];
       if (r == AcEntry::kUnresolved) return CodecHuffmanDecodeError;
@@ -236,41 +251,33 @@ struct MacroblockDequant {
   uint32_t q = ~0u;
 };
 
-template <typename Value>
-int32_t decodeMacroblock(MacroblockDequant<Value>& tables, const RowDecodeSetup& setup, const CodingPosition* order,
-                         unsigned blocks, BitWindow& win, int32_t* predictors, uint32_t q, int16_t* mb) {
+template <typename Value, int FixedShift, bool kFast>
+[[gnu::always_inline]] inline int32_t decodeMacroblock(MacroblockDequant<Value>& tables, const RowDecodeSetup& setup,
+                                                       const CodingPosition* order, unsigned blocks, BitWindow& win,
+                                                       int32_t* predictors, uint32_t q, int16_t* mb) {
   if (tables.q != q) {
     tables.luma.build(setup.lumaScanWeights, q, setup.quantShift);
     tables.chroma.build(setup.chromaScanWeights, q, setup.quantShift);
     tables.q = q;
   }
-  auto run = [&](auto decode) {
-    for (unsigned b = 0; b < blocks; ++b) {
-      const CodingPosition& pos = order[b];
-      const int32_t status = decode(*setup.tables, win, predictors[pos.predictor],
-                                    pos.chroma ? tables.chroma : tables.luma, setup.quantShift, mb + pos.block * 64);
-      if (status != 0) return status;
-    }
-    return 0;
-  };
-  switch (setup.quantShift) {
-    case 3: return run(decodeBlock<Value, 3>);
-    case 5: return run(decodeBlock<Value, 5>);
-    default: return run(decodeBlock<Value, -1>);
+  for (unsigned b = 0; b < blocks; ++b) {
+    const CodingPosition& pos = order[b];
+    const int32_t status = decodeBlock<Value, FixedShift, kFast>(*setup.tables, win, predictors[pos.predictor],
+                                                                 pos.chroma ? tables.chroma : tables.luma,
+                                                                 setup.quantShift, mb + pos.block * 64);
+    if (status != 0) return status;
   }
+  return 0;
 }
 
-}  // namespace
-
-int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int16_t* coefficients,
-                            uint8_t* fieldFlags, uint8_t* colourFlags) {
-  const unsigned blocks = blocksPerMacroblock(setup.chromaFormat);
-  const CodingPosition* order = codingOrder(setup.chromaFormat);
+// The row's macroblocks with one dequantisation shift and one kind of
+// lookup: each combination is a function of its own, small enough for its
+// inner loops to keep the window in registers.
+template <int FixedShift, bool kFast>
+int32_t decodeRow(const RowDecodeSetup& setup, BitReader& reader, int16_t* coefficients, uint8_t* fieldFlags,
+                  uint8_t* colourFlags, unsigned blocks, const CodingPosition* order) {
   const RowCodeTables& t = *setup.tables;
   const unsigned shift = setup.quantShift;
-  if (blocks == 0 || order == nullptr) return 0;
-  std::memset(coefficients, 0, size_t{setup.macroblocksPerRow} * blocks * 64 * sizeof(int16_t));
-
   const unsigned escapeBits = t.codedDepth > 4 ? t.codedDepth - 4u : 0u;
   const int32_t largest = std::max(largestWeight(setup.lumaScanWeights), largestWeight(setup.chromaScanWeights));
   int32_t predictors[3] = {0, 0, 0};
@@ -296,8 +303,9 @@ int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int1
 
     int16_t* mb = coefficients + size_t{m} * blocks * 64;
     const bool narrow = fitsNarrow(largest, q, shift, escapeBits);
-    const int32_t status = narrow ? decodeMacroblock(narrowTables, setup, order, blocks, win, predictors, q, mb)
-                                  : decodeMacroblock(wideTables, setup, order, blocks, win, predictors, q, mb);
+    const int32_t status =
+        narrow ? decodeMacroblock<int32_t, FixedShift, kFast>(narrowTables, setup, order, blocks, win, predictors, q, mb)
+               : decodeMacroblock<int64_t, FixedShift, kFast>(wideTables, setup, order, blocks, win, predictors, q, mb);
     if (status != 0) return status;
     if (win.position() > endBit) return CodecHuffmanDecodeError;
   }
@@ -305,12 +313,36 @@ int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int1
   return 0;
 }
 
+template <int FixedShift>
+int32_t decodeRowWithShift(const RowDecodeSetup& setup, BitReader& reader, int16_t* coefficients,
+                           uint8_t* fieldFlags, uint8_t* colourFlags, unsigned blocks, const CodingPosition* order) {
+  return setup.tables->acDecodeFast
+             ? decodeRow<FixedShift, true>(setup, reader, coefficients, fieldFlags, colourFlags, blocks, order)
+             : decodeRow<FixedShift, false>(setup, reader, coefficients, fieldFlags, colourFlags, blocks, order);
+}
+
+}  // namespace
+
+int32_t decodeMacroblockRow(const RowDecodeSetup& setup, BitReader& reader, int16_t* coefficients,
+                            uint8_t* fieldFlags, uint8_t* colourFlags) {
+  const unsigned blocks = blocksPerMacroblock(setup.chromaFormat);
+  const CodingPosition* order = codingOrder(setup.chromaFormat);
+  if (blocks == 0 || order == nullptr) return 0;
+  std::memset(coefficients, 0, size_t{setup.macroblocksPerRow} * blocks * 64 * sizeof(int16_t));
+  switch (setup.quantShift) {
+    case 3: return decodeRowWithShift<3>(setup, reader, coefficients, fieldFlags, colourFlags, blocks, order);
+    case 5: return decodeRowWithShift<5>(setup, reader, coefficients, fieldFlags, colourFlags, blocks, order);
+    default: return decodeRowWithShift<-1>(setup, reader, coefficients, fieldFlags, colourFlags, blocks, order);
+  }
+}
+
 int32_t decodeCodedBlock(const RowCodeTables& t, BitReader& reader, int32_t& predictor, const int16_t* weights,
                          uint32_t q, unsigned shift, int16_t* block) {
   DequantTable<int64_t> dq;
   dq.build(weights, q, shift);
   BitWindow win(reader);
-  const int32_t status = decodeBlock<int64_t, -1>(t, win, predictor, dq, shift, block);
+  const int32_t status = t.acDecodeFast ? decodeBlock<int64_t, -1, true>(t, win, predictor, dq, shift, block)
+                                         : decodeBlock<int64_t, -1, false>(t, win, predictor, dq, shift, block);
   reader.skip(static_cast<unsigned>(win.position() - reader.position()));
   if (status != 0) return status;
   return reader.overrun() ? CodecHuffmanDecodeError : 0;

@@ -147,9 +147,11 @@ namespace kelzi {
 // reaches) holds 0 and is decoded by the general lookups.
 constexpr unsigned kFastAcBits = 12;
 static_assert(kFastAcBits >= 10 && kFastAcBits <= 16);
-constexpr uint32_t kFastAcLengthMask = 0x1F;
-constexpr uint32_t kFastAcEndOfBlock = 0x20;
-constexpr uint32_t kFastAcNegative = 0x40;
+// The length takes the low six bits, so a 64-bit shift by the whole entry
+// consumes it.
+constexpr uint32_t kFastAcLengthMask = 0x3F;
+constexpr uint32_t kFastAcEndOfBlock = 0x40;
+constexpr uint32_t kFastAcNegative = 0x80;
 
 struct FastAcLookup {
   uint32_t entries[1u << kFastAcBits];  // length | flags | advance << 8 | level << 16
