@@ -120,6 +120,52 @@ const bool kIdctHigh = add<InverseTransformTables>(
       return out.diff(params("blocks", n, "step", which).c_str());
     }));
 
+// Blocks for the 10/12-bit pair kernels, which take a faster path while the
+// coefficients stay small: each coefficient within that path's bound for its
+// position (row 0 wider, rows 1..7 narrower, columns 0 and 1 wider), the first
+// row and the others scaled down apart, now and then one past the bound; at
+// the bounds in extreme mode.
+std::vector<int16_t> pathBoundBlocks(Rng& rng, const Mode& mode, size_t count) {
+  std::vector<int16_t> out(64 * count);
+  for (size_t b = 0; b < count; ++b) {
+    const int over = static_cast<int>(rng.pick({0, 0, 0, 1}));
+    const int firstScale = static_cast<int>(rng.pick({1, 1, 4}));
+    const int otherScale = static_cast<int>(rng.pick({1, 2, 4, 16, 64}));
+    for (int k = 0; k < 8; ++k) {
+      for (int c = 0; c < 8; ++c) {
+        const bool lowColumn = c < 2;
+        const int bound = k == 0 ? (lowColumn ? 4095 : 2896) : k == 1 ? (lowColumn ? 800 : 565) : (lowColumn ? 565 : 399);
+        const int limit = bound / (k == 0 ? firstScale : otherScale) + over;
+        out[64 * b + 8 * k + c] = static_cast<int16_t>(mode.extreme ? (rng.coin() ? -limit : limit) : rng.range(-limit, limit));
+      }
+    }
+  }
+  return out;
+}
+
+const bool kIdctHighPair = add<InverseTransformTables>(
+    "inverse", "inverseDctHighPair", &InverseTransformKernels::inverseDctHighPair,
+    Check<InverseDctHighPairFn>([](InverseDctHighPairFn ref, InverseDctHighPairFn test, Rng& rng, const Mode& mode,
+                                   int repeat) {
+      const InverseDctOutputStep steps[4] = {kInverseStep10Profile10, kInverseStep12Profile10,
+                                             kInverseStep12Profile8, kInverseStep10Profile8};
+      const int which = static_cast<int>(rng.range(0, 3));
+      const size_t pairs = (blockCount(rng, mode) + 1) / 2;
+      const bool bounded = rng.pick({true, true, false});
+      const std::vector<int16_t> in =
+          bounded ? pathBoundBlocks(rng, mode, 2 * pairs) : blocks(rng, mode, 2 * pairs, 4096);
+      // In place (as the plane stages call it) or into a second buffer.
+      const bool inPlace = rng.coin();
+      Twin out(in, rng);
+      eachSide(ref, test, repeat, [&](InverseDctHighPairFn f, int s) {
+        for (size_t b = 0; b < pairs; ++b) {
+          const int16_t* from = inPlace ? out.as<int16_t>(s) + 128 * b : in.data() + 128 * b;
+          f(from, out.as<uint16_t>(s) + 128 * b, steps[which]);
+        }
+      });
+      return out.diff(params("pairs", pairs, "step", which, "bounded", bounded, "inPlace", inPlace).c_str());
+    }));
+
 Check<InverseDctReducedFn> reducedCheck() {
   return [](InverseDctReducedFn ref, InverseDctReducedFn test, Rng& rng, const Mode& mode, int repeat) {
     const size_t n = blockCount(rng, mode);

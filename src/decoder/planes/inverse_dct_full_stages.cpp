@@ -17,6 +17,28 @@ void forEachCodedBlock(uint16_t count, const uint8_t* table, uint32_t blocksPerM
   }
 }
 
+// Runs `pair(i)` on blocks i and i + 1 where both are coded, else `single(i)`
+// on each coded block. Pairs need the output in place or apart from the input
+// (as one block at a time allows).
+template <class Pair, class Single>
+void forEachCodedPair(const int16_t* src, const uint8_t* out, uint16_t count, const uint8_t* table,
+                      uint32_t blocksPerMacroblock, Pair pair, Single single) {
+  const auto* from = reinterpret_cast<const uint8_t*>(src);
+  const size_t bytes = size_t{128} * count;
+  const bool pairs = out == from || out + bytes <= from || from + bytes <= out;
+  for (uint32_t i = 0; i < count;) {
+    if (table[i % blocksPerMacroblock] == 0) {
+      ++i;
+    } else if (pairs && i + 1 < count && table[(i + 1) % blocksPerMacroblock] != 0) {
+      pair(i);
+      i += 2;
+    } else {
+      single(i);
+      ++i;
+    }
+  }
+}
+
 }  // namespace
 
 InverseDct8FullStage::InverseDct8FullStage(uint32_t kernelMask, uint32_t pairMask)
@@ -32,23 +54,9 @@ int32_t InverseDct8FullStage::process(const int16_t* src, void* dst, uint16_t co
   auto* out = static_cast<uint8_t*>(dst);
 
   if (!cfg.planarOutput) {
-    // Neighbouring coded blocks go two at a time, in place or between buffers
-    // apart from each other (as one block at a time allows).
-    const uint32_t perMacroblock = cfg.blocksPerMacroblock;
-    const auto* from = reinterpret_cast<const uint8_t*>(src);
-    const size_t bytes = size_t{128} * count;
-    const bool pairs = out == from || out + bytes <= from || from + bytes <= out;
-    for (uint32_t i = 0; i < count;) {
-      if (table[i % perMacroblock] == 0) {
-        ++i;
-      } else if (pairs && i + 1 < count && table[(i + 1) % perMacroblock] != 0) {
-        pairKernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), 6);
-        i += 2;
-      } else {
-        kernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), 6);
-        ++i;
-      }
-    }
+    forEachCodedPair(src, out, count, table, cfg.blocksPerMacroblock,
+                     [&](uint32_t i) { pairKernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), 6); },
+                     [&](uint32_t i) { kernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), 6); });
     return 0;
   }
 
@@ -75,16 +83,17 @@ int32_t InverseDct8FullStage::process(const int16_t* src, void* dst, uint16_t co
 InverseDctHighFullStage::InverseDctHighFullStage(const InverseDctOutputStep& step, uint32_t kernelMask)
     : PlaneProcessor(InverseTransformTables::formOf(kernelMask, &InverseTransformKernels::inverseDctHigh)),
       step_(step),
-      kernel_(InverseTransformTables::forMask(kernelMask).inverseDctHigh) {}
+      kernel_(InverseTransformTables::forMask(kernelMask).inverseDctHigh),
+      pairKernel_(InverseTransformTables::forMask(kernelMask).inverseDctHighPair) {}
 
 int32_t InverseDctHighFullStage::process(const int16_t* src, void* dst, uint16_t count, const uint8_t* table,
                                          const PlaneStageOptions*) {
   bool done = false;
   if (const int32_t r = checkCall(src, dst, count, table, done); r != 0 || done) return r;
   auto* out = static_cast<uint8_t*>(dst);
-  forEachCodedBlock(count, table, config().blocksPerMacroblock, [&](uint32_t i, uint8_t) {
-    kernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), step_);
-  });
+  forEachCodedPair(src, out, count, table, config().blocksPerMacroblock,
+                   [&](uint32_t i) { pairKernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), step_); },
+                   [&](uint32_t i) { kernel_(src + 64 * i, reinterpret_cast<uint16_t*>(out + 128 * i), step_); });
   return 0;
 }
 

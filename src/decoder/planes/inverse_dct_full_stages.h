@@ -31,6 +31,8 @@ class InverseDct8FullStage final : public PlaneProcessor {
 };
 
 // Block output only: samples << storeShift of the step over each block.
+// Neighbouring coded blocks go through the table's pair kernel, which gives
+// the same words.
 class InverseDctHighFullStage final : public PlaneProcessor {
  public:
   InverseDctHighFullStage(const InverseDctOutputStep& step, uint32_t kernelMask);
@@ -41,6 +43,7 @@ class InverseDctHighFullStage final : public PlaneProcessor {
  private:
   InverseDctOutputStep step_;
   InverseDctHighFn kernel_;
+  InverseDctHighPairFn pairKernel_;
 };
 
 }  // namespace kelzi

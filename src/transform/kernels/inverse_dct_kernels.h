@@ -51,4 +51,12 @@ void inverseDctHighSse2(const int16_t* coeffs, uint16_t* out, const InverseDctOu
 void inverseDctHighSse41(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
 void inverseDctHighAvx2(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
 
+// Two neighbouring blocks (128 coefficients into 128 samples) as two calls of
+// the 10/12-bit kernel give them; `out` is `coeffs` (in place) or apart from it.
+using InverseDctHighPairFn = void (*)(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
+void inverseDctHighPairScalar(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
+void inverseDctHighPairSse2(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
+void inverseDctHighPairSse41(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
+void inverseDctHighPairAvx2(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step);
+
 }  // namespace kelzi

@@ -124,6 +124,11 @@ void portableInverseDct10Rows(const int16_t* position, int32_t prescaleFactor, i
   highPasses(a, [](int32_t o) { return add32(o, 1) >> 1; }, rows);
 }
 
+void inverseDctHighPairScalar(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step) {
+  inverseDctHighScalar(coeffs, out, step);
+  inverseDctHighScalar(coeffs + 64, out + 64, step);
+}
+
 void inverseDct8PairScalar(const int16_t* coeffs, uint16_t* out, int storeShift) {
   inverseDct8Scalar(coeffs, out, storeShift);
   inverseDct8Scalar(coeffs + 64, out + 64, storeShift);

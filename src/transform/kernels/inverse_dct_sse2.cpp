@@ -59,4 +59,9 @@ void inverseDctHighSse2(const int16_t* coeffs, uint16_t* out, const InverseDctOu
   inverseDctHighBlock<MulPartialProducts>(coeffs, out, step);
 }
 
+void inverseDctHighPairSse2(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step) {
+  inverseDctHighSse2(coeffs, out, step);
+  inverseDctHighSse2(coeffs + 64, out + 64, step);
+}
+
 }  // namespace kelzi

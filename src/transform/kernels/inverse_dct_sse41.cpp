@@ -9,4 +9,9 @@ void inverseDctHighSse41(const int16_t* coeffs, uint16_t* out, const InverseDctO
   simd::inverseDctHighBlock<simd::MulLane32>(coeffs, out, step);
 }
 
+void inverseDctHighPairSse41(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step) {
+  inverseDctHighSse41(coeffs, out, step);
+  inverseDctHighSse41(coeffs + 64, out + 64, step);
+}
+
 }  // namespace kelzi

@@ -7,6 +7,7 @@ InverseTransformKernels inverseTransformKernelsFor(uint32_t cpuMask) {
   t.inverseDct8 = inverseDct8Scalar;
   t.inverseDct8Pair = inverseDct8PairScalar;
   t.inverseDctHigh = inverseDctHighScalar;
+  t.inverseDctHighPair = inverseDctHighPairScalar;
   t.inverseDctReduced8 = inverseDctReduced8Scalar;
   t.inverseDctReduced10 = inverseDctReduced10Scalar;
   t.yccToRgb444 = yccToRgb444Scalar;
@@ -15,13 +16,16 @@ InverseTransformKernels inverseTransformKernelsFor(uint32_t cpuMask) {
   t.inverseDct8 = inverseDct8Sse2;
   t.inverseDct8Pair = inverseDct8PairSse2;
   t.inverseDctHigh = inverseDctHighSse2;
+  t.inverseDctHighPair = inverseDctHighPairSse2;
   t.inverseDctReduced8 = inverseDctReduced8Sse2;
   t.inverseDctReduced10 = inverseDctReduced10Sse2;
   t.yccToRgb444 = yccToRgb444Sse2;
   if (top < KernelIsa::kSse41) return t;
   t.inverseDctHigh = inverseDctHighSse41;
+  t.inverseDctHighPair = inverseDctHighPairSse41;
   if (top < KernelIsa::kAvx2) return t;
   t.inverseDctHigh = inverseDctHighAvx2;
+  t.inverseDctHighPair = inverseDctHighPairAvx2;
   t.inverseDct8Pair = inverseDct8PairAvx2;
   return t;
 }

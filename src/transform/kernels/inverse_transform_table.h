@@ -16,6 +16,7 @@ struct InverseTransformKernels {
   InverseDct8Fn inverseDct8 = nullptr;
   InverseDct8PairFn inverseDct8Pair = nullptr;
   InverseDctHighFn inverseDctHigh = nullptr;
+  InverseDctHighPairFn inverseDctHighPair = nullptr;
   InverseDctReducedFn inverseDctReduced8 = nullptr;
   InverseDctReducedFn inverseDctReduced10 = nullptr;
   YccToRgb444Fn yccToRgb444 = nullptr;
