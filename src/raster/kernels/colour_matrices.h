@@ -87,7 +87,7 @@ inline const LineMatrixQ13& rangeScaledLineMatrixQ13(uint32_t index) {
 // colour-difference matrix scaled by 255/224, or by 219/224 in rows 1 and 8
 // (the Q14 inverse matrices times 4). Rows 3, 5 and 6 repeat row 2.
 //   R = red[0] Y + red[1] Cb + red[2] Cr,  G = green[0] Y - green[1] Cb - green[2] Cr,
-//   B = blue[0] Y + blue[1] Cb + blue[2] Cr
+//   B = blue[0] Y + blue[1] Cb + blue[2] Cr   (Cb and Cr centred on 0)
 struct LineMatrixQ16 {
   int32_t red[3];
   int32_t green[3];
