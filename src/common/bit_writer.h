@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kelzi {
 
@@ -96,8 +97,13 @@ class BigEndianBitWriter {
       dropped_ += bytes;
       return;
     }
-    for (unsigned i = 0; i < bytes; ++i) {
-      pointer_[i] = static_cast<uint8_t>(word >> (56 - 8 * i));
+    if (bytes == 8) {
+      const uint64_t bigEndian = __builtin_bswap64(word);
+      std::memcpy(pointer_, &bigEndian, 8);
+    } else {
+      for (unsigned i = 0; i < bytes; ++i) {
+        pointer_[i] = static_cast<uint8_t>(word >> (56 - 8 * i));
+      }
     }
     pointer_ += bytes;
   }

@@ -38,12 +38,13 @@ void BitCostModel::build(const EncoderCodeTables& t) {
 }
 
 void BitCostModel::estimate(const uint16_t* h, uint32_t zeroLevelBits, unsigned blocks, uint16_t* bitCost) const {
+  uint64_t inBand[kHistogramThresholds];
+  for (unsigned band = 0; band < kHistogramThresholds; ++band) {
+    inBand[band] = uint32_t{h[band]} - (band + 1 < kHistogramThresholds ? uint32_t{h[band + 1]} : 0u);
+  }
   for (unsigned q = 0; q <= kMaxQuantIndex; ++q) {
     uint64_t bits16 = 0;
-    for (unsigned band = 0; band < kHistogramThresholds; ++band) {
-      const uint32_t inBand = h[band] - (band + 1 < kHistogramThresholds ? h[band + 1] : 0);
-      bits16 += uint64_t{inBand} * bandBits16_[q][band];
-    }
+    for (unsigned band = 0; band < kHistogramThresholds; ++band) bits16 += inBand[band] * bandBits16_[q][band];
     // Levels that stay nonzero at q: every magnitude of at least 2^q. The
     // histogram splits at 2^(q-1) and 2^q; the band between holds one such
     // magnitude out of 2^(q-1).
