@@ -155,6 +155,84 @@ inline __m256i lowHalfMaxUp(__m256i m) {
 
 }  // namespace
 
+namespace {
+
+// What the level bits of every block and index share.
+struct LevelBitsSetup {
+  Table64 plain, runForm, runCost;
+  __m256i position[2];
+  __m256i top;
+  const LevelBitCosts& costs;
+  uint32_t maxLevel;
+  LevelBitsSetup(const LevelBitCosts& c, uint32_t max)
+      : plain(c.level[0]), runForm(c.level[1]), runCost(c.run), costs(c), maxLevel(max) {
+    position[0] = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                   23, 24, 25, 26, 27, 28, 29, 30, 31);
+    position[1] = _mm256_add_epi8(position[0], _mm256_set1_epi8(32));
+    top = _mm256_set1_epi16(static_cast<int16_t>(max));
+  }
+};
+
+// The bits of one block's levels at index s over its first Halves halves of
+// 32 positions (the others hold no nonzero level): the byte costs added to
+// sum, escaped levels to escaped; returns the nonzero mask.
+template <unsigned Halves>
+[[gnu::always_inline]] inline uint64_t blockLevelBits(const LevelBitsSetup& k, const int16_t* x, const __m256i a[4],
+                                                      const __m256i keep[2], unsigned s, __m256i& sum,
+                                                      uint32_t& escaped) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(s));
+  __m256i level[2], nonzero[2], last[2];
+  for (unsigned h = 0; h < Halves; ++h) {
+    const __m256i l0 = _mm256_min_epu16(_mm256_srl_epi16(a[2 * h], shift), k.top);
+    const __m256i l1 = _mm256_min_epu16(_mm256_srl_epi16(a[2 * h + 1], shift), k.top);
+    // Saturated to 255: above 63 the byte only marks an escape.
+    level[h] = _mm256_permute4x64_epi64(_mm256_packus_epi16(l0, l1), _MM_SHUFFLE(3, 1, 2, 0));
+    nonzero[h] = _mm256_andnot_si256(_mm256_cmpeq_epi8(level[h], zero), keep[h]);
+    // The last nonzero position up to here (0, the DC, before the first).
+    last[h] = runningMaxInHalves(_mm256_and_si256(k.position[h], nonzero[h]));
+    last[h] = _mm256_max_epu8(last[h], lowHalfMaxUp(last[h]));
+  }
+  if (Halves == 2) {
+    last[1] = _mm256_max_epu8(last[1], _mm256_shuffle_epi8(_mm256_permute2x128_si256(last[0], last[0], 0x11),
+                                                           _mm256_set1_epi8(15)));
+  }
+  uint64_t nz = 0, escapes = 0, runEnds = 0;
+  for (unsigned h = 0; h < Halves; ++h) {
+    const __m256i before = previousBytes(last[h], h == 0 ? zero : last[0]);
+    const __m256i run = _mm256_and_si256(
+        _mm256_sub_epi8(_mm256_sub_epi8(k.position[h], before), _mm256_set1_epi8(1)), nonzero[h]);
+    const __m256i afterZeros = _mm256_andnot_si256(_mm256_cmpeq_epi8(run, zero), nonzero[h]);
+    const PartSelect levelSelect(level[h]), runSelect(run);
+    const __m256i levelCost = _mm256_blendv_epi8(lookup64(k.plain, level[h], levelSelect),
+                                                 lookup64(k.runForm, level[h], levelSelect), afterZeros);
+    const __m256i escape = _mm256_andnot_si256(
+        _mm256_cmpeq_epi8(_mm256_min_epu8(level[h], _mm256_set1_epi8(63)), level[h]), nonzero[h]);
+    // Escaped levels are counted apart.
+    const __m256i levelSum =
+        _mm256_sad_epu8(_mm256_andnot_si256(escape, _mm256_and_si256(levelCost, nonzero[h])), zero);
+    const __m256i runSum = _mm256_sad_epu8(_mm256_and_si256(lookup64(k.runCost, run, runSelect), nonzero[h]), zero);
+    sum = _mm256_add_epi64(sum, _mm256_add_epi64(levelSum, runSum));
+    nz |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(nonzero[h]))} << (32 * h);
+    escapes |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(escape))} << (32 * h);
+    runEnds |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(afterZeros))} << (32 * h);
+  }
+  if (escapes != 0) {
+    uint32_t e = 0;
+    do {
+      const unsigned p = static_cast<unsigned>(std::countr_zero(escapes));
+      escapes &= escapes - 1;
+      const int32_t v = x[p];
+      const uint32_t l = std::min(static_cast<uint32_t>(v < 0 ? -v : v) >> s, k.maxLevel);
+      e += k.costs.level[(runEnds >> p) & 1][64 + ((l - 1) & 63) + 1];
+    } while (escapes != 0);
+    escaped += e;
+  }
+  return nz;
+}
+
+}  // namespace
+
 void macroblockLevelBitsAvx2(const int16_t* c, unsigned blocks, unsigned q, unsigned count, uint32_t maxLevel,
                              const LevelBitCosts& costs, const uint8_t* bounds, uint8_t* lastNonzero,
                              uint32_t* bits) {
@@ -162,79 +240,40 @@ void macroblockLevelBitsAvx2(const int16_t* c, unsigned blocks, unsigned q, unsi
   // the plain or run form from byte shuffles, and at a level after zeros the
   // run's code, the run being the position less the last nonzero position
   // before it (a running maximum), less one. Escaped levels (64 and up) are
-  // rare and added one by one.
+  // rare and added one by one. Halves of a block without a nonzero level at
+  // an index are left out.
+  const LevelBitsSetup k(costs, maxLevel);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = _mm256_set1_epi8(1);
-  const __m256i top = _mm256_set1_epi16(static_cast<int16_t>(maxLevel));
-  const __m256i below64 = _mm256_set1_epi8(63);
-  const Table64 plain(costs.level[0]), runForm(costs.level[1]), runCost(costs.run);
-  const __m256i position[2] = {
-      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-                       26, 27, 28, 29, 30, 31),
-      _mm256_setr_epi8(32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55,
-                       56, 57, 58, 59, 60, 61, 62, 63)};
+  const __m256i notDc = _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   __m256i sums[3] = {zero, zero, zero};
   uint32_t escaped[3] = {0, 0, 0};
   for (unsigned b = 0; b < blocks; ++b) {
     const int16_t* x = c + 64 * b;
+    uint8_t* last = lastNonzero ? lastNonzero + b : nullptr;
     const unsigned bound = bounds && bounds[b] < 63 ? bounds[b] : 63;
     // Positions 1 .. bound.
     const __m256i limit = _mm256_set1_epi8(static_cast<int8_t>(bound + 1));
     const __m256i keep[2] = {
-        _mm256_and_si256(_mm256_cmpgt_epi8(limit, position[0]), _mm256_cmpgt_epi8(position[0], zero)),
-        _mm256_cmpgt_epi8(limit, position[1])};
+        _mm256_and_si256(_mm256_cmpgt_epi8(limit, k.position[0]), _mm256_cmpgt_epi8(k.position[0], zero)),
+        _mm256_cmpgt_epi8(limit, k.position[1])};
     __m256i a[4];
-    for (unsigned k = 0; k < 4; ++k) {
-      a[k] = _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 16 * k)));
+    for (unsigned j = 0; j < 4; ++j) {
+      a[j] = _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 16 * j)));
     }
+    // The magnitudes of each half (the bounds and the clamp left aside: a
+    // half without a nonzero magnitude at an index has no nonzero level).
+    const __m256i low = _mm256_or_si256(_mm256_and_si256(a[0], notDc), a[1]);
+    const __m256i high = _mm256_or_si256(a[2], a[3]);
     for (unsigned i = 0; i < count; ++i) {
-      const unsigned s = q + i;
-      const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(s));
-      __m256i level[2], nonzero[2], last[2];
-      for (unsigned h = 0; h < 2; ++h) {
-        const __m256i l0 = _mm256_min_epu16(_mm256_srl_epi16(a[2 * h], shift), top);
-        const __m256i l1 = _mm256_min_epu16(_mm256_srl_epi16(a[2 * h + 1], shift), top);
-        // Saturated to 255: above 63 the byte only marks an escape.
-        level[h] = _mm256_permute4x64_epi64(_mm256_packus_epi16(l0, l1), _MM_SHUFFLE(3, 1, 2, 0));
-        nonzero[h] = _mm256_andnot_si256(_mm256_cmpeq_epi8(level[h], zero), keep[h]);
-        // The last nonzero position up to here (0, the DC, before the first).
-        last[h] = runningMaxInHalves(_mm256_and_si256(position[h], nonzero[h]));
+      const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(q + i));
+      const __m256i lowLevels = _mm256_srl_epi16(low, shift), highLevels = _mm256_srl_epi16(high, shift);
+      uint64_t nz = 0;
+      if (!_mm256_testz_si256(highLevels, highLevels)) {
+        nz = blockLevelBits<2>(k, x, a, keep, q + i, sums[i], escaped[i]);
+      } else if (!_mm256_testz_si256(lowLevels, lowLevels)) {
+        nz = blockLevelBits<1>(k, x, a, keep, q + i, sums[i], escaped[i]);
       }
-      last[0] = _mm256_max_epu8(last[0], lowHalfMaxUp(last[0]));
-      last[1] = _mm256_max_epu8(last[1], lowHalfMaxUp(last[1]));
-      last[1] = _mm256_max_epu8(last[1], _mm256_shuffle_epi8(_mm256_permute2x128_si256(last[0], last[0], 0x11),
-                                                             _mm256_set1_epi8(15)));
-      uint64_t nz = 0, escapes = 0, runEnds = 0;
-      for (unsigned h = 0; h < 2; ++h) {
-        const __m256i before = previousBytes(last[h], h == 0 ? zero : last[1 - h]);
-        const __m256i run = _mm256_and_si256(_mm256_sub_epi8(_mm256_sub_epi8(position[h], before), one), nonzero[h]);
-        const __m256i afterZeros = _mm256_andnot_si256(_mm256_cmpeq_epi8(run, zero), nonzero[h]);
-        const PartSelect levelSelect(level[h]), runSelect(run);
-        const __m256i levelCost = _mm256_blendv_epi8(lookup64(plain, level[h], levelSelect),
-                                                     lookup64(runForm, level[h], levelSelect), afterZeros);
-        const __m256i escape = _mm256_andnot_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(level[h], below64), level[h]),
-                                                   nonzero[h]);
-        // Escaped levels are counted apart.
-        const __m256i levelSum = _mm256_sad_epu8(_mm256_andnot_si256(escape, _mm256_and_si256(levelCost, nonzero[h])),
-                                                 zero);
-        const __m256i runSum = _mm256_sad_epu8(_mm256_and_si256(lookup64(runCost, run, runSelect), nonzero[h]), zero);
-        sums[i] = _mm256_add_epi64(sums[i], _mm256_add_epi64(levelSum, runSum));
-        nz |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(nonzero[h]))} << (32 * h);
-        escapes |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(escape))} << (32 * h);
-        runEnds |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(afterZeros))} << (32 * h);
-      }
-      if (escapes != 0) {
-        uint32_t sum = 0;
-        do {
-          const unsigned p = static_cast<unsigned>(std::countr_zero(escapes));
-          escapes &= escapes - 1;
-          const int32_t v = x[p];
-          const uint32_t l = std::min(static_cast<uint32_t>(v < 0 ? -v : v) >> s, maxLevel);
-          sum += costs.level[(runEnds >> p) & 1][64 + ((l - 1) & 63) + 1];
-        } while (escapes != 0);
-        escaped[i] += sum;
-      }
-      if (i == 0 && lastNonzero) lastNonzero[b] = nz ? static_cast<uint8_t>(63 - std::countl_zero(nz)) : 0;
+      if (i == 0 && last) *last = nz ? static_cast<uint8_t>(63 - std::countl_zero(nz)) : 0;
     }
   }
   for (unsigned i = 0; i < count; ++i) {
