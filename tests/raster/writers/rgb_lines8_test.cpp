@@ -679,6 +679,13 @@ TEST(RgbLines8, RefusalsWriteNothing) {
       auto other = makeWriter({f, WriterVariant::Unclamped, false, false}, paramsOf(d, pixelBytes));
       EXPECT_EQ(kConvPathUnsupported, call(*other, luma.data(), chroma.data(), raster.data(), &o)) << layout;
     }
+    // Full-size lines have no room in a raster of half or quarter size.
+    for (const uint32_t scale : {2u, 4u}) {
+      RasterConversionParams p = paramsOf(c, pixelBytes);
+      p.scale = scale;
+      auto reduced = makeWriter({f, WriterVariant::Unclamped, false, false}, p);
+      EXPECT_EQ(kConvPathUnsupported, call(*reduced, luma.data(), chroma.data(), raster.data(), &o)) << scale;
+    }
     EXPECT_EQ(raster, untouched);
     // No lines: nothing written, success.
     EXPECT_EQ(kConvOk, w->writeLines8(luma.data(), chroma.data(), raster.data(), 0, 0, &o));

@@ -41,7 +41,9 @@ struct Q13LineColour {
 
 // One writeLines8 call. Rows lie rasterRowBytes apart (pixelBytes * width when
 // 0), times lineStep (at least 1). In order: the checks of checkLines8Call
-// (-1, -2, 12, -2), then 3 when `layoutServed` is false, -4 when the working
+// (-1, -2, 12, -2), then 3 when `layoutServed` is false or the writer is set
+// up at half or quarter size (the rows are full-size lines, which a reduced
+// raster has no room for), -4 when the working
 // lines cannot be had (all before anything is written), else 0 with every row
 // written. The rows are walked by runLines8 (with `rows`), each converted by
 // `colour`, then `store(red, green, blue, width, row)` writes one row of
@@ -52,7 +54,7 @@ int32_t runRgbLines8With(const RasterWriter& w, const Colour& colour, WidenLine8
                          uint32_t lineCount, const ConvertOptions* options, Store&& store, Lines8Rows rows = {}) {
   using Channel = typename Colour::Channel;
   if (const int32_t s = checkLines8Call(w, luma, chroma, chroma, raster, options); s != kConvOk) return s;
-  if (!layoutServed) return kConvPathUnsupported;
+  if (!layoutServed || w.scale > 1) return kConvPathUnsupported;
   const uint32_t width = w.width;
   const int64_t pitch = w.rasterRowBytes ? int64_t{w.rasterRowBytes} : int64_t{pixelBytes} * width;
   const int64_t rowStep = pitch * std::max<int64_t>(options ? options->lineStep : 0, 1);
