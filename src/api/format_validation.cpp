@@ -198,10 +198,14 @@ int32_t validateFormat(ValidationMode mode, const CompressionIdInfo& info,
   // or addresses by a value the caller left unusable.
   if (!encoding && !isOneOf(scale, {1, 2, 4})) return InvalidValue;
   // The frame header carries the colour tag and model as one code; a pair with no
-  // code would be written as a frame that no decoder, this one included, accepts,
-  // and names no frame a decoder could take (its code, the invalid one, would
-  // pass only frames coded from RGB, every frame of the IDs that never are).
-  if (riRecord && frameColourField(compressed) == kInvalidColourField) return InvalidValue;
+  // code would be written as a frame that no decoder, this one included, accepts.
+  // A decoder given such a pair takes only RGB-coded frames (its code, the
+  // invalid one, passes the RGB-coded test), so it is refused where the ID
+  // never codes from RGB and no frame could be decoded; a 4:4:4 decoder keeps
+  // decoding the RGB-coded frames it always took.
+  if (riRecord && frameColourField(compressed) == kInvalidColourField && (encoding || !id.fullChroma)) {
+    return InvalidValue;
+  }
   if (componentType == kCustomLevelsType) {
     if (uint32_t{uncompressed.whiteLevel} < uint32_t{uncompressed.blackLevel} + kMinLumaRange) return InvalidValue;
     if (chromaExcursionUsed(mode, compressed, description) && uncompressed.chromaExcursion < kMinChromaExcursion) {

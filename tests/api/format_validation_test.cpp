@@ -194,21 +194,22 @@ std::vector<Case> cases() {
       {"decode scale 3", with(fixedFormat(1242), raster(1, 1, 0x2, 16), [](Records& r) { r.scale = 3; }), 0,
        InvalidValue},
       // A pair with no frame code: the encoder would write the invalid code, a
-      // decoder would take only RGB-coded frames (none of 1271 to 1274).
+      // decoder would take only RGB-coded frames (none of 1271 to 1274; 1270's
+      // decoder keeps taking them).
       {"RI records refuse a colour tag with no frame code",
        with(riFormat(1271, 1920, 1080), kYuv10, [](Records& r) { r.c.colourTag = 3; }), InvalidValue, InvalidValue},
       {"RI records refuse colour tag 0", with(riFormat(1272, 1920, 1080), kYuv10, [](Records& r) { r.c.colourTag = 0; }),
        InvalidValue, InvalidValue},
-      {"1270 refuses colour tag 4 with RGB coding", with(riFormat(1270, 1920, 1080), kRgba16, [](Records& r) {
+      {"1270 encoder refuses colour tag 4 with RGB coding", with(riFormat(1270, 1920, 1080), kRgba16, [](Records& r) {
          r.c.colourTag = 4;
          r.c.colourModel = 2;
        }),
-       InvalidValue, InvalidValue},
-      {"1270 refuses a colour model other than 1 and 2", with(riFormat(1270, 1920, 1080), kRgba16, [](Records& r) {
+       InvalidValue, 0},
+      {"1270 encoder refuses a colour model other than 1 and 2", with(riFormat(1270, 1920, 1080), kRgba16, [](Records& r) {
          r.c.colourTag = 1;
          r.c.colourModel = 0;
        }),
-       InvalidValue, InvalidValue},
+       InvalidValue, 0},
       {"RI colour tag 8", with(riFormat(1271, 1920, 1080), kYuv10, [](Records& r) { r.c.colourTag = 8; }), 0, 0},
       {"decode scale 0", with(fixedFormat(1242), raster(1, 1, 0x2, 16), [](Records& r) { r.scale = 0; }), 0,
        InvalidValue},
