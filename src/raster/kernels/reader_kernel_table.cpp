@@ -46,6 +46,9 @@ ReaderKernels readerKernelsFor(uint32_t cpuMask) {
   // pshufb gathers of the three-sample alpha pixels.
   t.ycc8AlphaLine = unpackYcc8AlphaLineSsse3;
   t.ycc16AlphaLine = unpackYcc16AlphaLineSsse3;
+  if (top < KernelIsa::kAvx2) return t;
+  t.ycc8Line = unpackYcc8LineAvx2;
+  t.ycc16Line = unpackYcc16LineAvx2;
   return t;
 }
 

@@ -38,6 +38,8 @@ void unpackYcc8LineScalar(const uint8_t* src, size_t pairs, const Ycc422Format& 
                           const LineOutput& out);
 void unpackYcc8LineSse2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                         const LineOutput& out);
+void unpackYcc8LineAvx2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
+                        const LineOutput& out);
 
 // Three-byte pixels chroma, luma, alpha; the chroma of an even pixel is Cb, of an
 // odd pixel Cr. Alpha takes the luma limits.
@@ -52,6 +54,8 @@ void unpackYcc8AlphaLineSsse3(const uint8_t* src, size_t pairs, const Ycc422Form
 void unpackYcc16LineScalar(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                            const LineOutput& out);
 void unpackYcc16LineSse2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
+                         const LineOutput& out);
+void unpackYcc16LineAvx2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt,
                          const LineOutput& out);
 
 // Three-word pixel pairs Cb Y0 A0 Cr Y1 A1. Alpha takes the luma limits.
