@@ -43,40 +43,44 @@ inline __m256i weighSixteen(int16_t* x, const int16_t* w, bool dc) {
 }  // namespace
 
 void weighBlocksAvx2(int16_t* c, unsigned blocks, const int16_t* const* blockWeights, uint32_t* above) {
-  // The histogram counts in bytes, over 32 magnitudes at a time: the
-  // thresholds up to 128 against the magnitudes held at 255 (compared signed
-  // after flipping the top bit), those of 256 and up (256 times 2^j) as
-  // (m - 1) >> 8 against 2^j - 1. A byte counter gains at most 2 a block, so
-  // the counts are summed every 64 blocks.
+  // The histogram in bytes, over 32 magnitudes a register: the thresholds up
+  // to 128 against the magnitudes held at 255 (compared signed after
+  // flipping the top bit), those of 256 and up (256 times 2^j) as
+  // (m - 1) >> 8 against 2^j - 1. The bytes of up to 16 blocks are kept and
+  // counted one threshold at a time: all the magnitudes less those not above
+  // it (the DC's zero is never above one).
+  constexpr unsigned kChunk = 16;
   const __m256i one = _mm256_set1_epi16(1);
   const __m256i flip = _mm256_set1_epi8(-128);
-  for (unsigned first = 0; first < blocks; first += 64) {
-    const unsigned end = std::min(blocks, first + 64);
-    __m256i count[kMeasureThresholds];
-    for (unsigned t = 0; t < kMeasureThresholds; ++t) count[t] = _mm256_setzero_si256();
-    for (unsigned b = first; b < end; ++b) {
-      int16_t* x = c + 64 * b;
-      const int16_t* w = blockWeights[b];
+  alignas(32) __m256i low[2 * kChunk], high[2 * kChunk];
+  for (unsigned first = 0; first < blocks; first += kChunk) {
+    const unsigned n = std::min(kChunk, blocks - first);
+    for (unsigned b = 0; b < n; ++b) {
+      int16_t* x = c + 64 * (first + b);
+      const int16_t* w = blockWeights[first + b];
       for (unsigned k = 0; k < 64; k += 32) {
         const __m256i m0 = weighSixteen(x + k, w + k, k == 0);
         const __m256i m1 = weighSixteen(x + k + 16, w + k + 16, false);
-        const __m256i low = _mm256_xor_si256(_mm256_packus_epi16(m0, m1), flip);
-        const __m256i high = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_subs_epu16(m0, one), 8),
-                                                 _mm256_srli_epi16(_mm256_subs_epu16(m1, one), 8));
-        count[0] = _mm256_sub_epi8(count[0], _mm256_cmpgt_epi8(low, flip));
-#pragma GCC unroll 8
-        for (unsigned t = 1; t < 9; ++t) {
-          const __m256i threshold = _mm256_set1_epi8(static_cast<int8_t>((1 << (t - 1)) ^ 0x80));
-          count[t] = _mm256_sub_epi8(count[t], _mm256_cmpgt_epi8(low, threshold));
-        }
-#pragma GCC unroll 5
-        for (unsigned t = 9; t < kMeasureThresholds; ++t) {
-          const __m256i threshold = _mm256_set1_epi8(static_cast<int8_t>((1 << (t - 9)) - 1));
-          count[t] = _mm256_sub_epi8(count[t], _mm256_cmpgt_epi8(high, threshold));
-        }
+        low[2 * b + k / 32] = _mm256_xor_si256(_mm256_packus_epi16(m0, m1), flip);
+        high[2 * b + k / 32] = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_subs_epu16(m0, one), 8),
+                                                   _mm256_srli_epi16(_mm256_subs_epu16(m1, one), 8));
       }
     }
-    for (unsigned t = 0; t < kMeasureThresholds; ++t) above[t] += byteSum(count[t]);
+    const unsigned vectors = 2 * n;
+    const uint32_t all = 32 * vectors;
+    for (unsigned t = 0; t < 9; ++t) {
+      // Not above T: below T + 1, on the flipped scale.
+      const __m256i limit = _mm256_set1_epi8(static_cast<int8_t>(((t == 0 ? 0 : 1 << (t - 1)) ^ 0x80) + 1));
+      __m256i count = _mm256_setzero_si256();
+      for (unsigned v = 0; v < vectors; ++v) count = _mm256_sub_epi8(count, _mm256_cmpgt_epi8(limit, low[v]));
+      above[t] += all - byteSum(count);
+    }
+    for (unsigned t = 9; t < kMeasureThresholds; ++t) {
+      const __m256i limit = _mm256_set1_epi8(static_cast<int8_t>(1 << (t - 9)));
+      __m256i count = _mm256_setzero_si256();
+      for (unsigned v = 0; v < vectors; ++v) count = _mm256_sub_epi8(count, _mm256_cmpgt_epi8(limit, high[v]));
+      above[t] += all - byteSum(count);
+    }
   }
 }
 
