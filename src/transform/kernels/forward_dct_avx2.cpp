@@ -1,7 +1,8 @@
 // AVX2 forward DCT kernels: the 8-bit transform and the 10/12-bit transform
 // with the 32-bit lane multiply, each the SSE2/SSE4.1 kernel's flow graph on
 // two blocks at once, one in each 128-bit half (every step works within a
-// half). An odd last block goes to the narrower form.
+// half). An odd last block goes to the narrower form. The loops are unrolled,
+// so the rows stay in registers between the steps.
 #include <immintrin.h>
 
 #include <utility>
@@ -55,6 +56,7 @@ inline __m256i select(__m256i mask, __m256i a, __m256i b) {
 // 4g .. 4g+3 (the row pass of both transforms is the same flow graph).
 [[gnu::always_inline]] inline void forwardRowPass(const int16_t* block, __m256i rows[8][2]) {
   __m256i x[8];
+  #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) x[i] = loadPair(block + 8 * i);
   transpose8x8Epi16(x);  // x[c] now holds column c of the eight rows
   const __m256i s07 = _mm256_add_epi16(x[0], x[7]), d07 = _mm256_sub_epi16(x[0], x[7]);
@@ -77,6 +79,7 @@ inline __m256i select(__m256i mask, __m256i a, __m256i b) {
   const __m256i k2 = pairConst(30274, 12540), k6 = pairConst(12540, -30274);
   const __m256i ka = pairConst(18205, 27246), kb = pairConst(27246, -18205);
   const __m256i kc = pairConst(6393, 32138), kd = pairConst(32138, -6393);
+  #pragma GCC unroll 8
   for (int hh = 0; hh < 2; ++hh) {
     r[2][hh] = _mm256_madd_epi16(e[hh], k2);
     r[6][hh] = _mm256_madd_epi16(e[hh], k6);
@@ -89,7 +92,9 @@ inline __m256i select(__m256i mask, __m256i a, __m256i b) {
     r[7][hh] = _mm256_sub_epi32(bc, ad);
   }
   // Turn frequency-major vectors into row-major ones, four by four.
+  #pragma GCC unroll 8
   for (int hh = 0; hh < 2; ++hh) {
+    #pragma GCC unroll 8
     for (int g4 = 0; g4 < 2; ++g4) {
       __m256i v0 = r[4 * g4 + 0][hh], v1 = r[4 * g4 + 1][hh], v2 = r[4 * g4 + 2][hh],
               v3 = r[4 * g4 + 3][hh];
@@ -185,6 +190,7 @@ inline void forwardHighColumnPass(const __m256i rows[8][2], int k, __m256i out[8
   };
 
   __m256i s07[2], s16[2], s25[2], s34[2], e0h[2], e1h[2], d07h[2], d16h[2], d25h[2], d34h[2];
+  #pragma GCC unroll 8
   for (int g = 0; g < 2; ++g) {
     s07[g] = _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(rows[0][g], rows[7][g]), rnd), sh);
     s16[g] = _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(rows[1][g], rows[6][g]), rnd), sh);
@@ -205,6 +211,7 @@ inline void forwardHighColumnPass(const __m256i rows[8][2], int k, __m256i out[8
   const __m256i o12[2] = {_mm256_unpacklo_epi16(d16, d25), _mm256_unpackhi_epi16(d16, d25)};
 
   __m256i y[8][2];
+  #pragma GCC unroll 8
   for (int g = 0; g < 2; ++g) {
     const __m256i a = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(s07[g], s34[g]), one), 1);
     const __m256i b = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(s16[g], s25[g]), one), 1);
@@ -234,12 +241,14 @@ inline void forwardHighColumnPass(const __m256i rows[8][2], int k, __m256i out[8
     y[1][g] = select(maskP[g], y1p, y1q);
     y[7][g] = select(maskP[g], y7p, y7q);
   }
+  #pragma GCC unroll 8
   for (int v = 0; v < 8; ++v) out[v] = _mm256_packs_epi32(y[v][0], y[v][1]);
 }
 
 
 void forwardDct8Column(const __m256i rows[8][2], __m256i out[8]) {
   __m256i s07[2], s16[2], s25[2], s34[2], t0[2], t1[2];
+  #pragma GCC unroll 8
   for (int g = 0; g < 2; ++g) {
     s07[g] = _mm256_add_epi32(rows[0][g], rows[7][g]);
     s16[g] = _mm256_add_epi32(rows[1][g], rows[6][g]);
@@ -265,6 +274,7 @@ void forwardDct8Column(const __m256i rows[8][2], __m256i out[8]) {
   const __m256i o03[2] = {_mm256_unpacklo_epi16(d07, d34), _mm256_unpackhi_epi16(d07, d34)};
   const __m256i o12[2] = {_mm256_unpacklo_epi16(d16, d25), _mm256_unpackhi_epi16(d16, d25)};
   __m256i bc[2], p[2], q[2], r[2];
+  #pragma GCC unroll 8
   for (int g = 0; g < 2; ++g) {
     const __m256i a = _mm256_madd_epi16(o03[g], pairConst(18205, 27246));
     const __m256i b = _mm256_madd_epi16(o03[g], pairConst(27246, -18205));
@@ -295,6 +305,7 @@ void forwardDct8Column(const __m256i rows[8][2], __m256i out[8]) {
   auto shift19 = [&](__m256i v) { return _mm256_srai_epi32(_mm256_add_epi32(v, r18), 19); };
   __m256i f1p[2], f7p[2], f5p[2], f5q[2];
   const __m256i k23170 = _mm256_set1_epi32(23170);
+  #pragma GCC unroll 8
   for (int g = 0; g < 2; ++g) {
     f1p[g] = shift19(_mm256_add_epi32(q[g], p[g]));
     f7p[g] = shift19(_mm256_sub_epi32(q[g], p[g]));
@@ -306,6 +317,7 @@ void forwardDct8Column(const __m256i rows[8][2], __m256i out[8]) {
   const __m256i p1 = roundPack<14>(p[0], p[1]), q1 = roundPack<14>(q[0], q[1]);
   const __m256i pq[2] = {_mm256_unpacklo_epi16(p1, q1), _mm256_unpackhi_epi16(p1, q1)};
   __m256i f1q[2], f7q[2];
+  #pragma GCC unroll 8
   for (int g = 0; g < 2; ++g) {
     f1q[g] = shift19(_mm256_madd_epi16(pq[g], pairConst(23170, 23170)));
     f7q[g] = shift19(_mm256_madd_epi16(pq[g], pairConst(-23170, 23170)));
