@@ -58,6 +58,7 @@ void weighBlocksAvx2(int16_t* c, unsigned blocks, const int16_t* const* blockWei
     for (unsigned b = 0; b < n; ++b) {
       int16_t* x = c + 64 * (first + b);
       const int16_t* w = blockWeights[first + b];
+      #pragma GCC unroll 16
       for (unsigned k = 0; k < 64; k += 32) {
         const __m256i m0 = weighSixteen(x + k, w + k, k == 0);
         const __m256i m1 = weighSixteen(x + k + 16, w + k + 16, false);
@@ -68,6 +69,7 @@ void weighBlocksAvx2(int16_t* c, unsigned blocks, const int16_t* const* blockWei
     }
     const unsigned vectors = 2 * n;
     const uint32_t all = 32 * vectors;
+    #pragma GCC unroll 16
     for (unsigned t = 0; t < 9; ++t) {
       // Not above T: below T + 1, on the flipped scale.
       const __m256i limit = _mm256_set1_epi8(static_cast<int8_t>(((t == 0 ? 0 : 1 << (t - 1)) ^ 0x80) + 1));
@@ -75,6 +77,7 @@ void weighBlocksAvx2(int16_t* c, unsigned blocks, const int16_t* const* blockWei
       for (unsigned v = 0; v < vectors; ++v) count = _mm256_sub_epi8(count, _mm256_cmpgt_epi8(limit, low[v]));
       above[t] += all - byteSum(count);
     }
+    #pragma GCC unroll 16
     for (unsigned t = 9; t < kMeasureThresholds; ++t) {
       const __m256i limit = _mm256_set1_epi8(static_cast<int8_t>(1 << (t - 9)));
       __m256i count = _mm256_setzero_si256();
@@ -187,6 +190,7 @@ template <unsigned Halves>
   const __m256i zero = _mm256_setzero_si256();
   const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(s));
   __m256i level[2], nonzero[2], last[2];
+  #pragma GCC unroll 16
   for (unsigned h = 0; h < Halves; ++h) {
     const __m256i l0 = _mm256_min_epu16(_mm256_srl_epi16(a[2 * h], shift), k.top);
     const __m256i l1 = _mm256_min_epu16(_mm256_srl_epi16(a[2 * h + 1], shift), k.top);
@@ -202,6 +206,7 @@ template <unsigned Halves>
                                                            _mm256_set1_epi8(15)));
   }
   uint64_t nz = 0, escapes = 0, runEnds = 0;
+  #pragma GCC unroll 16
   for (unsigned h = 0; h < Halves; ++h) {
     const __m256i before = previousBytes(last[h], h == 0 ? zero : last[0]);
     const __m256i run = _mm256_and_si256(
@@ -261,6 +266,7 @@ void macroblockLevelBitsAvx2(const int16_t* c, unsigned blocks, unsigned q, unsi
         _mm256_and_si256(_mm256_cmpgt_epi8(limit, k.position[0]), _mm256_cmpgt_epi8(k.position[0], zero)),
         _mm256_cmpgt_epi8(limit, k.position[1])};
     __m256i a[4];
+    #pragma GCC unroll 16
     for (unsigned j = 0; j < 4; ++j) {
       a[j] = _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 16 * j)));
     }
