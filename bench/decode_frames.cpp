@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "frame_formats.h"
@@ -19,13 +20,13 @@ struct Prepared {
   std::vector<uint8_t> frame;  // empty when the encoder refused the format
 };
 
-const Prepared& prepared(uint32_t id) {
-  static std::map<uint32_t, Prepared> cache;
-  auto [it, fresh] = cache.try_emplace(id);
+const Prepared& prepared(uint32_t id, RasterForm form) {
+  static std::map<std::pair<uint32_t, RasterForm>, Prepared> cache;
+  auto [it, fresh] = cache.try_emplace({id, form});
   Prepared& p = it->second;
   if (!fresh) return p;
   KEL_Initialize();
-  p.f = frameFormat(id);
+  p.f = frameFormat(id, form);
   EncodeOperationParams e{};
   KEL_MakeEncodeOperationParams(&e, allThreads());
   KelEncoder* enc = nullptr;
@@ -42,8 +43,8 @@ const Prepared& prepared(uint32_t id) {
   return p;
 }
 
-void decodeFrames(benchmark::State& state, uint32_t id, uint32_t threads) {
-  const Prepared& p = prepared(id);
+void decodeFrames(benchmark::State& state, uint32_t id, RasterForm form, uint32_t threads) {
+  const Prepared& p = prepared(id, form);
   DecodeOperationParams d{};
   KEL_MakeDecodeOperationParams(&d, 1, threads, 0, 0);
   KelDecoder* h = nullptr;

@@ -12,9 +12,9 @@ namespace {
 
 using namespace kelzi::bench;
 
-void encodeFrames(benchmark::State& state, uint32_t id, uint32_t threads) {
+void encodeFrames(benchmark::State& state, uint32_t id, RasterForm form, uint32_t threads) {
   KEL_Initialize();
-  const FrameFormat f = frameFormat(id);
+  const FrameFormat f = frameFormat(id, form);
   EncodeOperationParams e{};
   KEL_MakeEncodeOperationParams(&e, threads);
   KelEncoder* handle = nullptr;
