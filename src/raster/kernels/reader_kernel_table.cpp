@@ -49,6 +49,14 @@ ReaderKernels readerKernelsFor(uint32_t cpuMask) {
   if (top < KernelIsa::kAvx2) return t;
   t.ycc8Line = unpackYcc8LineAvx2;
   t.ycc16Line = unpackYcc16LineAvx2;
+  // Sixteen pixels a step, three-sample RGB-coded pixels included.
+  t.rgb8ToYcc = rgb8ToYccLineAvx2;
+  t.rgb16ToYcc = rgb16ToYccLineAvx2;
+  t.rgb10in16ToYcc = rgb10in16ToYccLineAvx2;
+  t.rgbScaled16ToYcc = rgbScaled16ToYccLineAvx2;
+  t.rgb8Coded = rgb8CodedLineAvx2;
+  t.rgb16Coded = rgb16CodedLineAvx2;
+  t.rgbWordsCoded = rgbWordsCodedLineAvx2;
   return t;
 }
 

@@ -40,15 +40,22 @@ void rgb8CodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat
                          const LineOutput& out);
 void rgb8CodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
                        const LineOutput& out);
+void rgb8CodedLineAvx2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                       const LineOutput& out);
 void rgb16CodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
                           const LineOutput& out);
 void rgb16CodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                        const LineOutput& out);
+void rgb16CodedLineAvx2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
                         const LineOutput& out);
 
 // 16-bit words with fewer significant bits: masked or range-scaled (fmt.scaledWords).
 void rgbWordsCodedLineScalar(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
                             const LineOutput& out);
 void rgbWordsCodedLineSse2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
+                          const LineOutput& out);
+// Three- and four-sample pixels, sixteen at a time.
+void rgbWordsCodedLineAvx2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
                           const LineOutput& out);
 
 inline int32_t rgb8CodedValue(uint8_t v, int bitDepth) { return v << (bitDepth - 8); }

@@ -44,18 +44,26 @@ void rgb8ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat
                          const LineOutput& out);
 void rgb8ToYccLineSse2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
                        const LineOutput& out);
+void rgb8ToYccLineAvx2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                       const LineOutput& out);
 void rgb16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
                           const LineOutput& out);
 void rgb16ToYccLineSse2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                        const LineOutput& out);
+void rgb16ToYccLineAvx2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
                         const LineOutput& out);
 
 void rgb10in16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
                               const LineOutput& out);
 void rgb10in16ToYccLineSse2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
                             const LineOutput& out);
+void rgb10in16ToYccLineAvx2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                            const LineOutput& out);
 void rgbScaled16ToYccLineScalar(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
                                 const LineOutput& out);
 void rgbScaled16ToYccLineSse2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
+                              const LineOutput& out);
+void rgbScaled16ToYccLineAvx2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt,
                               const LineOutput& out);
 
 // The working value of a 16-bit channel.
