@@ -65,6 +65,15 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   t.packSplit10 = packSplit10Sse41;
   t.clampWords = clampWordsSse41;
   t.packWords = packWordsSse41;
+  if (top < KernelIsa::kAvx2) return t;
+  // A whole colour group in one register per channel.
+  t.yccToRgbGroup = yccToRgbGroupAvx2;
+  t.ycc8ToRgb16Group = ycc8ToRgb16GroupAvx2;
+  t.macroblockLineToRgb = macroblockLineToRgbAvx2;
+  // Sixteen pixels a step: one macroblock line.
+  t.packBytes = packBytesAvx2;
+  t.packWords = packWordsAvx2;
+  t.storePixelWords = storePixelWordsAvx2;
   return t;
 }
 

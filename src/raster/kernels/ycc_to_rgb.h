@@ -48,8 +48,10 @@ using Ycc8ToRgb16Kernel = void (*)(const InverseMatrix& matrix, const Ycc8Group&
 
 void yccToRgbGroupScalar(const InverseMatrix& matrix, const YccGroup& in, RgbGroup& out);
 void yccToRgbGroupSse2(const InverseMatrix& matrix, const YccGroup& in, RgbGroup& out);
+void yccToRgbGroupAvx2(const InverseMatrix& matrix, const YccGroup& in, RgbGroup& out);
 void ycc8ToRgb16GroupScalar(const InverseMatrix& matrix, const Ycc8Group& in, RgbGroup& out);
 void ycc8ToRgb16GroupSse2(const InverseMatrix& matrix, const Ycc8Group& in, RgbGroup& out);
+void ycc8ToRgb16GroupAvx2(const InverseMatrix& matrix, const Ycc8Group& in, RgbGroup& out);
 
 // One line of a decoded 4:2:2 macroblock (8 luma samples of the left block, 8 of
 // the right block, 8 Cb and 8 Cr samples, all on the 14-bit macroblock scale)
@@ -62,6 +64,9 @@ void macroblockLineToRgbScalar(const InverseMatrix& matrix, const uint16_t* luma
                                const uint16_t* lumaRight, const uint16_t* cb, const uint16_t* cr,
                                RgbGroup& out);
 void macroblockLineToRgbSse2(const InverseMatrix& matrix, const uint16_t* lumaLeft,
+                             const uint16_t* lumaRight, const uint16_t* cb, const uint16_t* cr,
+                             RgbGroup& out);
+void macroblockLineToRgbAvx2(const InverseMatrix& matrix, const uint16_t* lumaLeft,
                              const uint16_t* lumaRight, const uint16_t* cb, const uint16_t* cr,
                              RgbGroup& out);
 
