@@ -1,5 +1,6 @@
 // Encoder-side readers: one 1920-pixel band per iteration, portable kernels
-// against the SIMD ones the processor offers. Reports raster bytes per second.
+// against the SIMD ones up to SSE4.1 and every SIMD form the processor offers.
+// Reports raster bytes per second.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
 #include "raster/readers/ycc422_readers.h"
 #include "cpu/cpu_features.h"
+#include "cpu/kernel_dispatch.h"
 
 namespace {
 
@@ -50,8 +52,10 @@ Setup make(Kind kind) {
 
 void readBand(benchmark::State& state) {
   initCpuFeatures();
-  const bool simd = state.range(1) != 0;
-  setCpuFeatureOverride(simd ? getCpuFeatureMask() : 0);
+  // 0: scalar, 1: the forms up to SSE4.1, 2: every form.
+  const int64_t forms = state.range(1);
+  const uint32_t mask = getCpuFeatureMask();
+  setCpuFeatureOverride(forms == 0 ? 0 : forms == 1 ? capKernelMask(mask, KernelIsa::kSse41) : mask);
   Setup s = make(static_cast<Kind>(state.range(0)));
   clearCpuFeatureOverride();
   RasterConversionParams p;
@@ -79,12 +83,13 @@ void readBand(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 16 * kWidth * s.bytesPerPixel10 / 10);
+  state.SetLabel(forms == 0 ? "scalar" : forms == 1 ? "up to SSE4.1" : "every form");
 }
 
 BENCHMARK(readBand)->ArgsProduct({{kYcc8, kYcc8Alpha, kYcc16, kYcc16Alpha, kPacked, kRgb8ToYcc, kRgb16ToYcc, kRgb8Coded,
                                    kRgb10in16ToYcc, kRgbScaled16ToYcc, kRgb10in16Coded, kRgb10in16AlphaCoded,
                                    kRgbScaled16Coded},
-                                  {0, 1}});
+                                  {0, 1, 2}});
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // Decoder-side RGB(A) writers: one 1920-pixel macroblock row (16 lines) per
 // iteration through each class, whole macroblocks or the exact-width call, with
-// the SIMD kernels or their scalar twins; and the colour kernel and the pixel
+// every SIMD kernel, those up to SSE4.1, or their scalar twins; and the colour kernel and the pixel
 // packers on their own. Reports raster bytes per second.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "raster/writers/rgb16/rgb16_writers.h"
 #include "raster/writers/rgb8/rgb8_writers.h"
 #include "cpu/cpu_features.h"
+#include "cpu/kernel_dispatch.h"
 #include "writer_bench_setup.h"
 
 namespace {
@@ -33,11 +34,13 @@ RasterWriter* makeWriter(int kind) {
 void writerRow(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const bool exact = state.range(1) != 0;
-  const bool scalar = state.range(2) != 0;
+  // 0: every form, 1: scalar, 2: the forms up to SSE4.1.
+  const int64_t forms = state.range(2);
+  const bool scalar = forms == 1;
   initCpuFeatures();
-  if (scalar) setCpuFeatureOverride(0);
+  if (forms != 0) setCpuFeatureOverride(scalar ? 0 : capKernelMask(getCpuFeatureMask(), KernelIsa::kSse41));
   std::unique_ptr<RasterWriter> w(makeWriter(kind));
-  if (scalar) clearCpuFeatureOverride();
+  clearCpuFeatureOverride();
   RasterConversionParams p = rowParams(kind % 2 == 0 ? 1 : 2, 64, 8);
   p.bitDepth = 10;
   w->init(p);
@@ -48,11 +51,12 @@ void writerRow(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * raster.size()));
   static const char* const kNames[] = {"8-bit from YCbCr", "8-bit from RGB", "16-bit from YCbCr",
                                        "16-bit from RGB"};
-  state.SetLabel(std::string(kNames[kind]) + (scalar ? ", scalar" : ", SIMD"));
+  state.SetLabel(std::string(kNames[kind]) + (scalar ? ", scalar" : forms == 2 ? ", SIMD up to SSE4.1" : ", SIMD"));
 }
 // The 8-bit RGB-coded class has no exact-width operation.
 BENCHMARK(writerRow)->Args({0, 0, 0})->Args({0, 1, 0})->Args({0, 0, 1})->Args({1, 0, 0})->Args({1, 0, 1})
-    ->Args({2, 0, 0})->Args({2, 1, 0})->Args({2, 0, 1})->Args({3, 0, 0})->Args({3, 0, 1});
+    ->Args({2, 0, 0})->Args({2, 1, 0})->Args({2, 0, 1})->Args({3, 0, 0})->Args({3, 0, 1})
+    ->Args({0, 0, 2})->Args({1, 0, 2})->Args({2, 0, 2})->Args({3, 0, 2});
 
 // The 8-bit line path: 16 lines of 1920 pixels of 8-bit luma and chroma,
 // 4:2:2 or 4:2:0 (chroma by pairs, every second row a mean), into the 8-bit

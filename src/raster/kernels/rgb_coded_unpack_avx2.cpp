@@ -14,9 +14,14 @@ namespace kelzi {
 
 namespace {
 
+// Helpers that take or return 256-bit vectors are always inlined: the compiler
+// leaves the upper register halves dirty on leaving such a function, and an
+// exported form that ends by jumping into one would hand that state to the
+// SSE2 kernels its callers run next.
+
 // Byte shuffle of one half's 16-bit samples of two pixels into the channel
 // pairs (channel 0 of both pixels, channel 1, channel 2, channel 3).
-__m256i channelShuffle(int samplesPerPixel) {
+inline __m256i channelShuffle(int samplesPerPixel) {
   if (samplesPerPixel == 4)
     return _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10, 11, 4, 5,
                             12, 13, 6, 7, 14, 15);
@@ -25,7 +30,7 @@ __m256i channelShuffle(int samplesPerPixel) {
 }
 
 // Channels 0-3 of sixteen pixels, in pixel order, from four vectors of four.
-void splitChannels(const __m256i* quads, __m256i shuffle, __m256i* ch) {
+[[gnu::always_inline]] inline void splitChannels(const __m256i* quads, __m256i shuffle, __m256i* ch) {
   __m256i q[4];
   for (int i = 0; i < 4; ++i) q[i] = _mm256_shuffle_epi8(quads[i], shuffle);
   const __m256i abLo = _mm256_unpacklo_epi32(q[0], q[1]), abHi = _mm256_unpackhi_epi32(q[0], q[1]);
@@ -47,7 +52,7 @@ LineOutput advance(const LineOutput& out, size_t x) {
 // four bytes past its last pixel, so it runs only where the line goes on that
 // far; the rest goes to the scalar form.
 template <typename Load, typename Scale>
-void codedLineAvx2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt, const LineOutput& out,
+[[gnu::always_inline]] inline void codedLineAvx2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt, const LineOutput& out,
                    size_t sampleBytes, RgbCodedKernel scalar, Load load, Scale scale) {
   const int spp = fmt.samplesPerPixel;
   const size_t pixelBytes = spp * sampleBytes;
@@ -69,7 +74,7 @@ void codedLineAvx2(const uint8_t* src, size_t pixels, const RgbCodedFormat& fmt,
 }
 
 // Four pixels of 16-bit words: two pixels per half.
-__m256i loadWordPixels(const uint8_t* p, int spp) {
+[[gnu::always_inline]] inline __m256i loadWordPixels(const uint8_t* p, int spp) {
   if (spp == 4) return load256(p);
   return _mm256_inserti128_si256(_mm256_castsi128_si256(load128(p)), load128(p + 12), 1);
 }

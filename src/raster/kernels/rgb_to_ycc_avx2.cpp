@@ -15,6 +15,11 @@ namespace kelzi {
 
 namespace {
 
+// Helpers that take or return 256-bit vectors are always inlined: the compiler
+// leaves the upper register halves dirty on leaving such a function, and an
+// exported form that ends by jumping into one would hand that state to the
+// SSE2 kernels its callers run next.
+
 struct Coefficients {
   __m256i y, cb, cr, a;
 };
@@ -58,7 +63,7 @@ inline __m256i pixelOrder(__m256i v) {
 // One 16-pixel group given as four vectors of four pixels (16-bit channel
 // values q); `workShift` turns q into the working value (8 or 6), to which
 // `low` (if given, four vectors like px) adds its values unshifted.
-void convertGroup(const __m256i* px, const __m256i* low, int workShift, const Coefficients& c,
+[[gnu::always_inline]] inline void convertGroup(const __m256i* px, const __m256i* low, int workShift, const Coefficients& c,
                   const DepthScale& scale, const SimdLimitsAvx2& lim, const RgbToYccFormat& fmt,
                   const LineOutput& out, size_t x) {
   const __m128i count = _mm_cvtsi32_si128(workShift);
@@ -110,7 +115,7 @@ LineOutput advance(const LineOutput& out, size_t x) {
 // pixels at p into q (and the low parts, where it fills them); the tail goes
 // to `scalar`.
 template <typename Load>
-void lineAvx2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt, const LineOutput& out, size_t pixelBytes,
+[[gnu::always_inline]] inline void lineAvx2(const uint8_t* src, size_t pixels, const RgbToYccFormat& fmt, const LineOutput& out, size_t pixelBytes,
               int workShift, bool split, RgbToYccKernel scalar, Load load) {
   const Coefficients c = coefficients(fmt);
   const DepthScale scale(fmt.bitDepth);

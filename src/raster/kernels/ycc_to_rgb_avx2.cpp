@@ -11,6 +11,11 @@ namespace kelzi {
 
 namespace {
 
+// Helpers that take or return 256-bit vectors are always inlined: the compiler
+// leaves the upper register halves dirty on leaving such a function, and an
+// exported form that ends by jumping into one would hand that state to the
+// SSE2 kernels its callers run next.
+
 inline __m256i pairCoefficients(int32_t onCb, int32_t onCr) {
   return _mm256_set1_epi32(
       static_cast<int32_t>((static_cast<uint32_t>(onCr) << 16) | (static_cast<uint32_t>(onCb) & 0xFFFF)));
@@ -45,7 +50,7 @@ inline void store(uint16_t* dst, __m256i v) { _mm256_storeu_si256(reinterpret_ca
 // luma: sixteen unsigned luma words on the 16-bit scale; cb/cr: the centred
 // chroma words, or with `times257` the chroma offsets c - 128 whose terms are
 // spread by 257.
-void convert(const InverseMatrix& m, __m256i luma, __m128i cb, __m128i cr, RgbGroup& out, bool times257 = false) {
+[[gnu::always_inline]] inline void convert(const InverseMatrix& m, __m256i luma, __m128i cb, __m128i cr, RgbGroup& out, bool times257 = false) {
   const __m256i pairs =
       _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(cb, cr)), _mm_unpackhi_epi16(cb, cr), 1);
   const __m256i zero = _mm256_setzero_si256();

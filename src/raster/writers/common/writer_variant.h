@@ -26,12 +26,13 @@ constexpr WriterVariant anyLevelWriterVariant(uint32_t simdLevel, bool clampFlag
 
 constexpr bool isClamped(WriterVariant v) { return v != WriterVariant::Unclamped; }
 
-// The writer kernel table a variant binds when it is made: the SSE4.1 forms
-// (the unsigned-minimum clamps) only for ClampedSse41, every other variant at
-// most the SSSE3 forms; the processor's feature bits decide within that.
+// The writer kernel table a variant binds when it is made: ClampedSse2 at most
+// the SSSE3 forms (its saturating SSE2 clamps); ClampedSse41 and Unclamped
+// every form of the processor, AVX2 included (an unclamped writer runs no
+// clamp, so the SSE4.1 clamp forms change nothing for it).
 inline const WriterKernels& writerKernelsOf(WriterVariant v) {
   const uint32_t mask = getCpuFeatureMask();
-  return WriterKernelTables::forMask(v == WriterVariant::ClampedSse41 ? mask : capKernelMask(mask, KernelIsa::kSsse3));
+  return WriterKernelTables::forMask(v == WriterVariant::ClampedSse2 ? capKernelMask(mask, KernelIsa::kSsse3) : mask);
 }
 
 // A new Writer(variant, args...) by the rule above, or null when memory runs

@@ -2,12 +2,17 @@
 
 #include <new>
 
+#include "cpu/cpu_features.h"
+
 namespace kelzi {
 
 namespace {
 
+// The family's factory passes no SIMD level, so the processor's own level picks
+// the clamped variant (the byte packer's limit is the same arithmetic in every
+// form).
 WriterVariant variantOf(bool clampFlag) {
-  return clampFlag ? WriterVariant::ClampedSse2 : WriterVariant::Unclamped;
+  return anyLevelWriterVariant(static_cast<uint32_t>(simdLevel(getCpuFeatureMask())), clampFlag);
 }
 
 }  // namespace
