@@ -17,7 +17,13 @@ namespace kelzi {
 // Internal linkage: an inline helper of AVX2 translation units only.
 namespace {
 
-inline __m256i load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+// Sixteen channel values, read as two halves: the rows the writers hand over
+// are mostly written eight values at a time just before, and a load that
+// spans two such stores waits for both to reach the cache.
+inline __m256i load16(const uint16_t* p) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), 1);
+}
 
 inline void store32(uint8_t* dst, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v); }
 
