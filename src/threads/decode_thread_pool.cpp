@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "threads/os/spin_wait.h"
-
 namespace kelzi {
 
 DecodeJob::DecodeJob(DecodeJobFunction function, void* argument)
@@ -93,7 +91,7 @@ void DecodeThreadPool::loop(PoolThread& self) {
   for (;;) {
     // After running jobs, look for the next ones before sleeping.
     if (ran) {
-      os::spinUntil([this] {
+      self.spin.wait([this] {
         return queued_.load(std::memory_order_acquire) != 0 || quitsAsked_.load(std::memory_order_acquire) != 0;
       });
     }

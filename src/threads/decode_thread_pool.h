@@ -14,6 +14,7 @@
 
 #include "threads/os/event_group.h"
 #include "threads/os/mutex.h"
+#include "threads/os/spin_wait.h"
 #include "threads/os/thread.h"
 
 namespace kelzi {
@@ -114,6 +115,7 @@ class DecodeThreadPool {
     DecodeThreadPool* pool = nullptr;
     std::unique_ptr<os::OsThread> handle;
     bool ended = false;  // guarded by queueLock_
+    os::AdaptiveSpin spin;
   };
 
   static uint32_t threadMain(void* thread);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "threads/os/spin_wait.h"
 
 namespace kelzi {
 namespace {
@@ -84,7 +83,7 @@ uint32_t WorkerThread::threadMain(void* self) {
 
 void WorkerThread::loop() {
   for (;;) {
-    os::spinUntil([this] {
+    spin_.wait([this] {
       return jobReady_.load(std::memory_order_acquire) || stopAsked_.load(std::memory_order_acquire);
     });
     os::OsEvent* woken = events_.waitAny();

@@ -11,6 +11,7 @@
 
 #include "threads/job_record.h"
 #include "threads/os/event_group.h"
+#include "threads/os/spin_wait.h"
 #include "threads/os/thread.h"
 
 namespace kelzi {
@@ -76,6 +77,7 @@ class WorkerThread {
   // job: what the spinning thread looks at (the events need their lock).
   std::atomic<bool> jobReady_{false};
   std::atomic<bool> stopAsked_{false};
+  os::AdaptiveSpin spin_;  // the thread's own
   std::atomic<int32_t> lastResult_{0};
   std::atomic<uint32_t> state_{kNotStarted};
   int32_t errorCode_ = 0;

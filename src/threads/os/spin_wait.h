@@ -5,6 +5,7 @@
 // when the work comes starts at once.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -13,8 +14,9 @@
 namespace kelzi::os {
 
 // How long the encoder's and decoder's threads look for their next work or
-// for the end of a run before they sleep.
+// for the end of a run before they sleep, at most and at least.
 constexpr int64_t kSpinMicroseconds = 100;
+constexpr int64_t kMinSpinMicroseconds = 10;
 
 // Calls ready() until it returns true or `microseconds` have passed; true
 // when ready() did. The clock is read every 64 looks.
@@ -30,5 +32,26 @@ bool spinUntil(Ready&& ready, int64_t microseconds = kSpinMicroseconds) {
     if (std::chrono::steady_clock::now() >= end) return ready();
   }
 }
+
+// A thread's spin before it sleeps for its next work, as long as spinning has
+// paid: each spin that ends without the work halves the next one (down to
+// kMinSpinMicroseconds), each that finds it doubles it (up to
+// kSpinMicroseconds). When the work comes soon after (the next phase of a
+// frame) the thread keeps spinning and starts at once; when it does not (a
+// host that sends frames far apart, or a machine so busy that the thread
+// handing the work over is itself kept waiting) the spins shrink and waste
+// little processor time.
+class AdaptiveSpin {
+ public:
+  template <typename Ready>
+  bool wait(Ready&& ready) {
+    const bool found = spinUntil(ready, budget_);
+    budget_ = found ? std::min(2 * budget_, kSpinMicroseconds) : std::max(budget_ / 2, kMinSpinMicroseconds);
+    return found;
+  }
+
+ private:
+  int64_t budget_ = kSpinMicroseconds;
+};
 
 }  // namespace kelzi::os
