@@ -16,7 +16,8 @@ constexpr int64_t kTailSpinMicroseconds = 300;
 
 }  // namespace
 
-JobListManager::JobListManager() : dryEvent_(dryGroup_.createEvent(false, false)) {}
+JobListManager::JobListManager()
+    : dryEvent_(runGroup_.createEvent(false, false)), lastEvent_(runGroup_.createEvent(false, false)) {}
 
 JobListManager::~JobListManager() {
   for (auto& t : threads_) t.reset();  // each joins its thread, in index order
@@ -127,38 +128,43 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   // lowest-numbered threads get the first records whatever runs first.
   uint32_t taken = 0;
   {
-    os::OsLock hold(runLock_);
+    os::OsSpinHold hold(runLock_);
     runMode_ = mode;
     runFailed_ = runReport_ = runStopped_ = runDry_ = false;
     dryEvent_->reset();
+    lastEvent_->reset();
     while (taken < threads && takeJobFor(taken)) ++taken;
     // A record left pending with no worker free is not an error here: the
     // threads take it when their workers come back. A failed preparation
     // stays in its thread's assignment, not submitted, for the report.
   }
+  // Counted before any is handed over: no thread's end may look like the last
+  // while others are still to start.
+  outstanding_.store(taken, std::memory_order_relaxed);
   for (uint32_t i = 0; i < taken; ++i) {
-    threadEvents_[i]->reset();
-    outstanding_.fetch_add(1, std::memory_order_relaxed);
     if (threads_[i]->submit(assignments_[i].get()) != 0) {
-      outstanding_.fetch_sub(1, std::memory_order_relaxed);
-      threadEvents_[i]->set();  // the thread will never signal it
-      os::OsLock hold(runLock_);
+      outstanding_.fetch_sub(1, std::memory_order_acq_rel);
+      os::OsSpinHold hold(runLock_);
       runFailed_ = runReport_ = runStopped_ = true;
     }
   }
 
   // Drain: whatever happened, every job handed out has ended before the run
   // does, so no job still writes a record or the caller's data. The caller
-  // sleeps until a thread runs dry, then looks for the end of the last jobs.
-  if (outstanding_.load(std::memory_order_acquire) != 0) {
-    dryGroup_.wait(dryEvent_);
-    os::spinUntil([this] { return outstanding_.load(std::memory_order_acquire) == 0; }, kTailSpinMicroseconds);
+  // sleeps until a thread runs dry, then looks for the end of the last jobs,
+  // and sleeps again only when they take long.
+  auto ended = [this] { return outstanding_.load(std::memory_order_acquire) == 0; };
+  if (!ended()) {
+    runGroup_.wait(dryEvent_);
+    os::spinUntil(ended, kTailSpinMicroseconds);
+    // A set left over from the previous run's last thread may wake the wait
+    // early: the count decides.
+    while (!ended()) runGroup_.wait(lastEvent_);
   }
-  doneEvents_.waitAll();
   bool failed = false;
   bool report = false;
   {
-    os::OsLock hold(runLock_);
+    os::OsSpinHold hold(runLock_);
     failed = runFailed_;
     report = runReport_;
     for (uint32_t i = 0; i < assignments_.size(); ++i)
@@ -169,7 +175,6 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   if (!jobList_->allDone()) failed = true;
   if (report) reportErrors();
 
-  freeAllThreads();
   state_ = kIdle;
   return failed ? kFailed : 0;
 }
@@ -201,7 +206,7 @@ int32_t JobListManager::executeJob(JobAssignment* assignment) {
       record.fail(CodecFatalException);
     }
     // The worker goes back and the thread takes the next job itself.
-    os::OsLock hold(runLock_);
+    os::OsSpinHold hold(runLock_);
     if (!collect(i)) {
       runFailed_ = true;
       if (runMode_ != kRunAll) runStopped_ = true;
@@ -217,11 +222,10 @@ int32_t JobListManager::executeJob(JobAssignment* assignment) {
   return 0;
 }
 
-int32_t JobListManager::jobFinished(JobAssignment* assignment) {
-  // The count first: the caller, seeing it at zero, still waits for the
-  // event, and nothing of the manager is touched after the event is set.
-  outstanding_.fetch_sub(1, std::memory_order_release);
-  assignment->doneEvent->set();
+int32_t JobListManager::jobFinished(JobAssignment*) {
+  // The thread's completion event stays set (see outstanding_); the last
+  // thread to end wakes a sleeping caller. The event outlives every thread.
+  if (outstanding_.fetch_sub(1, std::memory_order_acq_rel) == 1) lastEvent_->set();
   return 0;
 }
 

@@ -14,7 +14,7 @@
 
 #include "threads/job_list.h"
 #include "threads/os/event_group.h"
-#include "threads/os/mutex.h"
+#include "threads/os/spin_lock.h"
 #include "threads/worker_thread.h"
 
 namespace kelzi {
@@ -76,19 +76,23 @@ class JobListManager final : public WorkerThreadOwner {
 
   // The run in progress. The list, the records it hands out and the flags are
   // touched under runLock_ only, by the caller and the worker threads.
-  os::OsMutex runLock_;
+  os::OsSpinLock runLock_;
   uint32_t runMode_ = kStopAtFailure;
   bool runFailed_ = false;
   bool runReport_ = false;
   bool runStopped_ = false;  // no further job is handed out
-  // Threads that hold a job of the run.
+  // Threads that hold a job of the run; the thread that brings it to zero
+  // sets lastEvent_. The threads' completion events stay set during a run:
+  // one event for the end, set by one thread, spares the threads a lock they
+  // would all take at the same moment.
   std::atomic<uint32_t> outstanding_{0};
   // Set by the first thread that finds nothing left to take: from then on
   // the run is in its last jobs, and the caller, woken by it, spins until
   // they end rather than sleep through the end and be woken late.
   bool runDry_ = false;
-  os::OsEventGroup dryGroup_;
+  os::OsEventGroup runGroup_;
   os::OsEvent* dryEvent_ = nullptr;
+  os::OsEvent* lastEvent_ = nullptr;
 };
 
 }  // namespace kelzi
