@@ -58,7 +58,7 @@ void DecodeThreadPool::removeThreads(uint32_t k) {
   // Nothing here allocates: the pool is also ended by destructors.
   size_t kept = 0;
   {
-    os::OsLock hold(queueLock_);
+    os::OsSpinHold hold(queueLock_);
     kept = static_cast<size_t>(
         std::stable_partition(threads_.begin(), threads_.end(), [](const auto& t) { return !t->ended; }) -
         threads_.begin());
@@ -68,7 +68,7 @@ void DecodeThreadPool::removeThreads(uint32_t k) {
 }
 
 std::shared_ptr<DecodeJob> DecodeThreadPool::takeJob() {
-  os::OsLock hold(queueLock_);
+  os::OsSpinHold hold(queueLock_);
   if (queue_.empty()) return nullptr;
   std::shared_ptr<DecodeJob> job = std::move(queue_.front());
   queue_.pop_front();
@@ -89,22 +89,44 @@ uint32_t DecodeThreadPool::threadMain(void* thread) {
 void DecodeThreadPool::loop(PoolThread& self) {
   bool ran = false;
   for (;;) {
-    // After running jobs, look for the next ones before sleeping.
+    // After running jobs, look for the next ones before sleeping; a thread
+    // that sees them takes them straight from the queue.
+    const auto jobsWaiting = [this] {
+      return queued_.load(std::memory_order_seq_cst) != 0 && quitsAsked_.load(std::memory_order_acquire) == 0;
+    };
+    bool direct = false;
     if (ran) {
       self.spin.wait([this] {
         return queued_.load(std::memory_order_acquire) != 0 || quitsAsked_.load(std::memory_order_acquire) != 0;
       });
+      direct = jobsWaiting();
     }
-    // The job semaphore is older than the quit semaphore, so a job wins.
-    os::OsEvent* woken = signals_.waitAny();
-    if (woken == quitSemaphore_) {
-      {
-        os::OsLock hold(queueLock_);
-        self.ended = true;
+    if (!direct) {
+      // Counted as asleep before the last look at the queue: a job queued
+      // meanwhile either is seen here or brings a signal (the queue's count is
+      // stored before the sleepers are read).
+      sleepers_.fetch_add(1, std::memory_order_seq_cst);
+      if (jobsWaiting()) {
+        sleepers_.fetch_sub(1, std::memory_order_relaxed);
+        direct = true;
       }
-      quitsAsked_.fetch_sub(1, std::memory_order_relaxed);
-      endSemaphore_->release();
-      return;
+    }
+    if (!direct) {
+      // The job semaphore is older than the quit semaphore, so a job wins.
+      os::OsEvent* woken = signals_.waitAny();
+      sleepers_.fetch_sub(1, std::memory_order_relaxed);
+      if (woken == quitSemaphore_) {
+        // Queued jobs run before the thread ends: they may have come with no
+        // signal for a sleeping thread.
+        runQueuedJobsHere();
+        {
+          os::OsSpinHold hold(queueLock_);
+          self.ended = true;
+        }
+        quitsAsked_.fetch_sub(1, std::memory_order_relaxed);
+        endSemaphore_->release();
+        return;
+      }
     }
     ran = false;
     // Run jobs until the queue is empty, not one per signal: a job queued
@@ -130,13 +152,14 @@ DecodeJobHandle DecodeThreadPool::queueJob(DecodeJobFunction function, void* arg
     return DecodeJobHandle(std::move(job));
   }
   {
-    os::OsLock hold(queueLock_);
+    os::OsSpinHold hold(queueLock_);
     queue_.push_back(job);
-    queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_release);
+    queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_seq_cst);
   }
-  // At the maximum the release fails; the semaphore is then far from empty,
-  // so threads are awake and drain the queue, this job included.
-  jobSemaphore_->release();
+  // A signal only for a sleeping thread (an awake one finds the job). At the
+  // maximum the release fails; the semaphore is then far from empty, so
+  // threads are awake and drain the queue, this job included.
+  if (sleepers_.load(std::memory_order_seq_cst) != 0) jobSemaphore_->release();
   return DecodeJobHandle(std::move(job));
 }
 
@@ -152,14 +175,15 @@ void DecodeThreadPool::queueJobs(DecodeJobFunction function, std::span<void* con
   handles.reserve(handles.size() + arguments.size());
   for (void* argument : arguments) jobs.push_back(std::make_shared<DecodeJob>(function, argument));
   {
-    os::OsLock hold(queueLock_);
+    os::OsSpinHold hold(queueLock_);
     for (const auto& job : jobs) queue_.push_back(job);
-    queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_release);
+    queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_seq_cst);
   }
   for (auto& job : jobs) handles.emplace_back(std::move(job));
-  // One signal per job, all at once; near the maximum as many as fit (the
-  // threads then awake drain the queue).
-  uint32_t signals = static_cast<uint32_t>(std::min<size_t>(arguments.size(), kMaxQueuedSignals));
+  // One signal per job for the sleeping threads, all at once; near the
+  // maximum as many as fit (the threads then awake drain the queue).
+  const size_t asleep = sleepers_.load(std::memory_order_seq_cst);
+  uint32_t signals = static_cast<uint32_t>(std::min<size_t>({arguments.size(), asleep, size_t{kMaxQueuedSignals}}));
   while (signals != 0 && !jobSemaphore_->release(signals)) signals /= 2;
 }
 

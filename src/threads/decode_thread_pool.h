@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "threads/os/event_group.h"
-#include "threads/os/mutex.h"
+#include "threads/os/spin_lock.h"
 #include "threads/os/spin_wait.h"
 #include "threads/os/thread.h"
 
@@ -129,12 +129,15 @@ class DecodeThreadPool {
   os::OsEvent* quitSemaphore_;
   os::OsEventGroup endGroup_;
   os::OsEvent* endSemaphore_;   // released by every thread that ends
-  os::OsMutex queueLock_;
+  os::OsSpinLock queueLock_;
   std::deque<std::shared_ptr<DecodeJob>> queue_;
   // Jobs in the queue and quit signals sent, for the spinning threads to look
-  // at without the lock.
+  // at without the lock. A spinning thread that sees jobs takes them from the
+  // queue without a signal; signals go only to the threads that sleep (or are
+  // about to), counted in sleepers_.
   std::atomic<uint32_t> queued_{0};
   std::atomic<uint32_t> quitsAsked_{0};
+  std::atomic<uint32_t> sleepers_{0};
   std::vector<std::unique_ptr<PoolThread>> threads_;
 };
 
