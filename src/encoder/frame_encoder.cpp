@@ -128,7 +128,12 @@ int32_t FrameEncoder::buildJobs() {
         countParams_.push_back(CountJobParams{f, first, std::min(selected, first + kSelectionRangeMacroblocks), perField});
       }
     }
-    finalParams_ = countParams_;
+    finalParams_.clear();
+    for (uint32_t f = 0; f < fields; ++f) {
+      for (uint32_t first = 0; first < selected; first += kFinalRangeMacroblocks) {
+        finalParams_.push_back(CountJobParams{f, first, std::min(selected, first + kFinalRangeMacroblocks), perField});
+      }
+    }
     bindPhase(transformPhase_, transformParams_, transformJobs_);
     bindPhase(firstSearchPhase_, firstSearchParams_, selectionJobs_);
     bindPhase(countPhase_, countParams_, countJobs_);

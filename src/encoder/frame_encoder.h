@@ -5,8 +5,8 @@
 // job per macroblock row); quantiser selection in four phases (the first λ
 // of each interleaved share of every field, each share with an equal part of
 // the field's bit budget; the first choice and exact counts of contiguous
-// ranges of macroblocks; the second λ of each share; the final choice of the
-// same ranges); the row sizing with requantisation until each field fits its
+// ranges of macroblocks; the second λ of each share; the final choice of
+// longer ranges); the row sizing with requantisation until each field fits its
 // share of the frame; and entropy coding (one job per row, each row at the
 // place the sizing fixed). Each field then ends with zero padding and its
 // trailer. The jobs of a phase are many and small, so that the manager's
@@ -44,6 +44,9 @@ constexpr uint32_t kSelectionJobsPerField = 8;
 // per-macroblock arrays, and small enough that the last ranges of a phase
 // end close together.
 constexpr uint32_t kSelectionRangeMacroblocks = 64;
+// The final choice costs a few nanoseconds a macroblock: its ranges are
+// longer, so that handing a range out does not cost more than choosing it.
+constexpr uint32_t kFinalRangeMacroblocks = 512;
 
 // What the encoder handle hands over at configuration.
 struct EncoderConfig {
