@@ -1,6 +1,7 @@
 #include "raster/kernels/rgb_coded_tiles.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace kelzi {
 
@@ -29,6 +30,14 @@ void gatherBlockPairRow(const uint16_t* base, uint16_t left, uint16_t right, uin
                         uint16_t* out) {
   const uint16_t* l = base + 8 * size_t{left};
   const uint16_t* r = base + 8 * size_t{right};
+  if (tileWidth == 8) {
+    // Whole block rows, each copied in one piece: the pixel kernels that read
+    // the row next load it eight values at a time, and a load is served from
+    // one earlier store, never from eight.
+    std::memcpy(out, l, 16);
+    std::memcpy(out + 8, r, 16);
+    return;
+  }
   for (uint32_t x = 0; x < tileWidth; ++x) {
     out[x] = l[x];
     out[tileWidth + x] = r[x];
