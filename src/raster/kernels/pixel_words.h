@@ -33,6 +33,5 @@ struct PixelChannels {
 using PixelStoreKernel = void (*)(const PixelWordOrder& order, const PixelChannels& in, uint8_t* dst, size_t n);
 void storePixelWordsScalar(const PixelWordOrder& order, const PixelChannels& in, uint8_t* dst, size_t n);
 void storePixelWordsSse2(const PixelWordOrder& order, const PixelChannels& in, uint8_t* dst, size_t n);
-void storePixelWordsAvx2(const PixelWordOrder& order, const PixelChannels& in, uint8_t* dst, size_t n);
 
 }  // namespace kelzi

@@ -47,9 +47,6 @@ void packBytesScalar(const uint16_t* red, const uint16_t* green, const uint16_t*
 void packBytesSse2(const uint16_t* red, const uint16_t* green, const uint16_t* blue,
                    const uint16_t* alpha, size_t pixels, const BytePackFormat& format,
                    uint8_t* dst);
-void packBytesAvx2(const uint16_t* red, const uint16_t* green, const uint16_t* blue,
-                   const uint16_t* alpha, size_t pixels, const BytePackFormat& format,
-                   uint8_t* dst);
 
 // How a channel value becomes a 16-bit word:
 //   Rounded: min(v + (v >> 8), 65535), a matrix result at 256 per 8-bit code
@@ -78,8 +75,6 @@ void packWordsSse2(const uint16_t* red, const uint16_t* green, const uint16_t* b
 // The legal-range clamp by unsigned word minimum and maximum.
 void packWordsSse41(const uint16_t* red, const uint16_t* green, const uint16_t* blue,
                     size_t pixels, const WordPackFormat& format, uint8_t* dst);
-void packWordsAvx2(const uint16_t* red, const uint16_t* green, const uint16_t* blue,
-                   size_t pixels, const WordPackFormat& format, uint8_t* dst);
 
 // One pixel's value under each rule (the scalar forms, also the vector
 // kernels' tails).

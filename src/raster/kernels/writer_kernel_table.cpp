@@ -70,10 +70,6 @@ WriterKernels writerKernelsFor(uint32_t cpuMask) {
   t.yccToRgbGroup = yccToRgbGroupAvx2;
   t.ycc8ToRgb16Group = ycc8ToRgb16GroupAvx2;
   t.macroblockLineToRgb = macroblockLineToRgbAvx2;
-  // Sixteen pixels a step: one macroblock line.
-  t.packBytes = packBytesAvx2;
-  t.packWords = packWordsAvx2;
-  t.storePixelWords = storePixelWordsAvx2;
   return t;
 }
 
