@@ -2,32 +2,12 @@
 // words): sixteen pixel pairs a step, the rest by the SSE2 forms.
 #include <immintrin.h>
 
+#include "raster/kernels/simd_samples_avx2.h"
 #include "raster/kernels/ycc422_unpack.h"
 
 namespace kelzi {
 
 namespace {
-
-struct Limits256 {
-  __m256i lumaMin, lumaMax, chromaMin, chromaMax, shift;
-
-  explicit Limits256(const SampleLimits& l)
-      : lumaMin(_mm256_set1_epi16(l.lumaMin)),
-        lumaMax(_mm256_set1_epi16(l.lumaMax)),
-        chromaMin(_mm256_set1_epi16(l.chromaMin)),
-        chromaMax(_mm256_set1_epi16(l.chromaMax)),
-        shift(_mm256_set1_epi16(l.levelShift)) {}
-
-  __m256i luma(__m256i v) const {
-    return _mm256_sub_epi16(_mm256_min_epi16(_mm256_max_epi16(v, lumaMin), lumaMax), shift);
-  }
-  __m256i chroma(__m256i v) const {
-    return _mm256_sub_epi16(_mm256_min_epi16(_mm256_max_epi16(v, chromaMin), chromaMax), shift);
-  }
-};
-
-inline __m256i load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline void store(int16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 // The even and odd 16-bit lanes of a:b (a lanes 0-15, b lanes 16-31), in
 // order; the lanes must hold values that fit a signed 16-bit sample.
@@ -66,13 +46,13 @@ inline __m256i wordCodes(__m256i v12, const Ycc422Format& fmt) {
 }  // namespace
 
 void unpackYcc8LineAvx2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt, const LineOutput& out) {
-  const Limits256 lim(fmt.limits);
+  const SimdLimitsAvx2 lim(fmt.limits);
   const __m128i shift = _mm_cvtsi32_si128(fmt.bitDepth - 8);
   const __m256i lowByte = _mm256_set1_epi16(0x00FF);
   size_t k = 0;
   for (; k + 16 <= pairs; k += 16) {
-    const __m256i a = load(src + 4 * k);
-    const __m256i b = load(src + 4 * k + 32);
+    const __m256i a = load256(src + 4 * k);
+    const __m256i b = load256(src + 4 * k + 32);
     __m256i ya, yb, ca, cb;
     if (fmt.chromaFirst) {
       ya = _mm256_srli_epi16(a, 8);
@@ -86,10 +66,10 @@ void unpackYcc8LineAvx2(const uint8_t* src, size_t pairs, const Ycc422Format& fm
       cb = _mm256_srli_epi16(b, 8);
     }
     // ca/cb hold Cb, Cr alternately in their 16-bit lanes.
-    store(out.luma + 2 * k, lim.luma(_mm256_sll_epi16(ya, shift)));
-    store(out.luma + 2 * k + 16, lim.luma(_mm256_sll_epi16(yb, shift)));
-    store(out.c1 + k, lim.chroma(_mm256_sll_epi16(evenLanes(ca, cb), shift)));
-    store(out.c2 + k, lim.chroma(_mm256_sll_epi16(oddLanes(ca, cb), shift)));
+    storeSamples16(out.luma + 2 * k, lim.luma(_mm256_sll_epi16(ya, shift)));
+    storeSamples16(out.luma + 2 * k + 16, lim.luma(_mm256_sll_epi16(yb, shift)));
+    storeSamples16(out.c1 + k, lim.chroma(_mm256_sll_epi16(evenLanes(ca, cb), shift)));
+    storeSamples16(out.c2 + k, lim.chroma(_mm256_sll_epi16(oddLanes(ca, cb), shift)));
   }
   if (k < pairs) {
     LineOutput rest{out.luma + 2 * k, out.c1 + k, out.c2 + k, nullptr};
@@ -102,12 +82,12 @@ void unpackYcc16LineAvx2(const uint8_t* src, size_t pairs, const Ycc422Format& f
     unpackYcc16LineScalar(src, pairs, fmt, out);
     return;
   }
-  const Limits256 lim(fmt.limits);
+  const SimdLimitsAvx2 lim(fmt.limits);
   const __m256i mask = _mm256_set1_epi16(static_cast<short>(fmt.wordMask));
   size_t k = 0;
   for (; k + 16 <= pairs; k += 16) {
     __m256i v[4];
-    for (int i = 0; i < 4; ++i) v[i] = _mm256_srli_epi16(_mm256_and_si256(load(src + 8 * k + 32 * i), mask), 4);
+    for (int i = 0; i < 4; ++i) v[i] = _mm256_srli_epi16(_mm256_and_si256(load256(src + 8 * k + 32 * i), mask), 4);
     // Each vector holds four pixel pairs; luma sits in the even (or odd) words.
     __m256i y0, y1, c0, c1;
     if (fmt.chromaFirst) {
@@ -121,10 +101,10 @@ void unpackYcc16LineAvx2(const uint8_t* src, size_t pairs, const Ycc422Format& f
       c0 = oddLanes(v[0], v[1]);
       c1 = oddLanes(v[2], v[3]);
     }
-    store(out.luma + 2 * k, lim.luma(wordCodes(y0, fmt)));
-    store(out.luma + 2 * k + 16, lim.luma(wordCodes(y1, fmt)));
-    store(out.c1 + k, lim.chroma(wordCodes(evenLanes(c0, c1), fmt)));
-    store(out.c2 + k, lim.chroma(wordCodes(oddLanes(c0, c1), fmt)));
+    storeSamples16(out.luma + 2 * k, lim.luma(wordCodes(y0, fmt)));
+    storeSamples16(out.luma + 2 * k + 16, lim.luma(wordCodes(y1, fmt)));
+    storeSamples16(out.c1 + k, lim.chroma(wordCodes(evenLanes(c0, c1), fmt)));
+    storeSamples16(out.c2 + k, lim.chroma(wordCodes(oddLanes(c0, c1), fmt)));
   }
   if (k < pairs) {
     LineOutput rest{out.luma + 2 * k, out.c1 + k, out.c2 + k, nullptr};
