@@ -31,7 +31,7 @@ void gatherBlockPairRow(const uint16_t* base, uint16_t left, uint16_t right, uin
   const uint16_t* l = base + 8 * size_t{left};
   const uint16_t* r = base + 8 * size_t{right};
   if (tileWidth == 8) {
-    // Whole block rows, each copied in one piece: the pixel kernels that read
+    // Whole block rows, each copied at once: the pixel kernels that read
     // the row next load it eight values at a time, and a load is served from
     // one earlier store, never from eight.
     std::memcpy(out, l, 16);
