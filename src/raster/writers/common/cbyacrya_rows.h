@@ -52,12 +52,7 @@ void walkMacroblockRowWithAlpha(const RasterConverter& c, const MacroblockRowPla
     const SegmentSources at = segmentSources(c, plan, line);
     const TileBlockOffsets& half = halves[line.lower];
     for (uint32_t mb = 0; mb < plan.macroblocks; ++mb) {
-      const uint64_t x = uint64_t{mb} * plan.macroblockPixels + line.shift;
-      if (x >= plan.pixels) break;
-      segment.x = static_cast<uint32_t>(x);
-      segment.pixels = static_cast<uint32_t>(
-          plan.pixels - x < plan.macroblockPixels ? plan.pixels - x : plan.macroblockPixels);
-      segment.whole = segment.pixels == plan.macroblockPixels;
+      if (!placeSegment(plan, line, mb, segment)) break;
       gatherMacroblockSegment(at, plan.rowSamples, macroblocks + size_t{mb} * kMacroblockSamples, colourStep,
                               segment);
       const uint16_t* a = nullptr;

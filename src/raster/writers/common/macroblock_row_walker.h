@@ -96,6 +96,20 @@ struct MacroblockSegment {
   bool whole = false;    // pixels == macroblockPixels
 };
 
+// Places macroblock `mb` of a planned line: its first pixel within the line
+// and the pixels it has there (the last one cut by the row's width). False
+// once the macroblock starts at or past the end of the line.
+inline bool placeSegment(const MacroblockRowPlan& plan, const MacroblockRowPlan::Line& line, uint32_t mb,
+                         MacroblockSegment& segment) {
+  const uint64_t x = uint64_t{mb} * plan.macroblockPixels + line.shift;
+  if (x >= plan.pixels) return false;
+  segment.x = static_cast<uint32_t>(x);
+  segment.pixels =
+      static_cast<uint32_t>(plan.pixels - x < plan.macroblockPixels ? plan.pixels - x : plan.macroblockPixels);
+  segment.whole = segment.pixels == plan.macroblockPixels;
+  return true;
+}
+
 // Where one planned line's four block rows start inside a macroblock (in
 // samples): left luma, right luma, Cb, Cr.
 struct SegmentSources {
@@ -169,12 +183,7 @@ void walkMacroblockRow(const RasterConverter& converter, const MacroblockRowPlan
       }
     }
     for (; mb < plan.macroblocks; ++mb) {
-      const uint64_t x = uint64_t{mb} * plan.macroblockPixels + line.shift;
-      if (x >= plan.pixels) break;
-      segment.x = static_cast<uint32_t>(x);
-      segment.pixels = static_cast<uint32_t>(
-          plan.pixels - x < plan.macroblockPixels ? plan.pixels - x : plan.macroblockPixels);
-      segment.whole = segment.pixels == plan.macroblockPixels;
+      if (!placeSegment(plan, line, mb, segment)) break;
       gatherMacroblockSegment(at, plan.rowSamples, macroblocks + size_t{mb} * kMacroblockSamples,
                               colourStep, segment);
       sink.segment(lineStart, segment);

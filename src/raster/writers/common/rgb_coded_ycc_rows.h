@@ -66,12 +66,7 @@ void walkRgbCodedRowAsYcc(const RasterConverter& c, const MacroblockRowPlan& pla
     uint8_t* lineStart = raster + line.offset;
     sink.beginLine(lineStart);
     for (uint32_t mb = 0; mb < plan.macroblocks; ++mb) {
-      const uint64_t x = uint64_t{mb} * plan.macroblockPixels + line.shift;
-      if (x >= plan.pixels) break;
-      segment.x = static_cast<uint32_t>(x);
-      segment.pixels = static_cast<uint32_t>(
-          plan.pixels - x < plan.macroblockPixels ? plan.pixels - x : plan.macroblockPixels);
-      segment.whole = segment.pixels == plan.macroblockPixels;
+      if (!placeSegment(plan, line, mb, segment)) break;
       gatherRgbCodedRow(halves[line.lower], macroblocks + size_t{mb} * kRgbCodedMacroblockSamples + line.rowStart,
                         plan.rowSamples, rgb.red, rgb.green, rgb.blue);
       rule.kernel(matrix, rgb.red, rgb.green, rgb.blue, linePixels, y, cb, cr);
