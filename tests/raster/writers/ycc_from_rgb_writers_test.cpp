@@ -120,6 +120,20 @@ Written writeWith(RasterWriter& w, const Family& f, const uint16_t* macroblocks,
   return out;
 }
 
+// Row bytes with room past the line for the family's raster of `width` pixels.
+uint32_t pitchFor(const Family& f, uint32_t width) {
+  return f.bytesPerPixel ? f.bytesPerPixel * width + 16 : 16 * ((width + 5) / 6) + 32;
+}
+
+// A writer set-up at the default levels with the given matrix.
+RasterConversionParams withDefaultLevels(RasterConversionParams p, bool bt601) {
+  p.codedColourFlag = bt601;
+  p.blackLevel = kDefaultBlackLevel;
+  p.whiteLevel = kDefaultWhiteLevel;
+  p.chromaExcursion = kDefaultChromaExcursion;
+  return p;
+}
+
 TEST(YccFromRgbWriters, EveryFamilyWritesWhatItsPlainClassWritesForTheModelsMacroblocks) {
   struct Case {
     uint32_t width, pad, scale;
@@ -136,19 +150,14 @@ TEST(YccFromRgbWriters, EveryFamilyWritesWhatItsPlainClassWritesForTheModelsMacr
                                           << c.scale << " layout " << layout << " bt601 " << bt601);
           const uint32_t fullWidth = c.width * c.scale, count = (fullWidth + 15) / 16;
           const uint32_t lines = (16 - c.pad) / c.scale;
-          const uint32_t pitch = f.bytesPerPixel ? f.bytesPerPixel * c.width + 16 : 16 * ((c.width + 5) / 6) + 32;
+          const uint32_t pitch = pitchFor(f, c.width);
           RgbCodedRow rgb(count, c.scale);
           ++seed;
           rgb.fillRandom(seed, seed % 2 ? 0x10000 : 0x4000);
           MacroblockRow ycc = modelRow(rgb, count, c.scale, bt601, f.truncatedByte);
           // Reduced sizes: a layout that holds one picture at that size.
-          RasterConversionParams p =
-              test::writerParams(1, fullWidth, 16 - c.pad, layout, c.scale == 1 ? 64 : 16, c.scale, pitch);
-          p.codedColourFlag = bt601;
-          p.blackLevel = kDefaultBlackLevel;
-          p.whiteLevel = kDefaultWhiteLevel;
-          p.chromaExcursion = kDefaultChromaExcursion;
-          p.rasterRowBytes = pitch;
+          const RasterConversionParams p = withDefaultLevels(
+              test::writerParams(1, fullWidth, 16 - c.pad, layout, c.scale == 1 ? 64 : 16, c.scale, pitch), bt601);
           std::unique_ptr<RasterWriter> plain(f.plain()), fromRgb(f.fromRgb());
           ASSERT_EQ(kConvOk, plain->init(p));
           ASSERT_EQ(kConvOk, fromRgb->init(p));
@@ -170,7 +179,7 @@ TEST(YccFromRgbWriters, GreyGivesNeutralChromaInEveryFamily) {
   for (const Family& f : kFamilies)
     for (bool bt601 : {false, true}) {
       SCOPED_TRACE(testing::Message() << f.name << " bt601 " << bt601);
-      const uint32_t pitch = f.bytesPerPixel ? f.bytesPerPixel * width + 16 : 16 * ((width + 5) / 6) + 32;
+      const uint32_t pitch = pitchFor(f, width);
       RgbCodedRow rgb(count, 1);
       MacroblockRow ycc(count, 1);
       for (uint32_t line = 0; line < 16; ++line)
@@ -181,12 +190,7 @@ TEST(YccFromRgbWriters, GreyGivesNeutralChromaInEveryFamily) {
           ycc.luma(x, line) = static_cast<uint16_t>(f.truncatedByte ? (y >> 8) << 6 : y >> 2);
           if (x % 2 == 0) ycc.cb(x / 2, line) = ycc.cr(x / 2, line) = 8192;
         }
-      RasterConversionParams p = test::writerParams(1, width, 16, 1, 64, 1, pitch);
-      p.codedColourFlag = bt601;
-      p.blackLevel = kDefaultBlackLevel;
-      p.whiteLevel = kDefaultWhiteLevel;
-      p.chromaExcursion = kDefaultChromaExcursion;
-      p.rasterRowBytes = pitch;
+      const RasterConversionParams p = withDefaultLevels(test::writerParams(1, width, 16, 1, 64, 1, pitch), bt601);
       std::unique_ptr<RasterWriter> plain(f.plain()), fromRgb(f.fromRgb());
       ASSERT_EQ(kConvOk, plain->init(p));
       ASSERT_EQ(kConvOk, fromRgb->init(p));
@@ -243,11 +247,8 @@ TEST(YccFromRgbWriters, FamilyValues) {
     RgbCodedRow row(1, 1);
     for (uint32_t line = 0; line < 16; ++line)
       for (uint32_t x = 0; x < 16; ++x) row.sample(0, x, line) = r, row.sample(1, x, line) = g, row.sample(2, x, line) = b;
-    RasterConversionParams p = test::writerParams(1, 16, 16, 1, 64, 1, 16 * bytesPerPixel);
-    p.codedColourFlag = bt601;
-    p.blackLevel = kDefaultBlackLevel;
-    p.whiteLevel = kDefaultWhiteLevel;
-    p.chromaExcursion = kDefaultChromaExcursion;
+    const RasterConversionParams p =
+        withDefaultLevels(test::writerParams(1, 16, 16, 1, 64, 1, 16 * bytesPerPixel), bt601);
     EXPECT_EQ(kConvOk, w->init(p));
     std::vector<uint8_t> raster(16 * 16 * bytesPerPixel, 0);
     ConvertOptions o{};
