@@ -120,26 +120,28 @@ int32_t FrameEncoder::buildJobs() {
     }
     secondSearchParams_ = firstSearchParams_;
     for (SelectionJobParams& p : secondSearchParams_) p.pass = 2;
-    // The per-macroblock work in contiguous ranges of a fixed size, the
-    // same for every thread count.
-    const uint32_t selected = static_cast<uint32_t>(work_.fieldArrays(0).pictureMacroblocks) * (work_.alpha ? 2 : 1);
+    // The per-macroblock work of the selection a macroblock row a job (an
+    // alpha row right after its picture row), in the order of the transform
+    // and coding jobs: with home runs each thread then counts and chooses
+    // for the rows it transformed, and codes them.
+    const uint32_t mbPerRow = setup_.mbPerRow;
+    const uint32_t pictureMbs = static_cast<uint32_t>(work_.fieldArrays(0).pictureMacroblocks);
     for (uint32_t f = 0; f < fields; ++f) {
-      for (uint32_t first = 0; first < selected; first += kSelectionRangeMacroblocks) {
-        countParams_.push_back(CountJobParams{f, first, std::min(selected, first + kSelectionRangeMacroblocks), perField});
+      for (uint32_t r = 0; r < rows; ++r) {
+        countParams_.push_back(CountJobParams{f, r * mbPerRow, (r + 1) * mbPerRow, perField});
+        if (work_.alpha)
+          countParams_.push_back(CountJobParams{f, pictureMbs + r * mbPerRow, pictureMbs + (r + 1) * mbPerRow, perField});
       }
     }
-    finalParams_.clear();
-    for (uint32_t f = 0; f < fields; ++f) {
-      for (uint32_t first = 0; first < selected; first += kFinalRangeMacroblocks) {
-        finalParams_.push_back(CountJobParams{f, first, std::min(selected, first + kFinalRangeMacroblocks), perField});
-      }
-    }
-    bindPhase(transformPhase_, transformParams_, transformJobs_);
-    bindPhase(firstSearchPhase_, firstSearchParams_, selectionJobs_);
-    bindPhase(countPhase_, countParams_, countJobs_);
-    bindPhase(secondSearchPhase_, secondSearchParams_, selectionJobs_);
-    bindPhase(finalPhase_, finalParams_, finalJobs_);
-    bindPhase(codingPhase_, codingParams_, codingJobs_);
+    finalParams_ = countParams_;
+    // The row phases in home runs, one per thread; the searches (fewer jobs
+    // than threads, each over the whole field) in order.
+    bindPhase(transformPhase_, transformParams_, transformJobs_, threads_);
+    bindPhase(firstSearchPhase_, firstSearchParams_, selectionJobs_, 0);
+    bindPhase(countPhase_, countParams_, countJobs_, threads_);
+    bindPhase(secondSearchPhase_, secondSearchParams_, selectionJobs_, 0);
+    bindPhase(finalPhase_, finalParams_, finalJobs_, threads_);
+    bindPhase(codingPhase_, codingParams_, codingJobs_, threads_);
   } catch (const std::bad_alloc&) {
     return CodecMemoryAllocationError;
   }
@@ -148,8 +150,9 @@ int32_t FrameEncoder::buildJobs() {
 
 template <typename Params>
 void FrameEncoder::bindPhase(Phase& phase, std::vector<Params>& params,
-                             const std::vector<std::unique_ptr<JobWorker>>& workers) {
+                             const std::vector<std::unique_ptr<JobWorker>>& workers, uint32_t homeRuns) {
   phase.list.clear();
+  phase.list.setHomeRuns(homeRuns);
   phase.records.assign(params.size(), JobRecord{});
   std::vector<JobRecord*> records(params.size());
   std::vector<JobWorker*> handlers;

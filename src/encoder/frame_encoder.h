@@ -39,15 +39,6 @@ constexpr uint32_t kMaxEncodeThreads = 48;
 // the per-macroblock work of the selection is split into ranges instead.
 constexpr uint32_t kSelectionJobsPerField = 8;
 
-// Macroblocks of one range of the selection's per-macroblock phases: a
-// multiple of 32, so that no two jobs write one cache line of the
-// per-macroblock arrays, and small enough that the last ranges of a phase
-// end close together.
-constexpr uint32_t kSelectionRangeMacroblocks = 64;
-// The final choice costs a few nanoseconds a macroblock: its ranges are
-// longer, so that handing a range out does not cost more than choosing it.
-constexpr uint32_t kFinalRangeMacroblocks = 512;
-
 // What the encoder handle hands over at configuration.
 struct EncoderConfig {
   const EncoderCodeTables* tables = nullptr;
@@ -143,7 +134,8 @@ class FrameEncoder {
 
   int32_t buildJobs();
   template <typename Params>
-  void bindPhase(Phase& phase, std::vector<Params>& params, const std::vector<std::unique_ptr<JobWorker>>& workers);
+  void bindPhase(Phase& phase, std::vector<Params>& params, const std::vector<std::unique_ptr<JobWorker>>& workers,
+                 uint32_t homeRuns);
   int32_t runPhase(Phase& phase);
   int32_t layoutFields(uint8_t* output);
   int32_t closeFields(uint8_t* output, uint32_t* outSize);

@@ -18,6 +18,7 @@ int32_t JobList::addRecords(JobRecord* const* records, size_t count) {
   recordsAdded_ += static_cast<uint32_t>(count);
   records_.insert(records_.end(), records, records + count);
   takeCursor_ = 0;
+  resetRuns();
   return 0;
 }
 
@@ -33,6 +34,7 @@ int32_t JobList::removeRecords(uint32_t key) {
     return r != nullptr && r->keyRef != nullptr && *r->keyRef == key;
   });
   takeCursor_ = 0;
+  resetRuns();
   return 0;
 }
 
@@ -47,6 +49,7 @@ int32_t JobList::removeWorkers(uint32_t key) {
 int32_t JobList::clearRecords() {
   records_.clear();
   takeCursor_ = 0;
+  resetRuns();
   return 0;
 }
 
@@ -58,6 +61,7 @@ int32_t JobList::clearWorkers() {
 int32_t JobList::clear() {
   records_.clear();
   takeCursor_ = 0;
+  resetRuns();
   workers_.clear();
   return 0;
 }
@@ -70,6 +74,7 @@ int32_t JobList::prepare() {
   busyWorkers_.clear();
   freeWorkers_ = workers_;
   takeCursor_ = 0;
+  resetRuns();
   return 0;
 }
 
@@ -106,6 +111,82 @@ uint32_t JobList::takeNextJob(JobRecord** record, JobWorker** worker) {
   pending->setStatus(kJobTaken);
   ++takeCursor_;
   *record = pending;
+  *worker = w;
+  return 0;
+}
+
+void JobList::setHomeRuns(uint32_t runs) {
+  homeRuns_ = runs;
+  resetRuns();
+}
+
+void JobList::resetRuns() {
+  // Sized once per change of runs or records; prepare() only rewrites them.
+  runFront_.resize(homeRuns_);
+  runEnd_.resize(homeRuns_);
+  const size_t n = records_.size();
+  for (size_t t = 0; t < homeRuns_; ++t) {
+    runFront_[t] = t * n / homeRuns_;
+    runEnd_[t] = (t + 1) * n / homeRuns_;
+  }
+}
+
+JobWorker* JobList::takeFreeWorker(size_t preferred) {
+  auto it = freeWorkers_.begin();
+  if (preferred < workers_.size()) {
+    auto own = std::find(freeWorkers_.begin(), freeWorkers_.end(), workers_[preferred]);
+    if (own != freeWorkers_.end()) it = own;
+  }
+  if (it == freeWorkers_.end() || *it == nullptr) return nullptr;
+  JobWorker* w = *it;
+  freeWorkers_.erase(it);
+  busyWorkers_.push_back(w);
+  return w;
+}
+
+uint32_t JobList::takeNextJobFor(uint32_t thread, JobRecord** record, JobWorker** worker) {
+  if (homeRuns_ == 0) return takeNextJob(record, worker);
+  *record = nullptr;
+  *worker = nullptr;
+  if (records_.empty()) {
+    messageIndex_ = kNoRecordMessage;
+    return 1;
+  }
+  if (workers_.empty()) {
+    messageIndex_ = kNoWorkerMessage;
+    return 0;
+  }
+  auto pendingAt = [this](size_t i) { return records_[i]->getStatus() == kJobPending; };
+  // Records that are not pending (or already handed out) leave their run.
+  for (size_t t = 0; t < homeRuns_; ++t) {
+    while (runFront_[t] < runEnd_[t] && !pendingAt(runFront_[t])) ++runFront_[t];
+    while (runFront_[t] < runEnd_[t] && !pendingAt(runEnd_[t] - 1)) --runEnd_[t];
+  }
+  size_t run = thread;
+  const bool own = run < homeRuns_ && runFront_[run] < runEnd_[run];
+  if (!own) {
+    run = homeRuns_;
+    size_t most = 0;
+    for (size_t t = 0; t < homeRuns_; ++t) {
+      if (runEnd_[t] - runFront_[t] > most) {
+        most = runEnd_[t] - runFront_[t];
+        run = t;
+      }
+    }
+    if (run == homeRuns_) {
+      messageIndex_ = kNoRecordMessage;
+      return 1;
+    }
+  }
+  // As in takeNextJob, the worker is secured before the record is marked.
+  JobWorker* w = takeFreeWorker(thread);
+  if (w == nullptr) {
+    messageIndex_ = kNoWorkerMessage;
+    return 0;
+  }
+  const size_t i = own ? runFront_[run]++ : --runEnd_[run];
+  records_[i]->setStatus(kJobTaken);
+  *record = records_[i];
   *worker = w;
   return 0;
 }

@@ -37,6 +37,18 @@ class JobList {
   // pointers set is a job to start; a null worker means none is free, and then
   // the record is left pending so that no job is lost.
   uint32_t takeNextJob(JobRecord** record, JobWorker** worker);
+  // Home runs: with n runs (0, the default, hands records out in order) the
+  // records are cut into n contiguous runs, the same at every prepare(). A
+  // thread t < n takes the records of run t from its front, with worker t
+  // when that worker is free; once its run is empty it takes from the back of
+  // the run with most records left. A thread that handles the same records
+  // every run finds what it wrote last time in its own cache, and the back
+  // end keeps the threads' ends close together on a busy machine.
+  void setHomeRuns(uint32_t runs);
+  uint32_t homeRuns() const { return homeRuns_; }
+  // takeNextJob for thread `thread`: the same returns, through the home runs
+  // when the list has them.
+  uint32_t takeNextJobFor(uint32_t thread, JobRecord** record, JobWorker** worker);
   // Moves a busy worker to the end of the free list; any other worker changes
   // nothing. The record is not used.
   int32_t releaseWorker(JobRecord* record, JobWorker* worker);
@@ -68,6 +80,10 @@ class JobList {
   uint32_t workersAdded_ = 0;
   uint32_t messageIndex_ = 0;
   size_t takeCursor_ = 0;  // first record takeNextJob looks at
+  uint32_t homeRuns_ = 0;
+  std::vector<size_t> runFront_, runEnd_;  // records not yet handed out: [front, end) of each run
+  void resetRuns();
+  JobWorker* takeFreeWorker(size_t preferred);
 };
 
 }  // namespace kelzi

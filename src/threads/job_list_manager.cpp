@@ -107,7 +107,7 @@ bool JobListManager::takeJobFor(uint32_t i) {
   if (runStopped_) return false;
   JobRecord* record = nullptr;
   JobWorker* worker = nullptr;
-  if (jobList_->takeNextJob(&record, &worker) != 0 || record == nullptr || worker == nullptr) return false;
+  if (jobList_->takeNextJobFor(i, &record, &worker) != 0 || record == nullptr || worker == nullptr) return false;
   JobAssignment& a = *assignments_[i];
   a = JobAssignment{record, worker, threadEvents_[i], i};
   if (worker->prepare(*record) != 0) {
@@ -125,7 +125,8 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
                                               static_cast<uint32_t>(threads_.size()));
 
   // Every thread's first job is taken before any is handed over, so the
-  // lowest-numbered threads get the first records whatever runs first.
+  // lowest-numbered threads get the first records (or, with home runs, each
+  // thread the first of its own run) whatever runs first.
   uint32_t taken = 0;
   {
     os::OsSpinHold hold(runLock_);
@@ -142,12 +143,14 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   // while others are still to start.
   outstanding_.store(taken, std::memory_order_relaxed);
   for (uint32_t i = 0; i < taken; ++i) {
-    if (threads_[i]->submit(assignments_[i].get()) != 0) {
+    if (threads_[i]->submit(assignments_[i].get(), false) != 0) {
       outstanding_.fetch_sub(1, std::memory_order_acq_rel);
       os::OsSpinHold hold(runLock_);
       runFailed_ = runReport_ = runStopped_ = true;
     }
   }
+  // Spinning threads have started by now; only the sleeping ones need waking.
+  for (uint32_t i = 0; i < taken; ++i) threads_[i]->wake();
 
   // Drain: whatever happened, every job handed out has ended before the run
   // does, so no job still writes a record or the caller's data. The caller

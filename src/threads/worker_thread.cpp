@@ -39,6 +39,7 @@ int32_t WorkerThread::start(uint32_t index) {
   stopEvent_->reset();
   jobReady_.store(false);
   stopAsked_.store(false);
+  sleeping_.store(false);
   thread_ = os::OsThread::create(&WorkerThread::threadMain, this);
   if (!thread_) return errorCode_ = kCreateFailed;
   state_.store(kIdle);
@@ -61,13 +62,20 @@ int32_t WorkerThread::setOwner(WorkerThreadOwner* owner) {
   return 0;
 }
 
-int32_t WorkerThread::submit(JobAssignment* assignment) {
+int32_t WorkerThread::submit(JobAssignment* assignment, bool wake) {
   if (state_.load() != kIdle) return errorCode_ = kNotFreeForJob;
   state_.store(kBusy);
   assignment_ = assignment;
-  jobReady_.store(true, std::memory_order_release);
-  jobEvent_->set();
+  // Only a sleeping thread needs the event (and its lock): a spinning one sees
+  // the flag. Both sides store their flag before they read the other's, so
+  // either the thread sees the job or this call sees the thread asleep.
+  jobReady_.store(true, std::memory_order_seq_cst);
+  if (wake) this->wake();
   return 0;
+}
+
+void WorkerThread::wake() {
+  if (sleeping_.load(std::memory_order_seq_cst)) jobEvent_->set();
 }
 
 const char* WorkerThread::getStatusText() const {
@@ -82,21 +90,29 @@ uint32_t WorkerThread::threadMain(void* self) {
 }
 
 void WorkerThread::loop() {
+  auto ready = [this] {
+    return jobReady_.load(std::memory_order_seq_cst) || stopAsked_.load(std::memory_order_seq_cst);
+  };
   for (;;) {
-    spin_.wait([this] {
-      return jobReady_.load(std::memory_order_acquire) || stopAsked_.load(std::memory_order_acquire);
-    });
-    os::OsEvent* woken = events_.waitAny();
-    if (woken == stopEvent_) return;
-    if (woken != jobEvent_) {
-      // The group always holds both events, so this cannot happen; end the
-      // thread rather than run a job nobody handed over.
-      std::fputs("Unexpected situation!!!\n", stderr);
-      state_.store(kNotStarted);
-      return;
+    if (!spin_.wait(ready)) {
+      sleeping_.store(true, std::memory_order_seq_cst);
+      // An event set for an earlier job that the spin had already found may
+      // still be signalled: the flags decide, the events only wake.
+      while (!ready()) {
+        os::OsEvent* woken = events_.waitAny();
+        if (woken != stopEvent_ && woken != jobEvent_) {
+          // The group always holds both events, so this cannot happen; end
+          // the thread rather than run a job nobody handed over.
+          std::fputs("Unexpected situation!!!\n", stderr);
+          state_.store(kNotStarted);
+          return;
+        }
+      }
+      sleeping_.store(false, std::memory_order_relaxed);
     }
-    // The assignment was stored before jobEvent was set, and the event's lock
-    // orders the two.
+    // The stop wins over a job submitted but not yet taken.
+    if (stopAsked_.load(std::memory_order_acquire)) return;
+    // The assignment was stored before the flag was set.
     jobReady_.store(false, std::memory_order_relaxed);
     JobAssignment* job = assignment_;
     lastResult_.store(owner_->executeJob(job));

@@ -54,8 +54,12 @@ class WorkerThread {
   // never runs: the manager stops threads only between runs.
   int32_t stop();
   int32_t setOwner(WorkerThreadOwner* owner);
-  // Hands a job to an idle thread; the thread calls back the owner.
-  int32_t submit(JobAssignment* assignment);
+  // Hands a job to an idle thread; the thread calls back the owner. Without
+  // `wake`, a sleeping thread finds the job only after wake(): waking a
+  // thread costs microseconds, so an owner handing out several jobs hands
+  // them all out first and then wakes the sleepers.
+  int32_t submit(JobAssignment* assignment, bool wake = true);
+  void wake();
 
   uint32_t getState() const { return state_.load(); }
   int32_t errorCode() const { return errorCode_; }
@@ -73,10 +77,11 @@ class WorkerThread {
   // Created first, so a thread that finds both set takes the stop.
   os::OsEvent* stopEvent_;
   os::OsEvent* jobEvent_;
-  // Set by submit before the job event, cleared when the thread takes the
-  // job: what the spinning thread looks at (the events need their lock).
+  // Set by submit, cleared when the thread takes the job: what the thread
+  // looks at. The job event only wakes a thread that sleeps (sleeping_).
   std::atomic<bool> jobReady_{false};
   std::atomic<bool> stopAsked_{false};
+  std::atomic<bool> sleeping_{false};
   os::AdaptiveSpin spin_;  // the thread's own
   std::atomic<int32_t> lastResult_{0};
   std::atomic<uint32_t> state_{kNotStarted};

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -107,22 +108,27 @@ TEST(JobListManager, EveryRecordRunsExactlyOnceOnTheManagersThreads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.records << " records, " << c.workers << " workers, "
                                     << c.threads << " threads");
-    JobListManager manager;
-    ASSERT_EQ(manager.setThreadCount(c.threads), 0);
-    Phase phase(c.records, c.workers);
-    std::set<std::thread::id> used;
-    for (int round = 1; round <= 3; ++round) {  // records and workers are reused run after run
-      ASSERT_EQ(phase.run(manager), 0);
-      for (size_t i = 0; i < c.records; ++i) {
-        EXPECT_EQ(phase.jobs[i]->runs.load(), round);
-        EXPECT_EQ(phase.records[i]->getStatus(), kJobDone);
-        EXPECT_NE(phase.jobs[i]->thread, std::this_thread::get_id());
-        used.insert(phase.jobs[i]->thread);
+    // In order, in one home run per thread, and in more runs than threads.
+    for (uint32_t homeRuns : {0u, c.threads, c.threads + 2}) {
+      SCOPED_TRACE(testing::Message() << homeRuns << " home runs");
+      JobListManager manager;
+      ASSERT_EQ(manager.setThreadCount(c.threads), 0);
+      Phase phase(c.records, c.workers);
+      phase.list.setHomeRuns(homeRuns);
+      std::set<std::thread::id> used;
+      for (int round = 1; round <= 3; ++round) {  // records and workers are reused run after run
+        ASSERT_EQ(phase.run(manager), 0);
+        for (size_t i = 0; i < c.records; ++i) {
+          EXPECT_EQ(phase.jobs[i]->runs.load(), round);
+          EXPECT_EQ(phase.records[i]->getStatus(), kJobDone);
+          EXPECT_NE(phase.jobs[i]->thread, std::this_thread::get_id());
+          used.insert(phase.jobs[i]->thread);
+        }
+        EXPECT_EQ(phase.list.freeWorkers().size(), c.workers);
       }
-      EXPECT_EQ(phase.list.freeWorkers().size(), c.workers);
+      EXPECT_LE(used.size(), c.threads);
+      for (auto& w : phase.workers) EXPECT_FALSE(w->overlapped.load());
     }
-    EXPECT_LE(used.size(), c.threads);
-    for (auto& w : phase.workers) EXPECT_FALSE(w->overlapped.load());
   }
 }
 
@@ -366,6 +372,32 @@ TEST(WorkerThread, StopLetsTheCurrentJobFinish) {
   EXPECT_EQ(record.getStatus(), kJobDone);
   EXPECT_EQ(owner.finished.load(), 1);
   EXPECT_TRUE(group.wait(done, 0));
+}
+
+TEST(WorkerThread, JobsHandedOutBeforeTheWakeAllRunWhetherTheThreadSpinsOrSleeps) {
+  CountingOwner owner;
+  WorkerThread thread;
+  thread.setOwner(&owner);
+  ASSERT_EQ(thread.start(0), 0);
+  os::OsEventGroup group;
+  os::OsEvent* done = group.createEvent(true, false);
+  TestJob job;
+  JobRecord record;
+  record.setParams(&job);
+  TestWorker worker;
+  JobAssignment a{&record, &worker, done, 0};
+  // Handed over at once (the thread still looks for work) or after a pause
+  // long enough for it to sleep; a missed wake-up would hang here.
+  for (int round = 1; round <= 60; ++round) {
+    if (round % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (thread.getState() != WorkerThread::kIdle) std::this_thread::yield();
+    ASSERT_EQ(thread.submit(&a, false), 0);
+    if (round % 2 == 0) std::this_thread::yield();
+    thread.wake();
+    while (owner.finished.load() != round) std::this_thread::yield();
+    EXPECT_EQ(job.runs.load(), round);
+  }
+  EXPECT_EQ(thread.stop(), 0);
 }
 
 }  // namespace

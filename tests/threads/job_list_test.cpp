@@ -114,6 +114,62 @@ TEST_F(JobListTest, HandOutInOrderAndNoRecordLostWithoutAWorker) {
   EXPECT_STREQ(text, "Job Parameter List Is Empty\t ");
 }
 
+TEST(JobList, HomeRunsTakeTheOwnRunFirstThenStealFromTheFullest) {
+  JobRecord records[10];
+  NullWorker workers[3];
+  JobRecord* recordPtrs[10];
+  for (int i = 0; i < 10; ++i) recordPtrs[i] = &records[i];
+  JobWorker* workerPtrs[3] = {&workers[0], &workers[1], &workers[2]};
+  JobList list;
+  list.setHomeRuns(3);  // runs 0-2, 3-5, 6-9
+  list.addRecords(recordPtrs, 10);
+  list.addWorkers(workerPtrs, 3);
+  for (int round = 0; round < 2; ++round) {  // the same hand-out after every prepare
+    list.prepare();
+    JobRecord* r;
+    JobWorker* w;
+    auto take = [&](uint32_t thread) {
+      EXPECT_EQ(list.takeNextJobFor(thread, &r, &w), 0u);
+      return r;
+    };
+    EXPECT_EQ(take(2), &records[6]);
+    EXPECT_EQ(w, &workers[2]);  // each thread its own worker
+    EXPECT_EQ(take(0), &records[0]);
+    EXPECT_EQ(w, &workers[0]);
+    EXPECT_EQ(take(1), &records[3]);
+    EXPECT_EQ(w, &workers[1]);
+    // Every worker busy: nothing is handed out and no record is lost.
+    EXPECT_EQ(list.takeNextJobFor(0, &r, &w), 0u);
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(records[1].getStatus(), kJobPending);
+    list.releaseWorker(nullptr, &workers[0]);
+    EXPECT_EQ(take(0), &records[1]);
+    list.releaseWorker(nullptr, &workers[0]);
+    EXPECT_EQ(take(0), &records[2]);
+    // Run 0 is done: thread 0 takes from the back of the run with most left
+    // (7-9), with the worker that is free.
+    list.releaseWorker(nullptr, &workers[0]);
+    EXPECT_EQ(take(0), &records[9]);
+    EXPECT_EQ(w, &workers[0]);
+    // A thread without a run of its own steals too; on a tie the first run.
+    list.releaseWorker(nullptr, &workers[0]);
+    EXPECT_EQ(take(5), &records[5]);
+    EXPECT_EQ(w, &workers[0]);
+    list.releaseWorker(nullptr, &workers[0]);
+    list.releaseWorker(nullptr, &workers[1]);
+    EXPECT_EQ(take(1), &records[4]);
+    EXPECT_EQ(w, &workers[1]);
+    list.releaseWorker(nullptr, &workers[1]);
+    EXPECT_EQ(take(1), &records[8]);
+    list.releaseWorker(nullptr, &workers[1]);
+    // Its own worker still busy with record 6, thread 2 takes the first free one.
+    EXPECT_EQ(take(2), &records[7]);
+    EXPECT_EQ(w, &workers[0]);
+    EXPECT_EQ(list.takeNextJobFor(2, &r, &w), 1u);  // nothing pending
+    for (JobRecord& rec : records) EXPECT_EQ(rec.getStatus(), kJobTaken);
+  }
+}
+
 TEST_F(JobListTest, PrepareResetsStatusAndCodeButKeepsMessage) {
   list.addRecords(recordPtrs, 3);
   list.addWorkers(workerPtrs, 2);
