@@ -133,7 +133,20 @@ int32_t FrameEncoder::buildJobs() {
           countParams_.push_back(CountJobParams{f, pictureMbs + r * mbPerRow, pictureMbs + (r + 1) * mbPerRow, perField});
       }
     }
-    finalParams_ = countParams_;
+    // The final choice costs a few nanoseconds a macroblock: one job for
+    // each thread's home rows, so that handing jobs out costs less than the
+    // choosing.
+    finalParams_.clear();
+    for (uint32_t t = 0; t < threads_; ++t) {
+      const size_t first = t * countParams_.size() / threads_, end = (t + 1) * countParams_.size() / threads_;
+      for (size_t i = first; i < end; ++i) {
+        const CountJobParams& c = countParams_[i];
+        if (i > first && finalParams_.back().field == c.field && finalParams_.back().end == c.first)
+          finalParams_.back().end = c.end;
+        else
+          finalParams_.push_back(c);
+      }
+    }
     // The row phases in home runs, one per thread; the searches (fewer jobs
     // than threads, each over the whole field) in order.
     bindPhase(transformPhase_, transformParams_, transformJobs_, threads_);
