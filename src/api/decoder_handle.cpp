@@ -74,9 +74,12 @@ int32_t DecoderHandle::configureFrom(const CompressedParams& c, const Uncompress
   if (d.pitchStatus != 0) return d.pitchStatus;
   if (u.interfieldGap % 16 != 0) return CodecInitializationFailed;
 
-  const uint32_t requested = op.threadCount;
-  pool_.startThreads(std::min(requested, kMaxDecodeThreads));
-  setThreadCount(std::max<uint32_t>(1, pool_.threadCount()));
+  // The calling thread decodes too: the pool holds one thread fewer than the
+  // workers asked for.
+  const uint32_t workers =
+      std::max<uint32_t>(1, std::min<uint32_t>({op.threadCount, kMaxDecodeThreads, DecodeThreadPool::kMaxThreads}));
+  pool_.startThreads(workers - 1);
+  setThreadCount(pool_.threadCount() + 1);
   if (!buildStages()) return CodecInitializationFailed;
   // A raster path the write stage does not serve would refuse every frame:
   // refuse it now, with the status a frame would give.
@@ -206,7 +209,7 @@ int32_t DecoderHandle::probeBandWrite() const {
 bool DecoderHandle::buildStages() {
   const uint32_t blocks = blocksFor(record.chromaSampling);
   const size_t samples = size_t{blocks} * 64 * macroblockColumns;
-  const uint32_t workers = std::min<uint32_t>(std::max<uint32_t>(1, pool_.threadCount()), kMaxSliceContexts);
+  const uint32_t workers = std::min<uint32_t>(pool_.threadCount() + 1, kMaxSliceContexts);
   const uint32_t mask = getCpuFeatureMask();
   const bool simdJob = simdLevel(mask) != 0;  // the band job of the SIMD levels 3 and 4
   for (uint32_t i = contextCount_; i < workers; ++i) {

@@ -56,22 +56,22 @@ int32_t PictureHeaderReader::read(const uint8_t* field, size_t available, uint32
 }
 
 void PoolSliceJobExecutor::runSliceJobs(std::span<SliceJobContext> contexts) {
+  if (contexts.empty()) return;
   // Every handle waits for its job when it is dropped, so the jobs are finished
   // on every way out of this function.
   std::vector<DecodeJobHandle> jobs;
   std::vector<void*> arguments;
-  arguments.reserve(contexts.size());
-  for (SliceJobContext& c : contexts) arguments.push_back(&c);
+  arguments.reserve(contexts.size() - 1);
+  for (SliceJobContext& c : contexts.subspan(1)) arguments.push_back(&c);
   pool_.queueJobs(&decodeSliceJob, arguments, jobs);
-  // The workers end within a row of each other: sleep until the first has
-  // ended, then look for the others' ends rather than sleep through them.
-  SliceClaim* claim = contexts.empty() ? nullptr : contexts.front().claim;
-  if (claim != nullptr && !jobs.empty()) {
-    claim->endGroup.wait(claim->firstEnd);
-    os::spinUntil([&jobs] {
-      return std::all_of(jobs.begin(), jobs.end(), [](const DecodeJobHandle& j) { return j->hasRun(); });
-    }, 300);
-  }
+  // The calling thread is one of the workers: it claims rows from the start
+  // instead of waiting for a pool thread to take the job. When it runs out of
+  // rows, the others are on their last ones: it looks for their ends rather
+  // than sleep through them.
+  decodeSliceJob(&contexts[0]);
+  os::spinUntil([&jobs] {
+    return std::all_of(jobs.begin(), jobs.end(), [](const DecodeJobHandle& j) { return j->hasRun(); });
+  }, 300);
   pool_.waitForJobs(jobs);
 }
 
@@ -127,7 +127,6 @@ uint32_t decodeSliceJob(void* argument) {
   // Rows may have been written with non-temporal stores: make them visible
   // before the completion is signalled.
   storeFence();
-  if (!claim.ended.exchange(true, std::memory_order_acq_rel)) claim.firstEnd->set();
   return 0;
 }
 

@@ -82,13 +82,15 @@ class SliceJobExecutor {
   virtual void runSliceJobs(std::span<SliceJobContext> contexts) = 0;
 };
 
-// Hands the slice jobs to the decoder's thread pool, one job per context, and
-// waits for all of them; when queueing fails part-way, the jobs already queued
-// are waited for before the failure goes on.
+// Runs the first slice job on the calling thread and hands the others to the
+// decoder's thread pool, one job per context, then waits for all of them: the
+// workers are the pool's threads and the caller. When queueing fails part-way,
+// the jobs already queued are waited for before the failure goes on (the
+// caller then runs no job).
 class PoolSliceJobExecutor final : public SliceJobExecutor {
  public:
   explicit PoolSliceJobExecutor(DecodeThreadPool& pool) : pool_(pool) {}
-  uint32_t workerCount() const override { return pool_.threadCount(); }
+  uint32_t workerCount() const override { return pool_.threadCount() + 1; }
   void runSliceJobs(std::span<SliceJobContext> contexts) override;
 
  private:

@@ -34,11 +34,6 @@ struct SliceClaim {
   // The earliest field in which a row failed: no row of a later field is
   // started after that.
   std::atomic<uint32_t> failedField{UINT32_MAX};
-  // Set by the first worker that ends (no row left, or a failure): the
-  // caller sleeps until then and looks for the ends of the last rows.
-  std::atomic<bool> ended{false};
-  os::OsEventGroup endGroup;
-  os::OsEvent* firstEnd = endGroup.createEvent(true, false);
 };
 
 struct SliceJobContext {

@@ -1,6 +1,7 @@
 #include "threads/decode_thread_pool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kelzi {
 
@@ -95,7 +96,9 @@ void DecodeThreadPool::loop(PoolThread& self) {
       return queued_.load(std::memory_order_seq_cst) != 0 && quitsAsked_.load(std::memory_order_acquire) == 0;
     };
     bool direct = false;
+    std::chrono::steady_clock::time_point spinStart{};
     if (ran) {
+      spinStart = std::chrono::steady_clock::now();
       self.spin.wait([this] {
         return queued_.load(std::memory_order_acquire) != 0 || quitsAsked_.load(std::memory_order_acquire) != 0;
       });
@@ -108,6 +111,7 @@ void DecodeThreadPool::loop(PoolThread& self) {
       sleepers_.fetch_add(1, std::memory_order_seq_cst);
       if (jobsWaiting()) {
         sleepers_.fetch_sub(1, std::memory_order_relaxed);
+        if (ran) self.spin.workCameAfter(std::chrono::steady_clock::now() - spinStart);
         direct = true;
       }
     }
@@ -115,6 +119,7 @@ void DecodeThreadPool::loop(PoolThread& self) {
       // The job semaphore is older than the quit semaphore, so a job wins.
       os::OsEvent* woken = signals_.waitAny();
       sleepers_.fetch_sub(1, std::memory_order_relaxed);
+      if (ran) self.spin.workCameAfter(std::chrono::steady_clock::now() - spinStart);
       if (woken == quitSemaphore_) {
         // Queued jobs run before the thread ends: they may have come with no
         // signal for a sleeping thread.

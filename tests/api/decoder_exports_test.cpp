@@ -206,6 +206,8 @@ TEST_F(DecoderExports, OneContextPerPoolThread) {
     ASSERT_EQ(KEL_CreateDecoder(&s.c, &s.u, &s.d, &h), 0);
     auto* handle = reinterpret_cast<DecoderHandle*>(h);
     EXPECT_EQ(handle->contextCount(), contexts) << requested;
+    // The calling thread is a worker: the pool holds the others.
+    EXPECT_EQ(handle->threadPool().threadCount(), contexts - 1) << requested;
     for (uint32_t i = 0; i < contexts; ++i) EXPECT_TRUE(handle->context(i).bandJob) << i;
     // Fewer threads on reconfiguration keep fewer contexts.
     s.d.threadCount = 2;

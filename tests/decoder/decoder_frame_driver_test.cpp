@@ -98,7 +98,8 @@ struct Harness {
   DecodeThreadPool pool;
   Harness(uint32_t id, bool frameCoded, uint32_t rows, uint32_t workers = 1)
       : contexts(std::max(1u, workers)) {
-    if (workers > 1) pool.startThreads(workers);
+    // The caller is a worker too.
+    if (workers > 1) pool.startThreads(workers - 1);
     for (int i = 0; i < 64; ++i) weights[i] = 32 + i;
     setup.compressionId = id;
     setup.fixedRaster = id < 1270;

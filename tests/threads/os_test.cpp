@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "threads/os/event_group.h"
+#include "threads/os/spin_wait.h"
 #include "threads/os/thread.h"
 
 namespace kelzi::os {
@@ -84,6 +86,34 @@ uint32_t blockUntilSet(void* arg) {
   auto* event = static_cast<OsEvent*>(arg);
   event->group().wait(event);
   return 42;
+}
+
+TEST(AdaptiveSpin, ShrinksWhenWorkComesLateAndGrowsWhenASpinWouldHavePaid) {
+  using std::chrono::microseconds;
+  AdaptiveSpin spin;
+  const auto never = [] { return false; };
+  EXPECT_EQ(spin.budgetMicroseconds(), kSpinMicroseconds);
+  // Spins that run out halve the next one, down to the shortest.
+  int64_t expected = kSpinMicroseconds;
+  while (expected > kMinSpinMicroseconds) {
+    EXPECT_FALSE(spin.wait(never));
+    expected = std::max(expected / 2, kMinSpinMicroseconds);
+    EXPECT_EQ(spin.budgetMicroseconds(), expected);
+  }
+  // Work that came long after the spin leaves it short; work that came
+  // within the longest spin doubles the spin that ran out, each time.
+  EXPECT_FALSE(spin.wait(never));
+  spin.workCameAfter(microseconds(kSpinMicroseconds + 1));
+  EXPECT_EQ(spin.budgetMicroseconds(), kMinSpinMicroseconds);
+  EXPECT_FALSE(spin.wait(never));
+  spin.workCameAfter(microseconds(kMinSpinMicroseconds + 5));
+  EXPECT_EQ(spin.budgetMicroseconds(), 2 * kMinSpinMicroseconds);
+  EXPECT_FALSE(spin.wait(never));
+  spin.workCameAfter(microseconds(kSpinMicroseconds));
+  EXPECT_EQ(spin.budgetMicroseconds(), 4 * kMinSpinMicroseconds);
+  // A spin that finds its work doubles the next one, up to the longest.
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(spin.wait([] { return true; }));
+  EXPECT_EQ(spin.budgetMicroseconds(), kSpinMicroseconds);
 }
 
 TEST(OsThread, TimedWaitAndExitCode) {

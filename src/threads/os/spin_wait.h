@@ -45,13 +45,27 @@ class AdaptiveSpin {
  public:
   template <typename Ready>
   bool wait(Ready&& ready) {
+    spun_ = budget_;
     const bool found = spinUntil(ready, budget_);
     budget_ = found ? std::min(2 * budget_, kSpinMicroseconds) : std::max(budget_ / 2, kMinSpinMicroseconds);
     return found;
   }
 
+  // For a thread that slept after a spin that ran out: how long after the
+  // spin began its work came. Work that came within the longest spin would
+  // have been found by a longer one, so that spin counts as one that paid (the
+  // next spin doubles the one that ran out). Without this, a thread whose work
+  // keeps coming a little after the shortest spin would never spin longer.
+  void workCameAfter(std::chrono::steady_clock::duration waited) {
+    if (waited <= std::chrono::microseconds(kSpinMicroseconds)) budget_ = std::min(2 * spun_, kSpinMicroseconds);
+  }
+
+  // The length of the next spin.
+  int64_t budgetMicroseconds() const { return budget_; }
+
  private:
   int64_t budget_ = kSpinMicroseconds;
+  int64_t spun_ = kSpinMicroseconds;  // the budget of the last spin
 };
 
 }  // namespace kelzi::os
