@@ -82,6 +82,11 @@ class DecodeThreadPool {
   static constexpr uint32_t kMaxThreads = 32;
   // Most jobs queued and not yet taken that the job semaphore counts.
   static constexpr uint32_t kMaxQueuedSignals = 256;
+  // The longest spin of a thread for its next job. A frame's rows are spread
+  // over the threads a row at a time, so a thread that ran one row fewer than
+  // the others waits about a row (0.1-0.15 ms at 1920x1080) for the next
+  // frame; within this it takes its next job without being woken.
+  static constexpr int64_t kSpinMicroseconds = 200;
 
   DecodeThreadPool();
   ~DecodeThreadPool();
@@ -115,7 +120,7 @@ class DecodeThreadPool {
     DecodeThreadPool* pool = nullptr;
     std::unique_ptr<os::OsThread> handle;
     bool ended = false;  // guarded by queueLock_
-    os::AdaptiveSpin spin;
+    os::AdaptiveSpin spin{kSpinMicroseconds};
   };
 
   static uint32_t threadMain(void* thread);

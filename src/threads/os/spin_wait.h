@@ -43,11 +43,15 @@ bool spinUntil(Ready&& ready, int64_t microseconds = kSpinMicroseconds) {
 // little processor time.
 class AdaptiveSpin {
  public:
+  // `longest`: the longest spin, in microseconds (at least the shortest).
+  explicit AdaptiveSpin(int64_t longest = kSpinMicroseconds)
+      : longest_(std::max(longest, kMinSpinMicroseconds)), budget_(longest_), spun_(longest_) {}
+
   template <typename Ready>
   bool wait(Ready&& ready) {
     spun_ = budget_;
     const bool found = spinUntil(ready, budget_);
-    budget_ = found ? std::min(2 * budget_, kSpinMicroseconds) : std::max(budget_ / 2, kMinSpinMicroseconds);
+    budget_ = found ? std::min(2 * budget_, longest_) : std::max(budget_ / 2, kMinSpinMicroseconds);
     return found;
   }
 
@@ -57,15 +61,16 @@ class AdaptiveSpin {
   // next spin doubles the one that ran out). Without this, a thread whose work
   // keeps coming a little after the shortest spin would never spin longer.
   void workCameAfter(std::chrono::steady_clock::duration waited) {
-    if (waited <= std::chrono::microseconds(kSpinMicroseconds)) budget_ = std::min(2 * spun_, kSpinMicroseconds);
+    if (waited <= std::chrono::microseconds(longest_)) budget_ = std::min(2 * spun_, longest_);
   }
 
   // The length of the next spin.
   int64_t budgetMicroseconds() const { return budget_; }
 
  private:
-  int64_t budget_ = kSpinMicroseconds;
-  int64_t spun_ = kSpinMicroseconds;  // the budget of the last spin
+  int64_t longest_;
+  int64_t budget_;
+  int64_t spun_;  // the budget of the last spin
 };
 
 }  // namespace kelzi::os
