@@ -8,7 +8,6 @@
 
 #include "common/guarded_buffer.h"
 #include "decoder/band_job.h"
-#include "threads/os/event_group.h"
 
 namespace kelzi {
 
