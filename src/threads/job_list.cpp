@@ -156,18 +156,21 @@ uint32_t JobList::takeNextJobFor(uint32_t thread, JobRecord** record, JobWorker*
     messageIndex_ = kNoWorkerMessage;
     return 0;
   }
-  auto pendingAt = [this](size_t i) { return records_[i]->getStatus() == kJobPending; };
-  // Records that are not pending (or already handed out) leave their run.
-  for (size_t t = 0; t < homeRuns_; ++t) {
+  // Records that are not pending leave their run (after prepare() every
+  // record is pending, so this only matters for a list run unprepared).
+  auto trim = [this](size_t t) {
+    auto pendingAt = [this](size_t i) { return records_[i]->getStatus() == kJobPending; };
     while (runFront_[t] < runEnd_[t] && !pendingAt(runFront_[t])) ++runFront_[t];
     while (runFront_[t] < runEnd_[t] && !pendingAt(runEnd_[t] - 1)) --runEnd_[t];
-  }
+  };
   size_t run = thread;
+  if (run < homeRuns_) trim(run);
   const bool own = run < homeRuns_ && runFront_[run] < runEnd_[run];
   if (!own) {
     run = homeRuns_;
     size_t most = 0;
     for (size_t t = 0; t < homeRuns_; ++t) {
+      trim(t);
       if (runEnd_[t] - runFront_[t] > most) {
         most = runEnd_[t] - runFront_[t];
         run = t;
