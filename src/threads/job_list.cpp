@@ -78,7 +78,7 @@ int32_t JobList::prepare() {
   return 0;
 }
 
-uint32_t JobList::takeNextJob(JobRecord** record, JobWorker** worker) {
+int32_t JobList::startTake(JobRecord** record, JobWorker** worker) {
   *record = nullptr;
   *worker = nullptr;
   if (records_.empty()) {
@@ -89,6 +89,11 @@ uint32_t JobList::takeNextJob(JobRecord** record, JobWorker** worker) {
     messageIndex_ = kNoWorkerMessage;
     return 0;
   }
+  return -1;
+}
+
+uint32_t JobList::takeNextJob(JobRecord** record, JobWorker** worker) {
+  if (const int32_t answer = startTake(record, worker); answer >= 0) return static_cast<uint32_t>(answer);
   // Records go out in order, so every record before the cursor has been handed
   // out (or was not pending) and may be running now: its status belongs to its
   // worker thread and is not read here.
@@ -101,13 +106,11 @@ uint32_t JobList::takeNextJob(JobRecord** record, JobWorker** worker) {
   JobRecord* pending = records_[takeCursor_];
   // The worker is secured before the record is marked taken: a record marked
   // without a worker would never run, and nothing would notice.
-  if (freeWorkers_.empty() || freeWorkers_.front() == nullptr) {
+  JobWorker* w = takeFreeWorker(workers_.size());
+  if (w == nullptr) {
     messageIndex_ = kNoWorkerMessage;
     return 0;
   }
-  JobWorker* w = freeWorkers_.front();
-  freeWorkers_.erase(freeWorkers_.begin());
-  busyWorkers_.push_back(w);
   pending->setStatus(kJobTaken);
   ++takeCursor_;
   *record = pending;
@@ -146,16 +149,7 @@ JobWorker* JobList::takeFreeWorker(size_t preferred) {
 
 uint32_t JobList::takeNextJobFor(uint32_t thread, JobRecord** record, JobWorker** worker) {
   if (homeRuns_ == 0) return takeNextJob(record, worker);
-  *record = nullptr;
-  *worker = nullptr;
-  if (records_.empty()) {
-    messageIndex_ = kNoRecordMessage;
-    return 1;
-  }
-  if (workers_.empty()) {
-    messageIndex_ = kNoWorkerMessage;
-    return 0;
-  }
+  if (const int32_t answer = startTake(record, worker); answer >= 0) return static_cast<uint32_t>(answer);
   // Records that are not pending leave their run (after prepare() every
   // record is pending, so this only matters for a list run unprepared).
   auto trim = [this](size_t t) {

@@ -83,6 +83,10 @@ class JobList {
   uint32_t homeRuns_ = 0;
   std::vector<size_t> runFront_, runEnd_;  // records not yet handed out: [front, end) of each run
   void resetRuns();
+  // Clears both pointers; the answer of a take from a list without records
+  // (1) or without workers (0), or -1 when it has both.
+  int32_t startTake(JobRecord** record, JobWorker** worker);
+  // The preferred worker when it is free, else the first free one (none: null).
   JobWorker* takeFreeWorker(size_t preferred);
 };
 
