@@ -1,5 +1,7 @@
 #include "encoder/encoder_jobs.h"
 
+#include <algorithm>
+
 #include "common/status_text.h"
 #include "encoder/frame_encoder.h"
 #include "common/lossless_alpha_coder.h"
@@ -57,6 +59,12 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
   }
   record.succeed();
   return 0;
+}
+
+QuantiserSelectionJob::QuantiserSelectionJob(FrameWork& work) : work_(work) {
+  // The shares of both searches: every index, then ranges of up to three.
+  search_.configure(work_.rowsPerField, work_.mbPerRow, work_.alpha);
+  search_.reserveColumns(std::min(kSelectionJobsPerField, work_.rowsPerField), kMaxQuantIndex + 1, 3);
 }
 
 int32_t QuantiserSelectionJob::execute(JobRecord& record) {

@@ -47,7 +47,8 @@ struct SelectionJobParams {
 
 class QuantiserSelectionJob final : public JobWorker {
  public:
-  explicit QuantiserSelectionJob(FrameWork& work) : work_(work) {}
+  // Sizes the search's columns for the work's geometry (throws std::bad_alloc).
+  explicit QuantiserSelectionJob(FrameWork& work);
   int32_t execute(JobRecord& record) override;
 
  private:

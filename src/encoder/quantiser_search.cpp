@@ -1,5 +1,7 @@
 #include "encoder/quantiser_search.h"
 
+#include <new>
+
 #include "common/status_text.h"
 
 namespace kelzi {
@@ -19,6 +21,8 @@ std::vector<uint16_t> buildJobOrderTable(unsigned n) {
   }
   return table;
 }
+
+QuantiserSearch::QuantiserSearch(const EncoderKernels& kernels) : kernels_(&kernels) {}
 
 void QuantiserSearch::configure(unsigned rows, unsigned mbPerRow, bool includeAlpha) {
   rows_ = rows;
@@ -52,14 +56,35 @@ int32_t QuantiserSearch::setJobStride(const uint16_t* bitCost, unsigned wordsPer
   return 0;
 }
 
-unsigned QuantiserSearch::choose(unsigned m, double lambda) const {
-  unsigned lo = 0, hi = levelCount_ - 1;
+void QuantiserSearch::reserveColumns(unsigned jobs, unsigned levels, unsigned slots) {
+  if (jobs == 0) return;
+  const size_t rowCount = includeAlpha_ ? size_t{2} * rows_ : rows_;
+  const size_t stride = rowCount * ((mbPerRow_ + jobs - 1) / jobs);
+  if (stride > columnStride_) {
+    // Both arrays are laid out anew at the wider stride.
+    columnCosts_.clear();
+    columnDistortion_.clear();
+    columnStride_ = stride;
+  }
+  const size_t costRows = levels > slots ? levels : slots;
+  if (columnCosts_.size() < costRows * columnStride_) columnCosts_.resize(costRows * columnStride_);
+  if (columnDistortion_.size() < size_t{slots} * columnStride_) columnDistortion_.resize(size_t{slots} * columnStride_);
+}
+
+void QuantiserSearch::levelRange(unsigned m, unsigned& lo, unsigned& hi) const {
+  lo = 0;
+  hi = levelCount_ - 1;
   if (ranges_) {
     lo = ranges_[2 * m];
     hi = ranges_[2 * m + 1];
     if (hi >= levelCount_) hi = levelCount_ - 1;
     if (lo > hi) lo = hi;
   }
+}
+
+unsigned QuantiserSearch::choose(unsigned m, double lambda) const {
+  unsigned lo, hi;
+  levelRange(m, lo, hi);
   const uint16_t* cost = bitCost_ + size_t{m} * wordsPerMb_;
   // The first index of the smallest D + λR, kept without branches.
   double best = 1e27;
@@ -73,13 +98,67 @@ unsigned QuantiserSearch::choose(unsigned m, double lambda) const {
   return bestQ;
 }
 
-QuantiserSearch::Point QuantiserSearch::evaluate(double lambda, unsigned jobIndex) const {
-  Point p;
+size_t QuantiserSearch::gatherShare(unsigned jobIndex, Point& atZero) {
+  // Without ranges every level is a candidate; with them the candidates are
+  // the slots of each range, as many as the widest range of the share, a
+  // shorter range repeating its last level (equal j never wins).
+  unsigned rows = levelCount_;
+  if (ranges_) {
+    rows = 1;
+    forEachMacroblock(jobIndex, [&](unsigned m) {
+      unsigned lo, hi;
+      levelRange(m, lo, hi);
+      if (hi - lo + 1 > rows) rows = hi - lo + 1;
+    });
+  }
+  reserveColumns(jobs_, ranges_ ? 0 : rows, ranges_ ? rows : 0);
+  slots_ = rows;
+  const size_t stride = columnStride_;
+  uint16_t* costs = columnCosts_.data();
+  float* slotDistortion = columnDistortion_.data();
+  size_t n = 0;
+  // At λ = 0 every j is the candidate's D, least at the first one (D grows
+  // with the level), so the point is summed here, in the same order as the
+  // kernel's scalar form.
+  Point zero;
   forEachMacroblock(jobIndex, [&](unsigned m) {
-    const unsigned q = choose(m, lambda);
-    p.bits += bitCost_[size_t{m} * wordsPerMb_ + q];
-    p.distortion += distortion_[q];
+    const uint16_t* cost = bitCost_ + size_t{m} * wordsPerMb_;
+    if (!ranges_) {
+      for (unsigned q = 0; q < rows; ++q) costs[q * stride + n] = cost[q];
+      zero.bits += cost[0];
+      zero.distortion += distortion_[0];
+    } else {
+      unsigned lo, hi;
+      levelRange(m, lo, hi);
+      for (unsigned r = 0; r < rows; ++r) {
+        const unsigned q = lo + r <= hi ? lo + r : hi;
+        costs[r * stride + n] = cost[q];
+        slotDistortion[r * stride + n] = static_cast<float>(distortion_[q]);
+      }
+      zero.bits += cost[lo];
+      zero.distortion += distortion_[lo];
+    }
+    ++n;
   });
+  // The kernel's forms add D in different orders: they agree while every
+  // partial sum is an exact integer.
+  anyOrder_ = static_cast<double>(n) * distortion_[levelCount_ - 1] <= 9007199254740992.0;
+  atZero = zero;
+  return n;
+}
+
+QuantiserSearch::Point QuantiserSearch::evaluate(double lambda, size_t n) const {
+  LevelChoiceSums sums;
+  if (!ranges_) {
+    const LevelChoiceSumsFn fn = anyOrder_ ? kernels_->levelChoiceSums : levelChoiceSumsScalar;
+    sums = fn(columnCosts_.data(), columnStride_, slots_, distortion_, n, lambda);
+  } else {
+    const SlotChoiceSumsFn fn = anyOrder_ ? kernels_->slotChoiceSums : slotChoiceSumsScalar;
+    sums = fn(columnCosts_.data(), columnDistortion_.data(), columnStride_, slots_, n, lambda);
+  }
+  Point p;
+  p.bits = sums.bits;
+  p.distortion = sums.distortion;
   return p;
 }
 
@@ -97,23 +176,29 @@ int32_t QuantiserSearch::search(uint16_t* quantOut, uint16_t* bitsOut, unsigned 
   return total > targetBits_ ? CodecBitCostError : 0;
 }
 
-int32_t QuantiserSearch::findLambda(unsigned jobIndex, double& lambdaOut) const {
+int32_t QuantiserSearch::findLambda(unsigned jobIndex, double& lambdaOut) {
   if (!bitCost_ || levelCount_ == 0 || jobs_ == 0 || jobIndex >= jobs_) return CodecNoInitialization;
   const double target = static_cast<double>(targetBits_);
-  Point hiPoint = evaluate(1e8, jobIndex);
-  double lambdaHi = 1e8;
-  Point loPoint = evaluate(0.0, jobIndex);
+  Point loPoint;
+  size_t n = 0;
+  try {
+    n = gatherShare(jobIndex, loPoint);
+  } catch (const std::bad_alloc&) {
+    return CodecMemoryAllocationError;
+  }
   double lambdaLo = 0.0;
+  // Everything at its first candidate fits: λ = 0 (the point at 1e8 is not needed).
+  if (static_cast<double>(loPoint.bits) < target) {
+    lambdaOut = lambdaLo;
+    return 0;
+  }
+  Point hiPoint = evaluate(1e8, n);
+  double lambdaHi = 1e8;
   double lambda = 0.0, lambdaPrev = 0.0;
   double rMid = 0.0;
   const double tolerance = 1e-4 * target;
   bool exhausted = true;
   for (int i = 0; i < 30; ++i) {
-    if (i == 0 && static_cast<double>(loPoint.bits) < target) {
-      lambda = lambdaLo;
-      exhausted = false;
-      break;
-    }
     const double dR = static_cast<double>(loPoint.bits) - static_cast<double>(hiPoint.bits);
     const double dD = loPoint.distortion - hiPoint.distortion;
     if (dR == 0) {
@@ -128,7 +213,7 @@ int32_t QuantiserSearch::findLambda(unsigned jobIndex, double& lambdaOut) const 
       exhausted = false;
       break;
     }
-    const Point mid = evaluate(lambda, jobIndex);
+    const Point mid = evaluate(lambda, n);
     rMid = static_cast<double>(mid.bits);
     if (mid.bits == hiPoint.bits) {
       lambda = lambdaHi;

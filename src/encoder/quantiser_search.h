@@ -2,12 +2,16 @@
 // quantiser selection phase: every macroblock takes the index minimising
 // D(q) + λ·R(q), with D the squared scale 2^q and R the macroblock's bit cost
 // at q; λ moves along the hull of the job's (bits, distortion) curve until
-// the job's bits meet its budget.
+// the job's bits meet its budget. A search copies its job's share once into
+// columns (per candidate a contiguous row of the share's costs), and every
+// step of λ then runs the level choice kernel over them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "encoder/kernels/encoder_kernel_table.h"
 
 namespace kelzi {
 
@@ -18,9 +22,16 @@ std::vector<uint16_t> buildJobOrderTable(unsigned n);
 
 class QuantiserSearch {
  public:
+  explicit QuantiserSearch(const EncoderKernels& kernels = encoderKernels());
+
   // Macroblock geometry: rows of the picture and macroblocks per row; with
   // alpha, alpha macroblock (r, c) follows as number (rows + r) * mbPerRow + c.
   void configure(unsigned rows, unsigned mbPerRow, bool includeAlpha);
+  // Sizes the columns for the shares of `jobs` jobs of the configured
+  // geometry with up to `levels` levels and level ranges up to `slots` wide,
+  // so that findLambda allocates nothing (it grows them itself otherwise).
+  // Throws std::bad_alloc.
+  void reserveColumns(unsigned jobs, unsigned levels, unsigned slots);
   void setTargetBits(uint32_t bits) { targetBits_ = bits; }
   uint32_t targetBits() const { return targetBits_; }
 
@@ -37,11 +48,11 @@ class QuantiserSearch {
   // the final choice exceed the budget; the arrays are written all the same).
   int32_t search(uint16_t* quantOut, uint16_t* bitsOut, unsigned jobIndex);
 
-  // The λ that search() settles on for job `jobIndex`: 0 or -8 (set-up). Each
-  // macroblock m of the job then takes choose(m, λ) — wherever that is
-  // computed, so the choice of a macroblock does not depend on which thread
-  // or range of macroblocks computes it.
-  int32_t findLambda(unsigned jobIndex, double& lambda) const;
+  // The λ that search() settles on for job `jobIndex`: 0, -8 (set-up) or -7
+  // (no memory for the columns). Each macroblock m of the job then takes
+  // choose(m, λ) — wherever that is computed, so the choice of a macroblock
+  // does not depend on which thread or range of macroblocks computes it.
+  int32_t findLambda(unsigned jobIndex, double& lambda);
   // The index macroblock m takes at λ (within its level range when ranges are used).
   unsigned choose(unsigned m, double lambda) const;
   uint16_t bitCost(unsigned m, unsigned q) const { return bitCost_[size_t{m} * wordsPerMb_ + q]; }
@@ -68,7 +79,16 @@ class QuantiserSearch {
     uint64_t bits = 0;
     double distortion = 0;
   };
-  Point evaluate(double lambda, unsigned jobIndex) const;
+  // The range of macroblock m's candidates.
+  void levelRange(unsigned m, unsigned& lo, unsigned& hi) const;
+  // Copies job `jobIndex`'s share into the columns; returns the share's
+  // size and its point at λ = 0 (every macroblock at the first candidate,
+  // the one of least D).
+  size_t gatherShare(unsigned jobIndex, Point& atZero);
+  // The sums of the share's choice at λ.
+  Point evaluate(double lambda, size_t n) const;
+
+  const EncoderKernels* kernels_;
 
   uint32_t targetBits_ = 0;
   unsigned rows_ = 0;
@@ -82,6 +102,13 @@ class QuantiserSearch {
   std::vector<uint16_t> order_;
   std::vector<uint16_t> owner_;  // [row class][column class]: the job
   const uint8_t* ranges_ = nullptr;
+  // The share in columns of columnStride_: costs (levels, or with ranges
+  // slots_ rows) and with ranges each slot's D.
+  std::vector<uint16_t> columnCosts_;
+  std::vector<float> columnDistortion_;
+  size_t columnStride_ = 0;
+  unsigned slots_ = 0;
+  bool anyOrder_ = false;  // the kernel's sums equal the sequential ones
 };
 
 }  // namespace kelzi

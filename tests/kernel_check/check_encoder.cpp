@@ -1,5 +1,6 @@
 // The encoder's measurement table: weighted magnitudes, the weighing with its
-// histogram, the level indices, the level bits and the field line sums.
+// histogram, the level indices, the level bits, the field line sums and the
+// quantiser search's level and slot choice.
 #include "encoder/kernels/encoder_kernel_table.h"
 #include "kernel_check/kernel_check.h"
 
@@ -119,6 +120,97 @@ const bool kFieldSums = add<EncoderKernelTables>(
         for (size_t m = 0; m < n; ++m) out.as<FieldLineSums>(s)[m] = f(mb.data() + 8 * 64 * m);
       });
       return out.diff(params("macroblocks", n).c_str());
+    }));
+
+
+// Inputs of the level and slot choice: n macroblocks in columns of `stride`
+// costs (falling with the level, with runs of equal costs and costs at
+// 65535), and a λ that is 0, 1e8, random or one at which two candidates of a
+// macroblock tie.
+struct ChoiceInputs {
+  size_t n = 0, stride = 0;
+  unsigned rows = 0;
+  std::vector<uint16_t> costs;
+  std::vector<float> slotDistortion;
+  double distortion[16] = {};
+  double lambda = 0;
+  int lambdaKind = 0;
+};
+
+ChoiceInputs choiceInputs(Rng& rng, const Mode& mode, bool slots) {
+  ChoiceInputs in;
+  in.n = mode.bench ? 1024 : rng.count(mode, 70, 1024);
+  in.stride = in.n + static_cast<size_t>(rng.range(0, 5));
+  const unsigned levels = mode.bench ? 11 : static_cast<unsigned>(rng.range(1, 16));
+  in.rows = slots ? (mode.bench ? 3 : static_cast<unsigned>(rng.range(1, 3))) : levels;
+  for (unsigned q = 0; q < 16; ++q) in.distortion[q] = static_cast<double>(uint64_t{1} << (2 * q));
+  // Each macroblock's costs by level, then its candidates.
+  std::vector<uint16_t> byLevel(16);
+  in.costs.assign(in.rows * in.stride, 0);
+  in.slotDistortion.assign(slots ? in.rows * in.stride : 0, 0.0f);
+  for (size_t i = 0; i < in.n; ++i) {
+    const int kind = mode.extreme ? static_cast<int>(rng.range(0, 1)) : static_cast<int>(rng.range(0, 3));
+    uint32_t c = kind == 0 ? 65535 : static_cast<uint32_t>(rng.range(0, 65535));
+    for (unsigned q = 0; q < 16; ++q) {
+      byLevel[q] = static_cast<uint16_t>(c);
+      // Runs of equal costs, falling costs, or costs that rise again.
+      if (kind == 1) continue;
+      if (kind == 2) c = c * static_cast<uint32_t>(rng.range(40, 100)) / 100;
+      if (kind == 3) c = static_cast<uint32_t>(rng.range(0, 65535));
+    }
+    if (!slots) {
+      for (unsigned q = 0; q < in.rows; ++q) in.costs[q * in.stride + i] = byLevel[q];
+      continue;
+    }
+    const unsigned width = static_cast<unsigned>(rng.range(1, in.rows));
+    const unsigned lo = static_cast<unsigned>(rng.range(0, levels - 1 < 16 - width ? levels - 1 : 16 - width));
+    for (unsigned r = 0; r < in.rows; ++r) {
+      const unsigned q = lo + (r < width ? r : width - 1);
+      in.costs[r * in.stride + i] = byLevel[q];
+      in.slotDistortion[r * in.stride + i] = static_cast<float>(in.distortion[q]);
+    }
+  }
+  in.lambdaKind = mode.bench ? 2 : static_cast<int>(rng.range(0, 3));
+  if (in.lambdaKind == 0) in.lambda = 0;
+  if (in.lambdaKind == 1) in.lambda = 1e8;
+  if (in.lambdaKind == 2) in.lambda = static_cast<double>(rng.range(1, 1 << 20)) / 1024.0;
+  if (in.lambdaKind == 3) {
+    // Two candidates of one macroblock with equal D + λR (where the costs differ).
+    const size_t i = static_cast<size_t>(rng.range(0, static_cast<int64_t>(in.n) - 1));
+    const unsigned a = static_cast<unsigned>(rng.range(0, in.rows - 1));
+    const unsigned b = static_cast<unsigned>(rng.range(0, in.rows - 1));
+    const double ca = in.costs[a * in.stride + i], cb = in.costs[b * in.stride + i];
+    const double da = slots ? in.slotDistortion[a * in.stride + i] : in.distortion[a];
+    const double db = slots ? in.slotDistortion[b * in.stride + i] : in.distortion[b];
+    in.lambda = ca != cb ? (db - da) / (ca - cb) : 1.0;
+    if (in.lambda < 0) in.lambda = -in.lambda;
+  }
+  return in;
+}
+
+const bool kLevelChoice = add<EncoderKernelTables>(
+    "encoder", "levelChoiceSums", &EncoderKernels::levelChoiceSums,
+    Check<LevelChoiceSumsFn>([](LevelChoiceSumsFn ref, LevelChoiceSumsFn test, Rng& rng, const Mode& mode,
+                                int repeat) {
+      const ChoiceInputs in = choiceInputs(rng, mode, false);
+      Twin sums(sizeof(LevelChoiceSums), rng);
+      eachSide(ref, test, repeat, [&](LevelChoiceSumsFn f, int s) {
+        *sums.as<LevelChoiceSums>(s) = f(in.costs.data(), in.stride, in.rows, in.distortion, in.n, in.lambda);
+      });
+      return sums.diff(params("n", in.n, "levels", in.rows, "lambda kind", in.lambdaKind).c_str());
+    }));
+
+const bool kSlotChoice = add<EncoderKernelTables>(
+    "encoder", "slotChoiceSums", &EncoderKernels::slotChoiceSums,
+    Check<SlotChoiceSumsFn>([](SlotChoiceSumsFn ref, SlotChoiceSumsFn test, Rng& rng, const Mode& mode,
+                               int repeat) {
+      const ChoiceInputs in = choiceInputs(rng, mode, true);
+      Twin sums(sizeof(LevelChoiceSums), rng);
+      eachSide(ref, test, repeat, [&](SlotChoiceSumsFn f, int s) {
+        *sums.as<LevelChoiceSums>(s) =
+            f(in.costs.data(), in.slotDistortion.data(), in.stride, in.rows, in.n, in.lambda);
+      });
+      return sums.diff(params("n", in.n, "slots", in.rows, "lambda kind", in.lambdaKind).c_str());
     }));
 
 }  // namespace

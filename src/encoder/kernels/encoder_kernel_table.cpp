@@ -9,6 +9,8 @@ EncoderKernels encoderKernelsFor(uint32_t cpuMask) {
   t.weighBlocks = weighBlocksScalar;
   t.levelIndices = levelIndicesScalar;
   t.macroblockLevelBits = macroblockLevelBitsScalar;
+  t.levelChoiceSums = levelChoiceSumsScalar;
+  t.slotChoiceSums = slotChoiceSumsScalar;
   if (highestKernelIsa(cpuMask) < KernelIsa::kSse2) return t;
   t.weightedMagnitudes = weightedMagnitudesSse2;
   t.fieldLineSums = fieldLineSumsSse2;
@@ -19,6 +21,8 @@ EncoderKernels encoderKernelsFor(uint32_t cpuMask) {
   t.weighBlocks = weighBlocksAvx2;
   t.levelIndices = levelIndicesAvx2;
   t.macroblockLevelBits = macroblockLevelBitsAvx2;
+  t.levelChoiceSums = levelChoiceSumsAvx2;
+  t.slotChoiceSums = slotChoiceSumsAvx2;
   return t;
 }
 

@@ -1,0 +1,43 @@
+// The quantiser search's choice over a share of macroblocks held in columns:
+// every macroblock i of n takes the first candidate r (lowest r first) with
+// the smallest j = D + λ·R, computed as a separate product and sum in double
+// (strict <, starting from 1e27), and the kernel returns the sums of the
+// chosen R (an exact integer) and of the chosen D.
+//
+// Level choice: the candidates are the levels 0 .. levels-1 of every
+// macroblock, R = costs[r * stride + i], D = distortion[r].
+// Slot choice: the candidates are `slots` slots per macroblock, R =
+// costs[r * stride + i], D = slotDistortion[r * stride + i]; a macroblock
+// with fewer real candidates repeats its last one, which never wins.
+//
+// The forms add the chosen D in different orders: they agree while every D
+// is an integer and n times the largest D stays within 2^53, so that every
+// partial sum is exact (the caller keeps the sequential scalar form
+// otherwise).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kelzi {
+
+struct LevelChoiceSums {
+  uint64_t bits = 0;
+  double distortion = 0;
+};
+
+using LevelChoiceSumsFn = LevelChoiceSums (*)(const uint16_t* costs, size_t stride, unsigned levels,
+                                              const double* distortion, size_t n, double lambda);
+LevelChoiceSums levelChoiceSumsScalar(const uint16_t* costs, size_t stride, unsigned levels,
+                                      const double* distortion, size_t n, double lambda);
+LevelChoiceSums levelChoiceSumsAvx2(const uint16_t* costs, size_t stride, unsigned levels,
+                                    const double* distortion, size_t n, double lambda);
+
+using SlotChoiceSumsFn = LevelChoiceSums (*)(const uint16_t* costs, const float* slotDistortion, size_t stride,
+                                             unsigned slots, size_t n, double lambda);
+LevelChoiceSums slotChoiceSumsScalar(const uint16_t* costs, const float* slotDistortion, size_t stride,
+                                     unsigned slots, size_t n, double lambda);
+LevelChoiceSums slotChoiceSumsAvx2(const uint16_t* costs, const float* slotDistortion, size_t stride,
+                                   unsigned slots, size_t n, double lambda);
+
+}  // namespace kelzi
