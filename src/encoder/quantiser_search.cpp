@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/status_text.h"
+#include "encoder/kernels/coefficient_quantiser.h"
 
 namespace kelzi {
 
@@ -58,28 +59,12 @@ int32_t QuantiserSearch::setJobStride(const uint16_t* bitCost, unsigned wordsPer
 
 void QuantiserSearch::reserveColumns(unsigned jobs, unsigned levels, unsigned slots) {
   if (jobs == 0) return;
+  // The largest share, whole groups of four.
   const size_t rowCount = includeAlpha_ ? size_t{2} * rows_ : rows_;
-  const size_t stride = rowCount * ((mbPerRow_ + jobs - 1) / jobs);
-  if (stride > columnStride_) {
-    // Both arrays are laid out anew at the wider stride.
-    columnCosts_.clear();
-    columnDistortion_.clear();
-    columnStride_ = stride;
-  }
+  const size_t share = (rowCount * ((mbPerRow_ + jobs - 1) / jobs) + 3) / 4 * 4;
   const size_t costRows = levels > slots ? levels : slots;
-  if (columnCosts_.size() < costRows * columnStride_) columnCosts_.resize(costRows * columnStride_);
-  if (columnDistortion_.size() < size_t{slots} * columnStride_) columnDistortion_.resize(size_t{slots} * columnStride_);
-}
-
-void QuantiserSearch::levelRange(unsigned m, unsigned& lo, unsigned& hi) const {
-  lo = 0;
-  hi = levelCount_ - 1;
-  if (ranges_) {
-    lo = ranges_[2 * m];
-    hi = ranges_[2 * m + 1];
-    if (hi >= levelCount_) hi = levelCount_ - 1;
-    if (lo > hi) lo = hi;
-  }
+  if (columnCosts_.size() < costRows * share) columnCosts_.resize(costRows * share);
+  if (columnDistortion_.size() < size_t{slots} * share) columnDistortion_.resize(size_t{slots} * share);
 }
 
 unsigned QuantiserSearch::choose(unsigned m, double lambda) const {
@@ -98,52 +83,90 @@ unsigned QuantiserSearch::choose(unsigned m, double lambda) const {
   return bestQ;
 }
 
+template <unsigned Rows, bool Ranges>
+bool QuantiserSearch::copyShare(unsigned jobIndex, unsigned rowsIn, Point& atZero, size_t& count) {
+  const unsigned rows = Rows != 0 ? Rows : rowsIn;
+  const uint16_t* const table = bitCost_;
+  const size_t words = wordsPerMb_;
+  // The group of four being filled and the place in it.
+  uint16_t* groupCosts = columnCosts_.data();
+  float* groupDistortion = columnDistortion_.data();
+  unsigned lane = 0;
+  size_t n = 0;
+  bool fits = true;
+  // At λ = 0 every j is the candidate's D, least at the first one (D grows
+  // with the level), so the point is summed here, in the order of the
+  // kernel's scalar form. The walk is forEachMacroblock's.
+  uint64_t bits = 0;
+  double distortion = 0;
+  const unsigned rowCount = includeAlpha_ ? 2 * rows_ : rows_;
+  for (unsigned row = 0; row < rowCount; ++row) {
+    const unsigned start = order_[jobIndex * jobs_ + (row % rows_) % jobs_];
+    for (unsigned column = start; column < mbPerRow_; column += jobs_, ++n) {
+      const unsigned m = row * mbPerRow_ + column;
+      const uint16_t* cost = table + size_t{m} * words;
+      uint16_t* to = groupCosts + lane;
+      if (!Ranges) {
+#pragma GCC unroll 16
+        for (unsigned q = 0; q < rows; ++q) to[4 * q] = cost[q];
+        bits += cost[0];
+        distortion += distortion_[0];
+      } else {
+        unsigned lo, hi;
+        levelRange(m, lo, hi);
+        fits = fits && hi - lo < rows;
+        float* toDistortion = groupDistortion + lane;
+#pragma GCC unroll 16
+        for (unsigned r = 0; r < rows; ++r) {
+          const unsigned q = lo + r <= hi ? lo + r : hi;
+          to[4 * r] = cost[q];
+          toDistortion[4 * r] = static_cast<float>(distortion_[q]);
+        }
+        bits += cost[lo];
+        distortion += distortion_[lo];
+      }
+      if (++lane == 4) {
+        lane = 0;
+        groupCosts += 4 * rows;
+        groupDistortion += 4 * rows;
+      }
+    }
+  }
+  atZero.bits = bits;
+  atZero.distortion = distortion;
+  count = n;
+  return fits;
+}
+
 size_t QuantiserSearch::gatherShare(unsigned jobIndex, Point& atZero) {
   // Without ranges every level is a candidate; with them the candidates are
-  // the slots of each range, as many as the widest range of the share, a
-  // shorter range repeating its last level (equal j never wins).
-  unsigned rows = levelCount_;
-  if (ranges_) {
-    rows = 1;
-    forEachMacroblock(jobIndex, [&](unsigned m) {
-      unsigned lo, hi;
-      levelRange(m, lo, hi);
-      if (hi - lo + 1 > rows) rows = hi - lo + 1;
-    });
-  }
-  reserveColumns(jobs_, ranges_ ? 0 : rows, ranges_ ? rows : 0);
-  slots_ = rows;
-  const size_t stride = columnStride_;
-  uint16_t* costs = columnCosts_.data();
-  float* slotDistortion = columnDistortion_.data();
+  // the slots of each range (three, or every level where a range is wider),
+  // a shorter range repeating its last level (an equal j never wins).
   size_t n = 0;
-  // At λ = 0 every j is the candidate's D, least at the first one (D grows
-  // with the level), so the point is summed here, in the same order as the
-  // kernel's scalar form.
-  Point zero;
-  forEachMacroblock(jobIndex, [&](unsigned m) {
-    const uint16_t* cost = bitCost_ + size_t{m} * wordsPerMb_;
-    if (!ranges_) {
-      for (unsigned q = 0; q < rows; ++q) costs[q * stride + n] = cost[q];
-      zero.bits += cost[0];
-      zero.distortion += distortion_[0];
+  if (!ranges_) {
+    slots_ = levelCount_;
+    reserveColumns(jobs_, slots_, 0);
+    if (slots_ == kMaxQuantIndex + 1) {
+      copyShare<kMaxQuantIndex + 1, false>(jobIndex, slots_, atZero, n);
+    } else if (slots_ == kMaxQuantIndex) {
+      copyShare<kMaxQuantIndex, false>(jobIndex, slots_, atZero, n);
     } else {
-      unsigned lo, hi;
-      levelRange(m, lo, hi);
-      for (unsigned r = 0; r < rows; ++r) {
-        const unsigned q = lo + r <= hi ? lo + r : hi;
-        costs[r * stride + n] = cost[q];
-        slotDistortion[r * stride + n] = static_cast<float>(distortion_[q]);
-      }
-      zero.bits += cost[lo];
-      zero.distortion += distortion_[lo];
+      copyShare<0, false>(jobIndex, slots_, atZero, n);
     }
-    ++n;
-  });
+  } else {
+    slots_ = levelCount_ < 3 ? levelCount_ : 3;
+    reserveColumns(jobs_, 0, slots_);
+    const bool fits =
+        slots_ == 3 ? copyShare<3, true>(jobIndex, slots_, atZero, n) : copyShare<0, true>(jobIndex, slots_, atZero, n);
+    if (!fits) {
+      slots_ = levelCount_;
+      reserveColumns(jobs_, 0, slots_);
+      copyShare<0, true>(jobIndex, slots_, atZero, n);
+    }
+  }
   // The kernel's forms add D in different orders: they agree while every
   // partial sum is an exact integer.
   anyOrder_ = static_cast<double>(n) * distortion_[levelCount_ - 1] <= 9007199254740992.0;
-  atZero = zero;
   return n;
 }
 
@@ -151,10 +174,10 @@ QuantiserSearch::Point QuantiserSearch::evaluate(double lambda, size_t n) const 
   LevelChoiceSums sums;
   if (!ranges_) {
     const LevelChoiceSumsFn fn = anyOrder_ ? kernels_->levelChoiceSums : levelChoiceSumsScalar;
-    sums = fn(columnCosts_.data(), columnStride_, slots_, distortion_, n, lambda);
+    sums = fn(columnCosts_.data(), slots_, distortion_, n, lambda);
   } else {
     const SlotChoiceSumsFn fn = anyOrder_ ? kernels_->slotChoiceSums : slotChoiceSumsScalar;
-    sums = fn(columnCosts_.data(), columnDistortion_.data(), columnStride_, slots_, n, lambda);
+    sums = fn(columnCosts_.data(), columnDistortion_.data(), slots_, n, lambda);
   }
   Point p;
   p.bits = sums.bits;

@@ -3,8 +3,8 @@
 // D(q) + λ·R(q), with D the squared scale 2^q and R the macroblock's bit cost
 // at q; λ moves along the hull of the job's (bits, distortion) curve until
 // the job's bits meet its budget. A search copies its job's share once into
-// columns (per candidate a contiguous row of the share's costs), and every
-// step of λ then runs the level choice kernel over them.
+// columns (the costs of each candidate side by side for four macroblocks at
+// a time), and every step of λ then runs a level choice kernel over them.
 #pragma once
 
 #include <cstddef>
@@ -80,7 +80,20 @@ class QuantiserSearch {
     double distortion = 0;
   };
   // The range of macroblock m's candidates.
-  void levelRange(unsigned m, unsigned& lo, unsigned& hi) const;
+  void levelRange(unsigned m, unsigned& lo, unsigned& hi) const {
+    lo = 0;
+    hi = levelCount_ - 1;
+    if (ranges_) {
+      lo = ranges_[2 * m];
+      hi = ranges_[2 * m + 1];
+      if (hi >= levelCount_) hi = levelCount_ - 1;
+      if (lo > hi) lo = hi;
+    }
+  }
+  // gatherShare's copy with `Rows` candidates (0: `rows`), the slots of the
+  // ranges or every level; false when a range is wider than the slots.
+  template <unsigned Rows, bool Ranges>
+  bool copyShare(unsigned jobIndex, unsigned rows, Point& atZero, size_t& n);
   // Copies job `jobIndex`'s share into the columns; returns the share's
   // size and its point at λ = 0 (every macroblock at the first candidate,
   // the one of least D).
@@ -102,11 +115,11 @@ class QuantiserSearch {
   std::vector<uint16_t> order_;
   std::vector<uint16_t> owner_;  // [row class][column class]: the job
   const uint8_t* ranges_ = nullptr;
-  // The share in columns of columnStride_: costs (levels, or with ranges
-  // slots_ rows) and with ranges each slot's D.
+  // The share in the level choice kernels' groups of four: slots_
+  // candidates a macroblock (every level, or with ranges the slots), their
+  // costs and with ranges each slot's D.
   std::vector<uint16_t> columnCosts_;
   std::vector<float> columnDistortion_;
-  size_t columnStride_ = 0;
   unsigned slots_ = 0;
   bool anyOrder_ = false;  // the kernel's sums equal the sequential ones
 };

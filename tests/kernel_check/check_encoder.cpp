@@ -123,12 +123,12 @@ const bool kFieldSums = add<EncoderKernelTables>(
     }));
 
 
-// Inputs of the level and slot choice: n macroblocks in columns of `stride`
-// costs (falling with the level, with runs of equal costs and costs at
+// Inputs of the level and slot choice: n macroblocks in groups of four
+// (costs falling with the level, with runs of equal costs and costs at
 // 65535), and a λ that is 0, 1e8, random or one at which two candidates of a
 // macroblock tie.
 struct ChoiceInputs {
-  size_t n = 0, stride = 0;
+  size_t n = 0;
   unsigned rows = 0;
   std::vector<uint16_t> costs;
   std::vector<float> slotDistortion;
@@ -140,14 +140,14 @@ struct ChoiceInputs {
 ChoiceInputs choiceInputs(Rng& rng, const Mode& mode, bool slots) {
   ChoiceInputs in;
   in.n = mode.bench ? 1024 : rng.count(mode, 70, 1024);
-  in.stride = in.n + static_cast<size_t>(rng.range(0, 5));
   const unsigned levels = mode.bench ? 11 : static_cast<unsigned>(rng.range(1, 16));
   in.rows = slots ? (mode.bench ? 3 : static_cast<unsigned>(rng.range(1, 3))) : levels;
   for (unsigned q = 0; q < 16; ++q) in.distortion[q] = static_cast<double>(uint64_t{1} << (2 * q));
   // Each macroblock's costs by level, then its candidates.
   std::vector<uint16_t> byLevel(16);
-  in.costs.assign(in.rows * in.stride, 0);
-  in.slotDistortion.assign(slots ? in.rows * in.stride : 0, 0.0f);
+  const size_t groups = (in.n + 3) / 4;
+  in.costs.assign(in.rows * groups * 4, 0);
+  in.slotDistortion.assign(slots ? in.rows * groups * 4 : 0, 0.0f);
   for (size_t i = 0; i < in.n; ++i) {
     const int kind = mode.extreme ? static_cast<int>(rng.range(0, 1)) : static_cast<int>(rng.range(0, 3));
     uint32_t c = kind == 0 ? 65535 : static_cast<uint32_t>(rng.range(0, 65535));
@@ -159,15 +159,15 @@ ChoiceInputs choiceInputs(Rng& rng, const Mode& mode, bool slots) {
       if (kind == 3) c = static_cast<uint32_t>(rng.range(0, 65535));
     }
     if (!slots) {
-      for (unsigned q = 0; q < in.rows; ++q) in.costs[q * in.stride + i] = byLevel[q];
+      for (unsigned q = 0; q < in.rows; ++q) in.costs[choiceColumn(i, q, in.rows)] = byLevel[q];
       continue;
     }
     const unsigned width = static_cast<unsigned>(rng.range(1, in.rows));
     const unsigned lo = static_cast<unsigned>(rng.range(0, levels - 1 < 16 - width ? levels - 1 : 16 - width));
     for (unsigned r = 0; r < in.rows; ++r) {
       const unsigned q = lo + (r < width ? r : width - 1);
-      in.costs[r * in.stride + i] = byLevel[q];
-      in.slotDistortion[r * in.stride + i] = static_cast<float>(in.distortion[q]);
+      in.costs[choiceColumn(i, r, in.rows)] = byLevel[q];
+      in.slotDistortion[choiceColumn(i, r, in.rows)] = static_cast<float>(in.distortion[q]);
     }
   }
   in.lambdaKind = mode.bench ? 2 : static_cast<int>(rng.range(0, 3));
@@ -179,9 +179,10 @@ ChoiceInputs choiceInputs(Rng& rng, const Mode& mode, bool slots) {
     const size_t i = static_cast<size_t>(rng.range(0, static_cast<int64_t>(in.n) - 1));
     const unsigned a = static_cast<unsigned>(rng.range(0, in.rows - 1));
     const unsigned b = static_cast<unsigned>(rng.range(0, in.rows - 1));
-    const double ca = in.costs[a * in.stride + i], cb = in.costs[b * in.stride + i];
-    const double da = slots ? in.slotDistortion[a * in.stride + i] : in.distortion[a];
-    const double db = slots ? in.slotDistortion[b * in.stride + i] : in.distortion[b];
+    const size_t ia = choiceColumn(i, a, in.rows), ib = choiceColumn(i, b, in.rows);
+    const double ca = in.costs[ia], cb = in.costs[ib];
+    const double da = slots ? in.slotDistortion[ia] : in.distortion[a];
+    const double db = slots ? in.slotDistortion[ib] : in.distortion[b];
     in.lambda = ca != cb ? (db - da) / (ca - cb) : 1.0;
     if (in.lambda < 0) in.lambda = -in.lambda;
   }
@@ -195,7 +196,7 @@ const bool kLevelChoice = add<EncoderKernelTables>(
       const ChoiceInputs in = choiceInputs(rng, mode, false);
       Twin sums(sizeof(LevelChoiceSums), rng);
       eachSide(ref, test, repeat, [&](LevelChoiceSumsFn f, int s) {
-        *sums.as<LevelChoiceSums>(s) = f(in.costs.data(), in.stride, in.rows, in.distortion, in.n, in.lambda);
+        *sums.as<LevelChoiceSums>(s) = f(in.costs.data(), in.rows, in.distortion, in.n, in.lambda);
       });
       return sums.diff(params("n", in.n, "levels", in.rows, "lambda kind", in.lambdaKind).c_str());
     }));
@@ -208,7 +209,7 @@ const bool kSlotChoice = add<EncoderKernelTables>(
       Twin sums(sizeof(LevelChoiceSums), rng);
       eachSide(ref, test, repeat, [&](SlotChoiceSumsFn f, int s) {
         *sums.as<LevelChoiceSums>(s) =
-            f(in.costs.data(), in.slotDistortion.data(), in.stride, in.rows, in.n, in.lambda);
+            f(in.costs.data(), in.slotDistortion.data(), in.rows, in.n, in.lambda);
       });
       return sums.diff(params("n", in.n, "slots", in.rows, "lambda kind", in.lambdaKind).c_str());
     }));
