@@ -263,8 +263,7 @@ int32_t DecoderHandle::decodeFrame(const uint8_t* frame, uint8_t* output, uint32
   if (!configured_) return CodecNoInitialization;
   if (frame == nullptr || output == nullptr) return InvalidValue;
   const DecoderFrameSetup setup = frameSetup();
-  PoolSliceJobExecutor executor(pool_);
-  return decodeCompressedFrame(setup, std::span<SliceJobContext>(contexts_.data(), contextCount_), &executor, frame,
+  return decodeCompressedFrame(setup, std::span<SliceJobContext>(contexts_.data(), contextCount_), &executor_, frame,
                                compressedSize, output, outputSize);
 }
 

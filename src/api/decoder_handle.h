@@ -75,6 +75,7 @@ class DecoderHandle final : public CodecHandleBase {
   std::vector<SliceJobContext> contexts_;
   uint32_t contextCount_ = 0;
   DecodeThreadPool pool_;
+  PoolSliceJobExecutor executor_{pool_};  // after the pool: its jobs go first
   bool configured_ = false;
 };
 

@@ -57,22 +57,27 @@ int32_t PictureHeaderReader::read(const uint8_t* field, size_t available, uint32
 
 void PoolSliceJobExecutor::runSliceJobs(std::span<SliceJobContext> contexts) {
   if (contexts.empty()) return;
-  // Every handle waits for its job when it is dropped, so the jobs are finished
-  // on every way out of this function.
-  std::vector<DecodeJobHandle> jobs;
-  std::vector<void*> arguments;
-  arguments.reserve(contexts.size() - 1);
-  for (SliceJobContext& c : contexts.subspan(1)) arguments.push_back(&c);
-  pool_.queueJobs(&decodeSliceJob, arguments, jobs);
+  arguments_.clear();
+  for (SliceJobContext& c : contexts.subspan(1)) arguments_.push_back(&c);
+  try {
+    // The last frame's jobs, run again (or new ones when the worker count
+    // changed).
+    pool_.requeueJobs(&decodeSliceJob, arguments_, jobs_);
+  } catch (...) {
+    // The jobs that were queued end before the failure goes on.
+    pool_.waitForJobs(jobs_);
+    jobs_.clear();
+    throw;
+  }
   // The calling thread is one of the workers: it claims rows from the start
   // instead of waiting for a pool thread to take the job. When it runs out of
   // rows, the others are on their last ones: it looks for their ends rather
   // than sleep through them.
   decodeSliceJob(&contexts[0]);
-  os::spinUntil([&jobs] {
-    return std::all_of(jobs.begin(), jobs.end(), [](const DecodeJobHandle& j) { return j->hasRun(); });
+  os::spinUntil([this] {
+    return std::all_of(jobs_.begin(), jobs_.end(), [](const DecodeJobHandle& j) { return j->hasRun(); });
   }, 300);
-  pool_.waitForJobs(jobs);
+  pool_.waitForJobs(jobs_);
 }
 
 uint32_t decodeSliceJob(void* argument) {

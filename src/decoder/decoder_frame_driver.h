@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "decoder/slice_job_context.h"
 #include "common/picture_header.h"
@@ -86,7 +87,8 @@ class SliceJobExecutor {
 // decoder's thread pool, one job per context, then waits for all of them: the
 // workers are the pool's threads and the caller. When queueing fails part-way,
 // the jobs already queued are waited for before the failure goes on (the
-// caller then runs no job).
+// caller then runs no job). The pool's jobs are kept from frame to frame and
+// run again, so that a frame allocates nothing.
 class PoolSliceJobExecutor final : public SliceJobExecutor {
  public:
   explicit PoolSliceJobExecutor(DecodeThreadPool& pool) : pool_(pool) {}
@@ -95,6 +97,8 @@ class PoolSliceJobExecutor final : public SliceJobExecutor {
 
  private:
   DecodeThreadPool& pool_;
+  std::vector<DecodeJobHandle> jobs_;  // every one has run between two calls
+  std::vector<void*> arguments_;
 };
 
 // The row claim of one worker: claims rows by compare-and-swap on the shared

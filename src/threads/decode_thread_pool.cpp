@@ -20,6 +20,14 @@ void DecodeJob::run() {
   done_->set();
 }
 
+void DecodeJob::rearm(DecodeJobFunction function, void* argument) {
+  function_ = function;
+  argument_ = argument;
+  result_ = 0;
+  ran_.store(false, std::memory_order_relaxed);
+  done_->reset();
+}
+
 DecodeThreadPool::DecodeThreadPool()
     : jobSemaphore_(signals_.createSemaphore(0, kMaxQueuedSignals)),
       quitSemaphore_(signals_.createSemaphore(0, kMaxThreads)),
@@ -185,10 +193,56 @@ void DecodeThreadPool::queueJobs(DecodeJobFunction function, std::span<void* con
     queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_seq_cst);
   }
   for (auto& job : jobs) handles.emplace_back(std::move(job));
-  // One signal per job for the sleeping threads, all at once; near the
-  // maximum as many as fit (the threads then awake drain the queue).
+  signalSleepers(arguments.size());
+}
+
+void DecodeThreadPool::requeueJobs(DecodeJobFunction function, std::span<void* const> arguments,
+                                   std::vector<DecodeJobHandle>& handles) {
+  const bool reusable = handles.size() == arguments.size() &&
+                        std::all_of(handles.begin(), handles.end(),
+                                    [](const DecodeJobHandle& h) { return h && h.soleHolder(); });
+  if (!reusable) {
+    handles.clear();
+    queueJobs(function, arguments, handles);
+    return;
+  }
+  // The wait makes sure that each run has signalled its end, so that the
+  // completion event is no longer touched when it is cleared.
+  for (size_t i = 0; i < handles.size(); ++i) {
+    handles[i]->waitDone();
+    handles[i]->rearm(function, arguments[i]);
+  }
+  if (threads_.empty()) {
+    for (DecodeJobHandle& h : handles) h->run();
+    return;
+  }
+  size_t queued = 0;
+  try {
+    os::OsSpinHold hold(queueLock_);
+    for (; queued < handles.size(); ++queued) queue_.push_back(handles[queued].job_);
+    queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_seq_cst);
+  } catch (...) {
+    // The jobs the queue had no room for end without running, so that their
+    // handles do not wait for them for ever; those queued run.
+    for (size_t i = queued; i < handles.size(); ++i) {
+      handles[i]->rearm(nullptr, nullptr);
+      handles[i]->run();
+    }
+    {
+      os::OsSpinHold hold(queueLock_);
+      queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_seq_cst);
+    }
+    signalSleepers(queued);
+    throw;
+  }
+  signalSleepers(arguments.size());
+}
+
+void DecodeThreadPool::signalSleepers(size_t count) {
+  // The threads then awake drain the queue, also of the jobs that brought no
+  // signal.
   const size_t asleep = sleepers_.load(std::memory_order_seq_cst);
-  uint32_t signals = static_cast<uint32_t>(std::min<size_t>({arguments.size(), asleep, size_t{kMaxQueuedSignals}}));
+  uint32_t signals = static_cast<uint32_t>(std::min<size_t>({count, asleep, size_t{kMaxQueuedSignals}}));
   while (signals != 0 && !jobSemaphore_->release(signals)) signals /= 2;
 }
 

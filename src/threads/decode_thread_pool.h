@@ -30,6 +30,9 @@ class DecodeJob {
   DecodeJob& operator=(const DecodeJob&) = delete;
 
   void run();
+  // Makes a job that has run (and been waited for) run function(argument)
+  // when it is queued again. Only its handle may hold it.
+  void rearm(DecodeJobFunction function, void* argument);
   void waitDone() { doneGroup_.wait(done_); }
   // True once the function has returned (the completion event follows at
   // once): what a caller spinning for the end looks at.
@@ -74,6 +77,7 @@ class DecodeJobHandle {
   explicit operator bool() const { return job_ != nullptr; }
 
  private:
+  friend class DecodeThreadPool;
   std::shared_ptr<DecodeJob> job_;
 };
 
@@ -107,6 +111,11 @@ class DecodeThreadPool {
   // the threads, appending the handles to `handles` (the jobs queued before a
   // failure keep theirs). Same failures as queueJob.
   void queueJobs(DecodeJobFunction function, std::span<void* const> arguments, std::vector<DecodeJobHandle>& handles);
+  // As queueJobs, into the jobs `handles` already hold when they are as many
+  // as the arguments and only the handles hold them (as after waitForJobs):
+  // those jobs run again, with nothing allocated. Otherwise the handles are
+  // dropped (each waits for its job) and made anew by queueJobs.
+  void requeueJobs(DecodeJobFunction function, std::span<void* const> arguments, std::vector<DecodeJobHandle>& handles);
   // Waits, in order, until every listed job has run; returns true.
   bool waitForJobs(std::span<const DecodeJobHandle> jobs);
 
@@ -128,6 +137,9 @@ class DecodeThreadPool {
   std::shared_ptr<DecodeJob> takeJob();
   void removeThreads(uint32_t k);
   void runQueuedJobsHere();
+  // The signals for `count` jobs just queued: one per job for the sleeping
+  // threads, all at once; near the maximum as many as fit.
+  void signalSleepers(size_t count);
 
   os::OsEventGroup signals_;
   os::OsEvent* jobSemaphore_;   // created first: a job wins over a quit

@@ -116,6 +116,42 @@ TEST(DecodeThreadPool, ARunJobIsHeldOnlyByItsHandle) {
   }
 }
 
+TEST(DecodeThreadPool, RequeuedJobsRunAgainWithTheirNewArguments) {
+  // The jobs of the handles run again, each once per queueing, with the new
+  // arguments and in the same job objects; a different count makes new jobs.
+  for (uint32_t threads : {0u, 3u}) {
+    SCOPED_TRACE(threads);
+    DecodeThreadPool pool;
+    ASSERT_EQ(pool.startThreads(threads), threads);
+    Counter first[4], second[4], third[2];
+    std::vector<DecodeJobHandle> handles;
+    std::vector<void*> arguments;
+    for (Counter& c : first) arguments.push_back(&c);
+    pool.requeueJobs(&countJob, arguments, handles);
+    pool.waitForJobs(handles);
+    std::vector<DecodeJob*> jobs;
+    for (const DecodeJobHandle& h : handles) jobs.push_back(h.get());
+    arguments.clear();
+    for (Counter& c : second) arguments.push_back(&c);
+    pool.requeueJobs(&countJob, arguments, handles);
+    pool.waitForJobs(handles);
+    ASSERT_EQ(handles.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(handles[i].get(), jobs[i]) << i;
+      EXPECT_EQ(first[i].runs.load(), 1) << i;
+      EXPECT_EQ(second[i].runs.load(), 1) << i;
+      EXPECT_EQ(handles[i]->result(), 7u);
+    }
+    arguments.clear();
+    for (Counter& c : third) arguments.push_back(&c);
+    pool.requeueJobs(&countJob, arguments, handles);
+    pool.waitForJobs(handles);
+    ASSERT_EQ(handles.size(), 2u);
+    for (Counter& c : third) EXPECT_EQ(c.runs.load(), 1);
+    for (Counter& c : second) EXPECT_EQ(c.runs.load(), 1);
+  }
+}
+
 TEST(DecodeThreadPool, WithoutThreadsJobsRunOnTheCaller) {
   for (int32_t limit : {-1, 0}) {
     SCOPED_TRACE(limit);
