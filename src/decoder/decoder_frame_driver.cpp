@@ -90,13 +90,11 @@ uint32_t decodeSliceJob(void* argument) {
     const uint32_t rows = claim.rowsPerField;
     const uint32_t total = rows * claim.fieldCount;
     uint32_t current = UINT32_MAX;  // the field the band job is set up for
-    uint32_t r = 0;
-    while (r < total) {
-      uint32_t expected = r;
-      if (!claim.next.compare_exchange_strong(expected, r + 1)) {
-        r = expected;
-        continue;
-      }
+    for (;;) {
+      // One step per claim, however many workers claim at the same moment
+      // (the counter may pass the total by as many as there are workers).
+      const uint32_t r = claim.next.fetch_add(1);
+      if (r >= total) break;
       field = r / rows;
       const uint32_t row = r % rows;
       if (field > claim.failedField.load(std::memory_order_relaxed)) break;
@@ -118,7 +116,6 @@ uint32_t decodeSliceJob(void* argument) {
         context->status = status;
         break;
       }
-      ++r;
     }
   } catch (...) {
     context->status = CodecFatalException;
