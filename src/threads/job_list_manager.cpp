@@ -159,6 +159,11 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   auto ended = [this] { return outstanding_.load(std::memory_order_acquire) == 0; };
   if (!ended()) {
     runGroup_.wait(dryEvent_);
+    // A run with fewer jobs than threads is near its end once one thread has
+    // run dry: the threads that had nothing to do have likely fallen asleep,
+    // and waking them now rather than with the next run's jobs keeps that
+    // wake-up out of the next run.
+    for (uint32_t i = taken; i < threads; ++i) threads_[i]->nudge();
     os::spinUntil(ended, kTailSpinMicroseconds);
     // A set left over from the previous run's last thread may wake the wait
     // early: the count decides.

@@ -40,6 +40,7 @@ int32_t WorkerThread::start(uint32_t index) {
   jobReady_.store(false);
   stopAsked_.store(false);
   sleeping_.store(false);
+  nudged_.store(false);
   thread_ = os::OsThread::create(&WorkerThread::threadMain, this);
   if (!thread_) return errorCode_ = kCreateFailed;
   state_.store(kIdle);
@@ -78,6 +79,12 @@ void WorkerThread::wake() {
   if (sleeping_.load(std::memory_order_seq_cst)) jobEvent_->set();
 }
 
+void WorkerThread::nudge() {
+  if (!sleeping_.load(std::memory_order_seq_cst)) return;
+  nudged_.store(true, std::memory_order_seq_cst);
+  jobEvent_->set();
+}
+
 const char* WorkerThread::getStatusText() const {
   int32_t row = -errorCode_;
   if (row < 0 || row >= 9) row = 0;
@@ -91,7 +98,8 @@ uint32_t WorkerThread::threadMain(void* self) {
 
 void WorkerThread::loop() {
   auto ready = [this] {
-    return jobReady_.load(std::memory_order_seq_cst) || stopAsked_.load(std::memory_order_seq_cst);
+    return jobReady_.load(std::memory_order_seq_cst) || stopAsked_.load(std::memory_order_seq_cst) ||
+           nudged_.load(std::memory_order_relaxed);
   };
   for (;;) {
     if (!spin_.wait(ready)) {
@@ -112,6 +120,10 @@ void WorkerThread::loop() {
     }
     // The stop wins over a job submitted but not yet taken.
     if (stopAsked_.load(std::memory_order_acquire)) return;
+    if (nudged_.exchange(false, std::memory_order_relaxed) && !jobReady_.load(std::memory_order_acquire)) {
+      spin_.restart();
+      continue;
+    }
     // The assignment was stored before the flag was set.
     jobReady_.store(false, std::memory_order_relaxed);
     JobAssignment* job = assignment_;

@@ -60,6 +60,9 @@ class WorkerThread {
   // them all out first and then wakes the sleepers.
   int32_t submit(JobAssignment* assignment, bool wake = true);
   void wake();
+  // Wakes a sleeping thread that has no job, so that it spins again for a
+  // job expected soon (the next phase of a frame).
+  void nudge();
 
   uint32_t getState() const { return state_.load(); }
   int32_t errorCode() const { return errorCode_; }
@@ -82,6 +85,7 @@ class WorkerThread {
   std::atomic<bool> jobReady_{false};
   std::atomic<bool> stopAsked_{false};
   std::atomic<bool> sleeping_{false};
+  std::atomic<bool> nudged_{false};
   os::AdaptiveSpin spin_;  // the thread's own
   std::atomic<int32_t> lastResult_{0};
   std::atomic<uint32_t> state_{kNotStarted};

@@ -374,7 +374,7 @@ TEST(WorkerThread, StopLetsTheCurrentJobFinish) {
   EXPECT_TRUE(group.wait(done, 0));
 }
 
-TEST(WorkerThread, JobsHandedOutBeforeTheWakeAllRunWhetherTheThreadSpinsOrSleeps) {
+TEST(WorkerThread, JobsHandedOutBeforeTheWakeRunOnceWhetherTheThreadSpinsSleepsOrWasNudged) {
   CountingOwner owner;
   WorkerThread thread;
   thread.setOwner(&owner);
@@ -390,6 +390,8 @@ TEST(WorkerThread, JobsHandedOutBeforeTheWakeAllRunWhetherTheThreadSpinsOrSleeps
   // long enough for it to sleep; a missed wake-up would hang here.
   for (int round = 1; round <= 60; ++round) {
     if (round % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // A nudge wakes a sleeping thread without a job: it runs nothing.
+    if (round % 5 == 0) thread.nudge();
     while (thread.getState() != WorkerThread::kIdle) std::this_thread::yield();
     ASSERT_EQ(thread.submit(&a, false), 0);
     if (round % 2 == 0) std::this_thread::yield();

@@ -67,6 +67,9 @@ class AdaptiveSpin {
   // The length of the next spin.
   int64_t budgetMicroseconds() const { return budget_; }
 
+  // The next spin runs the longest spin.
+  void restart() { budget_ = longest_; }
+
  private:
   int64_t longest_;
   int64_t budget_;
