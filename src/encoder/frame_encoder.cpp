@@ -80,7 +80,9 @@ int32_t FrameEncoder::setThreadCount(uint32_t count) {
       final.push_back(std::make_unique<FinalChoiceJob>(work_));
       coding.push_back(std::make_unique<MacroblockVlcJob>(work_));
     }
-    if (manager_->setThreadCount(n) != 0) return CodecMemoryAllocationError;
+    // The encoding thread works too: the manager holds one thread fewer.
+    manager_->setCallerWorks(true);
+    if (manager_->setThreadCount(n - 1) != 0) return CodecMemoryAllocationError;
     transformJobs_ = std::move(transform);
     selectionJobs_ = std::move(selection);
     countJobs_ = std::move(counting);

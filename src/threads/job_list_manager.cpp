@@ -94,8 +94,12 @@ int32_t JobListManager::submit(JobList* list) {
   return 0;
 }
 
+JobAssignment& JobListManager::assignmentOf(uint32_t i) {
+  return i < assignments_.size() ? *assignments_[i] : callerAssignment_;
+}
+
 bool JobListManager::collect(uint32_t i) {
-  JobAssignment& a = *assignments_[i];
+  JobAssignment& a = assignmentOf(i);
   if (a.record == nullptr) return true;
   // The worker goes back even after a failure: a run that goes on past a
   // failure must not run short of workers and leave records behind.
@@ -108,8 +112,8 @@ bool JobListManager::takeJobFor(uint32_t i) {
   JobRecord* record = nullptr;
   JobWorker* worker = nullptr;
   if (jobList_->takeNextJobFor(i, &record, &worker) != 0 || record == nullptr || worker == nullptr) return false;
-  JobAssignment& a = *assignments_[i];
-  a = JobAssignment{record, worker, threadEvents_[i], i};
+  JobAssignment& a = assignmentOf(i);
+  a = JobAssignment{record, worker, i < threadEvents_.size() ? threadEvents_[i] : nullptr, i};
   if (worker->prepare(*record) != 0) {
     runFailed_ = runReport_ = runStopped_ = true;
     return false;
@@ -121,8 +125,11 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   if (state_ != kIdle || jobList_ == nullptr) return kFailed;
   state_ = kRunning;
   for (auto& a : assignments_) *a = JobAssignment{};
+  callerAssignment_ = JobAssignment{};
   const uint32_t threads = std::min<uint32_t>(static_cast<uint32_t>(threadEvents_.size()),
                                               static_cast<uint32_t>(threads_.size()));
+  const uint32_t caller = static_cast<uint32_t>(threads_.size());
+  bool callerHasJob = false;
 
   // Every thread's first job is taken before any is handed over, so the
   // lowest-numbered threads get the first records (or, with home runs, each
@@ -134,6 +141,9 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
     runFailed_ = runReport_ = runStopped_ = runDry_ = false;
     dryEvent_->reset();
     lastEvent_->reset();
+    // A working caller takes its job first: a run of one job then needs no
+    // thread at all.
+    if (callerWorks_) callerHasJob = takeJobFor(caller);
     while (taken < threads && takeJobFor(taken)) ++taken;
     // A record left pending with no worker free is not an error here: the
     // threads take it when their workers come back. A failed preparation
@@ -151,6 +161,7 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   }
   // Spinning threads have started by now; only the sleeping ones need waking.
   for (uint32_t i = 0; i < taken; ++i) threads_[i]->wake();
+  if (callerHasJob) runJobs(caller);
 
   // Drain: whatever happened, every job handed out has ended before the run
   // does, so no job still writes a record or the caller's data. The caller
@@ -158,7 +169,8 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   // and sleeps again only when they take long.
   auto ended = [this] { return outstanding_.load(std::memory_order_acquire) == 0; };
   if (!ended()) {
-    runGroup_.wait(dryEvent_);
+    // A caller that ran jobs has run dry itself.
+    if (!callerHasJob) runGroup_.wait(dryEvent_);
     // A run with fewer jobs than threads is near its end once one thread has
     // run dry: the threads that had nothing to do have likely fallen asleep,
     // and waking them now rather than with the next run's jobs keeps that
@@ -177,6 +189,7 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
     report = runReport_;
     for (uint32_t i = 0; i < assignments_.size(); ++i)
       if (!collect(i)) failed = true;
+    if (!collect(caller)) failed = true;
   }
   // Success means every record ran and succeeded, not just the last of each
   // thread.
@@ -189,9 +202,9 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
 
 int32_t JobListManager::reportErrors() {
   std::fputs("Job Parameter Error :\n", stderr);
-  for (uint32_t i = 0; i < assignments_.size(); ++i)
-    if (assignments_[i]->record != nullptr)
-      std::fprintf(stderr, "Thread Index = %u, Job Status %s \n", i, assignments_[i]->record->message());
+  for (uint32_t i = 0; i <= assignments_.size(); ++i)
+    if (const JobAssignment& a = assignmentOf(i); a.record != nullptr)
+      std::fprintf(stderr, "Thread Index = %u, Job Status %s \n", i, a.record->message());
   std::fputs("Worker Thread Errors :\n", stderr);
   for (uint32_t i = 0; i < threads_.size(); ++i)
     std::fprintf(stderr, "Thread Index = %u, Job Status %s \n", i, threads_[i]->getStatusText());
@@ -201,7 +214,12 @@ int32_t JobListManager::reportErrors() {
 }
 
 int32_t JobListManager::executeJob(JobAssignment* assignment) {
-  const uint32_t i = assignment->threadIndex;
+  runJobs(assignment->threadIndex);
+  return 0;
+}
+
+void JobListManager::runJobs(uint32_t i) {
+  JobAssignment* assignment = &assignmentOf(i);
   for (;;) {
     JobRecord& record = *assignment->record;
     // An exception must not leave the worker thread (it would end the
@@ -227,7 +245,6 @@ int32_t JobListManager::executeJob(JobAssignment* assignment) {
       break;
     }
   }
-  return 0;
 }
 
 int32_t JobListManager::jobFinished(JobAssignment*) {

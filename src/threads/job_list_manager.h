@@ -1,8 +1,9 @@
-// Runs one job list at a time on a fixed set of worker threads, handing out
-// jobs dynamically: whenever a thread is free it takes the next pending record
-// with the next free worker. The caller hands each thread its first job, in
-// thread order; from then on a thread that ends a job takes its next one
-// itself, under the manager's lock, without a round trip through the caller.
+// Runs one job list at a time on a fixed set of worker threads (and, when
+// asked, on the calling thread too), handing out jobs dynamically: whenever a
+// thread is free it takes the next pending record with the next free worker.
+// The caller hands each thread its first job, in thread order; from then on a
+// thread that ends a job takes its next one itself, under the manager's lock,
+// without a round trip through the caller.
 // All control operations are called from one thread (the frame encoder's).
 #pragma once
 
@@ -40,6 +41,11 @@ class JobListManager final : public WorkerThreadOwner {
   // restarts threads that stop() left stopped, creates and starts new ones.
   int32_t setThreadCount(uint32_t n);
   uint32_t getThreadCount() const { return static_cast<uint32_t>(threads_.size()); }
+  // With the caller working, wait() runs jobs on the calling thread too, as
+  // thread getThreadCount() (after the manager's own): a run of n jobs then
+  // needs one thread fewer, and the caller's first job starts without a
+  // hand-over. Off by default.
+  void setCallerWorks(bool on) { callerWorks_ = on; }
   // Stores the list for the next wait(); nothing starts yet.
   int32_t submit(JobList* list);
   // Runs the submitted (prepared) list to the end. Returns 0 only when every
@@ -65,10 +71,16 @@ class JobListManager final : public WorkerThreadOwner {
   // thread i's assignment and prepares it. False when nothing is to be run
   // (none left, none free, the run stopped, or the preparation failed).
   bool takeJobFor(uint32_t thread);
+  // Thread i's assignment; the caller's for i = getThreadCount().
+  JobAssignment& assignmentOf(uint32_t i);
+  // Runs thread i's job and then the jobs it takes itself, until none is left.
+  void runJobs(uint32_t i);
 
   std::vector<std::unique_ptr<WorkerThread>> threads_;
   uint32_t state_ = kIdle;
   std::vector<std::unique_ptr<JobAssignment>> assignments_;
+  bool callerWorks_ = false;
+  JobAssignment callerAssignment_;
   JobList* jobList_ = nullptr;
   os::OsEventGroup doneEvents_;
   std::vector<os::OsEvent*> threadEvents_;

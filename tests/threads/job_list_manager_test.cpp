@@ -132,6 +132,61 @@ TEST(JobListManager, EveryRecordRunsExactlyOnceOnTheManagersThreads) {
   }
 }
 
+TEST(JobListManager, AWorkingCallerRunsJobsAlongsideTheThreads) {
+  struct Case {
+    size_t records, workers;
+    uint32_t threads;  // the manager's own; the caller is one more
+  };
+  const Case cases[] = {{1, 1, 0}, {9, 1, 0}, {40, 8, 7}, {5, 3, 2}, {2, 8, 7}};
+  for (const Case& c : cases) {
+    for (uint32_t homeRuns : {0u, c.threads + 1}) {
+      SCOPED_TRACE(testing::Message() << c.records << " records, " << c.workers << " workers, " << c.threads
+                                      << " threads, " << homeRuns << " home runs");
+      JobListManager manager;
+      manager.setCallerWorks(true);
+      ASSERT_EQ(manager.setThreadCount(c.threads), 0);
+      Phase phase(c.records, c.workers);
+      phase.list.setHomeRuns(homeRuns);
+      std::set<std::thread::id> used;
+      for (int round = 1; round <= 3; ++round) {
+        ASSERT_EQ(phase.run(manager), 0);
+        for (size_t i = 0; i < c.records; ++i) {
+          EXPECT_EQ(phase.jobs[i]->runs.load(), round);
+          EXPECT_EQ(phase.records[i]->getStatus(), kJobDone);
+          used.insert(phase.jobs[i]->thread);
+        }
+        EXPECT_EQ(phase.list.freeWorkers().size(), c.workers);
+        // The caller takes the first job (its own run's first with home runs).
+        const size_t callerFirst = homeRuns == 0 ? 0 : c.threads * c.records / homeRuns;
+        EXPECT_EQ(phase.jobs[callerFirst]->thread, std::this_thread::get_id());
+      }
+      EXPECT_LE(used.size(), c.threads + 1);
+      for (auto& w : phase.workers) EXPECT_FALSE(w->overlapped.load());
+    }
+  }
+}
+
+TEST(JobListManager, AWorkingCallersFailuresAndThrowsFailItsJobsOnly) {
+  JobListManager manager;
+  manager.setCallerWorks(true);
+  ASSERT_EQ(manager.setThreadCount(0), 0);  // every job on the caller
+  Phase phase(6, 1);
+  phase.jobs[1]->throwBadAlloc = true;
+  phase.jobs[2]->throwOther = true;
+  phase.jobs[4]->failWith = CodecBitCostError;
+  EXPECT_EQ(phase.run(manager, JobListManager::kRunAll), JobListManager::kFailed);
+  for (auto& job : phase.jobs) EXPECT_EQ(job->runs.load(), 1);
+  EXPECT_EQ(phase.records[1]->getErrorCode(), CodecMemoryAllocationError);
+  EXPECT_EQ(phase.records[2]->getErrorCode(), CodecFatalException);
+  EXPECT_EQ(phase.records[5]->getStatus(), kJobDone);
+  // Stopping at the first failure leaves the later records pending.
+  EXPECT_EQ(phase.run(manager), JobListManager::kFailed);
+  EXPECT_EQ(phase.records[3]->getStatus(), kJobPending);
+  EXPECT_EQ(phase.list.firstErrorCode(), CodecMemoryAllocationError);
+  for (auto& job : phase.jobs) job->throwBadAlloc = job->throwOther = false, job->failWith = 0;
+  EXPECT_EQ(phase.run(manager), 0);
+}
+
 TEST(JobListManager, LowestFreeThreadTakesTheJob) {
   Rig rig(4, 1, 1);
   Phase& phase = rig.phase;
