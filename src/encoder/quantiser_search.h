@@ -62,6 +62,26 @@ class QuantiserSearch {
     return owner_[((row % rows_) % jobs_) * jobs_ + column % jobs_];
   }
 
+  // Calls fn(m, jobOf(m)) for m = first .. end-1 in order, stepping through
+  // rows and columns instead of dividing for each macroblock.
+  template <typename Fn>
+  void forEachInRange(unsigned first, unsigned end, Fn&& fn) const {
+    if (first >= end) return;
+    unsigned row = first / mbPerRow_, column = first % mbPerRow_;
+    const uint16_t* owners = owner_.data() + size_t{(row % rows_) % jobs_} * jobs_;
+    unsigned columnClass = column % jobs_;
+    for (unsigned m = first; m < end; ++m) {
+      fn(m, unsigned{owners[columnClass]});
+      if (++columnClass == jobs_) columnClass = 0;
+      if (++column == mbPerRow_) {
+        column = 0;
+        columnClass = 0;
+        ++row;
+        owners = owner_.data() + size_t{(row % rows_) % jobs_} * jobs_;
+      }
+    }
+  }
+
   // Calls fn(m) for every macroblock of job `jobIndex`, in job order.
   template <typename Fn>
   void forEachMacroblock(unsigned jobIndex, Fn&& fn) const {

@@ -46,8 +46,8 @@ void countAroundChoice(const QuantiserSearch& search, const MacroblockCoding& co
                        unsigned first, unsigned end, const double* lambdas) {
   const MacroblockLayout alphaLayout = alphaMacroblockLayout();
   const unsigned maxQ = coding.maxQuantIndex;
-  for (unsigned m = first; m < end; ++m) {
-    const unsigned q = search.choose(m, lambdas[search.jobOf(m)]);
+  search.forEachInRange(first, end, [&](unsigned m, unsigned job) {
+    const unsigned q = search.choose(m, lambdas[job]);
     const unsigned lo = q == 0 ? 0 : q - 1;
     const unsigned hi = std::min(q + 1, maxQ);
     a.levelRanges[2 * m] = static_cast<uint8_t>(lo);
@@ -59,7 +59,7 @@ void countAroundChoice(const QuantiserSearch& search, const MacroblockCoding& co
       a.bitCost[size_t{m} * kBitCostWords + l] =
           static_cast<uint16_t>(std::min<uint32_t>(bits[l - lo] + a.dcBits[m], 65535));
     }
-  }
+  });
 }
 
 int32_t prepareSecondSearch(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
@@ -77,11 +77,11 @@ int32_t secondLambda(QuantiserSearch& search, const MacroblockCoding& coding, co
 
 void applyChoice(const QuantiserSearch& search, const SelectionArrays& a, unsigned first, unsigned end,
                  const double* lambdas) {
-  for (unsigned m = first; m < end; ++m) {
-    const unsigned q = search.choose(m, lambdas[search.jobOf(m)]);
+  search.forEachInRange(first, end, [&](unsigned m, unsigned job) {
+    const unsigned q = search.choose(m, lambdas[job]);
     a.quantIndex[m] = static_cast<uint16_t>(q);
     a.macroblockBits[m] = search.bitCost(m, q);
-  }
+  });
 }
 
 uint32_t exactMacroblockBits(const MacroblockCoding& coding, const SelectionArrays& a, unsigned m, unsigned q) {

@@ -52,13 +52,24 @@ TEST(QuantiserSearch, JobsCoverEveryMacroblockOnce) {
     std::vector<uint16_t> cost(55 * 16, 1);
     ASSERT_EQ(s.setJobStride(cost.data(), 16, jobs), 0);
     std::vector<int> seen(55, 0);
+    std::vector<unsigned> owner(55, 99);
     for (unsigned j = 0; j < jobs; ++j) {
       s.forEachMacroblock(j, [&](unsigned m) {
         ++seen[m];
+        owner[m] = j;
         EXPECT_EQ(s.jobOf(m), j) << jobs << " jobs, macroblock " << m;
       });
     }
     for (int v : seen) EXPECT_EQ(v, 1) << jobs << " jobs";
+    // A walk over any range names each macroblock's job, in order.
+    for (const auto& [first, end] : {std::pair{0u, 55u}, std::pair{3u, 4u}, std::pair{10u, 34u}, std::pair{7u, 7u}}) {
+      unsigned next = first;
+      s.forEachInRange(first, end, [&](unsigned m, unsigned job) {
+        EXPECT_EQ(m, next++);
+        EXPECT_EQ(job, owner[m]) << jobs << " jobs, macroblock " << m << " from " << first;
+      });
+      EXPECT_EQ(next, end);
+    }
   }
 }
 
