@@ -122,17 +122,22 @@ int32_t FrameEncoder::buildJobs() {
     }
     secondSearchParams_ = firstSearchParams_;
     for (SelectionJobParams& p : secondSearchParams_) p.pass = 2;
-    // The per-macroblock work of the selection a macroblock row a job (an
-    // alpha row right after its picture row), in the order of the transform
-    // and coding jobs: with home runs each thread then counts and chooses
-    // for the rows it transformed, and codes them.
+    // The counting a half macroblock row a job (an alpha row's halves right
+    // after its picture row's), in the order of the transform and coding jobs:
+    // with home runs each thread then counts and chooses for the rows it
+    // transformed, and codes them. Counting is the one row phase that can split
+    // a row, and its half rows spread more evenly over the threads.
     const uint32_t mbPerRow = setup_.mbPerRow;
     const uint32_t pictureMbs = static_cast<uint32_t>(work_.fieldArrays(0).pictureMacroblocks);
+    const uint32_t half = (mbPerRow + 1) / 2;
+    auto addRow = [&](uint32_t f, uint32_t first) {
+      countParams_.push_back(CountJobParams{f, first, first + half, perField});
+      if (half < mbPerRow) countParams_.push_back(CountJobParams{f, first + half, first + mbPerRow, perField});
+    };
     for (uint32_t f = 0; f < fields; ++f) {
       for (uint32_t r = 0; r < rows; ++r) {
-        countParams_.push_back(CountJobParams{f, r * mbPerRow, (r + 1) * mbPerRow, perField});
-        if (work_.alpha)
-          countParams_.push_back(CountJobParams{f, pictureMbs + r * mbPerRow, pictureMbs + (r + 1) * mbPerRow, perField});
+        addRow(f, r * mbPerRow);
+        if (work_.alpha) addRow(f, pictureMbs + r * mbPerRow);
       }
     }
     // The final choice costs a few nanoseconds a macroblock: one job for
