@@ -85,8 +85,33 @@ std::shared_ptr<DecodeJob> DecodeThreadPool::takeJob() {
   return job;
 }
 
+DecodeJob* DecodeThreadPool::takeBatchJob() {
+  uint64_t state = batchState_.load(std::memory_order_acquire);
+  for (;;) {
+    const uint32_t next = static_cast<uint32_t>(state & 0xFFFF);
+    const uint32_t size = static_cast<uint32_t>((state >> 16) & 0xFFFF);
+    if (next >= size) return nullptr;
+    DecodeJob* job = batch_[next].load(std::memory_order_relaxed);
+    if (batchState_.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+      return job;
+  }
+}
+
+bool DecodeThreadPool::batchOpen() const {
+  const uint64_t state = batchState_.load(std::memory_order_seq_cst);
+  return (state & 0xFFFF) < ((state >> 16) & 0xFFFF);
+}
+
 void DecodeThreadPool::runQueuedJobsHere() {
-  while (auto job = takeJob()) job->run();
+  for (;;) {
+    if (DecodeJob* job = takeBatchJob()) {
+      job->run();
+    } else if (auto queued = takeJob()) {
+      queued->run();
+    } else {
+      return;
+    }
+  }
 }
 
 uint32_t DecodeThreadPool::threadMain(void* thread) {
@@ -100,16 +125,12 @@ void DecodeThreadPool::loop(PoolThread& self) {
   for (;;) {
     // After running jobs, look for the next ones before sleeping; a thread
     // that sees them takes them straight from the queue.
-    const auto jobsWaiting = [this] {
-      return queued_.load(std::memory_order_seq_cst) != 0 && quitsAsked_.load(std::memory_order_acquire) == 0;
-    };
+    const auto jobsWaiting = [this] { return workWaiting() && quitsAsked_.load(std::memory_order_acquire) == 0; };
     bool direct = false;
     std::chrono::steady_clock::time_point spinStart{};
     if (ran) {
       spinStart = std::chrono::steady_clock::now();
-      self.spin.wait([this] {
-        return queued_.load(std::memory_order_acquire) != 0 || quitsAsked_.load(std::memory_order_acquire) != 0;
-      });
+      self.spin.wait([this] { return workWaiting() || quitsAsked_.load(std::memory_order_acquire) != 0; });
       direct = jobsWaiting();
     }
     if (!direct) {
@@ -149,7 +170,14 @@ void DecodeThreadPool::loop(PoolThread& self) {
     // it: the job is then freed by its caller before the caller's call
     // returns, never afterwards by a pool thread. The run's last step is the
     // completion signal; nothing here touches the job after it.
-    while (std::shared_ptr<DecodeJob> job = takeJob()) {
+    for (;;) {
+      if (DecodeJob* batched = takeBatchJob()) {
+        batched->run();
+        ran = true;
+        continue;
+      }
+      std::shared_ptr<DecodeJob> job = takeJob();
+      if (!job) break;
       DecodeJob& taken = *job;
       job.reset();
       taken.run();
@@ -219,8 +247,17 @@ void DecodeThreadPool::requeueJobs(DecodeJobFunction function, std::span<void* c
   size_t queued = 0;
   try {
     os::OsSpinHold hold(queueLock_);
-    for (; queued < handles.size(); ++queued) queue_.push_back(handles[queued].job_);
-    queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_seq_cst);
+    const uint64_t state = batchState_.load(std::memory_order_relaxed);
+    const bool batchTaken = (state & 0xFFFF) >= ((state >> 16) & 0xFFFF);
+    if (queue_.empty() && batchTaken && handles.size() <= kMaxBatch) {
+      for (size_t i = 0; i < handles.size(); ++i) batch_[i].store(handles[i].get(), std::memory_order_relaxed);
+      const uint64_t generation = (state >> 32) + 1;
+      batchState_.store((generation << 32) | (uint64_t{handles.size()} << 16), std::memory_order_seq_cst);
+      queued = handles.size();
+    } else {
+      for (; queued < handles.size(); ++queued) queue_.push_back(handles[queued].job_);
+      queued_.store(static_cast<uint32_t>(queue_.size()), std::memory_order_seq_cst);
+    }
   } catch (...) {
     // The jobs the queue had no room for end without running, so that their
     // handles do not wait for them for ever; those queued run.

@@ -132,9 +132,17 @@ class DecodeThreadPool {
     os::AdaptiveSpin spin{kSpinMicroseconds};
   };
 
+  // Most jobs of one requeued batch that the threads take without the lock.
+  static constexpr uint32_t kMaxBatch = 64;
+
   static uint32_t threadMain(void* thread);
   void loop(PoolThread& self);
   std::shared_ptr<DecodeJob> takeJob();
+  // The next job of the open batch, or null; the batch's handles hold it.
+  DecodeJob* takeBatchJob();
+  bool batchOpen() const;
+  // Jobs in the queue or the batch, for the threads to look at without the lock.
+  bool workWaiting() const { return queued_.load(std::memory_order_seq_cst) != 0 || batchOpen(); }
   void removeThreads(uint32_t k);
   void runQueuedJobsHere();
   // The signals for `count` jobs just queued: one per job for the sleeping
@@ -153,6 +161,16 @@ class DecodeThreadPool {
   // queue without a signal; signals go only to the threads that sleep (or are
   // about to), counted in sleepers_.
   std::atomic<uint32_t> queued_{0};
+  // Requeued jobs are handed out from a batch: every thread takes the next
+  // one with one compare-and-swap instead of queueing for the lock. The state
+  // holds a generation (bits 32-63), the batch size (16-31) and the next job
+  // (0-15); a batch is published, under the lock, only when the queue is
+  // empty and the last batch's jobs have all been taken, so that the queue's
+  // order stays that of the queueing. The entries are atomic because a thread
+  // may read one of an older batch just as a new batch is written: its
+  // compare-and-swap then fails.
+  std::atomic<uint64_t> batchState_{0};
+  std::atomic<DecodeJob*> batch_[kMaxBatch] = {};
   std::atomic<uint32_t> quitsAsked_{0};
   std::atomic<uint32_t> sleepers_{0};
   std::vector<std::unique_ptr<PoolThread>> threads_;

@@ -152,6 +152,43 @@ TEST(DecodeThreadPool, RequeuedJobsRunAgainWithTheirNewArguments) {
   }
 }
 
+TEST(DecodeThreadPool, RequeuedJobsKeepTheQueueOrder) {
+  // Jobs run again run after the jobs queued before them and before those
+  // queued after them, whether the queue is empty when they come (the thread
+  // is held by a job it took) or not.
+  for (bool heldInQueue : {false, true}) {
+    SCOPED_TRACE(heldInQueue);
+    DecodeThreadPool pool;
+    ASSERT_EQ(pool.startThreads(1), 1u);
+    std::atomic<int> sequence{0};
+    Counter first, held, again[2], after;
+    for (Counter* c : {&first, &held, &again[0], &again[1], &after}) c->sequence = &sequence;
+    std::vector<void*> arguments = {&again[0], &again[1]};
+    std::vector<DecodeJobHandle> requeued, handles;
+    pool.requeueJobs(&countJob, arguments, requeued);  // made here
+    pool.waitForJobs(requeued);
+    sequence = 0;
+    Gate gate;
+    first.gate = &gate;
+    handles.push_back(pool.queueJob(&countJob, &first));
+    if (heldInQueue) handles.push_back(pool.queueJob(&countJob, &held));
+    pool.requeueJobs(&countJob, arguments, requeued);  // the same jobs again
+    handles.push_back(pool.queueJob(&countJob, &after));
+    gate.open();
+    pool.waitForJobs(handles);
+    pool.waitForJobs(requeued);
+    const int k = heldInQueue ? 1 : 0;
+    EXPECT_EQ(first.position, 0);
+    if (heldInQueue) {
+      EXPECT_EQ(held.position, 1);
+    }
+    EXPECT_EQ(again[0].position, 1 + k);
+    EXPECT_EQ(again[1].position, 2 + k);
+    EXPECT_EQ(after.position, 3 + k);
+    EXPECT_EQ(again[0].runs.load(), 2);
+  }
+}
+
 TEST(DecodeThreadPool, WithoutThreadsJobsRunOnTheCaller) {
   for (int32_t limit : {-1, 0}) {
     SCOPED_TRACE(limit);
