@@ -87,26 +87,33 @@ size_t chooseAll(const uint16_t* costs, unsigned rows, const Distortion& distort
   return groups * 4;
 }
 
+// The whole groups in registers, then the macroblocks after them through the
+// scalar form (`tail`, called with the first one left).
+template <typename Distortion, typename Tail>
+LevelChoiceSums sumsWithTail(const uint16_t* costs, unsigned candidates, Distortion distortion, size_t n,
+                             double lambda, Tail tail) {
+  LevelChoiceSums sums;
+  const size_t done = chooseAll(costs, candidates, distortion, n, lambda, sums);
+  const LevelChoiceSums rest = tail(done);
+  sums.bits += rest.bits;
+  sums.distortion += rest.distortion;
+  return sums;
+}
+
 }  // namespace
 
 LevelChoiceSums levelChoiceSumsAvx2(const uint16_t* costs, unsigned levels, const double* distortion, size_t n,
                                     double lambda) {
-  LevelChoiceSums sums;
-  const size_t done = chooseAll(costs, levels, LevelDistortion{distortion}, n, lambda, sums);
-  const LevelChoiceSums tail = levelChoiceSumsFrom(costs, levels, distortion, done, n, lambda);
-  sums.bits += tail.bits;
-  sums.distortion += tail.distortion;
-  return sums;
+  return sumsWithTail(costs, levels, LevelDistortion{distortion}, n, lambda, [&](size_t done) {
+    return levelChoiceSumsFrom(costs, levels, distortion, done, n, lambda);
+  });
 }
 
 LevelChoiceSums slotChoiceSumsAvx2(const uint16_t* costs, const float* slotDistortion, unsigned slots, size_t n,
                                    double lambda) {
-  LevelChoiceSums sums;
-  const size_t done = chooseAll(costs, slots, SlotDistortion{slotDistortion}, n, lambda, sums);
-  const LevelChoiceSums tail = slotChoiceSumsFrom(costs, slotDistortion, slots, done, n, lambda);
-  sums.bits += tail.bits;
-  sums.distortion += tail.distortion;
-  return sums;
+  return sumsWithTail(costs, slots, SlotDistortion{slotDistortion}, n, lambda, [&](size_t done) {
+    return slotChoiceSumsFrom(costs, slotDistortion, slots, done, n, lambda);
+  });
 }
 
 }  // namespace kelzi
