@@ -84,6 +84,17 @@ struct FormatState {
 
 std::vector<FormatState> formats;
 
+// The handles are deleted at exit, before the formats go, as a host would:
+// the leak check at the end of a run then finds nothing of them.
+struct HandleRelease {
+  ~HandleRelease() {
+    for (FormatState& s : formats) {
+      if (s.handle) KEL_DeleteDecoder(s.handle);
+      s.handle = nullptr;
+    }
+  }
+} handleRelease;
+
 CompressedParams compressedParams(const Format& f) {
   CompressedParams c{};
   KEL_MakeCompressedParamsRI(&c, f.id, f.width, f.height, 1, f.colourModel, f.chroma, f.bitDepth, 0, 0, f.crc,
