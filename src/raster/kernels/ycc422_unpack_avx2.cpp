@@ -43,6 +43,22 @@ inline __m256i wordCodes(__m256i v12, const Ycc422Format& fmt) {
   return v12;
 }
 
+// Stores sixteen pixel pairs from pair k on: the luma of y0 and y1 and the
+// chroma of c0:c1 (Cb and Cr alternately), each turned into codes by `codes`.
+template <typename Codes>
+inline void storePairs(const LineOutput& out, size_t k, const SimdLimitsAvx2& lim, __m256i y0, __m256i y1,
+                       __m256i c0, __m256i c1, Codes codes) {
+  storeSamples16(out.luma + 2 * k, lim.luma(codes(y0)));
+  storeSamples16(out.luma + 2 * k + 16, lim.luma(codes(y1)));
+  storeSamples16(out.c1 + k, lim.chroma(codes(evenLanes(c0, c1))));
+  storeSamples16(out.c2 + k, lim.chroma(codes(oddLanes(c0, c1))));
+}
+
+// The outputs from pair k on, for the narrower form that ends the line.
+inline LineOutput outputFrom(const LineOutput& out, size_t k) {
+  return LineOutput{out.luma + 2 * k, out.c1 + k, out.c2 + k, nullptr};
+}
+
 }  // namespace
 
 void unpackYcc8LineAvx2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt, const LineOutput& out) {
@@ -66,15 +82,9 @@ void unpackYcc8LineAvx2(const uint8_t* src, size_t pairs, const Ycc422Format& fm
       cb = _mm256_srli_epi16(b, 8);
     }
     // ca/cb hold Cb, Cr alternately in their 16-bit lanes.
-    storeSamples16(out.luma + 2 * k, lim.luma(_mm256_sll_epi16(ya, shift)));
-    storeSamples16(out.luma + 2 * k + 16, lim.luma(_mm256_sll_epi16(yb, shift)));
-    storeSamples16(out.c1 + k, lim.chroma(_mm256_sll_epi16(evenLanes(ca, cb), shift)));
-    storeSamples16(out.c2 + k, lim.chroma(_mm256_sll_epi16(oddLanes(ca, cb), shift)));
+    storePairs(out, k, lim, ya, yb, ca, cb, [shift](__m256i v) { return _mm256_sll_epi16(v, shift); });
   }
-  if (k < pairs) {
-    LineOutput rest{out.luma + 2 * k, out.c1 + k, out.c2 + k, nullptr};
-    unpackYcc8LineSse2(src + 4 * k, pairs - k, fmt, rest);
-  }
+  if (k < pairs) unpackYcc8LineSse2(src + 4 * k, pairs - k, fmt, outputFrom(out, k));
 }
 
 void unpackYcc16LineAvx2(const uint8_t* src, size_t pairs, const Ycc422Format& fmt, const LineOutput& out) {
@@ -101,15 +111,9 @@ void unpackYcc16LineAvx2(const uint8_t* src, size_t pairs, const Ycc422Format& f
       c0 = oddLanes(v[0], v[1]);
       c1 = oddLanes(v[2], v[3]);
     }
-    storeSamples16(out.luma + 2 * k, lim.luma(wordCodes(y0, fmt)));
-    storeSamples16(out.luma + 2 * k + 16, lim.luma(wordCodes(y1, fmt)));
-    storeSamples16(out.c1 + k, lim.chroma(wordCodes(evenLanes(c0, c1), fmt)));
-    storeSamples16(out.c2 + k, lim.chroma(wordCodes(oddLanes(c0, c1), fmt)));
+    storePairs(out, k, lim, y0, y1, c0, c1, [&fmt](__m256i v) { return wordCodes(v, fmt); });
   }
-  if (k < pairs) {
-    LineOutput rest{out.luma + 2 * k, out.c1 + k, out.c2 + k, nullptr};
-    unpackYcc16LineSse2(src + 8 * k, pairs - k, fmt, rest);
-  }
+  if (k < pairs) unpackYcc16LineSse2(src + 8 * k, pairs - k, fmt, outputFrom(out, k));
 }
 
 }  // namespace kelzi

@@ -74,6 +74,11 @@ inline __m256i split(int16_t low, int16_t other) {
 }  // namespace
 
 void inverseDctHighPairAvx2(const int16_t* coeffs, uint16_t* out, const InverseDctOutputStep& step) {
+  // A pair whose values leave the 16-bit bounds takes the 32-bit kernel.
+  auto thirtyTwoBit = [&] {
+    inverseDctHighAvx2(coeffs, out, step);
+    inverseDctHighAvx2(coeffs + 64, out + 64, step);
+  };
   __m256i x[8];
 #pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) {
@@ -87,11 +92,7 @@ void inverseDctHighPairAvx2(const int16_t* coeffs, uint16_t* out, const InverseD
   __m256i over = _mm256_or_si256(beyond(x[0], limit0), beyond(x[1], limit1));
 #pragma GCC unroll 8
   for (int k = 2; k < 8; ++k) over = _mm256_or_si256(over, beyond(x[k], limitOther));
-  if (!_mm256_testz_si256(over, over)) {
-    inverseDctHighAvx2(coeffs, out, step);
-    inverseDctHighAvx2(coeffs + 64, out + 64, step);
-    return;
-  }
+  if (!_mm256_testz_si256(over, over)) return thirtyTwoBit();
 
   const __m256i wholeLow = split(8, 11), restLow = split(0, 10240);
   const __m256i wholeOther = split(11, 16), restOther = split(10240, -16);
@@ -113,11 +114,7 @@ void inverseDctHighPairAvx2(const int16_t* coeffs, uint16_t* out, const InverseD
   over = beyond(p[1], restBound);
 #pragma GCC unroll 8
   for (int j = 2; j < 8; ++j) over = _mm256_or_si256(over, beyond(p[j], restBound));
-  if (!_mm256_testz_si256(over, over)) {
-    inverseDctHighAvx2(coeffs, out, step);
-    inverseDctHighAvx2(coeffs + 64, out + 64, step);
-    return;
-  }
+  if (!_mm256_testz_si256(over, over)) return thirtyTwoBit();
 
   const __m256i dc = p[0];
   p[0] = zero;
