@@ -16,6 +16,25 @@ Params* paramsOf(JobRecord& record) {
   return static_cast<Params*>(record.params());
 }
 
+// The estimates of frame row `frameRow` (and of its alpha row) into the
+// columns of their shares.
+void putRowLevels(FrameWork& w, uint32_t frameRow) {
+  const uint32_t field = frameRow / w.rowsPerField;
+  if (field >= w.shares.size()) return;
+  ShareColumns& shares = w.shares[field];
+  const size_t rowFirst = size_t{frameRow % w.rowsPerField} * w.mbPerRow;
+  const size_t fieldFirst = size_t{field} * w.rowsPerField * w.mbPerRow;
+  const size_t pictureMbs = size_t{w.rowsPerField} * w.mbPerRow;
+  const size_t frameMbs = w.pictureMacroblocks();
+  for (uint32_t c = 0; c < w.mbPerRow; ++c) {
+    const size_t m = rowFirst + c;
+    shares.putLevels(static_cast<unsigned>(m), w.bitCost.data() + (fieldFirst + m) * kBitCostWords);
+    // Alpha macroblocks follow the picture's in the selection numbering.
+    if (w.alpha)
+      shares.putLevels(static_cast<unsigned>(pictureMbs + m), w.bitCost.data() + (frameMbs + m) * kBitCostWords);
+  }
+}
+
 }  // namespace
 
 MacroblockTransformJob::MacroblockTransformJob(FrameWork& work, std::unique_ptr<MacroblockRowSource> source)
@@ -50,6 +69,7 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
                             w.histogram.data() + am * kHistogramWords, w.dcBits.data() + am,
                             w.bitCost.data() + am * kBitCostWords);
     }
+    putRowLevels(w, frameRow);
     if (w.losslessAlpha) {
       w.alphaRowBits[frameRow] = codeLosslessAlphaRow(
           w.alphaCoefficients.data() + mb * kAlphaMacroblockSamples, w.mbPerRow, w.alphaDepth,
@@ -62,9 +82,11 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
 }
 
 QuantiserSelectionJob::QuantiserSelectionJob(FrameWork& work) : work_(work) {
-  // The shares of both searches: every index, then ranges of up to three.
+  // The shares come in the frame's columns; the search keeps only the slots'
+  // distortion (a share it had to gather itself grows the rest).
   search_.configure(work_.rowsPerField, work_.mbPerRow, work_.alpha);
-  search_.reserveColumns(std::min(kSelectionJobsPerField, work_.rowsPerField), kMaxQuantIndex + 1, 3);
+  search_.reserveColumns(std::min(kSelectionJobsPerField, work_.rowsPerField), ShareColumns::kSlots,
+                         ShareColumns::kSlots);
 }
 
 int32_t QuantiserSelectionJob::execute(JobRecord& record) {

@@ -120,6 +120,10 @@ int32_t FrameEncoder::buildJobs() {
       firstSearchParams_[i].jobCount = perField;
       firstSearchParams_[i].targetBits = setup_.codingBitBudget / perField;
     }
+    // The shares' columns, filled by the row jobs as they estimate and count.
+    work_.shares.resize(fields);
+    for (ShareColumns& s : work_.shares)
+      s.build(rows, setup_.mbPerRow, work_.alpha, perField, work_.coding.maxQuantIndex + 1);
     secondSearchParams_ = firstSearchParams_;
     for (SelectionJobParams& p : secondSearchParams_) p.pass = 2;
     // The counting a half macroblock row a job (an alpha row's halves right

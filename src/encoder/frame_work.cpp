@@ -50,6 +50,7 @@ SelectionArrays FrameWork::fieldArrays(uint32_t field) {
   a.lastNonzero = lastNonzero.data() + first * blocks;
   a.levelRanges = levelRanges.data() + first * 2;
   a.pictureMacroblocks = static_cast<unsigned>(count);
+  a.shares = field < shares.size() ? &shares[field] : nullptr;
   if (alpha) {  // alpha planes come only with one-field frames
     a.alphaCoefficients = alphaCoefficients.data();
     a.alphaLastNonzero = alphaLastNonzero.data();

@@ -11,6 +11,7 @@
 #include "encoder/bit_cost_estimator.h"
 #include "encoder/macroblock_layout.h"
 #include "encoder/quantiser_selection.h"
+#include "encoder/share_columns.h"
 
 namespace kelzi {
 
@@ -28,6 +29,8 @@ struct FrameWork {
   std::vector<uint16_t> histogram, bitCost, dcBits, quantIndex, macroblockBits;
   std::vector<uint8_t> lastNonzero, alphaLastNonzero, levelRanges, colourFlags, fieldFlags;
   std::vector<uint32_t> rowOffsets, rowSizes;
+  // The selection shares' columns, one set per field.
+  std::vector<ShareColumns> shares;
   // The λ of each selection job (field * jobs per field + job) of both searches.
   std::vector<double> firstLambdas, secondLambdas;
   // Lossless alpha: the centred samples are held in alphaCoefficients; per

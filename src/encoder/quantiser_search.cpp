@@ -4,6 +4,7 @@
 
 #include "common/status_text.h"
 #include "encoder/kernels/coefficient_quantiser.h"
+#include "encoder/kernels/level_choice.h"
 
 namespace kelzi {
 
@@ -167,17 +168,56 @@ size_t QuantiserSearch::gatherShare(unsigned jobIndex, Point& atZero) {
   // The kernel's forms add D in different orders: they agree while every
   // partial sum is an exact integer.
   anyOrder_ = static_cast<double>(n) * distortion_[levelCount_ - 1] <= 9007199254740992.0;
+  costs_ = columnCosts_.data();
+  slotDistortion_ = columnDistortion_.data();
   return n;
+}
+
+int32_t QuantiserSearch::findLambdaFromColumns(const uint16_t* columns, const uint8_t* ranges, size_t n,
+                                               double& lambdaOut) {
+  if (!columns || levelCount_ == 0 || (ranges_ && !ranges)) return CodecNoInitialization;
+  // The point at λ = 0, summed in the order gatherShare sums it.
+  Point atZero;
+  if (!ranges_) {
+    slots_ = levelCount_;
+    for (size_t i = 0; i < n; ++i) {
+      atZero.bits += columns[choiceColumn(i, 0, slots_)];
+      atZero.distortion += distortion_[0];
+    }
+  } else {
+    if (levelCount_ < 3) return 1;
+    slots_ = 3;
+    const size_t groups = (n + 3) / 4;
+    try {
+      if (columnDistortion_.size() < groups * 4 * slots_) columnDistortion_.resize(groups * 4 * slots_);
+    } catch (const std::bad_alloc&) {
+      return CodecMemoryAllocationError;
+    }
+    float* distortion = columnDistortion_.data();
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned lo = ranges[2 * i], hi = ranges[2 * i + 1];
+      if (hi >= levelCount_ || lo > hi || hi - lo >= slots_) return 1;
+      for (unsigned r = 0; r < slots_; ++r)
+        distortion[choiceColumn(i, r, slots_)] = static_cast<float>(distortion_[lo + r <= hi ? lo + r : hi]);
+      atZero.bits += columns[choiceColumn(i, 0, slots_)];
+      atZero.distortion += distortion_[lo];
+    }
+  }
+  anyOrder_ = static_cast<double>(n) * distortion_[levelCount_ - 1] <= 9007199254740992.0;
+  costs_ = columns;
+  slotDistortion_ = columnDistortion_.data();
+  lambdaOut = settle(atZero, n);
+  return 0;
 }
 
 QuantiserSearch::Point QuantiserSearch::evaluate(double lambda, size_t n) const {
   LevelChoiceSums sums;
   if (!ranges_) {
     const LevelChoiceSumsFn fn = anyOrder_ ? kernels_->levelChoiceSums : levelChoiceSumsScalar;
-    sums = fn(columnCosts_.data(), slots_, distortion_, n, lambda);
+    sums = fn(costs_, slots_, distortion_, n, lambda);
   } else {
     const SlotChoiceSumsFn fn = anyOrder_ ? kernels_->slotChoiceSums : slotChoiceSumsScalar;
-    sums = fn(columnCosts_.data(), columnDistortion_.data(), slots_, n, lambda);
+    sums = fn(costs_, slotDistortion_, slots_, n, lambda);
   }
   Point p;
   p.bits = sums.bits;
@@ -201,7 +241,6 @@ int32_t QuantiserSearch::search(uint16_t* quantOut, uint16_t* bitsOut, unsigned 
 
 int32_t QuantiserSearch::findLambda(unsigned jobIndex, double& lambdaOut) {
   if (!bitCost_ || levelCount_ == 0 || jobs_ == 0 || jobIndex >= jobs_) return CodecNoInitialization;
-  const double target = static_cast<double>(targetBits_);
   Point loPoint;
   size_t n = 0;
   try {
@@ -209,12 +248,15 @@ int32_t QuantiserSearch::findLambda(unsigned jobIndex, double& lambdaOut) {
   } catch (const std::bad_alloc&) {
     return CodecMemoryAllocationError;
   }
+  lambdaOut = settle(loPoint, n);
+  return 0;
+}
+
+double QuantiserSearch::settle(Point loPoint, size_t n) const {
+  const double target = static_cast<double>(targetBits_);
   double lambdaLo = 0.0;
   // Everything at its first candidate fits: λ = 0 (the point at 1e8 is not needed).
-  if (static_cast<double>(loPoint.bits) < target) {
-    lambdaOut = lambdaLo;
-    return 0;
-  }
+  if (static_cast<double>(loPoint.bits) < target) return lambdaLo;
   Point hiPoint = evaluate(1e8, n);
   double lambdaHi = 1e8;
   double lambda = 0.0, lambdaPrev = 0.0;
@@ -258,8 +300,7 @@ int32_t QuantiserSearch::findLambda(unsigned jobIndex, double& lambdaOut) {
     }
   }
   if (exhausted && rMid > target) lambda = lambdaPrev;
-  lambdaOut = lambda;
-  return 0;
+  return lambda;
 }
 
 }  // namespace kelzi

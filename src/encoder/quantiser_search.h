@@ -53,9 +53,18 @@ class QuantiserSearch {
   // choose(m, λ) — wherever that is computed, so the choice of a macroblock
   // does not depend on which thread or range of macroblocks computes it.
   int32_t findLambda(unsigned jobIndex, double& lambda);
+  // findLambda over a share whose columns were filled elsewhere, in the level
+  // choice kernels' groups and in share order (see ShareColumns): without
+  // level ranges the costs of every level of its n macroblocks; with them the
+  // costs of three slots and each macroblock's range (lo, hi). The λ is the
+  // one findLambda settles on for that share. 0, -8 (set-up), or 1 when the
+  // columns cannot stand for the share (a range wider than the slots, or
+  // fewer than three levels): findLambda must gather it instead.
+  int32_t findLambdaFromColumns(const uint16_t* columns, const uint8_t* ranges, size_t n, double& lambda);
   // The index macroblock m takes at λ (within its level range when ranges are used).
   unsigned choose(unsigned m, double lambda) const;
   uint16_t bitCost(unsigned m, unsigned q) const { return bitCost_[size_t{m} * wordsPerMb_ + q]; }
+  unsigned jobCount() const { return jobs_; }
   // The job that takes macroblock m (the inverse of forEachMacroblock).
   unsigned jobOf(unsigned m) const {
     const unsigned row = m / mbPerRow_, column = m % mbPerRow_;
@@ -120,6 +129,8 @@ class QuantiserSearch {
   size_t gatherShare(unsigned jobIndex, Point& atZero);
   // The sums of the share's choice at λ.
   Point evaluate(double lambda, size_t n) const;
+  // From the share's point at λ = 0 on: the λ whose choice meets the target.
+  double settle(Point loPoint, size_t n) const;
 
   const EncoderKernels* kernels_;
 
@@ -140,6 +151,9 @@ class QuantiserSearch {
   // costs and with ranges each slot's D.
   std::vector<uint16_t> columnCosts_;
   std::vector<float> columnDistortion_;
+  // The columns evaluate() reads: the gathered ones or a caller's.
+  const uint16_t* costs_ = nullptr;
+  const float* slotDistortion_ = nullptr;
   unsigned slots_ = 0;
   bool anyOrder_ = false;  // the kernel's sums equal the sequential ones
 };

@@ -36,16 +36,36 @@ int32_t prepareFirstSearch(QuantiserSearch& search, const MacroblockCoding& codi
   return status;
 }
 
+namespace {
+
+// The search over the share's columns where they were filled, else over the
+// share gathered from the arrays.
+int32_t searchShare(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
+                    unsigned jobIndex, unsigned jobs, bool slots, double& lambda) {
+  if (a.shares && jobIndex < jobs && a.shares->matches(jobs, coding.maxQuantIndex + 1)) {
+    const int32_t status =
+        slots ? search.findLambdaFromColumns(a.shares->slotColumns(jobIndex), a.shares->ranges(jobIndex),
+                                             a.shares->shareSize(jobIndex), lambda)
+              : search.findLambdaFromColumns(a.shares->levelColumns(jobIndex), nullptr,
+                                             a.shares->shareSize(jobIndex), lambda);
+    if (status <= 0) return status;
+  }
+  return search.findLambda(jobIndex, lambda);
+}
+
+}  // namespace
+
 int32_t firstLambda(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
                     unsigned jobIndex, unsigned jobs, double& lambda) {
   const int32_t status = prepareFirstSearch(search, coding, a, jobs);
-  return status != 0 ? status : search.findLambda(jobIndex, lambda);
+  return status != 0 ? status : searchShare(search, coding, a, jobIndex, jobs, false, lambda);
 }
 
 void countAroundChoice(const QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
                        unsigned first, unsigned end, const double* lambdas) {
   const MacroblockLayout alphaLayout = alphaMacroblockLayout();
   const unsigned maxQ = coding.maxQuantIndex;
+  const bool slotColumns = a.shares && a.shares->matches(search.jobCount(), maxQ + 1);
   search.forEachInRange(first, end, [&](unsigned m, unsigned job) {
     const unsigned q = search.choose(m, lambdas[job]);
     const unsigned lo = q == 0 ? 0 : q - 1;
@@ -55,10 +75,11 @@ void countAroundChoice(const QuantiserSearch& search, const MacroblockCoding& co
     const MacroblockView v = viewOf(coding, a, m, alphaLayout);
     uint32_t bits[3];
     countMacroblockBits(coding, *v.layout, v.coefficients, lo, hi, bits, v.lastNonzero);
+    uint16_t* cost = a.bitCost + size_t{m} * kBitCostWords;
     for (unsigned l = lo; l <= hi; ++l) {
-      a.bitCost[size_t{m} * kBitCostWords + l] =
-          static_cast<uint16_t>(std::min<uint32_t>(bits[l - lo] + a.dcBits[m], 65535));
+      cost[l] = static_cast<uint16_t>(std::min<uint32_t>(bits[l - lo] + a.dcBits[m], 65535));
     }
+    if (slotColumns) a.shares->putSlots(m, lo, hi, cost);
   });
 }
 
@@ -72,7 +93,7 @@ int32_t prepareSecondSearch(QuantiserSearch& search, const MacroblockCoding& cod
 int32_t secondLambda(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
                      unsigned jobIndex, unsigned jobs, double& lambda) {
   const int32_t status = prepareSecondSearch(search, coding, a, jobs);
-  return status != 0 ? status : search.findLambda(jobIndex, lambda);
+  return status != 0 ? status : searchShare(search, coding, a, jobIndex, jobs, true, lambda);
 }
 
 void applyChoice(const QuantiserSearch& search, const SelectionArrays& a, unsigned first, unsigned end,

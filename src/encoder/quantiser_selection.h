@@ -7,6 +7,7 @@
 
 #include "encoder/macroblock_coder.h"
 #include "encoder/quantiser_search.h"
+#include "encoder/share_columns.h"
 
 namespace kelzi {
 
@@ -25,6 +26,9 @@ struct SelectionArrays {
   const int16_t* alphaCoefficients = nullptr;  // 4 x 64 per macroblock, or null
   uint8_t* alphaLastNonzero = nullptr;
   unsigned pictureMacroblocks = 0;         // rows x mbPerRow of the picture
+  // The shares' columns, filled as the macroblocks are estimated and counted;
+  // null: each search gathers its share itself.
+  ShareColumns* shares = nullptr;
 };
 
 // The quantiser choice runs in four steps, so that the work on each
