@@ -129,6 +129,19 @@ int32_t FinalChoiceJob::execute(JobRecord& record) {
   return 0;
 }
 
+int32_t MacroblockVlcJob::chooseRow(uint32_t frameRow) {
+  FrameWork& w = work_;
+  const uint32_t field = frameRow / w.rowsPerField;
+  search_.configure(w.rowsPerField, w.mbPerRow, w.alpha);
+  const SelectionArrays a = w.fieldArrays(field);
+  if (const int32_t status = prepareSecondSearch(search_, w.coding, a, w.selectionJobs); status != 0) return status;
+  const double* lambdas = w.secondLambdas.data() + size_t{field} * w.selectionJobs;
+  const unsigned first = (frameRow % w.rowsPerField) * w.mbPerRow;
+  applyChoice(search_, a, first, first + w.mbPerRow, lambdas);
+  if (w.alpha) applyChoice(search_, a, a.pictureMacroblocks + first, a.pictureMacroblocks + first + w.mbPerRow, lambdas);
+  return 0;
+}
+
 int32_t MacroblockVlcJob::execute(JobRecord& record) {
   const VlcJobParams* p = paramsOf<VlcJobParams>(record);
   if (!p || !p->output) return record.fail(CodecNoInitialization);
@@ -140,6 +153,12 @@ int32_t MacroblockVlcJob::execute(JobRecord& record) {
     const uint32_t frameRow = p->firstRow + i;
     const uint32_t field = frameRow / w.rowsPerField;
     const size_t mb = size_t{frameRow} * w.mbPerRow;
+    if (w.choiceDeferred) {
+      if (const int32_t s = chooseRow(frameRow); s != 0) {
+        if (status == 0) status = s;
+        continue;
+      }
+    }
     RowCodingInput in;
     in.mbPerRow = w.mbPerRow;
     in.coefficients = w.coefficients.data() + mb * blocks * kCoefficientsPerBlock;

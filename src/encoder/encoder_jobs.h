@@ -88,7 +88,8 @@ class FinalChoiceJob final : public JobWorker {
   QuantiserSearch search_;
 };
 
-// Last phase: entropy coding of a band of rows at the places the row sizing fixed.
+// Last phase: entropy coding of a band of rows at the places the row sizing
+// fixed (after their final choice, where the sizing left it to this phase).
 struct VlcJobParams {
   uint8_t* output = nullptr;  // the frame
   uint32_t firstRow = 0;
@@ -103,7 +104,12 @@ class MacroblockVlcJob final : public JobWorker {
   int32_t execute(JobRecord& record) override;
 
  private:
+  // The final choice of one frame row's macroblocks (and its alpha row's),
+  // where the row sizing left it to the coding.
+  int32_t chooseRow(uint32_t frameRow);
+
   FrameWork& work_;
+  QuantiserSearch search_;
 };
 
 }  // namespace kelzi

@@ -1,6 +1,7 @@
 #include "encoder/frame_encoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -12,6 +13,14 @@
 #include "encoder/rate_control.h"
 
 namespace kelzi {
+
+namespace {
+
+std::atomic<bool> rowSumSizing{true};
+
+}  // namespace
+
+void setRowSumSizingForTests(bool on) { rowSumSizing.store(on); }
 
 FrameEncoder::FrameEncoder() : manager_(new (std::nothrow) JobListManager) {}
 
@@ -122,6 +131,7 @@ int32_t FrameEncoder::buildJobs() {
     }
     // The shares' columns, filled by the row jobs as they estimate and count.
     work_.shares.resize(fields);
+    work_.selectionJobs = perField;
     for (ShareColumns& s : work_.shares)
       s.build(rows, setup_.mbPerRow, work_.alpha, perField, work_.coding.maxQuantIndex + 1);
     secondSearchParams_ = firstSearchParams_;
@@ -203,9 +213,45 @@ int32_t FrameEncoder::runPhase(Phase& phase) {
   return status;
 }
 
+bool FrameEncoder::layoutFromShares() {
+  const uint32_t rows = setup_.rowsPerField;
+  const uint32_t share = setup_.fields == 1 ? setup_.frameBytes : setup_.frameBytes / 2;
+  if (work_.shares.size() != setup_.fields) return false;
+  for (const ShareColumns& s : work_.shares)
+    if (!s.chosenBitsSummed()) return false;
+  // The first pass of layoutField, from the same bits: every macroblock's
+  // chosen bits and header, alpha and lossless alpha bits after the row's.
+  const uint64_t headers = uint64_t{setup_.mbPerRow} * kMacroblockHeaderBits;
+  for (uint32_t f = 0; f < setup_.fields; ++f) {
+    const ShareColumns& s = work_.shares[f];
+    uint64_t offset = 0;
+    for (uint32_t r = 0; r < rows; ++r) {
+      uint64_t bits = s.chosenRowBits(r) + headers;
+      if (work_.alpha) bits += s.chosenRowBits(rows + r) + headers;
+      if (work_.losslessAlpha) bits += work_.alphaRowBits[f * rows + r];
+      work_.rowOffsets[f * rows + r] = static_cast<uint32_t>(offset);
+      work_.rowSizes[f * rows + r] = rowBytesOf(bits);
+      offset += work_.rowSizes[f * rows + r];
+    }
+    if (uint64_t{headerBytes_} + offset + 4 > share || offset > 0xFFFFFFFFu) return false;
+    codedBytes_[f] = static_cast<uint32_t>(offset);
+    passes_[f] = 0;
+  }
+  return true;
+}
+
 int32_t FrameEncoder::layoutFields(uint8_t* output) {
   const uint32_t rows = setup_.rowsPerField;
   const uint32_t share = setup_.fields == 1 ? setup_.frameBytes : setup_.frameBytes / 2;
+  // Where every field fits as chosen, its macroblocks take their final index
+  // in the coding jobs; else the final choice runs now, and the fields are
+  // sized and requantised from it.
+  work_.choiceDeferred = rowSumSizing.load(std::memory_order_relaxed) && layoutFromShares();
+  if (work_.choiceDeferred) {
+    for (uint32_t f = 0; f < setup_.fields; ++f) writeRowTable(output, f);
+    return 0;
+  }
+  if (const int32_t status = runPhase(finalPhase_); status != 0) return status;
   for (uint32_t f = 0; f < setup_.fields; ++f) {
     const SelectionArrays a = work_.fieldArrays(f);
     FieldLayoutInput in;
@@ -224,10 +270,15 @@ int32_t FrameEncoder::layoutFields(uint8_t* output) {
     passes_[f] = r.passes;
     if (r.status != 0) return r.status;
     codedBytes_[f] = r.codedBytes;
-    uint8_t* table = output + size_t{f} * (setup_.frameBytes / 2) + kRowTableOffset;
-    for (uint32_t r2 = 0; r2 < rows; ++r2) storeBigEndian32(table + 4 * r2, work_.rowOffsets[f * rows + r2]);
+    writeRowTable(output, f);
   }
   return 0;
+}
+
+void FrameEncoder::writeRowTable(uint8_t* output, uint32_t field) const {
+  const uint32_t rows = setup_.rowsPerField;
+  uint8_t* table = output + size_t{field} * (setup_.frameBytes / 2) + kRowTableOffset;
+  for (uint32_t r = 0; r < rows; ++r) storeBigEndian32(table + 4 * r, work_.rowOffsets[field * rows + r]);
 }
 
 int32_t FrameEncoder::closeFields(uint8_t* output, uint32_t* outSize) {
@@ -284,7 +335,6 @@ int32_t FrameEncoder::encodeFrame(const uint8_t* input, uint8_t* output, uint32_
   if (status == 0) status = runPhase(firstSearchPhase_);
   if (status == 0) status = runPhase(countPhase_);
   if (status == 0) status = runPhase(secondSearchPhase_);
-  if (status == 0) status = runPhase(finalPhase_);
   if (status == 0) status = layoutFields(output);
   if (status == 0) status = runPhase(codingPhase_);
   if (status == 0) status = closeFields(output, outSize);

@@ -2,13 +2,15 @@
 //
 // Per frame it runs the job phases one after another: macroblock transform
 // with the bit-cost estimates and the lossless coding of an alpha plane (one
-// job per macroblock row); quantiser selection in four phases (the first λ
+// job per macroblock row); quantiser selection in three phases (the first λ
 // of each interleaved share of every field, each share with an equal part of
 // the field's bit budget; the first choice and exact counts of contiguous
-// ranges of macroblocks; the second λ of each share; the final choice of
-// longer ranges); the row sizing with requantisation until each field fits its
-// share of the frame; and entropy coding (one job per row, each row at the
-// place the sizing fixed). Each field then ends with zero padding and its
+// ranges of macroblocks; the second λ of each share, which also sums its
+// chosen bits per row); the row sizing from those sums; and entropy coding
+// (one job per row, each row at the place the sizing fixed, after its
+// macroblocks take their final index). A field that does not fit as chosen
+// takes the final choice in a phase of its own first (longer ranges), and is
+// requantised until it fits its share of the frame. Each field then ends with zero padding and its
 // trailer. The jobs of a phase are many and small, so that the manager's
 // threads, each taking the next job as it ends one, finish a phase together
 // whatever their number; no job's result depends on which thread runs it or
@@ -38,6 +40,10 @@ constexpr uint32_t kMaxEncodeThreads = 48;
 // quantisers (and the coded bytes) do not depend on the number of threads;
 // the per-macroblock work of the selection is split into ranges instead.
 constexpr uint32_t kSelectionJobsPerField = 8;
+
+// Tests: false makes every frame run the final choice phase and size its rows
+// from it, as a frame that does not fit as chosen does.
+void setRowSumSizingForTests(bool on);
 
 // What the encoder handle hands over at configuration.
 struct EncoderConfig {
@@ -138,6 +144,10 @@ class FrameEncoder {
                  uint32_t homeRuns);
   int32_t runPhase(Phase& phase);
   int32_t layoutFields(uint8_t* output);
+  // Sizes the rows of every field from the shares' row sums; false when a
+  // share has none or a field does not fit as chosen (nothing is final then).
+  bool layoutFromShares();
+  void writeRowTable(uint8_t* output, uint32_t field) const;
   int32_t closeFields(uint8_t* output, uint32_t* outSize);
 
   EncoderConfig setup_;

@@ -29,8 +29,14 @@ struct FrameWork {
   std::vector<uint16_t> histogram, bitCost, dcBits, quantIndex, macroblockBits;
   std::vector<uint8_t> lastNonzero, alphaLastNonzero, levelRanges, colourFlags, fieldFlags;
   std::vector<uint32_t> rowOffsets, rowSizes;
-  // The selection shares' columns, one set per field.
+  // The selection shares' columns, one set per field, and the selection
+  // jobs of each field.
   std::vector<ShareColumns> shares;
+  unsigned selectionJobs = 1;
+  // The rows were sized from the shares' row sums: each coding job gives the
+  // macroblocks of its rows their final index (quantIndex, macroblockBits)
+  // before it codes them. False: the final choice phase has done it.
+  bool choiceDeferred = false;
   // The λ of each selection job (field * jobs per field + job) of both searches.
   std::vector<double> firstLambdas, secondLambdas;
   // Lossless alpha: the centred samples are held in alphaCoefficients; per

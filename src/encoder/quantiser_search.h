@@ -65,6 +65,8 @@ class QuantiserSearch {
   unsigned choose(unsigned m, double lambda) const;
   uint16_t bitCost(unsigned m, unsigned q) const { return bitCost_[size_t{m} * wordsPerMb_ + q]; }
   unsigned jobCount() const { return jobs_; }
+  // D of every index (setQuantLevels).
+  const double* levelDistortion() const { return distortion_; }
   // The job that takes macroblock m (the inverse of forEachMacroblock).
   unsigned jobOf(unsigned m) const {
     const unsigned row = m / mbPerRow_, column = m % mbPerRow_;

@@ -39,16 +39,23 @@ int32_t prepareFirstSearch(QuantiserSearch& search, const MacroblockCoding& codi
 namespace {
 
 // The search over the share's columns where they were filled, else over the
-// share gathered from the arrays.
+// share gathered from the arrays. The second search, where it ran over the
+// columns, also sums the share's chosen bits per row while they are at hand.
 int32_t searchShare(QuantiserSearch& search, const MacroblockCoding& coding, const SelectionArrays& a,
                     unsigned jobIndex, unsigned jobs, bool slots, double& lambda) {
   if (a.shares && jobIndex < jobs && a.shares->matches(jobs, coding.maxQuantIndex + 1)) {
+    ShareColumns& shares = *a.shares;
     const int32_t status =
-        slots ? search.findLambdaFromColumns(a.shares->slotColumns(jobIndex), a.shares->ranges(jobIndex),
-                                             a.shares->shareSize(jobIndex), lambda)
-              : search.findLambdaFromColumns(a.shares->levelColumns(jobIndex), nullptr,
-                                             a.shares->shareSize(jobIndex), lambda);
-    if (status <= 0) return status;
+        slots ? search.findLambdaFromColumns(shares.slotColumns(jobIndex), shares.ranges(jobIndex),
+                                             shares.shareSize(jobIndex), lambda)
+              : search.findLambdaFromColumns(shares.levelColumns(jobIndex), nullptr, shares.shareSize(jobIndex),
+                                             lambda);
+    if (status < 0) return status;
+    if (status == 0) {
+      if (slots) shares.sumChosenBits(jobIndex, lambda, search.levelDistortion());
+      return 0;
+    }
+    if (slots) shares.dropChosenBits(jobIndex);
   }
   return search.findLambda(jobIndex, lambda);
 }

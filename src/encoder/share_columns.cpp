@@ -1,5 +1,7 @@
 #include "encoder/share_columns.h"
 
+#include <algorithm>
+
 #include "encoder/kernels/level_choice.h"
 #include "encoder/quantiser_search.h"
 
@@ -17,12 +19,19 @@ void ShareColumns::build(unsigned rows, unsigned mbPerRow, bool includeAlpha, un
   QuantiserSearch order;
   order.configure(rows, mbPerRow, includeAlpha);
   if (jobs == 0 || order.setJobStride(anyTable, 0, jobs) != 0) return;
+  rowOf_.assign(total, 0);
+  size_t place = 0;
   for (unsigned j = 0; j < jobs; ++j) {
     order.forEachMacroblock(j, [&](unsigned m) {
       share_[m] = static_cast<uint8_t>(j);
       index_[m] = static_cast<uint32_t>(size_[j]++);
+      rowOf_[place++] = m / mbPerRow;
     });
   }
+  rowCount_ = total / mbPerRow;
+  rowStride_ = (rowCount_ + 7) / 8 * 8;
+  rowBits_.assign(rowStride_ * jobs, 0);
+  summed_.assign(jobs, 0);
   levelBase_.assign(jobs, 0);
   slotBase_.assign(jobs, 0);
   rangeBase_.assign(jobs, 0);
@@ -40,6 +49,41 @@ void ShareColumns::build(unsigned rows, unsigned mbPerRow, bool includeAlpha, un
   slotCosts_.assign(slotEnd, 0);
   ranges_.assign(2 * rangeEnd, 0);
   jobs_ = jobs;
+}
+
+void ShareColumns::sumChosenBits(unsigned job, double lambda, const double* distortion) {
+  uint64_t* sums = rowBits_.data() + rowStride_ * job;
+  std::fill(sums, sums + rowCount_, uint64_t{0});
+  const uint16_t* costs = slotColumns(job);
+  const uint8_t* range = ranges(job);
+  const uint32_t* rows = rowOf_.data() + rangeBase_[job];
+  for (size_t i = 0; i < size_[job]; ++i) {
+    // choose(): the first level of the smallest D + λR, strict <; a repeated
+    // last level never wins.
+    const unsigned lo = range[2 * i], hi = std::min<unsigned>(range[2 * i + 1], lo + kSlots - 1);
+    double best = 1e27;
+    unsigned bits = 0;
+    for (unsigned q = lo; q <= hi; ++q) {
+      const uint16_t cost = costs[choiceColumn(i, q - lo, kSlots)];
+      const double j = distortion[q] + lambda * static_cast<double>(cost);
+      if (j < best) {
+        best = j;
+        bits = cost;
+      }
+    }
+    sums[rows[i]] += bits;
+  }
+  summed_[job] = 1;
+}
+
+bool ShareColumns::chosenBitsSummed() const {
+  return jobs_ != 0 && std::all_of(summed_.begin(), summed_.end(), [](uint8_t s) { return s != 0; });
+}
+
+uint64_t ShareColumns::chosenRowBits(unsigned row) const {
+  uint64_t bits = 0;
+  for (unsigned j = 0; j < jobs_; ++j) bits += rowBits_[rowStride_ * j + row];
+  return bits;
 }
 
 void ShareColumns::putLevels(unsigned m, const uint16_t* cost) {

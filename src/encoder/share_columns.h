@@ -34,6 +34,21 @@ class ShareColumns {
   // level, and the range itself.
   void putSlots(unsigned m, unsigned lo, unsigned hi, const uint16_t* cost);
 
+  // After the second search: each macroblock of share `job` takes the level
+  // of its range that QuantiserSearch::choose takes at λ (distortion: D of
+  // every level), and the chosen bits are summed per macroblock row of the
+  // selection numbering (alpha rows after the picture's) into the share's
+  // row sums.
+  void sumChosenBits(unsigned job, double lambda, const double* distortion);
+  // Share `job` has no row sums this frame (its search did not use the columns).
+  void dropChosenBits(unsigned job) { summed_[job] = 0; }
+  // Every share summed its chosen bits.
+  bool chosenBitsSummed() const;
+  // The chosen bits of row `row` over every share.
+  uint64_t chosenRowBits(unsigned row) const;
+  // Rows of the selection numbering (alpha rows included).
+  size_t rowCount() const { return rowCount_; }
+
   size_t shareSize(unsigned job) const { return size_[job]; }
   const uint16_t* levelColumns(unsigned job) const { return levels_ ? levelCosts_.data() + levelBase_[job] : nullptr; }
   const uint16_t* slotColumns(unsigned job) const { return slotCosts_.data() + slotBase_[job]; }
@@ -45,6 +60,12 @@ class ShareColumns {
   unsigned levels_ = 0;
   std::vector<uint8_t> share_;   // per macroblock: its job
   std::vector<uint32_t> index_;  // per macroblock: its place in the share
+  std::vector<uint32_t> rowOf_;  // per place, share after share: the macroblock's row
+  // Per share, a cache-line-aligned block of row sums: each share's search
+  // writes only its own.
+  std::vector<uint64_t> rowBits_;
+  size_t rowCount_ = 0, rowStride_ = 0;
+  std::vector<uint8_t> summed_;  // per share
   std::vector<size_t> size_, levelBase_, slotBase_, rangeBase_;
   std::vector<uint16_t> levelCosts_, slotCosts_;
   std::vector<uint8_t> ranges_;

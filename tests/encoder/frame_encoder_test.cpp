@@ -215,6 +215,52 @@ TEST(FrameEncoder, SameBytesForAnyThreadCountAndRepeat) {
   }
 }
 
+// Rows sized from the selection shares' row sums, with each row's final
+// choice made as it is coded, give the bytes of the final choice phase
+// followed by the sizing of its arrays: for frames that fit as chosen, and
+// for frames that only fit after requantisation (which always take the phase).
+TEST(FrameEncoder, RowSumSizingGivesTheBytesOfTheFinalChoicePhase) {
+  struct Case {
+    uint32_t id;
+    Content content;
+    uint32_t frameBytes;  // 0: the ID's; fewer than the budget assumes make the sizing requantise
+  };
+  const Case cases[] = {{1235, Content::Natural, 0}, {1235, Content::Noise, 0},     {1237, Content::Noise, 0},
+                        {1241, Content::Natural, 0}, {1241, Content::Noise, 0},     {1253, Content::Natural, 0},
+                        {1256, Content::Noise, 0},   {1250, Content::Noise, 0},     {1235, Content::Noise, 800000},
+                        {1237, Content::Natural, 500000}};
+  bool requantised = false, fitted = false;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> frames[2];
+    std::vector<unsigned> passes;
+    for (int sums = 1; sums >= 0; --sums) {
+      setRowSumSizingForTests(sums != 0);
+      Encoder e(c.id, c.content);
+      ASSERT_EQ(e.status, 0);
+      if (c.frameBytes != 0) {
+        e.setup.frameBytes = c.frameBytes;
+        const unsigned blocks = blocksPerMacroblock(e.setup.chromaFormat), perRow = e.setup.mbPerRow;
+        const int dcRange = e.setup.sampleDepth == 8 ? 2000 : 8000;
+        ASSERT_EQ(e.encoder.configure(e.setup, [&] {
+          return std::make_unique<SyntheticSource>(c.content, blocks, perRow, dcRange);
+        }), 0);
+      }
+      ASSERT_EQ(e.encoder.setThreadCount(5), 0);
+      frames[sums].assign(e.setup.frameBytes, 0xCD);
+      uint32_t written = 0;
+      const uint8_t input = 0;
+      EXPECT_EQ(e.encoder.encodeFrame(&input, frames[sums].data(), &written), 0);
+      passes = e.encoder.requantisationPasses();
+    }
+    setRowSumSizingForTests(true);
+    EXPECT_TRUE(frames[0] == frames[1]) << c.id << " content " << static_cast<int>(c.content);
+    for (unsigned p : passes) (p > 0 ? requantised : fitted) = true;
+  }
+  // Both paths were taken.
+  EXPECT_TRUE(requantised);
+  EXPECT_TRUE(fitted);
+}
+
 TEST(FrameEncoder, ThreadCountsAndJobRows) {
   Encoder e(1235, Content::Flat);
   ASSERT_EQ(e.status, 0);

@@ -28,7 +28,8 @@ std::vector<uint16_t> fallingCosts(unsigned count, std::mt19937& rng) {
 // Columns filled macroblock by macroblock, in any order, settle on the λ,
 // bit for bit, that the search over its own gathered share finds: over every
 // level and over level ranges of one to three levels, for several
-// geometries, share counts and budgets.
+// geometries, share counts and budgets; and the shares' row sums of the
+// chosen bits are those of the search's own choice.
 TEST(ShareColumns, FilledColumnsGiveTheLambdaOfTheGatheredShare) {
   struct Geometry {
     unsigned rows, perRow;
@@ -59,6 +60,7 @@ TEST(ShareColumns, FilledColumnsGiveTheLambdaOfTheGatheredShare) {
       s.configure(g.rows, g.perRow, g.alpha);
       ASSERT_EQ(s.setQuantLevels(levels), 0);
       ASSERT_EQ(s.setJobStride(cost.data(), 16, g.jobs), 0);
+      std::vector<uint64_t> rowBits(count / g.perRow, 0);
       for (bool slots : {false, true}) {
         s.useLevelRanges(slots ? ranges.data() : nullptr);
         for (unsigned job = 0; job < g.jobs; ++job) {
@@ -79,8 +81,20 @@ TEST(ShareColumns, FilledColumnsGiveTheLambdaOfTheGatheredShare) {
                 << "rows " << g.rows << " perRow " << g.perRow << " alpha " << g.alpha << " jobs " << g.jobs
                 << " job " << job << " levels " << levels << " slots " << slots << " target " << target;
           }
+          if (slots) {
+            // The row sums of the choice at the last λ.
+            double lambda = 0;
+            ASSERT_EQ(s.findLambdaFromColumns(from, columns.ranges(job), n, lambda), 0);
+            columns.sumChosenBits(job, lambda, s.levelDistortion());
+            s.forEachMacroblock(job, [&](unsigned m) { rowBits[m / g.perRow] += cost[size_t{m} * 16 + s.choose(m, lambda)]; });
+          }
         }
       }
+      ASSERT_EQ(columns.rowCount(), rowBits.size());
+      EXPECT_TRUE(columns.chosenBitsSummed());
+      for (unsigned r = 0; r < rowBits.size(); ++r) EXPECT_EQ(columns.chosenRowBits(r), rowBits[r]) << "row " << r;
+      columns.dropChosenBits(g.jobs - 1);
+      EXPECT_FALSE(columns.chosenBitsSummed());
     }
   }
 }
