@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/status_text.h"
+#include "falling_costs.h"
 #include "cpu/cpu_features.h"
 
 namespace kelzi {
@@ -32,18 +33,7 @@ TEST(JobOrderTable, PermutationsAndKnownTable) {
   }
 }
 
-// Costs falling with the index, as real macroblocks do.
-std::vector<uint16_t> fallingCosts(unsigned count, std::mt19937& rng) {
-  std::vector<uint16_t> cost(size_t{count} * 16);
-  for (unsigned m = 0; m < count; ++m) {
-    uint32_t c = 2000 + rng() % 6000;
-    for (unsigned q = 0; q < 16; ++q) {
-      cost[m * 16 + q] = static_cast<uint16_t>(c);
-      c = c * (50 + rng() % 30) / 100 + 20;
-    }
-  }
-  return cost;
-}
+using test::fallingCosts;
 
 TEST(QuantiserSearch, JobsCoverEveryMacroblockOnce) {
   for (unsigned jobs : {1u, 2u, 3u, 7u, 8u}) {

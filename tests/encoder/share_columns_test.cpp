@@ -8,22 +8,12 @@
 #include <vector>
 
 #include "encoder/quantiser_search.h"
+#include "falling_costs.h"
 
 namespace kelzi {
 namespace {
 
-// Costs falling with the index, with a random start and slope.
-std::vector<uint16_t> fallingCosts(unsigned count, std::mt19937& rng) {
-  std::vector<uint16_t> cost(size_t{count} * 16);
-  for (unsigned m = 0; m < count; ++m) {
-    uint32_t c = 2000 + rng() % 6000;
-    for (unsigned q = 0; q < 16; ++q) {
-      cost[m * 16 + q] = static_cast<uint16_t>(c);
-      c = c * (50 + rng() % 30) / 100 + 20;
-    }
-  }
-  return cost;
-}
+using test::fallingCosts;
 
 // Columns filled macroblock by macroblock, in any order, settle on the λ,
 // bit for bit, that the search over its own gathered share finds: over every
