@@ -241,8 +241,8 @@ TEST(FrameEncoder, RowSumSizingGivesTheBytesOfTheFinalChoicePhase) {
         e.setup.frameBytes = c.frameBytes;
         const unsigned blocks = blocksPerMacroblock(e.setup.chromaFormat), perRow = e.setup.mbPerRow;
         const int dcRange = e.setup.sampleDepth == 8 ? 2000 : 8000;
-        ASSERT_EQ(e.encoder.configure(e.setup, [&] {
-          return std::make_unique<SyntheticSource>(c.content, blocks, perRow, dcRange);
+        ASSERT_EQ(e.encoder.configure(e.setup, [content = c.content, blocks, perRow, dcRange] {
+          return std::make_unique<SyntheticSource>(content, blocks, perRow, dcRange);
         }), 0);
       }
       ASSERT_EQ(e.encoder.setThreadCount(5), 0);
