@@ -61,8 +61,11 @@ void BitCostModel::estimate(const uint16_t* h, uint32_t zeroLevelBits, unsigned 
   for (unsigned q = kMaxQuantIndex + 1; q < kBitCostWords; ++q) bitCost[q] = saturate16(zeroLevelBits);
 }
 
-uint32_t measureMacroblock(const MacroblockCoding& coding, const MacroblockLayout& layout, int16_t* coefficients,
-                           DcPredictors& predictors, uint16_t* histogram) {
+namespace {
+
+// measureMacroblock without the DC bits.
+void weighMacroblock(const MacroblockCoding& coding, const MacroblockLayout& layout, int16_t* coefficients,
+                     uint16_t* histogram) {
   const int16_t* weights[kMaxBlocksPerMacroblock];
   for (unsigned b = 0; b < layout.blocks; ++b) {
     weights[b] = layout.lumaWeights[b] ? coding.lumaWeights : coding.chromaWeights;
@@ -71,20 +74,42 @@ uint32_t measureMacroblock(const MacroblockCoding& coding, const MacroblockLayou
   coding.weighBlocks(coefficients, layout.blocks, weights, above);
   for (unsigned t = 0; t < kHistogramThresholds; ++t) histogram[t] = saturate16(above[t]);
   histogram[14] = histogram[15] = 0;
+}
+
+}  // namespace
+
+uint32_t measureMacroblock(const MacroblockCoding& coding, const MacroblockLayout& layout, int16_t* coefficients,
+                           DcPredictors& predictors, uint16_t* histogram) {
+  weighMacroblock(coding, layout, coefficients, histogram);
   return macroblockDcBits(coding, layout, coefficients, predictors);
+}
+
+void rowDcBits(const MacroblockCoding& coding, const MacroblockLayout& layout, const int16_t* coefficients,
+               unsigned count, uint16_t* dcBits) {
+  DcPredictors predictors;
+  for (unsigned m = 0; m < count; ++m) {
+    const int16_t* c = coefficients + size_t{m} * layout.blocks * kCoefficientsPerBlock;
+    dcBits[m] = saturate16(macroblockDcBits(coding, layout, c, predictors));
+  }
+}
+
+void estimateMacroblocks(const MacroblockCoding& coding, const MacroblockLayout& layout, const BitCostModel& model,
+                         int16_t* coefficients, unsigned count, uint16_t* histogram, const uint16_t* dcBits,
+                         uint16_t* bitCost) {
+  const uint32_t eobBits = layout.blocks * coding.tables->eob.length;
+  for (unsigned m = 0; m < count; ++m) {
+    weighMacroblock(coding, layout, coefficients + size_t{m} * layout.blocks * kCoefficientsPerBlock,
+                    histogram + kHistogramWords * m);
+    model.estimate(histogram + kHistogramWords * m, uint32_t{dcBits[m]} + eobBits, layout.blocks,
+                   bitCost + kBitCostWords * m);
+  }
 }
 
 void estimateMacroblockRow(const MacroblockCoding& coding, const MacroblockLayout& layout,
                            const BitCostModel& model, int16_t* coefficients, unsigned count,
                            uint16_t* histogram, uint16_t* dcBits, uint16_t* bitCost) {
-  DcPredictors predictors;
-  const uint32_t eobBits = layout.blocks * coding.tables->eob.length;
-  for (unsigned m = 0; m < count; ++m) {
-    int16_t* c = coefficients + size_t{m} * layout.blocks * kCoefficientsPerBlock;
-    const uint32_t dc = measureMacroblock(coding, layout, c, predictors, histogram + kHistogramWords * m);
-    dcBits[m] = saturate16(dc);
-    model.estimate(histogram + kHistogramWords * m, dc + eobBits, layout.blocks, bitCost + kBitCostWords * m);
-  }
+  rowDcBits(coding, layout, coefficients, count, dcBits);
+  estimateMacroblocks(coding, layout, model, coefficients, count, histogram, dcBits, bitCost);
 }
 
 }  // namespace kelzi

@@ -56,4 +56,14 @@ void estimateMacroblockRow(const MacroblockCoding& coding, const MacroblockLayou
                            const BitCostModel& model, int16_t* coefficients, unsigned count,
                            uint16_t* histogram, uint16_t* dcBits, uint16_t* bitCost);
 
+// estimateMacroblockRow in two steps, so that the second can be shared out:
+// the DC bits of every macroblock of the row (the prediction runs along it;
+// weighing leaves the DC as it is, so this may come first), then the
+// measure and estimate of any `count` of its macroblocks from their DC bits.
+void rowDcBits(const MacroblockCoding& coding, const MacroblockLayout& layout, const int16_t* coefficients,
+               unsigned count, uint16_t* dcBits);
+void estimateMacroblocks(const MacroblockCoding& coding, const MacroblockLayout& layout, const BitCostModel& model,
+                         int16_t* coefficients, unsigned count, uint16_t* histogram, const uint16_t* dcBits,
+                         uint16_t* bitCost);
+
 }  // namespace kelzi

@@ -16,23 +16,31 @@ Params* paramsOf(JobRecord& record) {
   return static_cast<Params*>(record.params());
 }
 
-// The estimates of frame row `frameRow` (and of its alpha row) into the
-// columns of their shares.
-void putRowLevels(FrameWork& w, uint32_t frameRow) {
+// The estimates of macroblocks first .. first+count-1 of picture row
+// `frameRow`, from their DC bits, into the arrays and their shares' columns.
+void estimateChunk(FrameWork& w, uint32_t frameRow, unsigned first, unsigned count) {
+  const size_t blocks = w.coding.layout.blocks;
+  const size_t mb = size_t{frameRow} * w.mbPerRow + first;
+  estimateMacroblocks(w.coding, w.coding.layout, w.model, w.coefficients.data() + mb * blocks * kCoefficientsPerBlock,
+                      count, w.histogram.data() + mb * kHistogramWords, w.dcBits.data() + mb,
+                      w.bitCost.data() + mb * kBitCostWords);
   const uint32_t field = frameRow / w.rowsPerField;
   if (field >= w.shares.size()) return;
-  ShareColumns& shares = w.shares[field];
-  const size_t rowFirst = size_t{frameRow % w.rowsPerField} * w.mbPerRow;
-  const size_t fieldFirst = size_t{field} * w.rowsPerField * w.mbPerRow;
+  const size_t selectionFirst = size_t{frameRow % w.rowsPerField} * w.mbPerRow + first;
+  for (unsigned c = 0; c < count; ++c)
+    w.shares[field].putLevels(static_cast<unsigned>(selectionFirst + c), w.bitCost.data() + (mb + c) * kBitCostWords);
+}
+
+// The estimates of frame row `frameRow`'s alpha macroblocks into their
+// shares' columns (alpha macroblocks follow the picture's in the selection
+// numbering).
+void putAlphaRowLevels(FrameWork& w, uint32_t frameRow) {
+  if (w.shares.empty()) return;
   const size_t pictureMbs = size_t{w.rowsPerField} * w.mbPerRow;
-  const size_t frameMbs = w.pictureMacroblocks();
-  for (uint32_t c = 0; c < w.mbPerRow; ++c) {
-    const size_t m = rowFirst + c;
-    shares.putLevels(static_cast<unsigned>(m), w.bitCost.data() + (fieldFirst + m) * kBitCostWords);
-    // Alpha macroblocks follow the picture's in the selection numbering.
-    if (w.alpha)
-      shares.putLevels(static_cast<unsigned>(pictureMbs + m), w.bitCost.data() + (frameMbs + m) * kBitCostWords);
-  }
+  const size_t first = size_t{frameRow} * w.mbPerRow;
+  for (uint32_t c = 0; c < w.mbPerRow; ++c)
+    w.shares[0].putLevels(static_cast<unsigned>(pictureMbs + first + c),
+                          w.bitCost.data() + (w.pictureMacroblocks() + first + c) * kBitCostWords);
 }
 
 }  // namespace
@@ -46,6 +54,7 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
   const TransformJobParams* p = paramsOf<TransformJobParams>(record);
   if (!p || !source_) return record.fail(CodecNoInitialization);
   FrameWork& w = work_;
+  const SharedRowEstimates::Working working(w.rowEstimates);
   const size_t blocks = w.coding.layout.blocks;
   const size_t mbs = w.pictureMacroblocks();
   const MacroblockLayout alphaLayout = alphaMacroblockLayout();
@@ -60,16 +69,19 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
                                                  coefficients, alpha, w.colourFlags.data() + mb,
                                                  w.fieldFlags.data() + mb);
     if (status != 0) return record.fail(status);
-    estimateMacroblockRow(w.coding, w.coding.layout, w.model, coefficients, w.mbPerRow,
-                          w.histogram.data() + mb * kHistogramWords, w.dcBits.data() + mb,
-                          w.bitCost.data() + mb * kBitCostWords);
+    // The DC prediction runs along the row; the rest of the estimate is
+    // shared out in chunks, which this job and idle threads take.
+    rowDcBits(w.coding, w.coding.layout, coefficients, w.mbPerRow, w.dcBits.data() + mb);
+    w.rowEstimates.open(frameRow);
+    w.rowEstimates.work(frameRow, [&](unsigned first, unsigned count) { estimateChunk(w, frameRow, first, count); });
+    w.rowEstimates.waitDone(frameRow);
     if (alpha && w.alpha) {
       const size_t am = mbs + mb;
       estimateMacroblockRow(w.coding, alphaLayout, w.model, alpha, w.mbPerRow,
                             w.histogram.data() + am * kHistogramWords, w.dcBits.data() + am,
                             w.bitCost.data() + am * kBitCostWords);
+      putAlphaRowLevels(w, frameRow);
     }
-    putRowLevels(w, frameRow);
     if (w.losslessAlpha) {
       w.alphaRowBits[frameRow] = codeLosslessAlphaRow(
           w.alphaCoefficients.data() + mb * kAlphaMacroblockSamples, w.mbPerRow, w.alphaDepth,
@@ -79,6 +91,11 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
   }
   record.succeed();
   return 0;
+}
+
+void helpRowEstimates(void* work) {
+  FrameWork& w = *static_cast<FrameWork*>(work);
+  w.rowEstimates.help([&](unsigned row, unsigned first, unsigned count) { estimateChunk(w, row, first, count); });
 }
 
 QuantiserSelectionJob::QuantiserSelectionJob(FrameWork& work) : work_(work) {

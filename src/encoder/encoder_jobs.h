@@ -23,6 +23,10 @@ struct TransformJobParams {
   uint32_t rowCount = 0;
 };
 
+// A transform phase's idle work (JobList::setIdleWork, with the FrameWork):
+// the chunks of the rows' estimates still open.
+void helpRowEstimates(void* work);
+
 class MacroblockTransformJob final : public JobWorker {
  public:
   MacroblockTransformJob(FrameWork& work, std::unique_ptr<MacroblockRowSource> source);

@@ -170,7 +170,9 @@ int32_t FrameEncoder::buildJobs() {
     }
     // The row phases in home runs, one per thread; the searches (fewer jobs
     // than threads, each over the whole field) in order.
+    work_.rowEstimates.configure(fields * rows, setup_.mbPerRow);
     bindPhase(transformPhase_, transformParams_, transformJobs_, threads_);
+    transformPhase_.list.setIdleWork(&helpRowEstimates, &work_);
     bindPhase(firstSearchPhase_, firstSearchParams_, selectionJobs_, 0);
     bindPhase(countPhase_, countParams_, countJobs_, threads_);
     bindPhase(secondSearchPhase_, secondSearchParams_, selectionJobs_, 0);
@@ -331,6 +333,7 @@ int32_t FrameEncoder::encodeFrame(const uint8_t* input, uint8_t* output, uint32_
     transformParams_[j] = TransformJobParams{input, jobFirstRow_[j], rowsTable_[j]};
     codingParams_[j] = VlcJobParams{output, jobFirstRow_[j], rowsTable_[j], headerBytes_, setup_.frameBytes / 2};
   }
+  work_.rowEstimates.startFrame();
   int32_t status = runPhase(transformPhase_);
   if (status == 0) status = runPhase(firstSearchPhase_);
   if (status == 0) status = runPhase(countPhase_);

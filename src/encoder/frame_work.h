@@ -12,6 +12,7 @@
 #include "encoder/macroblock_layout.h"
 #include "encoder/quantiser_selection.h"
 #include "encoder/share_columns.h"
+#include "encoder/shared_row_estimates.h"
 
 namespace kelzi {
 
@@ -33,6 +34,9 @@ struct FrameWork {
   // jobs of each field.
   std::vector<ShareColumns> shares;
   unsigned selectionJobs = 1;
+  // The picture rows' estimates, shared out at the end of the transform phase
+  // (see SharedRowEstimates).
+  SharedRowEstimates rowEstimates;
   // The rows were sized from the shares' row sums: each coding job gives the
   // macroblocks of its rows their final index (quantIndex, macroblockBits)
   // before it codes them. False: the final choice phase has done it.

@@ -46,6 +46,17 @@ class JobList {
   // end keeps the threads' ends close together on a busy machine.
   void setHomeRuns(uint32_t runs);
   uint32_t homeRuns() const { return homeRuns_; }
+  // Work a thread that finds no record left may do for the jobs still
+  // running (help they can take), before the thread ends its part of the run.
+  // It must return once no running job can use it, and must not throw.
+  // Null (the default): none.
+  void setIdleWork(void (*work)(void* context), void* context) {
+    idleWork_ = work;
+    idleContext_ = context;
+  }
+  void doIdleWork() const {
+    if (idleWork_) idleWork_(idleContext_);
+  }
   // takeNextJob for thread `thread`: the same returns, through the home runs
   // when the list has them.
   uint32_t takeNextJobFor(uint32_t thread, JobRecord** record, JobWorker** worker);
@@ -81,6 +92,8 @@ class JobList {
   uint32_t messageIndex_ = 0;
   size_t takeCursor_ = 0;  // first record takeNextJob looks at
   uint32_t homeRuns_ = 0;
+  void (*idleWork_)(void*) = nullptr;
+  void* idleContext_ = nullptr;
   std::vector<size_t> runFront_, runEnd_;  // records not yet handed out: [front, end) of each run
   void resetRuns();
   // Clears both pointers; the answer of a take from a list without records

@@ -245,6 +245,9 @@ void JobListManager::runJobs(uint32_t i) {
       break;
     }
   }
+  // Nothing left to take: the thread helps the jobs still running, if the
+  // list has such help, before its part of the run ends.
+  jobList_->doIdleWork();
 }
 
 int32_t JobListManager::jobFinished(JobAssignment*) {
