@@ -155,7 +155,10 @@ int32_t MacroblockVlcJob::chooseRow(uint32_t frameRow) {
   const double* lambdas = w.secondLambdas.data() + size_t{field} * w.selectionJobs;
   const unsigned first = (frameRow % w.rowsPerField) * w.mbPerRow;
   applyChoice(search_, a, first, first + w.mbPerRow, lambdas);
-  if (w.alpha) applyChoice(search_, a, a.pictureMacroblocks + first, a.pictureMacroblocks + first + w.mbPerRow, lambdas);
+  if (w.alpha) {
+    const unsigned alphaFirst = a.pictureMacroblocks + first;
+    applyChoice(search_, a, alphaFirst, alphaFirst + w.mbPerRow, lambdas);
+  }
   return 0;
 }
 

@@ -76,7 +76,9 @@ TEST(ShareColumns, FilledColumnsGiveTheLambdaOfTheGatheredShare) {
             double lambda = 0;
             ASSERT_EQ(s.findLambdaFromColumns(from, columns.ranges(job), n, lambda), 0);
             columns.sumChosenBits(job, lambda, s.levelDistortion());
-            s.forEachMacroblock(job, [&](unsigned m) { rowBits[m / g.perRow] += cost[size_t{m} * 16 + s.choose(m, lambda)]; });
+            s.forEachMacroblock(job, [&](unsigned m) {
+              rowBits[m / g.perRow] += cost[size_t{m} * 16 + s.choose(m, lambda)];
+            });
           }
         }
       }
