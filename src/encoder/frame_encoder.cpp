@@ -226,16 +226,15 @@ bool FrameEncoder::layoutFromShares() {
   const uint64_t headers = uint64_t{setup_.mbPerRow} * kMacroblockHeaderBits;
   for (uint32_t f = 0; f < setup_.fields; ++f) {
     const ShareColumns& s = work_.shares[f];
-    uint64_t offset = 0;
-    for (uint32_t r = 0; r < rows; ++r) {
+    auto rowBits = [&](unsigned r) {
       uint64_t bits = s.chosenRowBits(r) + headers;
       if (work_.alpha) bits += s.chosenRowBits(rows + r) + headers;
       if (work_.losslessAlpha) bits += work_.alphaRowBits[f * rows + r];
-      work_.rowOffsets[f * rows + r] = static_cast<uint32_t>(offset);
-      work_.rowSizes[f * rows + r] = rowBytesOf(bits);
-      offset += work_.rowSizes[f * rows + r];
-    }
-    if (uint64_t{headerBytes_} + offset + 4 > share || offset > 0xFFFFFFFFu) return false;
+      return bits;
+    };
+    const uint64_t offset =
+        placeRows(rows, rowBits, work_.rowOffsets.data() + f * rows, work_.rowSizes.data() + f * rows);
+    if (!fieldFits(headerBytes_, offset, share)) return false;
     codedBytes_[f] = static_cast<uint32_t>(offset);
     passes_[f] = 0;
   }

@@ -72,16 +72,7 @@ unsigned QuantiserSearch::choose(unsigned m, double lambda) const {
   unsigned lo, hi;
   levelRange(m, lo, hi);
   const uint16_t* cost = bitCost_ + size_t{m} * wordsPerMb_;
-  // The first index of the smallest D + λR, kept without branches.
-  double best = 1e27;
-  unsigned bestQ = lo;
-  for (unsigned q = lo; q <= hi; ++q) {
-    const double j = distortion_[q] + lambda * static_cast<double>(cost[q]);
-    const bool lower = j < best;
-    best = lower ? j : best;
-    bestQ = lower ? q : bestQ;
-  }
-  return bestQ;
+  return firstLeast(distortion_, lo, hi, lambda, [cost](unsigned q) { return cost[q]; });
 }
 
 template <unsigned Rows, bool Ranges>
@@ -119,7 +110,7 @@ bool QuantiserSearch::copyShare(unsigned jobIndex, unsigned rowsIn, Point& atZer
         float* toDistortion = groupDistortion + lane;
 #pragma GCC unroll 16
         for (unsigned r = 0; r < rows; ++r) {
-          const unsigned q = lo + r <= hi ? lo + r : hi;
+          const unsigned q = slotLevel(lo, hi, r);
           to[4 * r] = cost[q];
           toDistortion[4 * r] = static_cast<float>(distortion_[q]);
         }
@@ -165,12 +156,16 @@ size_t QuantiserSearch::gatherShare(unsigned jobIndex, Point& atZero) {
       copyShare<0, true>(jobIndex, slots_, atZero, n);
     }
   }
+  useColumns(columnCosts_.data(), n);
+  return n;
+}
+
+void QuantiserSearch::useColumns(const uint16_t* costs, size_t n) {
+  costs_ = costs;
+  slotDistortion_ = columnDistortion_.data();
   // The kernel's forms add D in different orders: they agree while every
   // partial sum is an exact integer.
   anyOrder_ = static_cast<double>(n) * distortion_[levelCount_ - 1] <= 9007199254740992.0;
-  costs_ = columnCosts_.data();
-  slotDistortion_ = columnDistortion_.data();
-  return n;
 }
 
 int32_t QuantiserSearch::findLambdaFromColumns(const uint16_t* columns, const uint8_t* ranges, size_t n,
@@ -198,14 +193,12 @@ int32_t QuantiserSearch::findLambdaFromColumns(const uint16_t* columns, const ui
       const unsigned lo = ranges[2 * i], hi = ranges[2 * i + 1];
       if (hi >= levelCount_ || lo > hi || hi - lo >= slots_) return 1;
       for (unsigned r = 0; r < slots_; ++r)
-        distortion[choiceColumn(i, r, slots_)] = static_cast<float>(distortion_[lo + r <= hi ? lo + r : hi]);
+        distortion[choiceColumn(i, r, slots_)] = static_cast<float>(distortion_[slotLevel(lo, hi, r)]);
       atZero.bits += columns[choiceColumn(i, 0, slots_)];
       atZero.distortion += distortion_[lo];
     }
   }
-  anyOrder_ = static_cast<double>(n) * distortion_[levelCount_ - 1] <= 9007199254740992.0;
-  costs_ = columns;
-  slotDistortion_ = columnDistortion_.data();
+  useColumns(columns, n);
   lambdaOut = settle(atZero, n);
   return 0;
 }

@@ -63,6 +63,20 @@ class QuantiserSearch {
   int32_t findLambdaFromColumns(const uint16_t* columns, const uint8_t* ranges, size_t n, double& lambda);
   // The index macroblock m takes at λ (within its level range when ranges are used).
   unsigned choose(unsigned m, double lambda) const;
+  // The rule choose() applies: the first index q of lo..hi with the smallest
+  // D[q] + λ·costOf(q), kept without branches.
+  template <typename CostOf>
+  static unsigned firstLeast(const double* distortion, unsigned lo, unsigned hi, double lambda, CostOf&& costOf) {
+    double best = 1e27;
+    unsigned bestQ = lo;
+    for (unsigned q = lo; q <= hi; ++q) {
+      const double j = distortion[q] + lambda * static_cast<double>(costOf(q));
+      const bool lower = j < best;
+      best = lower ? j : best;
+      bestQ = lower ? q : bestQ;
+    }
+    return bestQ;
+  }
   uint16_t bitCost(unsigned m, unsigned q) const { return bitCost_[size_t{m} * wordsPerMb_ + q]; }
   unsigned jobCount() const { return jobs_; }
   // D of every index (setQuantLevels).
@@ -129,6 +143,9 @@ class QuantiserSearch {
   // size and its point at λ = 0 (every macroblock at the first candidate,
   // the one of least D).
   size_t gatherShare(unsigned jobIndex, Point& atZero);
+  // evaluate() reads `costs` (and the slots' D from columnDistortion_) for n
+  // macroblocks from now on.
+  void useColumns(const uint16_t* costs, size_t n);
   // The sums of the share's choice at λ.
   Point evaluate(double lambda, size_t n) const;
   // From the share's point at λ = 0 on: the λ whose choice meets the target.

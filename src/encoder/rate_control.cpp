@@ -9,27 +9,24 @@ FieldLayoutResult layoutField(const FieldLayoutInput& in, uint32_t* rowOffsets, 
   FieldLayoutResult result;
   const size_t pictureCount = size_t{in.rows} * in.mbPerRow;
   const size_t total = in.alphaMacroblocks ? 2 * pictureCount : pictureCount;
-  for (;;) {
-    uint64_t offset = 0;
-    for (unsigned r = 0; r < in.rows; ++r) {
-      uint64_t bits = 0;
-      const size_t first = size_t{r} * in.mbPerRow;
-      for (unsigned c = 0; c < in.mbPerRow; ++c) bits += in.macroblockBits[first + c] + kMacroblockHeaderBits;
-      if (in.alphaMacroblocks) {
-        for (unsigned c = 0; c < in.mbPerRow; ++c) {
-          bits += in.macroblockBits[pictureCount + first + c] + kMacroblockHeaderBits;
-        }
-      }
-      if (in.extraRowBits) bits += in.extraRowBits[r];
-      rowOffsets[r] = static_cast<uint32_t>(offset);
-      rowSizes[r] = rowBytesOf(bits);
-      offset += rowSizes[r];
+  auto rowBits = [&](unsigned r) {
+    uint64_t bits = 0;
+    const size_t first = size_t{r} * in.mbPerRow;
+    for (unsigned c = 0; c < in.mbPerRow; ++c) bits += in.macroblockBits[first + c] + kMacroblockHeaderBits;
+    if (in.alphaMacroblocks) {
+      for (unsigned c = 0; c < in.mbPerRow; ++c)
+        bits += in.macroblockBits[pictureCount + first + c] + kMacroblockHeaderBits;
     }
-    const uint64_t needed = uint64_t{in.headerBytes} + offset + 4;
-    if (needed <= in.shareBytes && offset <= 0xFFFFFFFFu) {
+    if (in.extraRowBits) bits += in.extraRowBits[r];
+    return bits;
+  };
+  for (;;) {
+    const uint64_t offset = placeRows(in.rows, rowBits, rowOffsets, rowSizes);
+    if (fieldFits(in.headerBytes, offset, in.shareBytes)) {
       result.codedBytes = static_cast<uint32_t>(offset);
       return result;
     }
+    const uint64_t needed = uint64_t{in.headerBytes} + offset + 4;
     // Raise indices in row-major order until the saving covers the excess
     // plus a margin for the rounding of the rows.
     const int64_t excess = static_cast<int64_t>(needed - in.shareBytes) * 8;

@@ -33,6 +33,25 @@ struct FieldLayoutResult {
 // Bytes of one row of `bits` bits: rounded up to whole 32-bit words.
 inline uint32_t rowBytesOf(uint64_t bits) { return static_cast<uint32_t>((bits + 31) / 32 * 4); }
 
+// Places `rows` rows of rowBits(r) bits one after another (rowOffsets[r] =
+// running offset, rowSizes[r] = bytes) and returns their bytes in all.
+template <typename RowBits>
+uint64_t placeRows(unsigned rows, RowBits&& rowBits, uint32_t* rowOffsets, uint32_t* rowSizes) {
+  uint64_t offset = 0;
+  for (unsigned r = 0; r < rows; ++r) {
+    rowOffsets[r] = static_cast<uint32_t>(offset);
+    rowSizes[r] = rowBytesOf(rowBits(r));
+    offset += rowSizes[r];
+  }
+  return offset;
+}
+
+// Whether a field of `codedBytes` row bytes fits its share: header, rows and
+// the 4-byte trailer, with offsets that the 32-bit row table can hold.
+inline bool fieldFits(uint32_t headerBytes, uint64_t codedBytes, uint32_t shareBytes) {
+  return uint64_t{headerBytes} + codedBytes + 4 <= shareBytes && codedBytes <= 0xFFFFFFFFu;
+}
+
 // Sizes the rows (rowOffsets[r] = running offset, rowSizes[r] = bytes) and
 // requantises until H + coded bytes + 4 (the trailer) fit the share.
 FieldLayoutResult layoutField(const FieldLayoutInput& in, uint32_t* rowOffsets, uint32_t* rowSizes);

@@ -58,20 +58,10 @@ void ShareColumns::sumChosenBits(unsigned job, double lambda, const double* dist
   const uint8_t* range = ranges(job);
   const uint32_t* rows = rowOf_.data() + rangeBase_[job];
   for (size_t i = 0; i < size_[job]; ++i) {
-    // choose(): the first level of the smallest D + λR, strict <; a repeated
-    // last level never wins.
+    // The choice choose() makes, over the slots' costs (never past the slots).
     const unsigned lo = range[2 * i], hi = std::min<unsigned>(range[2 * i + 1], lo + kSlots - 1);
-    double best = 1e27;
-    unsigned bits = 0;
-    for (unsigned q = lo; q <= hi; ++q) {
-      const uint16_t cost = costs[choiceColumn(i, q - lo, kSlots)];
-      const double j = distortion[q] + lambda * static_cast<double>(cost);
-      if (j < best) {
-        best = j;
-        bits = cost;
-      }
-    }
-    sums[rows[i]] += bits;
+    auto costOf = [&](unsigned q) { return costs[choiceColumn(i, q - lo, kSlots)]; };
+    sums[rows[i]] += costOf(QuantiserSearch::firstLeast(distortion, lo, hi, lambda, costOf));
   }
   summed_[job] = 1;
 }
@@ -96,7 +86,7 @@ void ShareColumns::putSlots(unsigned m, unsigned lo, unsigned hi, const uint16_t
   const unsigned job = share_[m];
   const size_t i = index_[m];
   uint16_t* to = slotCosts_.data() + slotBase_[job] + choiceColumn(i, 0, kSlots);
-  for (unsigned r = 0; r < kSlots; ++r) to[4 * r] = cost[lo + r <= hi ? lo + r : hi];
+  for (unsigned r = 0; r < kSlots; ++r) to[4 * r] = cost[slotLevel(lo, hi, r)];
   uint8_t* range = ranges_.data() + 2 * (rangeBase_[job] + i);
   range[0] = static_cast<uint8_t>(lo);
   range[1] = static_cast<uint8_t>(hi);

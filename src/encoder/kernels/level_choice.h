@@ -26,6 +26,10 @@ namespace kelzi {
 
 constexpr size_t choiceColumn(size_t i, unsigned r, unsigned rows) { return ((i / 4) * rows + r) * 4 + i % 4; }
 
+// The level that slot r of a level range lo..hi holds: a missing slot
+// repeats the last level.
+constexpr unsigned slotLevel(unsigned lo, unsigned hi, unsigned r) { return lo + r <= hi ? lo + r : hi; }
+
 struct LevelChoiceSums {
   uint64_t bits = 0;
   double distortion = 0;
