@@ -19,6 +19,7 @@ int32_t JobList::addRecords(JobRecord* const* records, size_t count) {
   records_.insert(records_.end(), records, records + count);
   takeCursor_ = 0;
   resetRuns();
+  countPending();
   return 0;
 }
 
@@ -35,6 +36,7 @@ int32_t JobList::removeRecords(uint32_t key) {
   });
   takeCursor_ = 0;
   resetRuns();
+  countPending();
   return 0;
 }
 
@@ -50,6 +52,7 @@ int32_t JobList::clearRecords() {
   records_.clear();
   takeCursor_ = 0;
   resetRuns();
+  countPending();
   return 0;
 }
 
@@ -62,6 +65,7 @@ int32_t JobList::clear() {
   records_.clear();
   takeCursor_ = 0;
   resetRuns();
+  countPending();
   workers_.clear();
   return 0;
 }
@@ -75,6 +79,7 @@ int32_t JobList::prepare() {
   freeWorkers_ = workers_;
   takeCursor_ = 0;
   resetRuns();
+  pendingLeft_.store(records_.size(), std::memory_order_release);
   return 0;
 }
 
@@ -111,11 +116,22 @@ uint32_t JobList::takeNextJob(JobRecord** record, JobWorker** worker) {
     messageIndex_ = kNoWorkerMessage;
     return 0;
   }
-  pending->setStatus(kJobTaken);
+  markTaken(pending);
   ++takeCursor_;
   *record = pending;
   *worker = w;
   return 0;
+}
+
+void JobList::countPending() {
+  const auto pending = std::count_if(records_.begin(), records_.end(),
+                                     [](const JobRecord* r) { return r->getStatus() == kJobPending; });
+  pendingLeft_.store(static_cast<size_t>(pending), std::memory_order_release);
+}
+
+void JobList::markTaken(JobRecord* record) {
+  record->setStatus(kJobTaken);
+  pendingLeft_.fetch_sub(1, std::memory_order_release);
 }
 
 void JobList::setHomeRuns(uint32_t runs) {
@@ -123,69 +139,109 @@ void JobList::setHomeRuns(uint32_t runs) {
   resetRuns();
 }
 
+namespace {
+
+constexpr uint64_t packSpan(uint64_t front, uint64_t end) { return front | end << 32; }
+constexpr size_t spanFront(uint64_t span) { return static_cast<size_t>(span & 0xffffffffu); }
+constexpr size_t spanEnd(uint64_t span) { return static_cast<size_t>(span >> 32); }
+
+}  // namespace
+
 void JobList::resetRuns() {
-  // Sized once per change of runs or records; prepare() only rewrites them.
-  runFront_.resize(homeRuns_);
-  runEnd_.resize(homeRuns_);
+  // Sized once per change of runs; prepare() only rewrites them.
+  if (runCount_ != homeRuns_) {
+    runs_.reset(homeRuns_ != 0 ? new Run[homeRuns_] : nullptr);
+    runCount_ = homeRuns_;
+  }
   const size_t n = records_.size();
-  for (size_t t = 0; t < homeRuns_; ++t) {
-    runFront_[t] = t * n / homeRuns_;
-    runEnd_[t] = (t + 1) * n / homeRuns_;
+  for (size_t t = 0; t < homeRuns_; ++t)
+    runs_[t].span.store(packSpan(t * n / homeRuns_, (t + 1) * n / homeRuns_), std::memory_order_relaxed);
+}
+
+bool JobList::claimRecord(uint32_t thread, size_t& index) {
+  if (thread < homeRuns_) {
+    std::atomic<uint64_t>& own = runs_[thread].span;
+    uint64_t span = own.load(std::memory_order_acquire);
+    while (spanFront(span) < spanEnd(span)) {
+      if (own.compare_exchange_weak(span, span + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        index = spanFront(span);
+        return true;
+      }
+    }
+  }
+  for (;;) {
+    size_t run = homeRuns_, most = 0;
+    uint64_t chosen = 0;
+    for (size_t t = 0; t < homeRuns_; ++t) {
+      const uint64_t span = runs_[t].span.load(std::memory_order_acquire);
+      if (spanFront(span) < spanEnd(span) && spanEnd(span) - spanFront(span) > most) {
+        most = spanEnd(span) - spanFront(span);
+        run = t;
+        chosen = span;
+      }
+    }
+    if (run == homeRuns_) return false;
+    const uint64_t taken = packSpan(spanFront(chosen), spanEnd(chosen) - 1);
+    if (runs_[run].span.compare_exchange_strong(chosen, taken, std::memory_order_acq_rel)) {
+      index = spanEnd(chosen) - 1;
+      return true;
+    }
   }
 }
 
-JobWorker* JobList::takeFreeWorker(size_t preferred) {
-  auto it = freeWorkers_.begin();
+size_t JobList::freeWorkerAt(size_t preferred) const {
+  const size_t none = freeWorkers_.size();
+  size_t at = 0;
   if (preferred < workers_.size()) {
-    auto own = std::find(freeWorkers_.begin(), freeWorkers_.end(), workers_[preferred]);
-    if (own != freeWorkers_.end()) it = own;
+    const auto own = std::find(freeWorkers_.begin(), freeWorkers_.end(), workers_[preferred]);
+    if (own != freeWorkers_.end()) at = static_cast<size_t>(own - freeWorkers_.begin());
   }
-  if (it == freeWorkers_.end() || *it == nullptr) return nullptr;
-  JobWorker* w = *it;
-  freeWorkers_.erase(it);
+  return at == none || freeWorkers_[at] == nullptr ? none : at;
+}
+
+JobWorker* JobList::takeFreeWorkerAt(size_t at) {
+  JobWorker* w = freeWorkers_[at];
+  freeWorkers_.erase(freeWorkers_.begin() + static_cast<std::ptrdiff_t>(at));
   busyWorkers_.push_back(w);
   return w;
+}
+
+JobWorker* JobList::takeFreeWorker(size_t preferred) {
+  const size_t at = freeWorkerAt(preferred);
+  return at == freeWorkers_.size() ? nullptr : takeFreeWorkerAt(at);
 }
 
 uint32_t JobList::takeNextJobFor(uint32_t thread, JobRecord** record, JobWorker** worker) {
   if (homeRuns_ == 0) return takeNextJob(record, worker);
   if (const int32_t answer = startTake(record, worker); answer >= 0) return static_cast<uint32_t>(answer);
-  // Records that are not pending leave their run (after prepare() every
-  // record is pending, so this only matters for a list run unprepared).
-  auto trim = [this](size_t t) {
-    auto pendingAt = [this](size_t i) { return records_[i]->getStatus() == kJobPending; };
-    while (runFront_[t] < runEnd_[t] && !pendingAt(runFront_[t])) ++runFront_[t];
-    while (runFront_[t] < runEnd_[t] && !pendingAt(runEnd_[t] - 1)) --runEnd_[t];
-  };
-  size_t run = thread;
-  if (run < homeRuns_) trim(run);
-  const bool own = run < homeRuns_ && runFront_[run] < runEnd_[run];
-  if (!own) {
-    run = homeRuns_;
-    size_t most = 0;
-    for (size_t t = 0; t < homeRuns_; ++t) {
-      trim(t);
-      if (runEnd_[t] - runFront_[t] > most) {
-        most = runEnd_[t] - runFront_[t];
-        run = t;
-      }
-    }
-    if (run == homeRuns_) {
-      messageIndex_ = kNoRecordMessage;
-      return 1;
-    }
-  }
-  // As in takeNextJob, the worker is secured before the record is marked.
-  JobWorker* w = takeFreeWorker(thread);
-  if (w == nullptr) {
+  // As in takeNextJob, the worker is secured before a record is claimed: a
+  // record claimed without a worker would never run, and nothing would
+  // notice. It goes back unused when nothing is pending.
+  const size_t at = freeWorkerAt(thread);
+  if (at == freeWorkers_.size()) {
     messageIndex_ = kNoWorkerMessage;
     return 0;
   }
-  const size_t i = own ? runFront_[run]++ : --runEnd_[run];
-  records_[i]->setStatus(kJobTaken);
-  *record = records_[i];
-  *worker = w;
+  if (takeNextRecordFor(thread, record) != 0) {
+    messageIndex_ = kNoRecordMessage;
+    return 1;
+  }
+  *worker = takeFreeWorkerAt(at);
   return 0;
+}
+
+uint32_t JobList::takeNextRecordFor(uint32_t thread, JobRecord** record) {
+  *record = nullptr;
+  size_t i = 0;
+  while (homeRuns_ != 0 && claimRecord(thread, i)) {
+    // A record that is not pending leaves its run (after prepare() every
+    // record is pending, so this only matters for a list run unprepared).
+    if (records_[i]->getStatus() != kJobPending) continue;
+    markTaken(records_[i]);
+    *record = records_[i];
+    return 0;
+  }
+  return 1;
 }
 
 int32_t JobList::releaseWorker(JobRecord*, JobWorker* worker) {

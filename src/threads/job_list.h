@@ -2,8 +2,10 @@
 // run them. The list owns neither, only the arrays of pointers.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "threads/job_record.h"
@@ -57,9 +59,19 @@ class JobList {
   void doIdleWork() const {
     if (idleWork_) idleWork_(idleContext_);
   }
+  // True once every record counted pending at the last prepare() or change of
+  // records has been handed out: no take of this run can find one any more.
+  // Read without the lock that guards the takes.
+  bool nothingPending() const { return pendingLeft_.load(std::memory_order_acquire) == 0; }
   // takeNextJob for thread `thread`: the same returns, through the home runs
   // when the list has them.
   uint32_t takeNextJobFor(uint32_t thread, JobRecord** record, JobWorker** worker);
+  // For a thread that keeps the worker of its last job of the run: its next
+  // record through the home runs, as takeNextJobFor would choose it, without
+  // the lock that guards the other takes (the runs change only through
+  // atomic claims). 0 with a record, 1 when none is pending or the list has
+  // no home runs.
+  uint32_t takeNextRecordFor(uint32_t thread, JobRecord** record);
   // Moves a busy worker to the end of the free list; any other worker changes
   // nothing. The record is not used.
   int32_t releaseWorker(JobRecord* record, JobWorker* worker);
@@ -91,16 +103,34 @@ class JobList {
   uint32_t workersAdded_ = 0;
   uint32_t messageIndex_ = 0;
   size_t takeCursor_ = 0;  // first record takeNextJob looks at
+  // Pending records not yet handed out; every take lowers it.
+  std::atomic<size_t> pendingLeft_{0};
+  void countPending();
+  void markTaken(JobRecord* record);
   uint32_t homeRuns_ = 0;
   void (*idleWork_)(void*) = nullptr;
   void* idleContext_ = nullptr;
-  std::vector<size_t> runFront_, runEnd_;  // records not yet handed out: [front, end) of each run
+  // The records of each run not yet handed out, [front, end): the front in
+  // the low half of the word, the end in the high half, so that the owner
+  // taking the front and a thread taking the back never take the same one.
+  struct alignas(64) Run {
+    std::atomic<uint64_t> span{0};
+  };
+  std::unique_ptr<Run[]> runs_;
+  size_t runCount_ = 0;  // the rooms of runs_
   void resetRuns();
+  // Claims the next record index for `thread`: the front of its own run,
+  // else the back of the run with most left (the first of equal ones).
+  bool claimRecord(uint32_t thread, size_t& index);
   // Clears both pointers; the answer of a take from a list without records
   // (1) or without workers (0), or -1 when it has both.
   int32_t startTake(JobRecord** record, JobWorker** worker);
   // The preferred worker when it is free, else the first free one (none: null).
   JobWorker* takeFreeWorker(size_t preferred);
+  // Where takeFreeWorker would take its worker (the size of the free list:
+  // nowhere), and the taking.
+  size_t freeWorkerAt(size_t preferred) const;
+  JobWorker* takeFreeWorkerAt(size_t at);
 };
 
 }  // namespace kelzi

@@ -108,14 +108,15 @@ bool JobListManager::collect(uint32_t i) {
 }
 
 bool JobListManager::takeJobFor(uint32_t i) {
-  if (runStopped_) return false;
+  if (runStopped_.load(std::memory_order_acquire)) return false;
   JobRecord* record = nullptr;
   JobWorker* worker = nullptr;
   if (jobList_->takeNextJobFor(i, &record, &worker) != 0 || record == nullptr || worker == nullptr) return false;
   JobAssignment& a = assignmentOf(i);
   a = JobAssignment{record, worker, i < threadEvents_.size() ? threadEvents_[i] : nullptr, i};
   if (worker->prepare(*record) != 0) {
-    runFailed_ = runReport_ = runStopped_ = true;
+    runFailed_ = runReport_ = true;
+    runStopped_.store(true, std::memory_order_release);
     return false;
   }
   return true;
@@ -138,7 +139,9 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   {
     os::OsSpinHold hold(runLock_);
     runMode_ = mode;
-    runFailed_ = runReport_ = runStopped_ = runDry_ = false;
+    runFailed_ = runReport_ = false;
+    runStopped_.store(false, std::memory_order_relaxed);
+    runDry_.store(false, std::memory_order_relaxed);
     dryEvent_->reset();
     lastEvent_->reset();
     // A working caller takes its job first: a run of one job then needs no
@@ -156,11 +159,13 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
     if (threads_[i]->submit(assignments_[i].get(), false) != 0) {
       outstanding_.fetch_sub(1, std::memory_order_acq_rel);
       os::OsSpinHold hold(runLock_);
-      runFailed_ = runReport_ = runStopped_ = true;
+      runFailed_ = runReport_ = true;
+      runStopped_.store(true, std::memory_order_release);
     }
   }
   // Spinning threads have started by now; only the sleeping ones need waking.
-  for (uint32_t i = 0; i < taken; ++i) threads_[i]->wake();
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  for (uint32_t i = 0; i < taken; ++i) threads_[i]->wakeAfterFence();
   if (callerHasJob) runJobs(caller);
 
   // Drain: whatever happened, every job handed out has ended before the run
@@ -177,9 +182,16 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
     // wake-up out of the next run.
     for (uint32_t i = taken; i < threads; ++i) threads_[i]->nudge();
     os::spinUntil(ended, kTailSpinMicroseconds);
-    // A set left over from the previous run's last thread may wake the wait
-    // early: the count decides.
-    while (!ended()) runGroup_.wait(lastEvent_);
+    // The last thread sets the event only for a caller that says it sleeps:
+    // each side writes its word before it reads the other's. A set left over
+    // from an earlier run's last thread may wake the wait early: the count
+    // decides.
+    while (!ended()) {
+      callerSleeps_.store(true, std::memory_order_seq_cst);
+      if (outstanding_.load(std::memory_order_seq_cst) == 0) break;
+      runGroup_.wait(lastEvent_);
+    }
+    callerSleeps_.store(false, std::memory_order_relaxed);
   }
   bool failed = false;
   bool report = false;
@@ -231,17 +243,44 @@ void JobListManager::runJobs(uint32_t i) {
     } catch (...) {
       record.fail(CodecFatalException);
     }
+    // With every record handed out there is nothing to take: the thread
+    // ends without the lock, which the threads ending a run together would
+    // otherwise queue for. Its worker goes back, and its record is checked,
+    // when the run ends.
+    if (jobList_->nothingPending()) {
+      markDry();
+      break;
+    }
+    // Through home runs a thread whose job succeeded keeps its worker and
+    // takes its next record without the lock: between two jobs of a row
+    // phase it touches only its own run and the record.
+    if (jobList_->homeRuns() != 0 && record.getStatus() == kJobDone &&
+        !runStopped_.load(std::memory_order_acquire)) {
+      JobRecord* next = nullptr;
+      if (jobList_->takeNextRecordFor(i, &next) != 0) {
+        markDry();
+        break;
+      }
+      assignment->record = next;
+      if (assignment->worker->prepare(*next) != 0) {
+        // As in takeJobFor: the record stays in the assignment, not run, for
+        // the report.
+        os::OsSpinHold hold(runLock_);
+        runFailed_ = runReport_ = true;
+        runStopped_.store(true, std::memory_order_release);
+        markDry();
+        break;
+      }
+      continue;
+    }
     // The worker goes back and the thread takes the next job itself.
     os::OsSpinHold hold(runLock_);
     if (!collect(i)) {
       runFailed_ = true;
-      if (runMode_ != kRunAll) runStopped_ = true;
+      if (runMode_ != kRunAll) runStopped_.store(true, std::memory_order_release);
     }
     if (!takeJobFor(i)) {
-      if (!runDry_) {
-        runDry_ = true;
-        dryEvent_->set();
-      }
+      markDry();
       break;
     }
   }
@@ -250,10 +289,17 @@ void JobListManager::runJobs(uint32_t i) {
   jobList_->doIdleWork();
 }
 
+void JobListManager::markDry() {
+  if (!runDry_.load(std::memory_order_acquire) && !runDry_.exchange(true, std::memory_order_acq_rel))
+    dryEvent_->set();
+}
+
 int32_t JobListManager::jobFinished(JobAssignment*) {
   // The thread's completion event stays set (see outstanding_); the last
-  // thread to end wakes a sleeping caller. The event outlives every thread.
-  if (outstanding_.fetch_sub(1, std::memory_order_acq_rel) == 1) lastEvent_->set();
+  // thread to end wakes a sleeping caller (a spinning one sees the count).
+  // The event outlives every thread.
+  if (outstanding_.fetch_sub(1, std::memory_order_seq_cst) == 1 && callerSleeps_.load(std::memory_order_seq_cst))
+    lastEvent_->set();
   return 0;
 }
 

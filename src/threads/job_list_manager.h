@@ -75,6 +75,8 @@ class JobListManager final : public WorkerThreadOwner {
   JobAssignment& assignmentOf(uint32_t i);
   // Runs thread i's job and then the jobs it takes itself, until none is left.
   void runJobs(uint32_t i);
+  // The first thread to find nothing left wakes a caller waiting for that.
+  void markDry();
 
   std::vector<std::unique_ptr<WorkerThread>> threads_;
   uint32_t state_ = kIdle;
@@ -87,21 +89,25 @@ class JobListManager final : public WorkerThreadOwner {
   std::map<const os::OsEvent*, uint32_t> eventToThread_;
 
   // The run in progress. The list, the records it hands out and the flags are
-  // touched under runLock_ only, by the caller and the worker threads.
+  // touched under runLock_, by the caller and the worker threads; only a
+  // thread that keeps its worker takes its next record through the home runs
+  // without it, and the atomic flags are read without it.
   os::OsSpinLock runLock_;
   uint32_t runMode_ = kStopAtFailure;
   bool runFailed_ = false;
   bool runReport_ = false;
-  bool runStopped_ = false;  // no further job is handed out
+  std::atomic<bool> runStopped_{false};  // no further job is handed out (read without the lock too)
   // Threads that hold a job of the run; the thread that brings it to zero
   // sets lastEvent_. The threads' completion events stay set during a run:
   // one event for the end, set by one thread, spares the threads a lock they
   // would all take at the same moment.
   std::atomic<uint32_t> outstanding_{0};
+  // The caller is about to sleep on lastEvent_ (after its spin ran out).
+  std::atomic<bool> callerSleeps_{false};
   // Set by the first thread that finds nothing left to take: from then on
   // the run is in its last jobs, and the caller, woken by it, spins until
   // they end rather than sleep through the end and be woken late.
-  bool runDry_ = false;
+  std::atomic<bool> runDry_{false};
   os::OsEventGroup runGroup_;
   os::OsEvent* dryEvent_ = nullptr;
   os::OsEvent* lastEvent_ = nullptr;

@@ -64,19 +64,27 @@ int32_t WorkerThread::setOwner(WorkerThreadOwner* owner) {
 }
 
 int32_t WorkerThread::submit(JobAssignment* assignment, bool wake) {
-  if (state_.load() != kIdle) return errorCode_ = kNotFreeForJob;
-  state_.store(kBusy);
+  // The thread stored kIdle before its owner learnt of the end of its last job.
+  if (state_.load(std::memory_order_acquire) != kIdle) return errorCode_ = kNotFreeForJob;
+  state_.store(kBusy, std::memory_order_relaxed);
   assignment_ = assignment;
   // Only a sleeping thread needs the event (and its lock): a spinning one sees
-  // the flag. Both sides store their flag before they read the other's, so
-  // either the thread sees the job or this call sees the thread asleep.
-  jobReady_.store(true, std::memory_order_seq_cst);
+  // the flag. Both sides store their flag before they read the other's (here
+  // the fence in wake()), so either the thread sees the job or wake() sees the
+  // thread asleep. An owner handing out several jobs stores every flag before
+  // one fence rather than wait for each store to be seen.
+  jobReady_.store(true, std::memory_order_release);
   if (wake) this->wake();
   return 0;
 }
 
 void WorkerThread::wake() {
-  if (sleeping_.load(std::memory_order_seq_cst)) jobEvent_->set();
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (sleeping_.load(std::memory_order_relaxed)) jobEvent_->set();
+}
+
+void WorkerThread::wakeAfterFence() {
+  if (sleeping_.load(std::memory_order_relaxed)) jobEvent_->set();
 }
 
 void WorkerThread::nudge() {
@@ -130,7 +138,7 @@ void WorkerThread::loop() {
     lastResult_.store(owner_->executeJob(job));
     // Idle before the owner learns of the end, so it may hand over the next job
     // at once.
-    state_.store(kIdle);
+    state_.store(kIdle, std::memory_order_release);
     owner_->jobFinished(job);
   }
 }

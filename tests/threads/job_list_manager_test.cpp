@@ -35,7 +35,10 @@ class TestWorker final : public JobWorker {
   std::atomic<bool> inUse{false};
   std::atomic<bool> overlapped{false};
 
-  int32_t prepare(JobRecord&) override { return prepareResult; }
+  int failPrepareAt = -1;  // the call, counted from 0, that fails
+  std::atomic<int> prepares{0};
+
+  int32_t prepare(JobRecord&) override { return prepares++ == failPrepareAt ? 1 : prepareResult; }
   int32_t execute(JobRecord& record) override {
     void* p = nullptr;
     record.getParams(&p);
@@ -269,6 +272,47 @@ TEST(JobListManager, FailedPrepareReportsToStandardError) {
   EXPECT_NE(err.find("Job List Manager Error's :\n"), std::string::npos);
   EXPECT_EQ(phase.jobs[1]->runs.load(), 0);
   EXPECT_EQ(phase.records[1]->getStatus(), kJobTaken);
+}
+
+TEST(JobListManager, FailuresBetweenJobsOfAHomeRunStopOrGoOnAsWithoutRuns) {
+  // One thread and its run: the jobs after the first go through the take
+  // that keeps the worker.
+  struct Case {
+    uint32_t mode;
+    int failJob, failPrepare;
+    int runsAfter;  // of the jobs after the failing one
+    uint32_t statusAfterFail;
+  };
+  const Case cases[] = {
+      {JobListManager::kStopAtFailure, 2, -1, 0, kJobPending},
+      {JobListManager::kRunAll, 2, -1, 1, kJobDone},
+      {JobListManager::kStopAtFailure, -1, 2, 0, kJobPending},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", job " << c.failJob << ", prepare " << c.failPrepare);
+    Rig rig(1, 6, 1);
+    Phase& phase = rig.phase;
+    phase.list.setHomeRuns(1);
+    if (c.failJob >= 0) phase.jobs[c.failJob]->failWith = CodecBitCostError;
+    phase.workers[0]->failPrepareAt = c.failPrepare;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rig.run(c.mode), JobListManager::kFailed);
+    const std::string err = testing::internal::GetCapturedStderr();
+    // A failed preparation is reported; a failed job alone is not.
+    EXPECT_EQ(err.empty(), c.failPrepare < 0);
+    const int failing = c.failJob >= 0 ? c.failJob : c.failPrepare;
+    for (int i = 0; i < failing; ++i) EXPECT_EQ(phase.records[i]->getStatus(), kJobDone);
+    EXPECT_EQ(phase.records[failing]->getStatus(), c.failJob >= 0 ? kJobFailed : kJobTaken);
+    for (int i = failing + 1; i < 6; ++i) {
+      EXPECT_EQ(phase.jobs[i]->runs.load(), c.runsAfter);
+      EXPECT_EQ(phase.records[i]->getStatus(), c.statusAfterFail);
+    }
+    // The worker came back: the next run works.
+    phase.workers[0]->failPrepareAt = -1;
+    if (c.failJob >= 0) phase.jobs[c.failJob]->failWith = 0;
+    EXPECT_EQ(phase.list.freeWorkers().size(), 1u);
+    EXPECT_EQ(rig.run(), 0);
+  }
 }
 
 TEST(JobListManager, ListsWithoutRecordsOrWithoutWorkers) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/succeeding_worker.h"
 #include "threads/job_list.h"
@@ -167,6 +170,74 @@ TEST(JobList, HomeRunsTakeTheOwnRunFirstThenStealFromTheFullest) {
     EXPECT_EQ(w, &workers[0]);
     EXPECT_EQ(list.takeNextJobFor(2, &r, &w), 1u);  // nothing pending
     for (JobRecord& rec : records) EXPECT_EQ(rec.getStatus(), kJobTaken);
+  }
+}
+
+TEST(JobList, ThreadsKeepingTheirWorkerTakeRecordsInTheSameOrder) {
+  JobRecord records[7];
+  NullWorker workers[2];
+  JobRecord* recordPtrs[7];
+  for (int i = 0; i < 7; ++i) recordPtrs[i] = &records[i];
+  JobWorker* workerPtrs[2] = {&workers[0], &workers[1]};
+  JobList list;
+  list.setHomeRuns(2);  // runs 0-2, 3-6
+  list.addRecords(recordPtrs, 7);
+  list.addWorkers(workerPtrs, 2);
+  list.prepare();
+  JobRecord* r;
+  JobWorker* w;
+  ASSERT_EQ(list.takeNextJobFor(0, &r, &w), 0u);
+  EXPECT_EQ(r, &records[0]);
+  // Thread 0 keeps worker 0: the rest of its run, then the back of run 1.
+  const int expected[] = {1, 2, 6, 5, 4, 3};
+  for (int i : expected) {
+    ASSERT_EQ(list.takeNextRecordFor(0, &r), 0u);
+    EXPECT_EQ(r, &records[i]);
+    EXPECT_EQ(records[i].getStatus(), kJobTaken);
+  }
+  EXPECT_EQ(list.takeNextRecordFor(0, &r), 1u);
+  EXPECT_EQ(r, nullptr);
+  EXPECT_TRUE(list.nothingPending());
+  // Taking a worker for nothing leaves the free list as it was.
+  EXPECT_EQ(list.takeNextJobFor(1, &r, &w), 1u);
+  EXPECT_EQ(list.freeWorkers(), std::vector<JobWorker*>{&workers[1]});
+  // A list without home runs hands out nothing this way.
+  JobList plain;
+  plain.addRecords(recordPtrs, 7);
+  plain.addWorkers(workerPtrs, 2);
+  plain.prepare();
+  EXPECT_EQ(plain.takeNextRecordFor(0, &r), 1u);
+  EXPECT_FALSE(plain.nothingPending());
+}
+
+TEST(JobList, ConcurrentTakesHandEveryRecordOutOnce) {
+  constexpr int kThreads = 6, kRecords = 500;
+  std::vector<JobRecord> records(kRecords);
+  std::vector<JobRecord*> recordPtrs;
+  for (JobRecord& rec : records) recordPtrs.push_back(&rec);
+  NullWorker workers[kThreads];
+  JobWorker* workerPtrs[kThreads];
+  for (int t = 0; t < kThreads; ++t) workerPtrs[t] = &workers[t];
+  JobList list;
+  list.setHomeRuns(kThreads - 1);  // one thread only steals
+  list.addRecords(recordPtrs.data(), recordPtrs.size());
+  list.addWorkers(workerPtrs, kThreads);
+  for (int round = 0; round < 20; ++round) {
+    list.prepare();
+    std::vector<std::atomic<int>> taken(kRecords);
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        while (!go.load()) std::this_thread::yield();
+        JobRecord* r = nullptr;
+        while (list.takeNextRecordFor(static_cast<uint32_t>(t), &r) == 0) ++taken[r - records.data()];
+      });
+    }
+    go.store(true);
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < kRecords; ++i) ASSERT_EQ(taken[i].load(), 1) << "record " << i << " round " << round;
+    EXPECT_TRUE(list.nothingPending());
   }
 }
 
