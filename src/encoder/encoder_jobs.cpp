@@ -128,8 +128,12 @@ int32_t ExactCountJob::execute(JobRecord& record) {
   const SelectionArrays a = work_.fieldArrays(p->field);
   const int32_t status = prepareFirstSearch(search_, work_.coding, a, p->jobCount);
   if (status != 0) return record.fail(status);
-  countAroundChoice(search_, work_.coding, a, p->first, p->end,
-                    work_.firstLambdas.data() + size_t{p->field} * p->jobCount);
+  const double* lambdas = work_.firstLambdas.data() + size_t{p->field} * p->jobCount;
+  countAroundChoice(search_, work_.coding, a, p->first, p->end, lambdas);
+  if (p->withAlpha) {
+    const auto alpha = static_cast<unsigned>(a.pictureMacroblocks);
+    countAroundChoice(search_, work_.coding, a, alpha + p->first, alpha + p->end, lambdas);
+  }
   record.succeed();
   return 0;
 }
@@ -141,7 +145,12 @@ int32_t FinalChoiceJob::execute(JobRecord& record) {
   const SelectionArrays a = work_.fieldArrays(p->field);
   const int32_t status = prepareSecondSearch(search_, work_.coding, a, p->jobCount);
   if (status != 0) return record.fail(status);
-  applyChoice(search_, a, p->first, p->end, work_.secondLambdas.data() + size_t{p->field} * p->jobCount);
+  const double* lambdas = work_.secondLambdas.data() + size_t{p->field} * p->jobCount;
+  applyChoice(search_, a, p->first, p->end, lambdas);
+  if (p->withAlpha) {
+    const auto alpha = static_cast<unsigned>(a.pictureMacroblocks);
+    applyChoice(search_, a, alpha + p->first, alpha + p->end, lambdas);
+  }
   record.succeed();
   return 0;
 }

@@ -68,7 +68,12 @@ struct CountJobParams {
   uint32_t first = 0;
   uint32_t end = 0;
   uint32_t jobCount = 1;   // selection jobs of the field
+  bool withAlpha = false;  // and the same macroblocks of the alpha plane
 };
+
+// The number of counting jobs of each thread: the ranges a thread that ends
+// early can take over from a slower one.
+constexpr uint32_t kCountJobsPerThread = 4;
 
 class ExactCountJob final : public JobWorker {
  public:

@@ -136,22 +136,20 @@ int32_t FrameEncoder::buildJobs() {
       s.build(rows, setup_.mbPerRow, work_.alpha, perField, work_.coding.maxQuantIndex + 1);
     secondSearchParams_ = firstSearchParams_;
     for (SelectionJobParams& p : secondSearchParams_) p.pass = 2;
-    // The counting a half macroblock row a job (an alpha row's halves right
-    // after its picture row's), in the order of the transform and coding jobs:
-    // with home runs each thread then counts and chooses for the rows it
-    // transformed, and codes them. Counting is the one row phase that can split
-    // a row, and its half rows spread more evenly over the threads.
-    const uint32_t mbPerRow = setup_.mbPerRow;
-    const uint32_t pictureMbs = static_cast<uint32_t>(work_.fieldArrays(0).pictureMacroblocks);
-    const uint32_t half = (mbPerRow + 1) / 2;
-    auto addRow = [&](uint32_t f, uint32_t first) {
-      countParams_.push_back(CountJobParams{f, first, first + half, perField});
-      if (half < mbPerRow) countParams_.push_back(CountJobParams{f, first + half, first + mbPerRow, perField});
-    };
+    // The counting in ranges of equal numbers of macroblocks (each with the
+    // same range of an alpha plane), the same number for every thread, in the
+    // order of the transform and coding jobs: with home runs each thread then
+    // counts and chooses for about the rows it transformed, and codes them.
+    // Counting is the one row phase that can cut rows anywhere, so each thread
+    // gets an equal part of it; a few ranges each still let the threads even
+    // out the end of the phase.
+    const uint64_t fieldMbs = uint64_t{rows} * setup_.mbPerRow;
+    const uint32_t ranges = kCountJobsPerThread * threads_ / fields;
     for (uint32_t f = 0; f < fields; ++f) {
-      for (uint32_t r = 0; r < rows; ++r) {
-        addRow(f, r * mbPerRow);
-        if (work_.alpha) addRow(f, pictureMbs + r * mbPerRow);
+      for (uint32_t i = 0; i < ranges; ++i) {
+        const auto first = static_cast<uint32_t>(i * fieldMbs / ranges);
+        const auto end = static_cast<uint32_t>((i + 1) * fieldMbs / ranges);
+        if (end > first) countParams_.push_back(CountJobParams{f, first, end, perField, work_.alpha});
       }
     }
     // The final choice costs a few nanoseconds a macroblock: one job for
@@ -162,7 +160,8 @@ int32_t FrameEncoder::buildJobs() {
       const size_t first = t * countParams_.size() / threads_, end = (t + 1) * countParams_.size() / threads_;
       for (size_t i = first; i < end; ++i) {
         const CountJobParams& c = countParams_[i];
-        if (i > first && finalParams_.back().field == c.field && finalParams_.back().end == c.first)
+        if (i > first && finalParams_.back().field == c.field && finalParams_.back().end == c.first &&
+            finalParams_.back().withAlpha == c.withAlpha)
           finalParams_.back().end = c.end;
         else
           finalParams_.push_back(c);

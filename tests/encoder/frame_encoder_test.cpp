@@ -266,19 +266,19 @@ TEST(FrameEncoder, ThreadCountsAndJobRows) {
   ASSERT_EQ(e.status, 0);
   EXPECT_EQ(e.encoder.setThreadCount(0), 0);  // behaves as one thread
   EXPECT_EQ(e.encoder.threadCount(), 1u);
-  // One transform and coding job per row, and a counting job per half row,
-  // whatever the thread count.
+  // One transform and coding job per row whatever the thread count, and the
+  // same number of counting jobs for every thread.
   for (uint32_t threads : {1u, 7u}) {
     EXPECT_EQ(e.encoder.setThreadCount(threads), 0);
     EXPECT_EQ(e.encoder.rowsTable(), std::vector<uint16_t>(68, 1));
-    EXPECT_EQ(e.encoder.rangeJobCount(), 136u);
+    EXPECT_EQ(e.encoder.rangeJobCount(), kCountJobsPerThread * threads);
   }
   EXPECT_EQ(e.encoder.setThreadCount(1000), 0);
   EXPECT_EQ(e.encoder.threadCount(), 48u);
   Encoder two(1241, Content::Flat);
   ASSERT_EQ(two.encoder.setThreadCount(8), 0);
   EXPECT_EQ(two.encoder.rowsTable(), std::vector<uint16_t>(68, 1));
-  EXPECT_EQ(two.encoder.rangeJobCount(), 2u * 2 * 34);  // 34 rows per field
+  EXPECT_EQ(two.encoder.rangeJobCount(), kCountJobsPerThread * 8);  // half in each field
   EXPECT_EQ(two.encoder.getMaxJobCount(), 68u);
 }
 
