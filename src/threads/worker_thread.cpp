@@ -69,22 +69,15 @@ int32_t WorkerThread::submit(JobAssignment* assignment, bool wake) {
   state_.store(kBusy, std::memory_order_relaxed);
   assignment_ = assignment;
   // Only a sleeping thread needs the event (and its lock): a spinning one sees
-  // the flag. Both sides store their flag before they read the other's (here
-  // the fence in wake()), so either the thread sees the job or wake() sees the
-  // thread asleep. An owner handing out several jobs stores every flag before
-  // one fence rather than wait for each store to be seen.
-  jobReady_.store(true, std::memory_order_release);
+  // the flag. Both sides store their flag before they read the other's, so
+  // either the thread sees the job or this call sees the thread asleep.
+  jobReady_.store(true, std::memory_order_seq_cst);
   if (wake) this->wake();
   return 0;
 }
 
 void WorkerThread::wake() {
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (sleeping_.load(std::memory_order_relaxed)) jobEvent_->set();
-}
-
-void WorkerThread::wakeAfterFence() {
-  if (sleeping_.load(std::memory_order_relaxed)) jobEvent_->set();
+  if (sleeping_.load(std::memory_order_seq_cst)) jobEvent_->set();
 }
 
 void WorkerThread::nudge() {

@@ -60,9 +60,6 @@ class WorkerThread {
   // them all out first and then wakes the sleepers.
   int32_t submit(JobAssignment* assignment, bool wake = true);
   void wake();
-  // wake() for an owner that has itself fenced (std::atomic_thread_fence,
-  // sequentially consistent) after its last submit.
-  void wakeAfterFence();
   // Wakes a sleeping thread that has no job, so that it spins again for a
   // job expected soon (the next phase of a frame).
   void nudge();
