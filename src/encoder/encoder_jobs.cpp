@@ -1,10 +1,12 @@
 #include "encoder/encoder_jobs.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/status_text.h"
 #include "encoder/frame_encoder.h"
 #include "common/lossless_alpha_coder.h"
+#include "cpu/spin_pause.h"
 #include "encoder/macroblock_coder.h"
 
 namespace kelzi {
@@ -93,7 +95,7 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
   return 0;
 }
 
-void helpRowEstimates(void* work) {
+void helpRowEstimates(void* work, uint32_t /*thread*/) {
   FrameWork& w = *static_cast<FrameWork*>(work);
   w.rowEstimates.help([&](unsigned row, unsigned first, unsigned count) { estimateChunk(w, row, first, count); });
 }
@@ -106,24 +108,63 @@ QuantiserSelectionJob::QuantiserSelectionJob(FrameWork& work) : work_(work) {
                          ShareColumns::kSlots);
 }
 
+int32_t QuantiserSelectionJob::run(const SelectionJobParams& p) {
+  search_.configure(work_.rowsPerField, work_.mbPerRow, work_.alpha);
+  search_.setTargetBits(p.targetBits);
+  const SelectionArrays a = work_.fieldArrays(p.field);
+  const size_t slot = size_t{p.field} * p.jobCount + p.jobIndex;
+  return p.pass == 1 ? firstLambda(search_, work_.coding, a, p.jobIndex, p.jobCount, work_.firstLambdas[slot])
+                     : secondLambda(search_, work_.coding, a, p.jobIndex, p.jobCount, work_.secondLambdas[slot]);
+}
+
 int32_t QuantiserSelectionJob::execute(JobRecord& record) {
   const SelectionJobParams* p = paramsOf<SelectionJobParams>(record);
   if (!p) return record.fail(CodecNoInitialization);
-  search_.configure(work_.rowsPerField, work_.mbPerRow, work_.alpha);
-  search_.setTargetBits(p->targetBits);
-  const SelectionArrays a = work_.fieldArrays(p->field);
-  const size_t slot = size_t{p->field} * p->jobCount + p->jobIndex;
-  const int32_t status = p->pass == 1
-                             ? firstLambda(search_, work_.coding, a, p->jobIndex, p->jobCount, work_.firstLambdas[slot])
-                             : secondLambda(search_, work_.coding, a, p->jobIndex, p->jobCount, work_.secondLambdas[slot]);
-  if (status != 0) return record.fail(status);
+  if (const int32_t status = run(*p); status != 0) return record.fail(status);
   record.succeed();
   return 0;
 }
 
+void helpCountingRun(void* help, uint32_t thread) {
+  const CountingRunHelp& h = *static_cast<const CountingRunHelp*>(help);
+  if (thread >= h.searchers.size() || !h.work) return;
+  FrameWork& w = *h.work;
+  // Every counting job first: the searches read every row's counts. A thread
+  // stops waiting once no job has ended for a long while (a run stopped
+  // before its last jobs); the caller then runs what no thread took.
+  constexpr auto kGiveUp = std::chrono::milliseconds(2);
+  uint32_t seen = w.countsEnded.load(std::memory_order_acquire);
+  auto since = std::chrono::steady_clock::now();
+  for (unsigned looks = 1; seen < w.countJobs; ++looks) {
+    spinPause();
+    const uint32_t now = w.countsEnded.load(std::memory_order_acquire);
+    if (now != seen) {
+      seen = now;
+      since = std::chrono::steady_clock::now();
+    } else if (looks % 64 == 0 && std::chrono::steady_clock::now() - since > kGiveUp) {
+      return;
+    }
+  }
+  w.secondSearches.runRemaining([&](uint32_t k) { return h.searchers[thread]->run(h.searches[k]); });
+}
+
+ExactCountJob::ExactCountJob(FrameWork& work) : work_(work), selection_(work) {}
+
 int32_t ExactCountJob::execute(JobRecord& record) {
+  // Every job that runs counts as ended, failed or not: the second searches
+  // wait for all of them.
+  struct Ended {
+    FrameWork& w;
+    ~Ended() { w.countsEnded.fetch_add(1, std::memory_order_release); }
+  } ended{work_};
   const CountJobParams* p = paramsOf<CountJobParams>(record);
   if (!p) return record.fail(CodecNoInitialization);
+  // The first λ of every share, before any is used.
+  if (p->searches) {
+    const int32_t status =
+        work_.firstSearches.runAndWait([&](uint32_t k) { return selection_.run(p->searches[k]); });
+    if (status != 0) return record.fail(status);
+  }
   search_.configure(work_.rowsPerField, work_.mbPerRow, work_.alpha);
   const SelectionArrays a = work_.fieldArrays(p->field);
   const int32_t status = prepareFirstSearch(search_, work_.coding, a, p->jobCount);

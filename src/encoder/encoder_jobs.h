@@ -25,7 +25,7 @@ struct TransformJobParams {
 
 // A transform phase's idle work (JobList::setIdleWork, with the FrameWork):
 // the chunks of the rows' estimates still open.
-void helpRowEstimates(void* work);
+void helpRowEstimates(void* work, uint32_t thread);
 
 class MacroblockTransformJob final : public JobWorker {
  public:
@@ -38,7 +38,7 @@ class MacroblockTransformJob final : public JobWorker {
   std::unique_ptr<MacroblockRowSource> source_;
 };
 
-// Selection search phases: the λ of one interleaved share of one field, over
+// Selection searches: the λ of one interleaved share of one field, over
 // the estimates (pass 1) or among the level ranges (pass 2), into the frame's
 // firstLambdas or secondLambdas at field * jobCount + jobIndex.
 struct SelectionJobParams {
@@ -54,6 +54,9 @@ class QuantiserSelectionJob final : public JobWorker {
   // Sizes the search's columns for the work's geometry (throws std::bad_alloc).
   explicit QuantiserSelectionJob(FrameWork& work);
   int32_t execute(JobRecord& record) override;
+  // One search of either pass: its share's λ into the work's λ of that pass.
+  // The counting run calls it for the searches it runs (see SearchHandout).
+  int32_t run(const SelectionJobParams& p);
 
  private:
   FrameWork& work_;
@@ -69,6 +72,9 @@ struct CountJobParams {
   uint32_t end = 0;
   uint32_t jobCount = 1;   // selection jobs of the field
   bool withAlpha = false;  // and the same macroblocks of the alpha plane
+  // The first searches, which the counting jobs run before they count (see
+  // SearchHandout).
+  const SelectionJobParams* searches = nullptr;
 };
 
 // The number of counting jobs of each thread: the ranges a thread that ends
@@ -77,13 +83,25 @@ constexpr uint32_t kCountJobsPerThread = 4;
 
 class ExactCountJob final : public JobWorker {
  public:
-  explicit ExactCountJob(FrameWork& work) : work_(work) {}
+  // Sizes the search that runs first searches (throws std::bad_alloc).
+  explicit ExactCountJob(FrameWork& work);
   int32_t execute(JobRecord& record) override;
 
  private:
   FrameWork& work_;
   QuantiserSearch search_;
+  QuantiserSelectionJob selection_;
 };
+
+// The counting run's idle work (JobList::setIdleWork, with a
+// CountingRunHelp): once every counting job has ended, the second searches,
+// thread t through searchers[t].
+struct CountingRunHelp {
+  FrameWork* work = nullptr;
+  const SelectionJobParams* searches = nullptr;  // the second ones
+  std::vector<QuantiserSelectionJob*> searchers;
+};
+void helpCountingRun(void* help, uint32_t thread);
 
 // Final choice phase: a contiguous range of one field's macroblocks takes its
 // index at its share's second λ, with its exact bits.

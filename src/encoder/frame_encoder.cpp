@@ -149,7 +149,8 @@ int32_t FrameEncoder::buildJobs() {
       for (uint32_t i = 0; i < ranges; ++i) {
         const auto first = static_cast<uint32_t>(i * fieldMbs / ranges);
         const auto end = static_cast<uint32_t>((i + 1) * fieldMbs / ranges);
-        if (end > first) countParams_.push_back(CountJobParams{f, first, end, perField, work_.alpha});
+        if (end > first)
+          countParams_.push_back(CountJobParams{f, first, end, perField, work_.alpha, firstSearchParams_.data()});
       }
     }
     // The final choice costs a few nanoseconds a macroblock: one job for
@@ -164,17 +165,20 @@ int32_t FrameEncoder::buildJobs() {
             finalParams_.back().withAlpha == c.withAlpha)
           finalParams_.back().end = c.end;
         else
-          finalParams_.push_back(c);
+          finalParams_.push_back(CountJobParams{c.field, c.first, c.end, c.jobCount, c.withAlpha});
       }
     }
-    // The row phases in home runs, one per thread; the searches (fewer jobs
-    // than threads, each over the whole field) in order.
+    // The row phases in home runs, one per thread; the searches run within
+    // the counting run.
     work_.rowEstimates.configure(fields * rows, setup_.mbPerRow);
     bindPhase(transformPhase_, transformParams_, transformJobs_, threads_);
     transformPhase_.list.setIdleWork(&helpRowEstimates, &work_);
-    bindPhase(firstSearchPhase_, firstSearchParams_, selectionJobs_, 0);
     bindPhase(countPhase_, countParams_, countJobs_, threads_);
-    bindPhase(secondSearchPhase_, secondSearchParams_, selectionJobs_, 0);
+    countingHelp_.work = &work_;
+    countingHelp_.searches = secondSearchParams_.data();
+    countingHelp_.searchers.clear();
+    for (const auto& s : selectionJobs_) countingHelp_.searchers.push_back(static_cast<QuantiserSelectionJob*>(s.get()));
+    countPhase_.list.setIdleWork(&helpCountingRun, &countingHelp_);
     bindPhase(finalPhase_, finalParams_, finalJobs_, threads_);
     bindPhase(codingPhase_, codingParams_, codingJobs_, threads_);
   } catch (const std::bad_alloc&) {
@@ -333,9 +337,17 @@ int32_t FrameEncoder::encodeFrame(const uint8_t* input, uint8_t* output, uint32_
   }
   work_.rowEstimates.startFrame();
   int32_t status = runPhase(transformPhase_);
-  if (status == 0) status = runPhase(firstSearchPhase_);
+  // The counting run starts with the first searches and ends with the second.
+  work_.firstSearches.reset(static_cast<uint32_t>(firstSearchParams_.size()));
+  work_.secondSearches.reset(static_cast<uint32_t>(secondSearchParams_.size()));
+  work_.countsEnded.store(0, std::memory_order_relaxed);
+  work_.countJobs = static_cast<uint32_t>(countParams_.size());
   if (status == 0) status = runPhase(countPhase_);
-  if (status == 0) status = runPhase(secondSearchPhase_);
+  if (status == 0 && !work_.firstSearches.allEnded()) status = CodecFatalException;
+  // Any second search that no thread took runs here.
+  if (status == 0)
+    status = work_.secondSearches.runAndWait(
+        [&](uint32_t k) { return static_cast<QuantiserSelectionJob&>(*selectionJobs_[0]).run(secondSearchParams_[k]); });
   if (status == 0) status = layoutFields(output);
   if (status == 0) status = runPhase(codingPhase_);
   if (status == 0) status = closeFields(output, outSize);

@@ -2,19 +2,21 @@
 //
 // Per frame it runs the job phases one after another: macroblock transform
 // with the bit-cost estimates and the lossless coding of an alpha plane (one
-// job per macroblock row); quantiser selection in three phases (the first λ
-// of each interleaved share of every field, each share with an equal part of
-// the field's bit budget; the first choice and exact counts of contiguous
-// ranges of macroblocks; the second λ of each share, which also sums its
-// chosen bits per row); the row sizing from those sums; and entropy coding
-// (one job per row, each row at the place the sizing fixed, after its
-// macroblocks take their final index). A field that does not fit as chosen
-// takes the final choice in a phase of its own first (longer ranges), and is
-// requantised until it fits its share of the frame. Each field then ends with zero padding and its
-// trailer. The jobs of a phase are many and small, so that the manager's
-// threads, each taking the next job as it ends one, finish a phase together
-// whatever their number; no job's result depends on which thread runs it or
-// on how many jobs there are.
+// job per macroblock row); quantiser selection in one run of three steps (the
+// first λ of each interleaved share of every field, each share with an equal
+// part of the field's bit budget; the first choice and exact counts of
+// contiguous ranges of macroblocks; the second λ of each share, which also
+// sums its chosen bits per row), the searches taken by the run's first jobs
+// and by its threads once the counting has ended, so that no barrier of the
+// manager stands between the steps; the row sizing from those sums; and
+// entropy coding (one job per row, each row at the place the sizing fixed,
+// after its macroblocks take their final index). A field that does not fit
+// as chosen takes the final choice in a phase of its own first (longer
+// ranges), and is requantised until it fits its share of the frame. Each
+// field then ends with zero padding and its trailer. The jobs of a phase are
+// many and small, so that the manager's threads, each taking the next job as
+// it ends one, finish a phase together whatever their number; no job's
+// result depends on which thread runs it or on how many jobs there are.
 #pragma once
 
 #include <cstdint>
@@ -160,7 +162,8 @@ class FrameEncoder {
   std::vector<uint32_t> jobFirstRow_;  // frame row of each transform and coding job's first row
 
   std::unique_ptr<JobListManager> manager_;
-  Phase transformPhase_, firstSearchPhase_, countPhase_, secondSearchPhase_, finalPhase_, codingPhase_;
+  Phase transformPhase_, countPhase_, finalPhase_, codingPhase_;
+  CountingRunHelp countingHelp_;
   std::vector<std::unique_ptr<JobWorker>> transformJobs_, selectionJobs_, countJobs_, finalJobs_, codingJobs_;
   std::vector<TransformJobParams> transformParams_;
   std::vector<SelectionJobParams> firstSearchParams_, secondSearchParams_;

@@ -5,12 +5,14 @@
 // them so). Each job writes only the rows or macroblocks its parameters give.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "encoder/bit_cost_estimator.h"
 #include "encoder/macroblock_layout.h"
 #include "encoder/quantiser_selection.h"
+#include "encoder/search_handout.h"
 #include "encoder/share_columns.h"
 #include "encoder/shared_row_estimates.h"
 
@@ -41,6 +43,12 @@ struct FrameWork {
   // macroblocks of its rows their final index (quantIndex, macroblockBits)
   // before it codes them. False: the final choice phase has done it.
   bool choiceDeferred = false;
+  // The searches run within the counting run: the first by its jobs before
+  // they count, the second by its threads once every job has ended
+  // (countsEnded of countJobs).
+  SearchHandout firstSearches, secondSearches;
+  std::atomic<uint32_t> countsEnded{0};
+  uint32_t countJobs = 0;
   // The λ of each selection job (field * jobs per field + job) of both searches.
   std::vector<double> firstLambdas, secondLambdas;
   // Lossless alpha: the centred samples are held in alphaCoefficients; per

@@ -48,16 +48,17 @@ class JobList {
   // end keeps the threads' ends close together on a busy machine.
   void setHomeRuns(uint32_t runs);
   uint32_t homeRuns() const { return homeRuns_; }
-  // Work a thread that finds no record left may do for the jobs still
-  // running (help they can take), before the thread ends its part of the run.
-  // It must return once no running job can use it, and must not throw.
-  // Null (the default): none.
-  void setIdleWork(void (*work)(void* context), void* context) {
+  // Work a thread that finds no record left does before it ends its part of
+  // the run: help the jobs still running can take, or work that follows them
+  // within the run. It is given the thread's index (the manager's caller
+  // counts as the last), must return once no job it waits for still runs,
+  // and must not throw. Null (the default): none.
+  void setIdleWork(void (*work)(void* context, uint32_t thread), void* context) {
     idleWork_ = work;
     idleContext_ = context;
   }
-  void doIdleWork() const {
-    if (idleWork_) idleWork_(idleContext_);
+  void doIdleWork(uint32_t thread) const {
+    if (idleWork_) idleWork_(idleContext_, thread);
   }
   // True once every record counted pending at the last prepare() or change of
   // records has been handed out: no take of this run can find one any more.
@@ -108,7 +109,7 @@ class JobList {
   void countPending();
   void markTaken(JobRecord* record);
   uint32_t homeRuns_ = 0;
-  void (*idleWork_)(void*) = nullptr;
+  void (*idleWork_)(void*, uint32_t) = nullptr;
   void* idleContext_ = nullptr;
   // The records of each run not yet handed out, [front, end): the front in
   // the low half of the word, the end in the high half, so that the owner

@@ -164,8 +164,7 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
     }
   }
   // Spinning threads have started by now; only the sleeping ones need waking.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  for (uint32_t i = 0; i < taken; ++i) threads_[i]->wakeAfterFence();
+  for (uint32_t i = 0; i < taken; ++i) threads_[i]->wake();
   if (callerHasJob) runJobs(caller);
 
   // Drain: whatever happened, every job handed out has ended before the run
@@ -286,7 +285,7 @@ void JobListManager::runJobs(uint32_t i) {
   }
   // Nothing left to take: the thread helps the jobs still running, if the
   // list has such help, before its part of the run ends.
-  jobList_->doIdleWork();
+  jobList_->doIdleWork(i);
 }
 
 void JobListManager::markDry() {
