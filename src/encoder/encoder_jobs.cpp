@@ -45,6 +45,15 @@ void putAlphaRowLevels(FrameWork& w, uint32_t frameRow) {
                           w.bitCost.data() + (w.pictureMacroblocks() + first + c) * kBitCostWords);
 }
 
+// fn(first, end) over macroblocks first .. end-1 of the selection numbering,
+// then, with an alpha plane, over the same macroblocks of that plane (they
+// follow the picture's).
+template <typename Fn>
+void withAlphaRange(const SelectionArrays& a, unsigned first, unsigned end, bool alpha, Fn&& fn) {
+  fn(first, end);
+  if (alpha) fn(a.pictureMacroblocks + first, a.pictureMacroblocks + end);
+}
+
 }  // namespace
 
 MacroblockTransformJob::MacroblockTransformJob(FrameWork& work, std::unique_ptr<MacroblockRowSource> source)
@@ -170,11 +179,9 @@ int32_t ExactCountJob::execute(JobRecord& record) {
   const int32_t status = prepareFirstSearch(search_, work_.coding, a, p->jobCount);
   if (status != 0) return record.fail(status);
   const double* lambdas = work_.firstLambdas.data() + size_t{p->field} * p->jobCount;
-  countAroundChoice(search_, work_.coding, a, p->first, p->end, lambdas);
-  if (p->withAlpha) {
-    const auto alpha = static_cast<unsigned>(a.pictureMacroblocks);
-    countAroundChoice(search_, work_.coding, a, alpha + p->first, alpha + p->end, lambdas);
-  }
+  withAlphaRange(a, p->first, p->end, p->withAlpha, [&](unsigned first, unsigned end) {
+    countAroundChoice(search_, work_.coding, a, first, end, lambdas);
+  });
   record.succeed();
   return 0;
 }
@@ -187,11 +194,8 @@ int32_t FinalChoiceJob::execute(JobRecord& record) {
   const int32_t status = prepareSecondSearch(search_, work_.coding, a, p->jobCount);
   if (status != 0) return record.fail(status);
   const double* lambdas = work_.secondLambdas.data() + size_t{p->field} * p->jobCount;
-  applyChoice(search_, a, p->first, p->end, lambdas);
-  if (p->withAlpha) {
-    const auto alpha = static_cast<unsigned>(a.pictureMacroblocks);
-    applyChoice(search_, a, alpha + p->first, alpha + p->end, lambdas);
-  }
+  withAlphaRange(a, p->first, p->end, p->withAlpha,
+                 [&](unsigned first, unsigned end) { applyChoice(search_, a, first, end, lambdas); });
   record.succeed();
   return 0;
 }
@@ -204,11 +208,8 @@ int32_t MacroblockVlcJob::chooseRow(uint32_t frameRow) {
   if (const int32_t status = prepareSecondSearch(search_, w.coding, a, w.selectionJobs); status != 0) return status;
   const double* lambdas = w.secondLambdas.data() + size_t{field} * w.selectionJobs;
   const unsigned first = (frameRow % w.rowsPerField) * w.mbPerRow;
-  applyChoice(search_, a, first, first + w.mbPerRow, lambdas);
-  if (w.alpha) {
-    const unsigned alphaFirst = a.pictureMacroblocks + first;
-    applyChoice(search_, a, alphaFirst, alphaFirst + w.mbPerRow, lambdas);
-  }
+  withAlphaRange(a, first, first + w.mbPerRow, w.alpha,
+                 [&](unsigned from, unsigned end) { applyChoice(search_, a, from, end, lambdas); });
   return 0;
 }
 

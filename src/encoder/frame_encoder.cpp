@@ -78,7 +78,8 @@ int32_t FrameEncoder::setThreadCount(uint32_t count) {
     return 0;
   }
   try {
-    std::vector<std::unique_ptr<JobWorker>> transform, selection, counting, final, coding;
+    std::vector<std::unique_ptr<JobWorker>> transform, counting, final, coding;
+    std::vector<std::unique_ptr<QuantiserSelectionJob>> selection;
     for (uint32_t i = 0; i < n; ++i) {
       auto source = sourceFactory_();
       if (!source) return CodecNoInitialization;
@@ -177,7 +178,7 @@ int32_t FrameEncoder::buildJobs() {
     countingHelp_.work = &work_;
     countingHelp_.searches = secondSearchParams_.data();
     countingHelp_.searchers.clear();
-    for (const auto& s : selectionJobs_) countingHelp_.searchers.push_back(static_cast<QuantiserSelectionJob*>(s.get()));
+    for (const auto& s : selectionJobs_) countingHelp_.searchers.push_back(s.get());
     countPhase_.list.setIdleWork(&helpCountingRun, &countingHelp_);
     bindPhase(finalPhase_, finalParams_, finalJobs_, threads_);
     bindPhase(codingPhase_, codingParams_, codingJobs_, threads_);
@@ -347,7 +348,7 @@ int32_t FrameEncoder::encodeFrame(const uint8_t* input, uint8_t* output, uint32_
   // Any second search that no thread took runs here.
   if (status == 0)
     status = work_.secondSearches.runAndWait(
-        [&](uint32_t k) { return static_cast<QuantiserSelectionJob&>(*selectionJobs_[0]).run(secondSearchParams_[k]); });
+        [&](uint32_t k) { return selectionJobs_[0]->run(secondSearchParams_[k]); });
   if (status == 0) status = layoutFields(output);
   if (status == 0) status = runPhase(codingPhase_);
   if (status == 0) status = closeFields(output, outSize);

@@ -164,7 +164,10 @@ class FrameEncoder {
   std::unique_ptr<JobListManager> manager_;
   Phase transformPhase_, countPhase_, finalPhase_, codingPhase_;
   CountingRunHelp countingHelp_;
-  std::vector<std::unique_ptr<JobWorker>> transformJobs_, selectionJobs_, countJobs_, finalJobs_, codingJobs_;
+  std::vector<std::unique_ptr<JobWorker>> transformJobs_, countJobs_, finalJobs_, codingJobs_;
+  // One search runner a thread: the counting run's threads run the second
+  // searches through them.
+  std::vector<std::unique_ptr<QuantiserSelectionJob>> selectionJobs_;
   std::vector<TransformJobParams> transformParams_;
   std::vector<SelectionJobParams> firstSearchParams_, secondSearchParams_;
   std::vector<CountJobParams> countParams_, finalParams_;

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-
 #include <new>
 
 #include "common/status_text.h"

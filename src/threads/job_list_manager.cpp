@@ -115,8 +115,7 @@ bool JobListManager::takeJobFor(uint32_t i) {
   JobAssignment& a = assignmentOf(i);
   a = JobAssignment{record, worker, i < threadEvents_.size() ? threadEvents_[i] : nullptr, i};
   if (worker->prepare(*record) != 0) {
-    runFailed_ = runReport_ = true;
-    runStopped_.store(true, std::memory_order_release);
+    abandonRun();
     return false;
   }
   return true;
@@ -159,8 +158,7 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
     if (threads_[i]->submit(assignments_[i].get(), false) != 0) {
       outstanding_.fetch_sub(1, std::memory_order_acq_rel);
       os::OsSpinHold hold(runLock_);
-      runFailed_ = runReport_ = true;
-      runStopped_.store(true, std::memory_order_release);
+      abandonRun();
     }
   }
   // Spinning threads have started by now; only the sleeping ones need waking.
@@ -265,8 +263,7 @@ void JobListManager::runJobs(uint32_t i) {
         // As in takeJobFor: the record stays in the assignment, not run, for
         // the report.
         os::OsSpinHold hold(runLock_);
-        runFailed_ = runReport_ = true;
-        runStopped_.store(true, std::memory_order_release);
+        abandonRun();
         markDry();
         break;
       }
@@ -283,9 +280,14 @@ void JobListManager::runJobs(uint32_t i) {
       break;
     }
   }
-  // Nothing left to take: the thread helps the jobs still running, if the
-  // list has such help, before its part of the run ends.
+  // Nothing left to take: the thread does the list's idle work, if it has
+  // any, before its part of the run ends.
   jobList_->doIdleWork(i);
+}
+
+void JobListManager::abandonRun() {
+  runFailed_ = runReport_ = true;
+  runStopped_.store(true, std::memory_order_release);
 }
 
 void JobListManager::markDry() {

@@ -77,6 +77,9 @@ class JobListManager final : public WorkerThreadOwner {
   void runJobs(uint32_t i);
   // The first thread to find nothing left wakes a caller waiting for that.
   void markDry();
+  // With runLock_ held: a job could not be handed over; the run fails, is
+  // reported, and hands out nothing more.
+  void abandonRun();
 
   std::vector<std::unique_ptr<WorkerThread>> threads_;
   uint32_t state_ = kIdle;
