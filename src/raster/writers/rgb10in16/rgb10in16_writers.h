@@ -66,9 +66,8 @@ class Rgb10in16SimdPlanarWriter : public Rgb10in16SimdWriter {
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 };
 
-// clampFlag clear: the unclamped variant at any simdLevel; set: the level-3 or
-// level-4 variant for simdLevel 3 or 4, null for any other level. Null when
-// memory runs out.
+// clampFlag clear gives the unclamped variant, set the clamped one, at every
+// simdLevel (see anyLevelWriterVariant). Null when memory runs out.
 Rgb10in16SimdWriter* createRgb10in16SimdWriter(uint32_t simdLevel, bool clampFlag);
 Rgb10in16SimdPlanarWriter* createRgb10in16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
 

@@ -71,9 +71,9 @@ class RgbDeepSimdFromRgbAltWriter : public RgbDeepSimdFromRgbWriter {
                                 const ConvertOptions* options) override;
 };
 
-// Factories: clampFlag clear gives the unclamped variant at any simdLevel; set,
-// the level-3 or level-4 variant for simdLevel 3 or 4 and null for any other
-// level. bitDepth must be 10 or 12 (null otherwise). Null when memory runs out.
+// Factories: clampFlag clear gives the unclamped variant, set the clamped one,
+// at every simdLevel (see anyLevelWriterVariant). bitDepth must be 10 or 12
+// (null otherwise). Null when memory runs out.
 RgbDeepSimdFromRgbWriter* createRgbDeepSimdFromRgbWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth);
 RgbDeepSimdFromRgbAltWriter* createRgbDeepSimdFromRgbAltWriter(uint32_t simdLevel, bool clampFlag,
                                                                uint32_t bitDepth);

@@ -24,9 +24,8 @@ class RgbScaled16SimdFromRgbWriter : public RgbCodedWordWriter<RgbScaled16SimdFr
   RawAlphaWords alphaRule(const WriterKernels&) const { return {}; }
 };
 
-// clampFlag clear: the unclamped variant at any simdLevel; set: the level-3 or
-// level-4 variant for simdLevel 3 or 4, null for any other level. Null when
-// memory runs out.
+// clampFlag clear gives the unclamped variant, set the clamped one, at every
+// simdLevel (see anyLevelWriterVariant). Null when memory runs out.
 RgbScaled16SimdFromRgbWriter* createRgbScaled16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag);
 
 }  // namespace kelzi

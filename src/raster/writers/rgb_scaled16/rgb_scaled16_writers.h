@@ -73,8 +73,8 @@ class RgbScaled16SimdPlanarWriter : public RgbScaled16SimdWriter {
 // clampFlag set gives a clamped object at any simdLevel (the macroblock path
 // needs only SSE2), clear the unclamped one.
 RgbScaled16SimdWriter* createRgbScaled16SimdWriter(uint32_t simdLevel, bool clampFlag);
-// clampFlag clear: unclamped at any simdLevel; set: level 3 or 4 for simdLevel 3
-// or 4, null for any other level.
+// clampFlag clear gives the unclamped variant, set the clamped one, at every
+// simdLevel (see anyLevelWriterVariant). Null when memory runs out.
 RgbScaled16SimdPlanarWriter* createRgbScaled16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
 
 }  // namespace kelzi

@@ -93,8 +93,8 @@ class Ycc10PackedSimdFromRgbWriter : public YccFromRgbOf<Ycc10PackedSimdWriter> 
   using YccFromRgbOf::YccFromRgbOf;
 };
 
-// Factories: clampFlag clear gives the unclamped variant at any simdLevel; set,
-// the clamped variant for simdLevel 3 or 4 and null otherwise.
+// Factories: clampFlag clear gives the unclamped variant, set the clamped one,
+// at every simdLevel (see anyLevelWriterVariant). Null when memory runs out.
 RasterWriter* createYcc10PackedSimdWriter(uint32_t simdLevel, bool clampFlag);
 RasterWriter* createYcc10PackedSimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
 RasterWriter* createYcc10PackedSimdFromRgbWriter(uint32_t simdLevel, bool clampFlag);

@@ -82,8 +82,8 @@ class Ycc10SplitSimdFromRgbWriter : public YccFromRgbOf<Ycc10SplitSimdWriter> {
   using YccFromRgbOf::YccFromRgbOf;
 };
 
-// Creators: clampFlag clear gives the unclamped variant at any simdLevel; set,
-// the clamped variant for simdLevel 3 or 4 and null otherwise.
+// Creators: clampFlag clear gives the unclamped variant, set the clamped one,
+// at every simdLevel (see anyLevelWriterVariant). Null when memory runs out.
 RasterWriter* createYcc10SplitSimdWriter(uint32_t simdLevel, bool clampFlag);
 RasterWriter* createYcc10SplitSimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
 RasterWriter* createYcc10SplitSimdFromRgbWriter(uint32_t simdLevel, bool clampFlag);

@@ -108,9 +108,9 @@ class Ycc16SimdFromRgbWriter : public YccFromRgbOf<Ycc16SimdWriter> {
   using YccFromRgbOf::YccFromRgbOf;
 };
 
-// Creators: clampFlag clear gives the unclamped variant at any simdLevel; set,
-// the clamped variant for simdLevel 3 or 4 and null otherwise. bitDepth is 10
-// or 12 (null for any other value).
+// Creators: clampFlag clear gives the unclamped variant, set the clamped one,
+// at every simdLevel (see anyLevelWriterVariant). bitDepth is 10 or 12 (null
+// for any other value). Null when memory runs out.
 RasterWriter* createYcc16SimdWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth);
 RasterWriter* createYcc16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
 RasterWriter* createYcc16SimdFromRgbWriter(uint32_t simdLevel, bool clampFlag, uint32_t bitDepth = 10);

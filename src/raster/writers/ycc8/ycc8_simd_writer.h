@@ -152,10 +152,9 @@ class Ycc8SimdFromRgbWriter : public YccFromRgbOf<Ycc8SimdWriter, YccWordScale::
   using YccFromRgbOf::YccFromRgbOf;
 };
 
-// Factories (the caller owns the object). createYcc8SimdWriter gives the
-// clamped writer at any simdLevel; the others give a clamped object only for
-// simdLevel 3 and 4 (null otherwise); clampFlag clear gives the unclamped
-// variant at any level.
+// Factories (the caller owns the object): clampFlag clear gives the unclamped
+// variant, set the clamped one, at every simdLevel (see anyLevelWriterVariant).
+// Null when memory runs out.
 RasterWriter* createYcc8SimdWriter(uint32_t simdLevel, bool clampFlag);
 RasterWriter* createYcc8SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
 RasterWriter* createYcc8SimdAltWriter(uint32_t simdLevel, bool clampFlag);

@@ -99,9 +99,8 @@ class YccScaled16SimdFromRgbWriter : public YccFromRgbOf<YccScaled16SimdWriter> 
   using YccFromRgbOf::YccFromRgbOf;
 };
 
-// Creators: clampFlag clear gives the unclamped variant at any simdLevel; set,
-// the clamped variant for simdLevel 3 or 4 and null otherwise. The FromRgb
-// creator gives a clamped variant for clampFlag at any level.
+// Creators: clampFlag clear gives the unclamped variant, set the clamped one,
+// at every simdLevel (see anyLevelWriterVariant). Null when memory runs out.
 RasterWriter* createYccScaled16SimdWriter(uint32_t simdLevel, bool clampFlag);
 RasterWriter* createYccScaled16SimdPlanarWriter(uint32_t simdLevel, bool clampFlag);
 RasterWriter* createYccScaled16SimdAltWriter(uint32_t simdLevel, bool clampFlag);
