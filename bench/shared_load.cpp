@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include "kelzi.h"
+#include "test_picture.h"
 
 namespace {
 
@@ -56,27 +56,8 @@ Format formatOf(uint32_t id) {
   return f;
 }
 
-// Gradients, texture, edges and a little noise.
 std::vector<uint8_t> pictureOf(const Format& f) {
-  std::vector<uint8_t> r(f.rasterBytes);
-  const size_t step = f.words ? 2 : 1, pitch = f.rowBytes;
-  uint32_t seed = 12345;
-  for (size_t i = 0; i + step <= r.size(); i += step) {
-    const size_t y = i / pitch, x = (i % pitch) / step;
-    seed = seed * 1664525u + 1013904223u;
-    double v = 0.3 + 0.3 * double(x) / double(pitch / step) +
-               0.15 * std::sin(double(x) * 0.21) * std::cos(double(y) * 0.13) +
-               (((x / 97) + (y / 61)) % 2 ? 0.12 : 0.0) + (seed >> 24) / 6400.0;
-    v = std::clamp(v, 0.0, 1.0);
-    if (f.words) {
-      const auto w = static_cast<uint16_t>(uint16_t(64 + v * 876) << 6);
-      r[i] = static_cast<uint8_t>(w);
-      r[i + 1] = static_cast<uint8_t>(w >> 8);
-    } else {
-      r[i] = static_cast<uint8_t>(16 + v * 219);
-    }
-  }
-  return r;
+  return kelzi::bench::testPicture(f.rasterBytes, f.rowBytes, f.words);
 }
 
 double processSeconds() {
