@@ -12,8 +12,8 @@
 // (progressive non-zero) may come without a plane address: both planes are
 // then read from the raster argument, which holds each stored field as its
 // remainder lines followed by its high-byte lines: the whole height with frame
-// layouts 1, 2 and 64 (the high bytes at raster + height * P / 4), height / 2
-// lines per field with the others, the second field S bytes on. A call that
+// layouts 1, 2 and 64 (the high bytes at raster + height * P / 4), h lines
+// per field with the others, the second field as above. A call that
 // names a line outside the fields so described, or a pitch below the line's
 // 2 x width bytes, is refused (-3) before anything is read. The macroblock
 // reads always take both plane addresses (-2 without them).
