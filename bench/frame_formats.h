@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kelzi.h"
+#include "test_picture.h"
 #include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
 
@@ -80,27 +81,9 @@ inline FrameFormat frameFormat(uint32_t id, RasterForm form = RasterForm::kYcc42
   return f;
 }
 
-// Gradients, texture, edges and a little noise, in the raster's sample form.
+// The benchmarks' picture in the raster's sample form.
 inline std::vector<uint8_t> framePicture(const FrameFormat& f) {
-  std::vector<uint8_t> r(f.rasterBytes);
-  const bool words = f.u.componentType != 1;
-  const size_t pitch = f.rowBytes, step = words ? 2 : 1;
-  uint32_t seed = 12345;
-  for (size_t i = 0; i + step <= r.size(); i += step) {
-    const size_t y = i / pitch, x = (i % pitch) / step;
-    seed = seed * 1664525u + 1013904223u;
-    double v = 0.3 + 0.3 * double(x) / double(pitch / step) + 0.15 * std::sin(double(x) * 0.21) * std::cos(double(y) * 0.13) +
-               (((x / 97) + (y / 61)) % 2 ? 0.12 : 0.0) + (seed >> 24) / 6400.0;
-    v = std::clamp(v, 0.0, 1.0);
-    if (words) {
-      const uint16_t w = static_cast<uint16_t>(uint16_t(64 + v * 876) << 6);
-      r[i] = static_cast<uint8_t>(w);
-      r[i + 1] = static_cast<uint8_t>(w >> 8);
-    } else {
-      r[i] = static_cast<uint8_t>(16 + v * 219);
-    }
-  }
-  return r;
+  return testPicture(f.rasterBytes, f.rowBytes, f.u.componentType != 1);
 }
 
 // Threads of the "all threads" runs: every processor, at most the library's 48.

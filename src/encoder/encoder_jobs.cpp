@@ -6,7 +6,6 @@
 #include "common/status_text.h"
 #include "encoder/frame_encoder.h"
 #include "common/lossless_alpha_coder.h"
-#include "cpu/spin_pause.h"
 #include "encoder/macroblock_coder.h"
 
 namespace kelzi {
@@ -85,7 +84,6 @@ int32_t MacroblockTransformJob::execute(JobRecord& record) {
     rowDcBits(w.coding, w.coding.layout, coefficients, w.mbPerRow, w.dcBits.data() + mb);
     w.rowEstimates.open(frameRow);
     w.rowEstimates.work(frameRow, [&](unsigned first, unsigned count) { estimateChunk(w, frameRow, first, count); });
-    w.rowEstimates.waitDone(frameRow);
     if (alpha && w.alpha) {
       const size_t am = mbs + mb;
       estimateMacroblockRow(w.coding, alphaLayout, w.model, alpha, w.mbPerRow,
@@ -138,21 +136,18 @@ void helpCountingRun(void* help, uint32_t thread) {
   const CountingRunHelp& h = *static_cast<const CountingRunHelp*>(help);
   if (thread >= h.searchers.size() || !h.work) return;
   FrameWork& w = *h.work;
-  // Every counting job first: the searches read every row's counts. A thread
-  // stops waiting once no job has ended for a long while (a run stopped
-  // before its last jobs); the caller then runs what no thread took.
+  // Every counting job first: the searches read every row's counts. The
+  // thread sleeps while it waits (after a short spin where that pays), so
+  // that the threads still counting have the processors. It stops waiting
+  // once no job has ended for a long while (a run stopped before its last
+  // jobs); the caller then runs what no thread took.
   constexpr auto kGiveUp = std::chrono::milliseconds(2);
-  uint32_t seen = w.countsEnded.load(std::memory_order_acquire);
-  auto since = std::chrono::steady_clock::now();
-  for (unsigned looks = 1; seen < w.countJobs; ++looks) {
-    spinPause();
-    const uint32_t now = w.countsEnded.load(std::memory_order_acquire);
-    if (now != seen) {
-      seen = now;
-      since = std::chrono::steady_clock::now();
-    } else if (looks % 64 == 0 && std::chrono::steady_clock::now() - since > kGiveUp) {
-      return;
-    }
+  auto allEnded = [&w] { return w.countsEnded.load(std::memory_order_seq_cst) >= w.countJobs; };
+  for (uint32_t seen = w.countsEnded.load(std::memory_order_seq_cst); !allEnded();) {
+    if (w.countsWord.waitFor(allEnded, kGiveUp)) break;
+    const uint32_t now = w.countsEnded.load(std::memory_order_seq_cst);
+    if (now == seen) return;
+    seen = now;
   }
   w.secondSearches.runRemaining([&](uint32_t k) { return h.searchers[thread]->run(h.searches[k]); });
 }
@@ -164,7 +159,9 @@ int32_t ExactCountJob::execute(JobRecord& record) {
   // wait for all of them.
   struct Ended {
     FrameWork& w;
-    ~Ended() { w.countsEnded.fetch_add(1, std::memory_order_release); }
+    ~Ended() {
+      if (w.countsEnded.fetch_add(1, std::memory_order_seq_cst) + 1 == w.countJobs) w.countsWord.signal();
+    }
   } ended{work_};
   const CountJobParams* p = paramsOf<CountJobParams>(record);
   if (!p) return record.fail(CodecNoInitialization);

@@ -15,6 +15,7 @@
 #include "encoder/search_handout.h"
 #include "encoder/share_columns.h"
 #include "encoder/shared_row_estimates.h"
+#include "threads/os/wait_word.h"
 
 namespace kelzi {
 
@@ -45,10 +46,11 @@ struct FrameWork {
   bool choiceDeferred = false;
   // The searches run within the counting run: the first by its jobs before
   // they count, the second by its threads once every job has ended
-  // (countsEnded of countJobs).
+  // (countsEnded of countJobs; countsWord is signalled when the last ends).
   SearchHandout firstSearches, secondSearches;
   std::atomic<uint32_t> countsEnded{0};
   uint32_t countJobs = 0;
+  os::OsWaitWord countsWord;
   // The λ of each selection job (field * jobs per field + job) of both searches.
   std::vector<double> firstLambdas, secondLambdas;
   // Lossless alpha: the centred samples are held in alphaCoefficients; per

@@ -4,7 +4,10 @@
 // the moment the run does, with no run of their own and its barrier.
 //
 // A job waits only once every search has been taken, and only jobs that run
-// take them, so each search it waits for is running or has ended.
+// take them, so each search it waits for is running or has ended. A job that
+// waits sleeps once a short spin has not seen the end (at once where its
+// processor is contended): the thread still running a search may be one the
+// system has set aside, and needs the processor.
 #pragma once
 
 #include <atomic>
@@ -12,7 +15,7 @@
 #include <new>
 
 #include "common/status_text.h"
-#include "cpu/spin_pause.h"
+#include "threads/os/wait_word.h"
 
 namespace kelzi {
 
@@ -31,7 +34,7 @@ class SearchHandout {
   template <typename Search>
   int32_t runAndWait(Search&& search) {
     runRemaining(search);
-    while (ended_.load(std::memory_order_acquire) < count_) spinPause();
+    endedWord_.wait([this] { return allEnded(); });
     return status();
   }
   // Runs the searches no job has taken yet, without waiting for the others.
@@ -53,18 +56,19 @@ class SearchHandout {
         int32_t none = 0;
         status_.compare_exchange_strong(none, status, std::memory_order_relaxed);
       }
-      ended_.fetch_add(1, std::memory_order_release);
+      if (ended_.fetch_add(1, std::memory_order_seq_cst) + 1 == count_) endedWord_.signal();
     }
   }
   // The first failure of a search so far (0: none); final once all ended.
   int32_t status() const { return status_.load(std::memory_order_acquire); }
-  bool allEnded() const { return ended_.load(std::memory_order_acquire) >= count_; }
+  bool allEnded() const { return ended_.load(std::memory_order_seq_cst) >= count_; }
 
  private:
   uint32_t count_ = 0;
   std::atomic<uint32_t> next_{0};
   std::atomic<uint32_t> ended_{0};
   std::atomic<int32_t> status_{0};
+  os::OsWaitWord endedWord_;  // signalled when the last search ends
 };
 
 }  // namespace kelzi

@@ -12,14 +12,10 @@ void SharedRowEstimates::configure(unsigned rows, unsigned mbPerRow) {
 void SharedRowEstimates::open(unsigned row) {
   Row& r = rows_[row];
   r.next.store(0, std::memory_order_relaxed);
-  r.done.store(0, std::memory_order_relaxed);
-  // The counts are reset before a helper can see the row open.
+  // The count is reset before a helper can see the row open.
   r.frame.store(frame_, std::memory_order_release);
-}
-
-void SharedRowEstimates::waitDone(unsigned row) const {
-  const Row& r = rows_[row];
-  while (r.done.load(std::memory_order_acquire) < chunks_) spinPause();
+  opened_.fetch_add(1, std::memory_order_seq_cst);
+  changed_.signal();
 }
 
 }  // namespace kelzi

@@ -8,14 +8,17 @@
 // row's coefficients and DC bits, so once a job has read and transformed its
 // row and run the DC prediction along it, it opens the rest in chunks of
 // macroblocks: it and any thread that has run out of jobs claim chunks until
-// none is left, and the job ends once every chunk has.
+// none is left. The job then goes on without waiting for the chunks others
+// took (a thread the system has set aside may hold one): each chunk ends
+// before the thread that took it ends its part of the run, so all have ended
+// with the run.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
-#include "cpu/spin_pause.h"
+#include "threads/os/wait_word.h"
 
 namespace kelzi {
 
@@ -33,8 +36,10 @@ class SharedRowEstimates {
   // chunks as long as any job does).
   class Working {
    public:
-    explicit Working(SharedRowEstimates& s) : s_(s) { s_.working_.fetch_add(1, std::memory_order_acq_rel); }
-    ~Working() { s_.working_.fetch_sub(1, std::memory_order_acq_rel); }
+    explicit Working(SharedRowEstimates& s) : s_(s) { s_.working_.fetch_add(1, std::memory_order_seq_cst); }
+    ~Working() {
+      if (s_.working_.fetch_sub(1, std::memory_order_seq_cst) == 1) s_.changed_.signal();
+    }
     Working(const Working&) = delete;
     Working& operator=(const Working&) = delete;
 
@@ -48,11 +53,10 @@ class SharedRowEstimates {
   // each until none is left; true when it ran any.
   template <typename Fn>
   bool work(unsigned row, Fn&& fn);
-  // Waits until every chunk of an open row has ended.
-  void waitDone(unsigned row) const;
   // For a thread out of jobs: works the chunks of open rows, the last rows
   // first, calling fn(row, first macroblock, count), until no job works on
-  // its rows any more.
+  // its rows any more. Between rows it sleeps (after a short spin where that
+  // pays) until a row opens or the last job ends.
   template <typename Fn>
   void help(Fn&& fn);
 
@@ -60,12 +64,13 @@ class SharedRowEstimates {
   struct alignas(64) Row {
     std::atomic<uint32_t> frame{0};  // the frame that opened it
     std::atomic<uint32_t> next{0};   // the next chunk to claim
-    std::atomic<uint32_t> done{0};   // chunks ended
   };
   std::unique_ptr<Row[]> rows_;
   unsigned rowCount_ = 0, mbPerRow_ = 0, chunks_ = 0;
   uint32_t frame_ = 0;
   alignas(64) std::atomic<uint32_t> working_{0};
+  std::atomic<uint32_t> opened_{0};  // rows opened, ever
+  os::OsWaitWord changed_;           // a row opened, or no job works any more
 };
 
 template <typename Fn>
@@ -78,14 +83,16 @@ bool SharedRowEstimates::work(unsigned row, Fn&& fn) {
     const unsigned first = chunk * kChunkMacroblocks;
     const unsigned count = first + kChunkMacroblocks <= mbPerRow_ ? kChunkMacroblocks : mbPerRow_ - first;
     fn(first, count);
-    r.done.fetch_add(1, std::memory_order_release);
     any = true;
   }
 }
 
 template <typename Fn>
 void SharedRowEstimates::help(Fn&& fn) {
-  while (working_.load(std::memory_order_acquire) != 0) {
+  while (working_.load(std::memory_order_seq_cst) != 0) {
+    // Read before the rows: a row opened while they are looked at wakes the
+    // wait below.
+    const uint32_t opened = opened_.load(std::memory_order_seq_cst);
     bool any = false;
     for (unsigned row = rowCount_; row-- > 0;) {
       Row& r = rows_[row];
@@ -93,7 +100,10 @@ void SharedRowEstimates::help(Fn&& fn) {
         continue;
       any = work(row, [&](unsigned first, unsigned count) { fn(row, first, count); }) || any;
     }
-    if (!any) spinPause();
+    if (!any)
+      changed_.wait([&] {
+        return opened_.load(std::memory_order_seq_cst) != opened || working_.load(std::memory_order_seq_cst) == 0;
+      });
   }
 }
 

@@ -153,13 +153,22 @@ void JobList::resetRuns() {
     runs_.reset(homeRuns_ != 0 ? new Run[homeRuns_] : nullptr);
     runCount_ = homeRuns_;
   }
+  cutSpans(homeRuns_);
+}
+
+void JobList::cutRuns(uint32_t runs) {
+  if (homeRuns_ != 0) cutSpans(std::clamp<uint32_t>(runs, 1, homeRuns_));
+}
+
+void JobList::cutSpans(uint32_t runs) {
+  cutRuns_ = runs;
   const size_t n = records_.size();
-  for (size_t t = 0; t < homeRuns_; ++t)
-    runs_[t].span.store(packSpan(t * n / homeRuns_, (t + 1) * n / homeRuns_), std::memory_order_relaxed);
+  for (size_t t = 0; t < runs; ++t)
+    runs_[t].span.store(packSpan(t * n / runs, (t + 1) * n / runs), std::memory_order_relaxed);
 }
 
 bool JobList::claimRecord(uint32_t thread, size_t& index) {
-  if (thread < homeRuns_) {
+  if (thread < cutRuns_) {
     std::atomic<uint64_t>& own = runs_[thread].span;
     uint64_t span = own.load(std::memory_order_acquire);
     while (spanFront(span) < spanEnd(span)) {
@@ -170,9 +179,9 @@ bool JobList::claimRecord(uint32_t thread, size_t& index) {
     }
   }
   for (;;) {
-    size_t run = homeRuns_, most = 0;
+    size_t run = cutRuns_, most = 0;
     uint64_t chosen = 0;
-    for (size_t t = 0; t < homeRuns_; ++t) {
+    for (size_t t = 0; t < cutRuns_; ++t) {
       const uint64_t span = runs_[t].span.load(std::memory_order_acquire);
       if (spanFront(span) < spanEnd(span) && spanEnd(span) - spanFront(span) > most) {
         most = spanEnd(span) - spanFront(span);
@@ -180,7 +189,7 @@ bool JobList::claimRecord(uint32_t thread, size_t& index) {
         chosen = span;
       }
     }
-    if (run == homeRuns_) return false;
+    if (run == cutRuns_) return false;
     const uint64_t taken = packSpan(spanFront(chosen), spanEnd(chosen) - 1);
     if (runs_[run].span.compare_exchange_strong(chosen, taken, std::memory_order_acq_rel)) {
       index = spanEnd(chosen) - 1;

@@ -48,10 +48,16 @@ class JobList {
   // end keeps the threads' ends close together on a busy machine.
   void setHomeRuns(uint32_t runs);
   uint32_t homeRuns() const { return homeRuns_; }
+  // For the run about to start, after prepare(): the records cut into
+  // `runs` runs instead (1 to homeRuns()), for as many threads as take part;
+  // the next prepare() cuts them into homeRuns() again. Nothing without
+  // home runs.
+  void cutRuns(uint32_t runs);
   // Work a thread that finds no record left does before it ends its part of
   // the run: help the jobs still running can take, or work that follows them
   // within the run. It is given the thread's index (the manager's caller
-  // counts as the last), must return once no job it waits for still runs,
+  // counts as the last of the threads taking part, below the index of a
+  // thread that does not), must return once no job it waits for still runs,
   // and must not throw. Null (the default): none.
   void setIdleWork(void (*work)(void* context, uint32_t thread), void* context) {
     idleWork_ = work;
@@ -119,7 +125,9 @@ class JobList {
   };
   std::unique_ptr<Run[]> runs_;
   size_t runCount_ = 0;  // the rooms of runs_
+  uint32_t cutRuns_ = 0;  // the runs the records are cut into now
   void resetRuns();
+  void cutSpans(uint32_t runs);
   // Claims the next record index for `thread`: the front of its own run,
   // else the back of the run with most left (the first of equal ones).
   bool claimRecord(uint32_t thread, size_t& index);

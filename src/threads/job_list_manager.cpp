@@ -1,9 +1,11 @@
 #include "threads/job_list_manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <new>
 
+#include "threads/os/contention.h"
 #include "threads/os/spin_wait.h"
 
 namespace kelzi {
@@ -13,6 +15,16 @@ namespace {
 // How long the caller looks for the end of a run's last jobs once a thread
 // has run dry: about the length of one job of the encoder's phases.
 constexpr int64_t kTailSpinMicroseconds = 300;
+
+// The share of the time the threads held jobs without a processor (an
+// average over the last runs, each run weighing kLostShareWeight): above
+// kCrowdedShare a run takes one thread fewer; after kQuietRunsPerSeat runs
+// below kQuietShare (a few frames of the encoder's), one more. One thread
+// too many on P processors loses about 1 / (P + 1) of the time.
+constexpr double kLostShareWeight = 0.25;
+constexpr double kCrowdedShare = 0.06;
+constexpr double kQuietShare = 0.02;
+constexpr uint32_t kQuietRunsPerSeat = 24;
 
 }  // namespace
 
@@ -111,7 +123,8 @@ bool JobListManager::takeJobFor(uint32_t i) {
   if (runStopped_.load(std::memory_order_acquire)) return false;
   JobRecord* record = nullptr;
   JobWorker* worker = nullptr;
-  if (jobList_->takeNextJobFor(i, &record, &worker) != 0 || record == nullptr || worker == nullptr) return false;
+  if (jobList_->takeNextJobFor(seatOf(i), &record, &worker) != 0 || record == nullptr || worker == nullptr)
+    return false;
   JobAssignment& a = assignmentOf(i);
   a = JobAssignment{record, worker, i < threadEvents_.size() ? threadEvents_[i] : nullptr, i};
   if (worker->prepare(*record) != 0) {
@@ -126,9 +139,16 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   state_ = kRunning;
   for (auto& a : assignments_) *a = JobAssignment{};
   callerAssignment_ = JobAssignment{};
-  const uint32_t threads = std::min<uint32_t>(static_cast<uint32_t>(threadEvents_.size()),
-                                              static_cast<uint32_t>(threads_.size()));
+  const uint32_t seats = takeSeats();
+  const uint32_t ready = std::min<uint32_t>(static_cast<uint32_t>(threadEvents_.size()),
+                                            static_cast<uint32_t>(threads_.size()));
+  const uint32_t threads = std::min(ready, seats);
   const uint32_t caller = static_cast<uint32_t>(threads_.size());
+  // The caller takes from the list as the one after the threads taking part,
+  // and with fewer of them the home runs are cut for those that do.
+  callerSeat_ = threads;
+  lastRunThreads_ = threads + (callerWorks_ ? 1 : 0);
+  if (threads < ready) jobList_->cutRuns(threads + (callerWorks_ ? 1 : 0));
   bool callerHasJob = false;
 
   // Every thread's first job is taken before any is handed over, so the
@@ -177,8 +197,12 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
     // run dry: the threads that had nothing to do have likely fallen asleep,
     // and waking them now rather than with the next run's jobs keeps that
     // wake-up out of the next run.
-    for (uint32_t i = taken; i < threads; ++i) threads_[i]->nudge();
-    os::spinUntil(ended, kTailSpinMicroseconds);
+    // Where the caller's processor is contended, neither it nor those
+    // threads spin: the processors go to the threads still running jobs.
+    const bool spin = os::spinningPays();
+    if (spin)
+      for (uint32_t i = taken; i < threads; ++i) threads_[i]->nudge();
+    os::spinUntil(ended, spin ? kTailSpinMicroseconds : 0);
     // The last thread sets the event only for a caller that says it sleeps:
     // each side writes its word before it reads the other's. A set left over
     // from an earlier run's last thread may wake the wait early: the count
@@ -204,6 +228,7 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   // thread.
   if (!jobList_->allDone()) failed = true;
   if (report) reportErrors();
+  leaveSeats();
 
   state_ = kIdle;
   return failed ? kFailed : 0;
@@ -228,6 +253,24 @@ int32_t JobListManager::executeJob(JobAssignment* assignment) {
 }
 
 void JobListManager::runJobs(uint32_t i) {
+  // The time this thread holds jobs, and how much of it the thread had no
+  // processor: what decides the seats of the next run.
+  const auto wallStart = std::chrono::steady_clock::now();
+  const int64_t processorStart = os::threadProcessorNanoseconds();
+  runTakenJobs(i);
+  const int64_t held =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallStart).count();
+  const int64_t used = os::threadProcessorNanoseconds() - processorStart;
+  runHeldNs_.fetch_add(held, std::memory_order_relaxed);
+  if (held > used) runLostNs_.fetch_add(held - used, std::memory_order_relaxed);
+  // Nothing left to take: the thread does the list's idle work, if it has
+  // any, before its part of the run ends; whether it spins while it waits
+  // there, and for the next run, follows what its jobs met.
+  os::lookForContention();
+  jobList_->doIdleWork(seatOf(i));
+}
+
+void JobListManager::runTakenJobs(uint32_t i) {
   JobAssignment* assignment = &assignmentOf(i);
   for (;;) {
     JobRecord& record = *assignment->record;
@@ -254,7 +297,7 @@ void JobListManager::runJobs(uint32_t i) {
     if (jobList_->homeRuns() != 0 && record.getStatus() == kJobDone &&
         !runStopped_.load(std::memory_order_acquire)) {
       JobRecord* next = nullptr;
-      if (jobList_->takeNextRecordFor(i, &next) != 0) {
+      if (jobList_->takeNextRecordFor(seatOf(i), &next) != 0) {
         markDry();
         break;
       }
@@ -280,9 +323,39 @@ void JobListManager::runJobs(uint32_t i) {
       break;
     }
   }
-  // Nothing left to take: the thread does the list's idle work, if it has
-  // any, before its part of the run ends.
-  jobList_->doIdleWork(i);
+}
+
+uint32_t JobListManager::takeSeats() {
+  // No more threads take part than there are processors to run them: a
+  // thread beyond that waits for a processor while it holds a job the others
+  // could have run, and the run cannot end before it has had one. Other
+  // programs and other encoders may hold some of the processors too; what is
+  // left shows only in the time the threads hold jobs without a processor,
+  // so the seats follow that (leaveSeats).
+  const uint32_t processors = os::availableProcessors();
+  if (seats_ == 0 || seats_ > processors) seats_ = processors;
+  runHeldNs_.store(0, std::memory_order_relaxed);
+  runLostNs_.store(0, std::memory_order_relaxed);
+  // The caller, when it works, takes one.
+  return callerWorks_ ? seats_ - 1 : seats_;
+}
+
+void JobListManager::leaveSeats() {
+  // The threads' runs are read once they have all ended.
+  const int64_t held = runHeldNs_.load(std::memory_order_relaxed);
+  const int64_t lost = runLostNs_.load(std::memory_order_relaxed);
+  if (held <= 0) return;
+  lostShare_ += (static_cast<double>(lost) / static_cast<double>(held) - lostShare_) * kLostShareWeight;
+  if (lostShare_ > kCrowdedShare) {
+    quietRuns_ = 0;
+    if (seats_ > 1) --seats_;
+    lostShare_ = kCrowdedShare / 2;  // the next seat goes on new evidence
+  } else if (lostShare_ < kQuietShare && ++quietRuns_ >= kQuietRunsPerSeat) {
+    quietRuns_ = 0;
+    ++seats_;  // takeSeats() keeps it within the processors
+  } else if (lostShare_ >= kQuietShare) {
+    quietRuns_ = 0;
+  }
 }
 
 void JobListManager::abandonRun() {

@@ -1,6 +1,8 @@
 // Runs one job list at a time on a fixed set of worker threads (and, when
 // asked, on the calling thread too), handing out jobs dynamically: whenever a
 // thread is free it takes the next pending record with the next free worker.
+// A run takes no more threads than there are processors free to run them
+// (see lastRunThreads()); the others sleep through it.
 // The caller hands each thread its first job, in thread order; from then on a
 // thread that ends a job takes its next one itself, under the manager's lock,
 // without a round trip through the caller.
@@ -42,7 +44,8 @@ class JobListManager final : public WorkerThreadOwner {
   int32_t setThreadCount(uint32_t n);
   uint32_t getThreadCount() const { return static_cast<uint32_t>(threads_.size()); }
   // With the caller working, wait() runs jobs on the calling thread too, as
-  // thread getThreadCount() (after the manager's own): a run of n jobs then
+  // the thread after the manager's own that take part (for the list: the
+  // index lastRunThreads() - 1): a run of n jobs then
   // needs one thread fewer, and the caller's first job starts without a
   // hand-over. Off by default.
   void setCallerWorks(bool on) { callerWorks_ = on; }
@@ -56,6 +59,10 @@ class JobListManager final : public WorkerThreadOwner {
   int32_t reportErrors();
 
   uint32_t state() const { return state_; }
+  // Threads that took part in the last run, a working caller included: at
+  // most the processors the caller may run on, fewer while the runs before
+  // found the threads kept from processors while they held jobs.
+  uint32_t lastRunThreads() const { return lastRunThreads_; }
   WorkerThread* thread(uint32_t i) const { return threads_[i].get(); }
 
   // WorkerThreadOwner, called on worker threads.
@@ -73,18 +80,28 @@ class JobListManager final : public WorkerThreadOwner {
   bool takeJobFor(uint32_t thread);
   // Thread i's assignment; the caller's for i = getThreadCount().
   JobAssignment& assignmentOf(uint32_t i);
-  // Runs thread i's job and then the jobs it takes itself, until none is left.
+  // Where thread i takes from the list: its index, the caller's seat for the
+  // caller.
+  uint32_t seatOf(uint32_t i) const { return i < threads_.size() ? i : callerSeat_; }
+  // Runs thread i's job and then the jobs it takes itself, until none is
+  // left (runTakenJobs), then the list's idle work.
   void runJobs(uint32_t i);
+  void runTakenJobs(uint32_t i);
   // The first thread to find nothing left wakes a caller waiting for that.
   void markDry();
   // With runLock_ held: a job could not be handed over; the run fails, is
   // reported, and hands out nothing more.
   void abandonRun();
+  // Before a run: how many of the manager's threads take part (see seats_);
+  // after it: the seats of the next run from what this one met.
+  uint32_t takeSeats();
+  void leaveSeats();
 
   std::vector<std::unique_ptr<WorkerThread>> threads_;
   uint32_t state_ = kIdle;
   std::vector<std::unique_ptr<JobAssignment>> assignments_;
   bool callerWorks_ = false;
+  uint32_t callerSeat_ = 0;  // the threads taking part in the run
   JobAssignment callerAssignment_;
   JobList* jobList_ = nullptr;
   os::OsEventGroup doneEvents_;
@@ -114,6 +131,17 @@ class JobListManager final : public WorkerThreadOwner {
   os::OsEventGroup runGroup_;
   os::OsEvent* dryEvent_ = nullptr;
   os::OsEvent* lastEvent_ = nullptr;
+
+  // Threads that may take part in a run, the working caller included: at
+  // most the processors the caller may run on, fewer while runs find the
+  // threads preempted (0: not yet set).
+  uint32_t seats_ = 0;
+  uint32_t lastRunThreads_ = 0;
+  uint32_t quietRuns_ = 0;
+  double lostShare_ = 0;
+  // Of the run in progress: nanoseconds the threads held jobs, and of those
+  // the ones they had no processor.
+  std::atomic<int64_t> runHeldNs_{0}, runLostNs_{0};
 };
 
 }  // namespace kelzi

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "threads/os/contention.h"
 
 namespace kelzi {
 namespace {
@@ -103,7 +104,9 @@ void WorkerThread::loop() {
            nudged_.load(std::memory_order_relaxed);
   };
   for (;;) {
-    if (!spin_.wait(ready)) {
+    // Where the thread's processor is contended it sleeps at once: a spin
+    // would keep the processor from the threads that still hold jobs.
+    if (!(os::spinningPays() ? spin_.wait(ready) : ready())) {
       sleeping_.store(true, std::memory_order_seq_cst);
       // An event set for an earlier job that the spin had already found may
       // still be signalled: the flags decide, the events only wake.

@@ -10,6 +10,7 @@
 #include "common/crc32.h"
 #include "support/coded_row_parser.h"
 #include "support/frame_bytes.h"
+#include "support/processor_limit.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
@@ -213,6 +214,25 @@ TEST(FrameEncoder, SameBytesForAnyThreadCountAndRepeat) {
       EXPECT_TRUE(frame == reference) << threads << " threads";
     }
   }
+}
+
+// With fewer processors than threads, fewer threads take part in each run,
+// and the frame is the same.
+TEST(FrameEncoder, SameBytesWhenFewerThreadsThanProcessorsTakePart) {
+  std::vector<uint8_t> frames[2];
+  for (int limited = 0; limited < 2; ++limited) {
+    Encoder e(1241, Content::Natural);
+    ASSERT_EQ(e.status, 0);
+    ASSERT_EQ(e.encoder.setThreadCount(8), 0);
+    const test::ProcessorLimit limit(limited ? 2 : 1024);
+    if (limited && !limit.applied()) GTEST_SKIP() << "needs more than two processors";
+    frames[limited].assign(e.setup.frameBytes, 0);
+    uint32_t written = 0;
+    const uint8_t input = 0;
+    for (int frame = 0; frame < 3; ++frame)
+      ASSERT_EQ(e.encoder.encodeFrame(&input, frames[limited].data(), &written), 0);
+  }
+  EXPECT_TRUE(frames[0] == frames[1]);
 }
 
 // Rows sized from the selection shares' row sums, with each row's final

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -36,8 +37,6 @@ TEST(SharedRowEstimates, EveryChunkRunsOnceWhoeverTakesIt) {
           if (row == failed) continue;
           shared.open(row);
           shared.work(row, [&](unsigned first, unsigned count) { chunk(row, first, count); });
-          shared.waitDone(row);
-          for (unsigned m = 0; m < kPerRow; ++m) EXPECT_EQ(runs[row * kPerRow + m].load(), 1);
         }
       }
       shared.help(chunk);
@@ -53,6 +52,42 @@ TEST(SharedRowEstimates, EveryChunkRunsOnceWhoeverTakesIt) {
       for (unsigned m = 0; m < kPerRow; ++m)
         ASSERT_EQ(runs[row * kPerRow + m].load(), row == failed ? 0 : 1) << "frame " << frame << " row " << row;
   }
+}
+
+// A job does not wait for the chunks of its row that a helper took: it goes
+// on (and ends) while the helper's thread is held up inside one, and the
+// helper still ends its chunk and then its help.
+TEST(SharedRowEstimates, AJobGoesOnWhileAHelperStillWorksItsChunk) {
+  constexpr unsigned kPerRow = 2 * SharedRowEstimates::kChunkMacroblocks;
+  SharedRowEstimates shared;
+  shared.configure(1, kPerRow);
+  shared.startFrame();
+  std::vector<std::atomic<int>> runs(kPerRow);
+  std::atomic<bool> helperInChunk{false}, release{false};
+  auto chunk = [&](unsigned, unsigned first, unsigned count) {
+    for (unsigned m = first; m < first + count; ++m) runs[m].fetch_add(1);
+  };
+  std::thread helper;
+  {
+    const SharedRowEstimates::Working working(shared);
+    helper = std::thread([&] {
+      shared.help([&](unsigned row, unsigned first, unsigned count) {
+        helperInChunk = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        chunk(row, first, count);
+      });
+    });
+    shared.open(0);
+    while (!helperInChunk) std::this_thread::yield();
+    EXPECT_TRUE(shared.work(0, [&](unsigned first, unsigned count) { chunk(0, first, count); }));
+  }
+  // The job is done while the helper still holds its chunk.
+  int ran = 0;
+  for (auto& r : runs) ran += r.load();
+  EXPECT_EQ(ran, static_cast<int>(SharedRowEstimates::kChunkMacroblocks));
+  release = true;
+  helper.join();
+  for (auto& r : runs) EXPECT_EQ(r.load(), 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/gate.h"
+#include "support/processor_limit.h"
 #include "threads/job_list_manager.h"
 
 namespace kelzi {
@@ -24,6 +25,7 @@ struct TestJob {
   bool throwBadAlloc = false;
   bool throwOther = false;
   Gate* gate = nullptr;  // the job waits at it before it ends
+  int sleepMicroseconds = 0;  // the job sleeps this long while it runs
   std::atomic<int> runs{0};
   std::atomic<bool> finished{false};
   std::thread::id thread;
@@ -48,6 +50,7 @@ class TestWorker final : public JobWorker {
     job->runs++;
     job->thread = std::this_thread::get_id();
     if (job->gate != nullptr) job->gate->wait();
+    if (job->sleepMicroseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(job->sleepMicroseconds));
     inUse = false;
     job->finished = true;
     if (job->throwBadAlloc) throw std::bad_alloc();
@@ -159,14 +162,69 @@ TEST(JobListManager, AWorkingCallerRunsJobsAlongsideTheThreads) {
           used.insert(phase.jobs[i]->thread);
         }
         EXPECT_EQ(phase.list.freeWorkers().size(), c.workers);
-        // The caller takes the first job (its own run's first with home runs).
-        const size_t callerFirst = homeRuns == 0 ? 0 : c.threads * c.records / homeRuns;
+        // The caller takes the first job (its own run's first with home runs,
+        // the last run; fewer threads taking part have the records cut into
+        // as many runs).
+        const uint32_t taking = manager.lastRunThreads();
+        const uint32_t runs = taking < c.threads + 1 ? taking : homeRuns;
+        const size_t callerFirst = homeRuns == 0 ? 0 : (runs - 1) * c.records / runs;
         EXPECT_EQ(phase.jobs[callerFirst]->thread, std::this_thread::get_id());
       }
       EXPECT_LE(used.size(), c.threads + 1);
       for (auto& w : phase.workers) EXPECT_FALSE(w->overlapped.load());
     }
   }
+}
+
+// More threads than the caller has processors: only as many take part (the
+// caller among them), each record still runs once, in every mode of the
+// list, and the runs after it keep to that.
+TEST(JobListManager, NoMoreThreadsTakePartThanTheCallerHasProcessors) {
+  for (bool callerWorks : {true, false}) {
+    for (uint32_t homeRuns : {0u, 8u}) {
+      SCOPED_TRACE(testing::Message() << "caller works " << callerWorks << ", " << homeRuns << " home runs");
+      JobListManager manager;
+      manager.setCallerWorks(callerWorks);
+      ASSERT_EQ(manager.setThreadCount(callerWorks ? 7 : 8), 0);
+      Phase phase(40, 8);
+      phase.list.setHomeRuns(homeRuns);
+      const test::ProcessorLimit limit(2);
+      if (!limit.applied()) GTEST_SKIP() << "needs more than two processors";
+      for (int round = 1; round <= 3; ++round) {
+        ASSERT_EQ(phase.run(manager), 0);
+        EXPECT_LE(manager.lastRunThreads(), 2u);
+        std::set<std::thread::id> used;
+        for (size_t i = 0; i < phase.jobs.size(); ++i) {
+          EXPECT_EQ(phase.jobs[i]->runs.load(), round);
+          EXPECT_EQ(phase.records[i]->getStatus(), kJobDone);
+          used.insert(phase.jobs[i]->thread);
+        }
+        EXPECT_LE(used.size(), 2u);
+        EXPECT_EQ(phase.list.freeWorkers().size(), 8u);
+      }
+    }
+  }
+}
+
+// Threads that hold jobs without running (a job that sleeps stands for one
+// whose thread the system keeps from a processor) make the next runs take
+// fewer threads, down to the caller alone; every record still runs once.
+TEST(JobListManager, RunsWhoseThreadsAreKeptFromProcessorsTakeFewerThreads) {
+  JobListManager manager;
+  manager.setCallerWorks(true);
+  ASSERT_EQ(manager.setThreadCount(3), 0);
+  Phase phase(12, 4);
+  phase.list.setHomeRuns(4);
+  for (auto& job : phase.jobs) job->sleepMicroseconds = 300;
+  uint32_t last = 5;
+  for (int round = 1; round <= 8; ++round) {
+    ASSERT_EQ(phase.run(manager), 0);
+    EXPECT_LE(manager.lastRunThreads(), last);
+    last = manager.lastRunThreads();
+    for (auto& job : phase.jobs) EXPECT_EQ(job->runs.load(), round);
+  }
+  EXPECT_EQ(last, 1u);
+  for (auto& w : phase.workers) EXPECT_FALSE(w->overlapped.load());
 }
 
 TEST(JobListManager, AWorkingCallersFailuresAndThrowsFailItsJobsOnly) {

@@ -8,6 +8,7 @@
 #include "threads/os/event_group.h"
 #include "threads/os/spin_wait.h"
 #include "threads/os/thread.h"
+#include "threads/os/wait_word.h"
 
 namespace kelzi::os {
 namespace {
@@ -140,6 +141,37 @@ TEST(OsThread, CreationLimitRefusesThreads) {
   EXPECT_FALSE(second);
   EXPECT_TRUE(OsThread::create(&blockUntilSet, release));
   EXPECT_GE(processorCount(), 1u);
+}
+
+// Waiters see every change that is signalled, whether they spin first or
+// sleep at once (a contended processor): a lost wake-up would hang here. A
+// timed wait that nothing satisfies gives up.
+TEST(OsWaitWord, WaitersSeeEverySignalledChangeWhetherTheySpinOrSleep) {
+  for (int pays : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "spinning pays " << pays);
+    setSpinningPaysForTests(pays);
+    OsWaitWord word;
+    std::atomic<uint32_t> count{0};
+    constexpr uint32_t kSteps = 300;
+    std::vector<std::thread> waiters;
+    std::atomic<uint32_t> seen{0};
+    for (int w = 0; w < 3; ++w) {
+      waiters.emplace_back([&] {
+        for (uint32_t k = 1; k <= kSteps; ++k) word.wait([&] { return count.load(std::memory_order_seq_cst) >= k; });
+        seen.fetch_add(1);
+      });
+    }
+    for (uint32_t k = 1; k <= kSteps; ++k) {
+      if (k % 50 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      count.fetch_add(1, std::memory_order_seq_cst);
+      word.signal();
+    }
+    for (auto& t : waiters) t.join();
+    EXPECT_EQ(seen.load(), 3u);
+    EXPECT_FALSE(word.waitFor([] { return false; }, std::chrono::microseconds(500)));
+    EXPECT_TRUE(word.waitFor([&] { return count.load() == kSteps; }, std::chrono::microseconds(500)));
+  }
+  setSpinningPaysForTests(-1);
 }
 
 }  // namespace

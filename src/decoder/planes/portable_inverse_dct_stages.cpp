@@ -94,9 +94,12 @@ bool fullPlaneGeometry(uint8_t* planes, const PlaneStageConfig& cfg, const Plane
     g.origin[j] = planes + start[plane] + at;
     g.pitch[j] = table[j] == 1 ? P : P / 2;
     if (j >= count) continue;
-    // Inside its plane, and its eight samples inside one line.
+    // Inside its plane, and its eight samples inside one line: a column past
+    // the line is refused, not wrapped onto the next one.
     const size_t lineBytes = j < 4 ? 2 * W : W;
-    if (at + 7 * g.pitch[j] + 16 > size[plane] || at % lineBytes + 16 > lineBytes) return false;
+    const size_t x = j < 4 ? col + (o.optionsWord0 != 0 ? lumaAt[j] : 16 * (j & 1))
+                           : (col >> 1) + (o.optionsWord0 != 0 ? chromaAt[(j - 4) & 1] : 0);
+    if (at + 7 * g.pitch[j] + 16 > size[plane] || x + 16 > lineBytes) return false;
   }
   return true;
 }
@@ -248,8 +251,9 @@ void reworkQuarter(bool luma, bool framePicture, uint16_t* w) {
 bool InverseDctReducedPortableStage::accepts(const PlaneStageConfig& cfg) const {
   if (cfg.scaleDivisor != 2 && cfg.scaleDivisor != 4) return false;
   if (cfg.modeFlags[3] != 0 || !weightsPresent(cfg)) return false;
-  if (tenBit_) return !cfg.planarOutput;
-  if (cfg.profileFlag && !evenLinesOf(cfg.frameLayout) && !oddLinesOf(cfg.frameLayout)) return false;
+  // The 8-bit stage names a line set for every frame picture; the 10-bit one
+  // leaves zeros where the layout names none.
+  if (!tenBit_ && cfg.profileFlag && !evenLinesOf(cfg.frameLayout) && !oddLinesOf(cfg.frameLayout)) return false;
   return planarConfigServed(cfg);
 }
 
@@ -315,21 +319,28 @@ int32_t InverseDctReducedPortableStage::writePlanes(const int16_t* src, uint8_t*
   const size_t B = half ? (frame ? L >> 1 : L) : (frame ? L >> 2 : L >> 1);
   const size_t bw = half ? 4 : 2;
   const size_t bh = size_t{1} << (half ? (frame ? 2 : 3) : (frame ? 1 : 2));
-  const size_t lumaAt[4] = {0, bw, o.optionsWord0 ? 2 * bw : PY * bh, o.optionsWord0 ? 3 * bw : PY * bh + bw};
-  const size_t chromaAt[2] = {0, o.optionsWord0 ? bw : PC * bh};
+  // Column (bytes) and first line of each position's block in its plane.
+  const bool row = o.optionsWord0 != 0;
+  const size_t lumaX[4] = {0, bw, row ? 2 * bw : 0, row ? 3 * bw : bw};
+  const size_t lumaY[4] = {0, 0, row ? 0 : bh, row ? 0 : bh};
+  const size_t chromaX[2] = {0, row ? bw : 0}, chromaY[2] = {0, row ? 0 : bh};
   const size_t start[3] = {0, PY * B, PY * B + PC * B}, size[3] = {PY * B, PC * B, PC * B};
+  // Positions 4 and 5 (Cb) in the first chroma plane, 6 and 7 (Cr) in the
+  // second; the 10-bit stage, like its full-size sibling, the other way round.
+  const int cbPlane = tenBit_ ? 2 : 1, crPlane = tenBit_ ? 1 : 2;
   uint8_t* origin[8];
   size_t pitch[8];
   for (uint32_t j = 0; j < 8; ++j) {
-    const int plane = j < 4 ? 0 : j < 6 ? 1 : 2;
-    const size_t at = j < 4 ? (col >> 1) + lumaAt[j] : (col >> 2) + chromaAt[(j - 4) & 1];
+    const int plane = j < 4 ? 0 : j < 6 ? cbPlane : crPlane;
+    const size_t lineBytes = j < 4 ? PY : PC;
+    const size_t x = j < 4 ? (col >> 1) + lumaX[j] : (col >> 2) + chromaX[(j - 4) & 1];
+    const size_t at = (j < 4 ? lumaY[j] : chromaY[(j - 4) & 1]) * lineBytes + x;
     origin[j] = planes + start[plane] + at;
     pitch[j] = table[j] == 1 ? PY : PC;
     if (j >= count || table[j] == 0) continue;
-    // Inside its plane, and its samples inside one line.
-    const size_t lineBytes = j < 4 ? PY : PC;
-    if (lineBytes == 0 || at + (bh - 1) * pitch[j] + bw > size[plane] || at % lineBytes + bw > lineBytes)
-      return kConvLayoutUnsupported;
+    // Its samples inside one line (a column past the line is refused, not
+    // wrapped onto the next), its lines inside the plane.
+    if (x + bw > lineBytes || at + (bh - 1) * pitch[j] + bw > size[plane]) return kConvLayoutUnsupported;
   }
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t code = table[i];

@@ -66,8 +66,19 @@ class InverseDct10FullPortableStage final : public PlaneProcessor {
 //     that of the other lines): luma the means of the line pairs and column
 //     pairs, chroma the samples of columns 0 and 2 of the first line of each
 //     pair; luma words 4-7 (and 12-15) keep the means of the line pairs.
-// Planar output (8-bit stage only; one 4:2:2 macroblock of 8 blocks per call):
-// 8-bit samples (word >> 6) into the planes of the vector reduced stage.
+// Planar output (one 4:2:2 macroblock of 8 blocks per call): 8-bit samples,
+// each block output word >> 6 (the 8-bit sample, or the 10-bit sample >> 2),
+// into the planes of the vector reduced stage: a luma plane of codedWidth / 2
+// (half) or / 4 (quarter) bytes per line, then two chroma planes of half that,
+// each of bandLines lines, halved for frame pictures (one line set) and again
+// at quarter size; the macroblock's column at planeColumnOffset / 2 in the luma
+// plane and / 4 in the chroma planes; a block's lines as block output orders
+// them (quarter size, field pictures: words 0-1, 8-9, 2-3, 10-11). The 8-bit
+// stage puts Cb (positions 4, 5) in the first chroma plane and Cr (6, 7) in
+// the second, the 10-bit stage, like its full-size sibling, the other way
+// round. With optionsWord0 the four luma blocks lie in a row. Interleaved half
+// lines (optionsWord2), more than 8 blocks and a block that would leave its
+// plane are refused at the call (-3, nothing written).
 // Residual output is not offered (configuration refused).
 class InverseDctReducedPortableStage : public PlaneProcessor {
  public:

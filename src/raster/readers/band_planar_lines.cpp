@@ -37,7 +37,7 @@ int32_t BandReader::readPlanarLines(const uint8_t* raster, void* planes, uint32_
   if (!traits_.planarOffered) return kConvPathUnsupported;
   const ConvertOptions none{};
   const ConvertOptions& opts = options ? *options : none;
-  if (!hasSources(raster, opts) || planes == nullptr) return kConvNullBuffer;
+  if (!hasSources(raster, opts, ReadOperation::kPlanarLines) || planes == nullptr) return kConvNullBuffer;
   const bool halfHeight = optionFlags[kOptionHalfHeightPlanes] != 0;
   const size_t planeLines =
       this->planeLines ? this->planeLines : size_t(halfHeight ? height / 2 : height) + padLines;
@@ -48,12 +48,13 @@ int32_t BandReader::readPlanarLines(const uint8_t* raster, void* planes, uint32_
   const SampleLimits limits = readerLimits(*this, opts.keepUnsigned != 0);
   if (width % 2 != 0) return kConvOddSize;
   if (endLine <= firstLine) return kConvOk;
-  if (sampleSizeCode == 1) {
-    if (formatCode != kChroma422 && formatCode != kChroma420 && formatCode != kChroma420Planes)
-      return kConvSamplingUnsupported;
+  const bool chromaServed = sampleSizeCode == 1 ? (formatCode == kChroma422 || formatCode == kChroma420 ||
+                                                   formatCode == kChroma420Planes)
+                                                : formatCode == kChroma422;
+  if (!chromaServed) return kConvSamplingUnsupported;
+  if (!sourcesHoldLines(endLine)) return kConvLayoutUnsupported;
+  if (sampleSizeCode == 1)
     return readPlanes8(raster, static_cast<uint8_t*>(planes), firstLine, endLine, limits, planeLines);
-  }
-  if (formatCode != kChroma422) return kConvSamplingUnsupported;
   // 16-bit planes: one plane row per line. Every line of the call is
   // converted, a last odd one too.
   if (endLine > planeLines) return kConvLayoutUnsupported;

@@ -53,16 +53,15 @@ int64_t BandReader::lineOffset(uint32_t k) const {
   int64_t a = static_cast<int64_t>(height / 2) * s + fieldGap;
   a -= a % traits_.pitchAlign;
   const int64_t half = k / 2;
-  // The planar lines read frame lines for any non-zero progressive code.
-  const bool frameLines = planarCall() ? progressive != 0 : progressive == 1;
+  const bool asFrame = frameLines(planarCall());
   switch (layoutGroupOf(frameLayout)) {
     case LayoutGroup::A:
-      return frameLines ? k * s : 2 * static_cast<int64_t>(k) * s;
+      return asFrame ? k * s : 2 * static_cast<int64_t>(k) * s;
     case LayoutGroup::B:
-      if (!frameLines) return k * s;
+      if (!asFrame) return k * s;
       return (k % 2) ? a + half * s : half * s;
     case LayoutGroup::C:
-      if (!frameLines) return k * s;
+      if (!asFrame) return k * s;
       return (k % 2) ? half * s : a + half * s;
     default:
       return -1;
@@ -99,7 +98,7 @@ int32_t BandReader::refusal(ReadOperation operation) const {
 
 const uint8_t* BandReader::lineAt(const uint8_t* raster, uint32_t k) { return raster + lineOffset(k); }
 
-bool BandReader::hasSources(const uint8_t* raster, const ConvertOptions&) { return raster != nullptr; }
+bool BandReader::hasSources(const uint8_t* raster, const ConvertOptions&, ReadOperation) { return raster != nullptr; }
 
 int32_t BandReader::preparePath(ReadPath path, const SampleLimits& limits) {
   path_ = path;
@@ -160,7 +159,8 @@ int32_t BandReader::readBand(const uint8_t* raster, int16_t* macroblocks,
   const bool alphaRead = anyWidth && readsAlpha();
   const ConvertOptions none{};
   const ConvertOptions& opts = options ? *options : none;
-  if (!hasSources(raster, opts) || !macroblocks || (alphaRead && !alphaMacroblocks)) return kConvNullBuffer;
+  const ReadOperation operation = anyWidth ? ReadOperation::kMacroblocksOther : ReadOperation::kMacroblocks;
+  if (!hasSources(raster, opts, operation) || !macroblocks || (alphaRead && !alphaMacroblocks)) return kConvNullBuffer;
   if (lineOffset(0) < 0) return kConvLayoutUnsupported;
   if (!readerDepthServed(bitDepth)) return kConvPathUnsupported;
   if (const int32_t s = preparePath(anyWidth ? ReadPath::kAnyWidth : ReadPath::kMacroblocks,

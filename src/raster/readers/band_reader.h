@@ -40,9 +40,10 @@ class BandReader : public RasterReader {
   // into 0..255, chroma 4:2:2 or averaged to 4:2:0 (a signed mean of two
   // lines' codes), every second line only with the half-height option, lines
   // in groups of four and one closing pair.
-  // 0; -1, -2; -3 layout not served or lines past the planes; -4 no memory;
-  // -5 odd width, or an odd line count in the 8-bit form (after the whole
-  // groups); -6 sample size; 12 chroma form not served by the sample size.
+  // 0; -1, -2; -3 layout not served or lines past the planes or the sources;
+  // -4 no memory; -5 odd width, or an odd line count in the 8-bit form (after
+  // the whole groups); -6 sample size; 12 chroma form not served by the sample
+  // size.
   int32_t readPlanarLines(const uint8_t* raster, void* planes, uint32_t firstLine,
                           uint32_t endLine, const ConvertOptions* options) override;
 
@@ -105,8 +106,18 @@ class BandReader : public RasterReader {
   // The raster line of band line k (0-15 for macroblocks; any k for planes):
   // raster + lineOffset(k). A class with a second plane finds its line there too.
   virtual const uint8_t* lineAt(const uint8_t* raster, uint32_t k);
-  // Whether the call has its sources: default, raster not null.
-  virtual bool hasSources(const uint8_t* raster, const ConvertOptions& options);
+  // Whether the call of `operation` has its sources: default, raster not null.
+  virtual bool hasSources(const uint8_t* raster, const ConvertOptions& options, ReadOperation operation);
+  // Whether the sources of the current planar call hold band lines 0 to
+  // endLine - 1 (a class whose sources have a known extent; default: the
+  // caller's band is trusted). A call naming lines they do not hold is refused
+  // (-3) before anything is written.
+  virtual bool sourcesHoldLines(uint32_t) const { return true; }
+  // Whether band lines are addressed as lines of one frame (consecutive
+  // lines, or the stored fields interleaved), not as every second raster line:
+  // the field storage flag set (1 for macroblocks, any non-zero value for
+  // planes).
+  bool frameLines(bool planar) const { return planar ? progressive != 0 : progressive == 1; }
 
   // Decodes `pixels` pixels (even when the class reads pairs) starting at pixel
   // `first` of the raster line `line` into `out` (out.luma[0] is pixel

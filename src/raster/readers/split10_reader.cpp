@@ -25,10 +25,30 @@ Ycc10SplitReader::Ycc10SplitReader() : BandReader(splitTraits()), kernel_(reader
 Ycc10SplitReader::Ycc10SplitReader(KernelIsa top)
     : BandReader(splitTraits()), kernel_(ReaderKernelTables::forMask(kernelMaskUpTo(top)).split10Line) {}
 
-bool Ycc10SplitReader::hasSources(const uint8_t*, const ConvertOptions& options) {
+size_t Ycc10SplitReader::storedFieldLines() const {
+  return layoutGroupOf(frameLayout) == LayoutGroup::A ? size_t{height} : size_t{height} / 2;
+}
+
+bool Ycc10SplitReader::hasSources(const uint8_t* raster, const ConvertOptions& options, ReadOperation operation) {
   highBase_ = options.highPlane;
   lowBase_ = options.lowPlane;
-  return highBase_ != nullptr && lowBase_ != nullptr;
+  fromRaster_ = false;
+  if (highBase_ != nullptr && lowBase_ != nullptr) return true;
+  if (operation != ReadOperation::kPlanarLines || !frameLines(true) || raster == nullptr) return false;
+  // The first stored field: its remainder lines, then its high-byte lines.
+  lowBase_ = raster;
+  highBase_ = raster + storedFieldLines() * (linePitch() / 4);
+  fromRaster_ = true;
+  return true;
+}
+
+bool Ycc10SplitReader::sourcesHoldLines(uint32_t endLine) const {
+  if (!fromRaster_) return true;
+  if (linePitch() < 2 * size_t{width}) return false;
+  // Band line k lies on row k of its field (one field), or on row k / 2 of
+  // field k % 2 or 1 - k % 2.
+  const size_t lastRow = layoutGroupOf(frameLayout) == LayoutGroup::A ? endLine - 1 : (endLine - 1) / 2;
+  return lastRow < storedFieldLines();
 }
 
 const uint8_t* Ycc10SplitReader::lineAt(const uint8_t*, uint32_t k) {
@@ -36,20 +56,20 @@ const uint8_t* Ycc10SplitReader::lineAt(const uint8_t*, uint32_t k) {
   const size_t p = linePitch();
   const size_t h = height / 2;
   const size_t second = h * p + h * p / 4 + fieldGap;
-  const bool frameLines = planarCall() ? progressive != 0 : progressive == 1;
+  const bool asFrame = frameLines(planarCall());
   size_t field = 0, row = k;
   switch (layoutGroupOf(frameLayout)) {
     case LayoutGroup::A:
-      row = frameLines ? k : 2 * size_t{k};
+      row = asFrame ? k : 2 * size_t{k};
       break;
     case LayoutGroup::B:
-      if (frameLines) {
+      if (asFrame) {
         field = k % 2;
         row = k / 2;
       }
       break;
     case LayoutGroup::C:
-      if (frameLines) {
+      if (asFrame) {
         field = 1 - k % 2;
         row = k / 2;
       }

@@ -19,10 +19,11 @@ constexpr int64_t kSpinMicroseconds = 100;
 constexpr int64_t kMinSpinMicroseconds = 10;
 
 // Calls ready() until it returns true or `microseconds` have passed; true
-// when ready() did. The clock is read every 64 looks.
+// when ready() did. The clock is read every 64 looks; no time looks once.
 template <typename Ready>
 bool spinUntil(Ready&& ready, int64_t microseconds = kSpinMicroseconds) {
   if (ready()) return true;
+  if (microseconds <= 0) return false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
   for (;;) {
     for (int i = 0; i < 64; ++i) {

@@ -367,7 +367,7 @@ struct PlanarRun {
 };
 
 PlanarRun planar(PlaneProcessor& stage, uint32_t scale, uint32_t width, const std::vector<Coeffs>& blocks,
-                 uint32_t mb, size_t bytes) {
+                 uint32_t mb, size_t bytes, bool lumaInARow = false) {
   PlaneStageConfig cfg = makeDecoderPlaneStageConfig(64, scale, 0, true, width, 8);
   EXPECT_EQ(stage.configure(cfg), 0);
   Coeffs band;
@@ -375,6 +375,7 @@ PlanarRun planar(PlaneProcessor& stage, uint32_t scale, uint32_t width, const st
   PlanarRun r{std::vector<uint8_t>(bytes, 0xEE), 0};
   PlaneStageOptions o{};
   o.planeColumnOffset = (32 * mb) >> (scale == 4 ? 2 : scale == 2 ? 1 : 0);
+  o.optionsWord0 = lumaInARow;
   const BlockComponentTable table = makeBlockComponentTable(8);
   r.status = stage.process(band.data(), r.planes.data(), 8, table.data(), &o);
   return r;
@@ -404,10 +405,12 @@ TEST(PortableInverseDct, PlanarOutput) {
           ASSERT_EQ(got, words[8 * m + n] >> 4) << tenBit << " block " << b;
         }
     }
-    // A column past the planes is refused with nothing written.
-    const PlanarRun past = planar(*stage, 1, W, blocks, 4, full);
-    EXPECT_EQ(past.status, -3);
-    EXPECT_TRUE(std::all_of(past.planes.begin(), past.planes.end(), [](uint8_t v) { return v == 0xEE; }));
+    // A column past the planes is refused with nothing written; so are four
+    // luma blocks in a row from the last column, which would run past the line.
+    for (const PlanarRun& past : {planar(*stage, 1, W, blocks, 4, full), planar(*stage, 1, W, blocks, 3, full, true)}) {
+      EXPECT_EQ(past.status, -3);
+      EXPECT_TRUE(std::all_of(past.planes.begin(), past.planes.end(), [](uint8_t v) { return v == 0xEE; }));
+    }
   }
   // Reduced size (8 bits): the planes of the vector reduced stage, within one step.
   for (uint32_t scale : {2u, 4u}) {
@@ -424,9 +427,86 @@ TEST(PortableInverseDct, PlanarOutput) {
     }
     EXPECT_EQ(planar(*portable, scale, W, blocks, 4, bytes).status, -3);
   }
-  // The 10-bit reduced stage offers no planes.
-  auto stage10 = createPlaneStageA(true, 2, 0);
-  EXPECT_NE(stage10->configure(makeDecoderPlaneStageConfig(64, 2, 0, true, W, 8)), 0);
+}
+
+// Reduced-size planes of both depths against their geometry: a luma plane of
+// W / s bytes per line (s = 2 half, 4 quarter) and two chroma planes of half
+// that, of 16 lines halved for frame pictures and again at quarter size; the
+// macroblock's column at o / 2 (luma) and o / 4 (chroma), o its 16-bit column
+// offset at the output size; each line of a block the block output's words
+// >> 6. The 10-bit stage puts Cr in the first chroma plane. Guard bytes before
+// and after the planes, and every byte not named stays as it was.
+TEST(PortableInverseDct, ReducedPlanesOfBothDepthsFollowTheirGeometry) {
+  struct Case {
+    bool tenBit;
+    uint32_t scale, profileFlag, frameLayout, mb;
+    bool lumaInARow;  // optionsWord0
+  };
+  const Case cases[] = {
+      {true, 2, 1, 16, 1, false},  {true, 2, 1, 32, 3, false}, {true, 4, 1, 512, 2, false},
+      {true, 4, 1, 1024, 0, true}, {true, 2, 1, 64, 1, false},  // no line set named: zeros
+      {true, 2, 0, 64, 1, false},  {true, 4, 0, 64, 3, false},  {false, 2, 1, 32, 2, false},
+      {false, 4, 0, 64, 1, true},
+  };
+  const uint32_t W = 64, L = 16;  // four macroblocks a line
+  const std::vector<Coeffs> blocks = naturalBlocks(8, 2400, 1600, 31);
+  const BlockComponentTable table = makeBlockComponentTable(8);
+  constexpr size_t kGuard = 32;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "10-bit " << c.tenBit << " scale " << c.scale << " frame " << c.profileFlag
+                                    << " layout " << c.frameLayout << " mb " << c.mb);
+    auto stage = c.tenBit ? createPlaneStageA(true, c.scale, 0) : createPlaneProcessor(c.scale, true);
+    const bool half = c.scale == 2, frame = c.profileFlag != 0;
+    const size_t PY = W / c.scale, PC = PY / 2, B = (half ? L : L / 2) / (frame ? 2 : 1);
+    const size_t bw = half ? 4 : 2, bh = (half ? 8 : 4) / (frame ? 2 : 1);
+    const size_t bytes = PY * B + 2 * PC * B;
+    std::vector<uint8_t> buffer(bytes + 2 * kGuard, 0xEE), want = buffer;
+    const uint32_t o = (32 * c.mb) / c.scale;
+    for (int b = 0; b < 8; ++b) {
+      const uint8_t code = table[b];
+      const Words words = run(*stage, blockConfig(c.scale, c.profileFlag, c.frameLayout), blocks[b], code);
+      const bool luma = b < 4, cb = b == 4 || b == 5;
+      const size_t plane = luma ? 0 : (cb != c.tenBit) ? PY * B : PY * B + PC * B;
+      const size_t pitch = luma ? PY : PC;
+      size_t x, y;
+      if (luma) {
+        x = o / 2 + bw * (c.lumaInARow ? b : b & 1);
+        y = !c.lumaInARow && b >= 2 ? bh : 0;
+      } else {
+        x = o / 4 + (c.lumaInARow ? bw * (b & 1) : 0);
+        y = !c.lumaInARow && (b & 1) ? bh : 0;
+      }
+      for (size_t line = 0; line < bh; ++line) {
+        // Spatial line `line` of the block in the block output's words.
+        static constexpr size_t kQuarterField[4] = {0, 8, 2, 10};
+        const size_t first = half ? (frame ? 4 * line : 4 * (line % 2 ? 4 + line / 2 : line / 2))
+                                  : (frame ? 2 * line : kQuarterField[line]);
+        for (size_t n = 0; n < bw; ++n)
+          want[kGuard + plane + (y + line) * pitch + x + n] = static_cast<uint8_t>(words[first + n] >> 6);
+      }
+    }
+    Coeffs band;
+    for (const Coeffs& b : blocks) band.insert(band.end(), b.begin(), b.end());
+    const Coeffs source = band;
+    ASSERT_EQ(stage->configure(makeDecoderPlaneStageConfig(c.frameLayout, c.scale, c.profileFlag, true, W, 8)), 0);
+    PlaneStageOptions opts{};
+    opts.planeColumnOffset = o;
+    opts.optionsWord0 = c.lumaInARow;
+    ASSERT_EQ(stage->process(band.data(), buffer.data() + kGuard, 8, table.data(), &opts), 0);
+    EXPECT_EQ(buffer, want);
+    EXPECT_EQ(band, source);  // planar calls leave the coefficients
+    if (c.tenBit && c.profileFlag && c.frameLayout == 64) {
+      EXPECT_EQ(std::count(buffer.begin(), buffer.end(), uint8_t{0}), static_cast<std::ptrdiff_t>(8 * bh * bw));
+    }
+    // A column past the planes, and interleaved half lines: -3, nothing written.
+    std::vector<uint8_t> untouched(buffer.size(), 0xEE);
+    opts.planeColumnOffset = (32 * 4) / c.scale;
+    EXPECT_EQ(stage->process(band.data(), untouched.data() + kGuard, 8, table.data(), &opts), -3);
+    opts.planeColumnOffset = o;
+    opts.optionsWord2 = 1;
+    EXPECT_EQ(stage->process(band.data(), untouched.data() + kGuard, 8, table.data(), &opts), -3);
+    EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint8_t v) { return v == 0xEE; }));
+  }
 }
 
 TEST(PortableInverseDct, StageChoiceWithThePortableOption) {

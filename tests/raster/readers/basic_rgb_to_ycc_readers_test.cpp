@@ -1,8 +1,10 @@
 // The portable RGB(A) to YCbCr readers: the matrix once on samples at the
-// coded depth (worked values), within one code of the vector readers, and the
-// chroma filter's edge rules in macroblocks and planes.
+// coded depth (worked values), within one code of the vector readers, the
+// planes against a pixel model, and the chroma filter's edge rules in
+// macroblocks and planes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -147,6 +149,90 @@ TEST(BasicRgbToYccReaders, ChromaFilterEdges) {
   const int16_t* cb = planes.data() + 32 * 16;
   EXPECT_EQ(cb[7] + 128, (3 * a + bb) / 4);
   EXPECT_EQ(cb[8] + 128, (bb + 2 * a + a) / 4);
+}
+
+// The planes of every class against a per-pixel model: each sample to the
+// coded depth D by the class's rule (8-bit s << (D - 8); 16-bit (s + 2^(15-D))
+// >> (16 - D); 10-in-16 the same after clearing the low six bits, which the
+// macroblocks keep; range-scaled u = B + ((s (W - B) + 8192) >> 14) limited to
+// 0..65535, then as 16-bit), the Q14 matrix once (chroma offset 2^(D-1) inside
+// the rounding), limited, chroma at even pixels, level-shifted. Frame and
+// field-separated layouts; guard samples after the planes.
+TEST(BasicRgbToYccReaders, PlanesFollowAPixelModel) {
+  const uint16_t w = 32, h = 8;
+  struct Form {
+    uint8_t depth;
+    bool bt601, keepUnsigned;
+    uint32_t frameLayout;
+  };
+  const Form forms[] = {{10, true, false, 64}, {8, false, true, 64}, {10, false, true, 4}, {8, true, false, 8}};
+  for (int input = 0; input < 4; ++input) {
+    const size_t sampleBytes = input == 0 ? 1 : 2;
+    std::mt19937 rng(60 + input);
+    std::vector<uint8_t> raster(size_t{w} * h * 4 * sampleBytes);
+    for (auto& b : raster) b = uint8_t(rng());
+    for (const Form& f : forms) {
+      SCOPED_TRACE(testing::Message() << "input " << input << " depth " << int(f.depth) << " layout " << f.frameLayout);
+      const int d = f.depth;
+      auto sample = [&](size_t line, size_t x, int c) -> int64_t {
+        const uint8_t* px = &raster[(line * w + x) * 4 * sampleBytes + size_t(c) * sampleBytes];
+        if (input == 0) return int64_t{px[0]} << (d - 8);
+        int64_t t = uint16_t(px[0] | px[1] << 8);
+        if (input == 2) t &= 0xFFC0;
+        if (input == 3) t = std::clamp<int64_t>(4096 + ((int64_t{int16_t(t)} * (60160 - 4096) + 8192) >> 14), 0, 65535);
+        return (t + (int64_t{1} << (15 - d))) >> (16 - d);
+      };
+      // Band line k of the raster: frame lines, or the two stored fields
+      // interleaved (the first stored field first with layout 4, second with 8).
+      auto rasterLine = [&](size_t k) {
+        if (f.frameLayout == 64) return k;
+        const size_t field = f.frameLayout == 4 ? k % 2 : 1 - k % 2;
+        return field * (h / 2) + k / 2;
+      };
+      const int64_t kY[3] = {f.bt601 ? 4899 : 3483, f.bt601 ? 9617 : 11718, f.bt601 ? 1868 : 1183};
+      const int64_t kCb[3] = {f.bt601 ? -2828 : -1920, f.bt601 ? -5551 : -6459, 8379};
+      const int64_t kCr[3] = {8379, f.bt601 ? -7016 : -7611, f.bt601 ? -1363 : -768};
+      auto matrix = [&](size_t k, size_t x, const int64_t (&m)[3], bool chroma) {
+        const size_t line = rasterLine(k);
+        const int64_t r = sample(line, x, 2), g = sample(line, x, 1), b = sample(line, x, 0);  // B G R A
+        const int64_t sum = m[0] * r + m[1] * g + m[2] * b + (chroma ? int64_t{1} << (d - 1 + 14) : 0) + 8192;
+        return int64_t{int16_t(uint16_t(uint64_t(sum >= 0 ? sum >> 14 : -((-sum + 16383) >> 14))))};
+      };
+      const int shift = f.keepUnsigned ? 0 : 1 << (d - 1);
+      const int64_t lumaLo = 16 << (d - 8), lumaHi = 235 << (d - 8);
+      const int64_t chromaLo = 16 << (d - 8), chromaHi = 240 << (d - 8);
+      RasterConversionParams p = matrixParams(w, h, f.depth, f.bt601, false, false);
+      p.frameLayout = f.frameLayout;
+      p.progressive = 1;
+      p.sampleSizeCode = 2;
+      p.mbRows = p.mbColumns = p.padLines = 0;
+      std::unique_ptr<RasterReader> reader;
+      switch (input) {
+        case 0: reader = std::make_unique<BasicRgb8ToYccReader>(); break;
+        case 1: reader = std::make_unique<BasicRgb16ToYccReader>(); break;
+        case 2: reader = std::make_unique<BasicRgb10in16ToYccReader>(); break;
+        default: reader = std::make_unique<BasicRgbScaled16ToYccReader>(); break;
+      }
+      ASSERT_EQ(reader->init(p), 0);
+      const size_t planeSamples = size_t{w} * h * 2;
+      std::vector<int16_t> planes(planeSamples + 32, 0x5A5A), want = planes;
+      ConvertOptions o;
+      o.keepUnsigned = f.keepUnsigned;
+      ASSERT_EQ(reader->readPlanarLines(raster.data(), planes.data(), 0, h, &o), 0);
+      for (size_t k = 0; k < h; ++k)
+        for (size_t x = 0; x < w; ++x) {
+          want[k * w + x] = int16_t(std::clamp(matrix(k, x, kY, false), lumaLo, lumaHi) - shift);
+          if (x % 2 == 0) {
+            auto chroma = [&](const int64_t (&m)[3]) {
+              return int16_t(std::clamp(matrix(k, x, m, true), chromaLo, chromaHi) - shift);
+            };
+            want[size_t{w} * h + k * (w / 2) + x / 2] = chroma(kCb);
+            want[size_t{w} * h * 3 / 2 + k * (w / 2) + x / 2] = chroma(kCr);
+          }
+        }
+      EXPECT_EQ(planes, want);
+    }
+  }
 }
 
 TEST(BasicRgbToYccReaders, FactoryRowsAndRefusals) {

@@ -1,8 +1,10 @@
-// Planar-line path of the interleaved YCbCr readers: sample conversion of both
-// plane forms, line addressing by frame layout, 4:2:0 averaging, line-count
-// remainders, statuses and the bounds of the plane buffer.
+// Planar-line path of the interleaved YCbCr readers and the forward-matrix
+// readers: sample conversion of both plane forms, line addressing by frame
+// layout, 4:2:0 averaging, line-count remainders, statuses and the bounds of
+// the plane buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -328,6 +330,126 @@ TEST(PlanarLines, EveryRasterFormOfTheSameCodesGivesTheSamePlanes) {
         EXPECT_EQ(read(split, nullptr, &planesOf), ref);
       }
       EXPECT_EQ(read(range, scaled.data(), nullptr), ref);
+    }
+  }
+}
+
+// The forward-matrix readers' planes against a per-pixel model of the rules:
+// each channel to its working value (8-bit v << 8; 16-bit ((c - (c >> 8) +
+// 32) >> 6) << 6; 10-in-16 c & 0xFFC0; range-scaled ((x h + 4096) >> 13) + B
+// limited to 0..65535), the Q14 matrix, chroma at even pixels, the code at the
+// depth. 16-bit planes: the code limited and level-shifted. 8-bit planes: the
+// codes at 8 bits (8-bit input) or 10 bits (the others), luma brought to 8
+// bits below depth 10, chroma always, 4:2:0 chroma the rounded mean of two
+// lines' codes (neighbours in frame layout 64, lines two apart in layout 1),
+// limited, level-shifted and saturated to a byte. Guard bytes after the planes.
+TEST(PlanarLines, MatrixReadersPlanesFollowAPixelModel) {
+  enum class Input { k8, k16, k10in16, kScaled16 };
+  struct Form {
+    uint32_t sampleSize, formatCode, frameLayout;
+    uint8_t depth;
+    bool keepUnsigned, bt601;
+  };
+  const Form forms[] = {{2, 1, 64, 10, false, true}, {2, 1, 64, 8, false, false}, {1, 1, 64, 8, true, true},
+                        {1, 256, 64, 8, true, false}, {1, 256, 1, 8, true, true},  {1, 1, 64, 8, false, false}};
+  const uint16_t w = 32, h = 8;
+  for (Input in : {Input::k8, Input::k16, Input::k10in16, Input::kScaled16}) {
+    const size_t sampleBytes = in == Input::k8 ? 1 : 2;
+    std::mt19937 rng(40 + int(in));
+    std::vector<uint8_t> raster(size_t(w) * h * 4 * sampleBytes);
+    for (auto& b : raster) b = uint8_t(rng());
+    auto channel = [&](size_t line, size_t x, int c) -> int64_t {
+      const uint8_t* px = &raster[(line * w + x) * 4 * sampleBytes + c * sampleBytes];
+      if (in == Input::k8) return int64_t{px[0]} << 8;
+      const uint16_t v = uint16_t(px[0] | px[1] << 8);
+      switch (in) {
+        case Input::k16: return ((v - (v >> 8) + 32) >> 6) << 6;
+        case Input::k10in16: return v & 0xFFC0;
+        default: {
+          const int64_t u = ((int64_t{int16_t(v)} * ((60160 - 4096) >> 1) + 4096) >> 13) + 4096;
+          return std::clamp<int64_t>(u, 0, 65535);
+        }
+      }
+    };
+    for (const Form& f : forms) {
+      SCOPED_TRACE(testing::Message() << "input " << int(in) << " size " << f.sampleSize << " form " << f.formatCode
+                                      << " layout " << f.frameLayout << " depth " << int(f.depth));
+      // Y, Cb, Cr of a pixel on the working scale (pixels B G R A).
+      const int64_t kY[3] = {f.bt601 ? 4899 : 3483, f.bt601 ? 9617 : 11718, f.bt601 ? 1868 : 1183};
+      const int64_t kCb[3] = {f.bt601 ? -2828 : -1920, f.bt601 ? -5551 : -6459, 8379};
+      const int64_t kCr[3] = {8379, f.bt601 ? -7016 : -7611, f.bt601 ? -1363 : -768};
+      auto working = [&](size_t line, size_t x, const int64_t (&k)[3], int64_t offset) {
+        const int64_t r = channel(line, x, 2), g = channel(line, x, 1), b = channel(line, x, 0);
+        const int64_t sum = k[0] * r + k[1] * g + k[2] * b + 8192;
+        return (sum >= 0 ? sum >> 14 : -((-sum + 16383) >> 14)) + offset;
+      };
+      auto code = [](int64_t v, int depth) {
+        const int64_t c = depth == 10 ? (v + 32) >> 6 : (v + 128) >> 8;
+        return std::clamp<int64_t>(c, -32768, 32767);
+      };
+      const int lumaMax = 235 << (f.depth - 8), lumaMin = 16 << (f.depth - 8);
+      const int chromaMax = 240 << (f.depth - 8), chromaMin = 16 << (f.depth - 8);
+      const int shift = f.keepUnsigned ? 0 : 1 << (f.depth - 1);
+      RasterConversionParams p = planarParams(w, h, f.depth, f.sampleSize);
+      p.formatCode = f.formatCode;
+      p.frameLayout = f.frameLayout;
+      p.colourLayout = 8;
+      p.codedColourFlag = f.bt601;
+      std::unique_ptr<RasterReader> reader;
+      switch (in) {
+        case Input::k8: reader.reset(new Rgb8ToYccReader()); break;
+        case Input::k16: reader.reset(new Rgb16ToYccReader()); break;
+        case Input::k10in16: reader.reset(new Rgb10in16ToYccReader()); break;
+        default: reader.reset(new RgbScaled16ToYccReader()); break;
+      }
+      ASSERT_EQ(reader->init(p), 0);
+      const size_t v = f.formatCode == 1 ? 1 : 2;
+      const size_t lumaBytes = size_t(w) * h * f.sampleSize, chromaBytes = size_t(w / 2) * (h / v) * f.sampleSize;
+      Planes planes(lumaBytes + 2 * chromaBytes);
+      std::vector<uint8_t> want = planes.data;
+      ConvertOptions o{};
+      o.keepUnsigned = f.keepUnsigned;
+      ASSERT_EQ(reader->readPlanarLines(raster.data(), planes.data.data(), 0, h, &o), 0);
+      auto put = [&](size_t at, int64_t value) {
+        if (f.sampleSize == 1) {
+          want[at] = uint8_t(std::clamp<int64_t>(value, 0, 255));
+        } else {
+          const int16_t s16 = int16_t(value);
+          std::memcpy(&want[2 * at], &s16, 2);
+        }
+      };
+      // 8-bit planes start from 10-bit codes except for 8-bit input.
+      const int codeDepth = f.sampleSize == 2 ? f.depth : in == Input::k8 ? 8 : 10;
+      auto chromaOut = [&](int64_t c, int lo, int hi) {
+        if (f.sampleSize == 1 && codeDepth == 10) c = (c + 2) >> 2;
+        return std::clamp<int64_t>(c, lo, hi) - shift;
+      };
+      for (size_t line = 0; line < h; ++line)
+        for (size_t x = 0; x < w; ++x) {
+          int64_t y = code(working(line, x, kY, 0), codeDepth);
+          if (f.sampleSize == 1 && codeDepth == 10 && f.depth == 8) y = (y + 2) >> 2;
+          put(line * w + x, std::clamp<int64_t>(y, lumaMin, lumaMax) - shift);
+        }
+      for (size_t row = 0; row < h / v; ++row)
+        for (size_t k = 0; k < w / 2; ++k)
+          for (int c = 0; c < 2; ++c) {
+            const int64_t(&m)[3] = c == 0 ? kCb : kCr;
+            int64_t value;
+            if (v == 1) {
+              value = code(working(row, 2 * k, m, 32768), codeDepth);
+            } else {
+              // Chroma row 2g + i of the lines of group g.
+              const size_t g = row / 2, i = row % 2;
+              const size_t a = 4 * g + (f.frameLayout == 64 ? 2 * i : i), b = a + (f.frameLayout == 64 ? 1 : 2);
+              const int64_t sum = code(working(a, 2 * k, m, 32768), codeDepth) +
+                                  code(working(b, 2 * k, m, 32768), codeDepth) + 1;
+              value = sum >= 0 ? sum >> 1 : -((-sum + 1) >> 1);
+            }
+            put(lumaBytes / f.sampleSize + c * chromaBytes / f.sampleSize + row * (w / 2) + k,
+                chromaOut(value, chromaMin, chromaMax));
+          }
+      EXPECT_EQ(planes.data, want);
+      EXPECT_TRUE(planes.guardsIntact());
     }
   }
 }

@@ -3,29 +3,36 @@
 // the statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <vector>
 
+#include "raster/readers/basic/basic_ycc_readers.h"
 #include "raster/readers/split10_reader.h"
 #include "support/reader_params.h"
 
 namespace kelzi {
 namespace {
 
-// A w x lines split raster in one buffer: the remainder plane, then the
-// high-byte plane, per stored field when `fields` is 2.
+// A w x lines split raster in one buffer of exactly its size: the remainder
+// plane, then the high-byte plane, per stored field when `fields` is 2, the
+// second field `gap` bytes after the first.
 struct SplitRaster {
-  SplitRaster(size_t w, size_t lines, size_t fields) : pitch(2 * w), lines(lines), fields(fields) {
-    bytes.assign(pitch * lines * 5 / 4, 0);
+  SplitRaster(size_t w, size_t lines, size_t fields, size_t gap = 0)
+      : pitch(2 * w), lines(lines), fields(fields), gap(gap) {
+    bytes.assign(pitch * lines * 5 / 4 + (fields - 1) * gap, 0);
   }
   size_t areaLines() const { return lines / fields; }
-  size_t area(size_t line) const { return line / areaLines() * (areaLines() * pitch * 5 / 4); }
+  size_t area(size_t line) const { return line / areaLines() * (areaLines() * pitch * 5 / 4 + gap); }
   uint8_t* low(size_t line) { return &bytes[area(line) + line % areaLines() * pitch / 4]; }
   uint8_t* high(size_t line) { return &bytes[area(line) + areaLines() * pitch / 4 + line % areaLines() * pitch]; }
   void put(size_t line, size_t sample, uint32_t code) {
     high(line)[sample] = uint8_t(code >> 2);
     low(line)[sample / 4] = uint8_t(low(line)[sample / 4] | (code & 3) << (2 * (sample % 4)));
   }
-  size_t pitch, lines, fields;
+  size_t pitch, lines, fields, gap;
   std::vector<uint8_t> bytes;
 };
 
@@ -108,6 +115,99 @@ TEST(Split10Reader, FieldStoredPlanesAndPlanarLines) {
     const int stored = row % 2 ? 16 + row / 2 : row / 2;
     EXPECT_EQ(planes[size_t(w) * row], std::min(100 + 20 * stored, 940) - 512) << row;
     EXPECT_EQ(planes[size_t(w) * h + size_t(w / 2) * row], 0) << row;
+  }
+}
+
+// Planar lines of a raster whose fields are stored one after the other,
+// without plane addresses: both planes come from the raster argument, each
+// stored field its remainder lines and then its high-byte lines. Both classes
+// (the portable one on the scalar kernel), against the codes placed in the
+// raster; a call naming lines the raster does not hold is refused with
+// nothing read or written.
+TEST(Split10Reader, PlanarLinesFromTheRasterArgument) {
+  struct Case {
+    const char* name;
+    uint32_t frameLayout, progressive;
+    size_t fields, gap;
+    bool lowGiven;      // the remainder plane's address alone is given (ignored)
+    bool rasterGiven;
+    uint32_t endLine, sampleSize;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"one field, both addresses null", 64, 1, 1, 0, false, true, 12, 2, 0},
+      {"one field, one address null", 1, 1, 1, 0, true, true, 12, 2, 0},
+      {"first field first", 4, 1, 2, 48, false, true, 12, 2, 0},
+      {"second field first", 8, 1, 2, 16, false, true, 11, 2, 0},
+      {"8-bit planes", 4, 1, 2, 0, false, true, 12, 1, 0},
+      {"fields in display order need the addresses", 64, 0, 1, 0, false, true, 12, 2, kConvNullBuffer},
+      {"no raster either", 64, 1, 1, 0, false, false, 12, 2, kConvNullBuffer},
+      {"a line past the raster", 64, 1, 1, 0, false, true, 13, 2, kConvLayoutUnsupported},
+      {"a line past the second field", 8, 1, 2, 16, false, true, 13, 2, kConvLayoutUnsupported},
+  };
+  const uint16_t w = 32, h = 12;  // one band of 16 plane lines, 12 of them in the raster
+  for (const Case& c : cases) {
+    for (bool portable : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (portable ? " (portable)" : ""));
+      SplitRaster r(w, h, c.fields, c.gap);
+      std::mt19937 rng(7);
+      std::vector<uint32_t> codes(size_t{h} * 2 * w);  // raster line l, sample s at l * 2w + s
+      for (size_t line = 0; line < h; ++line)
+        for (size_t s = 0; s < 2 * size_t{w}; ++s) r.put(line, s, codes[line * 2 * w + s] = rng() % 1024);
+      const uint8_t depth = c.sampleSize == 2 ? 10 : 8;
+      RasterConversionParams p = openParams(w, h, depth);
+      p.frameLayout = c.frameLayout;
+      p.progressive = c.progressive;
+      p.fieldGap = static_cast<uint32_t>(c.gap);
+      p.sampleSizeCode = c.sampleSize;
+      std::unique_ptr<RasterReader> reader(portable ? static_cast<RasterReader*>(new BasicYcc10SplitReader())
+                                                    : new Ycc10SplitReader());
+      ASSERT_EQ(reader->init(p), 0);
+      ConvertOptions o{};
+      o.keepUnsigned = c.sampleSize == 1;
+      if (c.lowGiven) o.lowPlane = r.low(0);
+      const size_t planeLines = 16, sampleBytes = c.sampleSize;
+      const size_t planeBytes = planeLines * 2 * w * sampleBytes;
+      std::vector<uint8_t> planes(planeBytes + 64, 0xA5);
+      const std::vector<uint8_t> before = planes;
+      EXPECT_EQ(reader->readPlanarLines(c.rasterGiven ? r.bytes.data() : nullptr, planes.data(), 0, c.endLine, &o),
+                c.status);
+      if (c.status != 0) {
+        EXPECT_EQ(planes, before);
+        continue;
+      }
+      // Band line k: raster line k of one field, or row k / 2 of its field.
+      const size_t half = h / 2;
+      auto rasterLine = [&](size_t k) {
+        if (c.fields == 1) return k;
+        const size_t field = c.frameLayout == 4 ? k % 2 : 1 - k % 2;
+        return field * half + k / 2;
+      };
+      std::vector<uint8_t> want = before;
+      auto store = [&](size_t at, int v) {
+        if (sampleBytes == 1) {
+          want[at] = static_cast<uint8_t>(v);
+        } else {
+          const int16_t s = static_cast<int16_t>(v);
+          std::memcpy(&want[2 * at], &s, 2);
+        }
+      };
+      for (size_t k = 0; k < c.endLine; ++k) {
+        const uint32_t* line = &codes[rasterLine(k) * 2 * w];
+        for (size_t x = 0; x < w; ++x) {
+          // 16-bit planes at depth 10: the code less 512; 8-bit planes at
+          // depth 8, unsigned: the code rounded to 8 bits.
+          const uint32_t y = line[2 * x], cb = line[4 * (x / 2) + 1], cr = line[4 * (x / 2) + 3];
+          auto sample = [&](uint32_t v) { return sampleBytes == 2 ? int(v) - 512 : std::min<int>((v + 2) >> 2, 255); };
+          store(k * w + x, sample(y));
+          if (x % 2 == 0) {
+            store(planeLines * w + k * (w / 2) + x / 2, sample(cb));
+            store(planeLines * w + planeLines * (w / 2) + k * (w / 2) + x / 2, sample(cr));
+          }
+        }
+      }
+      EXPECT_EQ(planes, want);
+    }
   }
 }
 

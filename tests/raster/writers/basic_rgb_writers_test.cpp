@@ -133,6 +133,14 @@ void place(Family f, uint32_t layout, uint16_t r, uint16_t g, uint16_t b, uint16
   }
 }
 
+// The four-channel order a YCbCr class writes for a colour layout: 4 and 8 as
+// named; a code that names no raster layout (16 here) B G R A in the
+// macroblock and 8-bit line operations and A R G B in the planar ones.
+uint32_t orderOf(uint32_t layout, bool planar) {
+  if (layout == 4 || layout == 8) return layout;
+  return planar ? 4 : 8;
+}
+
 // The expected raster of one YCbCr macroblock row: pixel x of a line takes its
 // pair's chroma (the first pixel) or the rounded mean with the next pair's
 // (the second pixel, but not in a macroblock's last pair), all on sample >> 4.
@@ -167,7 +175,7 @@ TEST(BasicRgbWriters, YccMacroblocksExactElements) {
   for (Family f : kFamilies)
     for (Role role : {Role::A, Role::B})
       for (const RowCase c : kRowCases)
-        for (uint32_t layout : {4u, 8u}) {
+        for (uint32_t layout : {4u, 8u, 16u}) {
           const uint32_t count = (c.width + 15) / 16, lines = 16 - c.pad;
           const uint32_t pitch = c.width * 4 * elementBytes(f) + 6;
           MacroblockRow row(count, 1);
@@ -180,7 +188,8 @@ TEST(BasicRgbWriters, YccMacroblocksExactElements) {
           GuardedRaster raster(size_t{pitch} * lines, 1);
           ASSERT_EQ(kConvOk, test::writeRow(*w, row.data(), raster.data(), c.width, false, c.pad != 0));
           ASSERT_TRUE(raster.guardsIntact());
-          ASSERT_EQ(expectedYcc(f, row, layout, p.codedColourFlag != 0, c.width, lines, pitch, raster.size()),
+          ASSERT_EQ(expectedYcc(f, row, orderOf(layout, false), p.codedColourFlag != 0, c.width, lines, pitch,
+                                raster.size()),
                     raster.bytes())
               << nameOf(f) << " width " << c.width << " pad " << c.pad << " layout " << layout;
           EXPECT_TRUE(std::equal(before.data(), before.data() + count * 512, row.data()));
@@ -588,7 +597,7 @@ TEST(BasicRgbWriters, PlanarLines422ExactElements) {
   uint32_t seed = 300;
   for (Family f : kFamilies)
     for (uint32_t width : {48u, 40u, 9u})
-      for (uint32_t layout : {4u, 8u}) {
+      for (uint32_t layout : {4u, 8u, 16u}) {
         const uint32_t lines = 3, pitch = width * 4 * elementBytes(f) + 4;
         const Planes pl(width, lines, ++seed);
         RasterConversionParams p = params(1, width, lines, layout, 1, 1, pitch);
@@ -602,7 +611,8 @@ TEST(BasicRgbWriters, PlanarLines422ExactElements) {
         for (uint32_t l = 0; l < lines; ++l)
           for (uint32_t x = 0; x < width; ++x) {
             const auto v = planar422(f, p.codedColourFlag != 0, pl, x, l);
-            place(f, layout, v[0], v[1], v[2], 0, &want[size_t{l} * pitch + size_t{x} * 4 * elementBytes(f)]);
+            place(f, orderOf(layout, true), v[0], v[1], v[2], 0,
+                  &want[size_t{l} * pitch + size_t{x} * 4 * elementBytes(f)]);
           }
         ASSERT_EQ(want, raster.bytes()) << nameOf(f) << " width " << width << " layout " << layout;
       }
@@ -739,9 +749,9 @@ TEST(BasicRgbWriters, EightBitPlanesOfTheEightBitAndRangeScaledFamilies) {
   y[0] = 0, cb[0] = cr[0] = 128;     // pixel 0: black stays 0
   y[2] = 235, cb[1] = cr[1] = 128;   // pixel 2: white 235 in R, G and B
   for (Family f : {Family::Rgb8, Family::Scaled16})
-    for (bool bt601 : {false, true}) {
+    for (const auto& [bt601, layout] : {std::pair{false, 4u}, std::pair{true, 8u}, std::pair{true, 16u}}) {
       const uint32_t pitch = width * 4 * elementBytes(f) + 8;
-      RasterConversionParams p = params(1, width, 16, 4, 1, 1, pitch);
+      RasterConversionParams p = params(1, width, 16, layout, 1, 1, pitch);
       p.codedColourFlag = bt601;
       auto w = initialised(f, Role::A, p);
       GuardedRaster raster(size_t{pitch} * lines, 1);
@@ -763,10 +773,11 @@ TEST(BasicRgbWriters, EightBitPlanesOfTheEightBitAndRangeScaledFamilies) {
                                   clampTo(floorShift(lum - k.gu * (u - 128) - k.gv * (v - 128), 14), 0, 255),
                                   clampTo(floorShift(lum + k.bu * (u - 128), 14), 0, 255)};
           auto e = [&](int64_t b) { return static_cast<uint16_t>(f == Family::Rgb8 ? b : scaled(b << 8)); };
-          place(f, 4, e(rgb[0]), e(rgb[1]), e(rgb[2]), 0, &want[size_t{l} * pitch + size_t{x} * 4 * elementBytes(f)]);
+          place(f, orderOf(layout, true), e(rgb[0]), e(rgb[1]), e(rgb[2]), 0,
+                &want[size_t{l} * pitch + size_t{x} * 4 * elementBytes(f)]);
         }
-      ASSERT_EQ(want, raster.bytes()) << nameOf(f) << " bt601 " << bt601;
-      if (f == Family::Rgb8) {
+      ASSERT_EQ(want, raster.bytes()) << nameOf(f) << " bt601 " << bt601 << " layout " << layout;
+      if (f == Family::Rgb8 && orderOf(layout, true) == 4) {
         const std::vector<uint8_t> got = raster.bytes();
         EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0, 0, 235, 235, 235}),
                   (std::vector<uint8_t>{got[0], got[1], got[2], got[3], got[8], got[9], got[10], got[11]}));
@@ -890,7 +901,7 @@ std::vector<uint8_t> lines8Expected(const LinesCase& c, const Lines8Source& in) 
     }
     for (uint32_t x = 0; x < c.width; ++x) {
       const auto v = lines8Pixel(c.matrix, y, cb, cr, x);
-      place(c.family, c.layout, lines8Element(c.family, v[0]), lines8Element(c.family, v[1]),
+      place(c.family, orderOf(c.layout, false), lines8Element(c.family, v[0]), lines8Element(c.family, v[1]),
             lines8Element(c.family, v[2]), 0,
             &out[size_t(n * lines8RowStep(c)) + size_t{x} * 4 * elementBytes(c.family)]);
     }
@@ -936,7 +947,7 @@ TEST(BasicRgbWriters, EightBitLinesFollowTheModel) {
         c.lineStep = static_cast<uint8_t>(i % 3);
         c.rowBytesSet = i % 2 == 0;
         c.pad = c.rowBytesSet ? 8 * (i % 3) : 0;
-        c.layout = i % 2 ? 4 : 8;
+        c.layout = i % 5 == 2 ? 16 : i % 2 ? 4 : 8;
         c.matrix = i % 9;
         c.frameLayout = i % 5 == 0 ? 4 : (i % 5 == 1 ? 8 : 1);
         cases.push_back(c);
@@ -1092,11 +1103,14 @@ TEST(BasicRgbWriters, WhatAClassDoesNotServeIsRefused) {
   MacroblockRow ycc(2, 1);
   uint8_t px[64] = {};
   for (Family f : kFamilies) {
-    // Configuration: three-channel layouts and unknown ones for the YCbCr
-    // classes, a chroma code that does not match the pixel for the RGB-coded
-    // ones, a placement the walker refuses.
-    EXPECT_EQ(kConvPathUnsupported, make(f, Role::A)->init(params(1, 32, 16, 64, 1, 1, 0)));
-    EXPECT_EQ(kConvPathUnsupported, make(f, Role::B)->init(params(1, 32, 16, 16, 1, 1, 0)));
+    // Configuration: for the YCbCr classes every known layout but the two
+    // four-channel ones (either order would overrun its pixels or swap its
+    // channels), a chroma code that does not match the pixel for the
+    // RGB-coded ones, a placement the walker refuses.
+    for (uint32_t layout : {1u, 2u, 64u, 128u, 0x800u, 0x1000u, 0x2000u, 0x4000u, 0x8000u, 0x10000u})
+      for (Role r : {Role::A, Role::B}) {
+        EXPECT_EQ(kConvPathUnsupported, make(f, r)->init(params(1, 32, 16, layout, 1, 1, 0))) << layout;
+      }
     EXPECT_EQ(kConvPathUnsupported, make(f, Role::C)->init(params(2, 32, 16, 8, 1, 1, 0)));
     EXPECT_EQ(kConvPathUnsupported, make(f, Role::C)->init(params(4, 32, 16, 64, 1, 1, 0)));
     EXPECT_EQ(kConvPathUnsupported, make(f, Role::C)->init(params(4, 32, 16, 2048, 1, 1, 0)));

@@ -441,6 +441,54 @@ TEST(Lines8Writers, RangeScaledFollowsTheSampleModel) {
   }
 }
 
+// The range-scaled family stores its planes in its two pixel-pair orders only,
+// as its macroblock and 10-bit planar paths do: any other colour layout is
+// refused (3) with nothing written, on 4:2:2 and 4:2:0 planes, by the plain
+// class and the alpha class that shares the path, after the -1 and -2 checks.
+// The 8-bit lines keep writing such a layout as Cb Y Cr Y.
+TEST(Lines8Writers, RangeScaledPlanesRefuseOtherColourLayouts) {
+  for (uint32_t formatCode : {1u, 256u}) {
+    for (bool alpha : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "form " << formatCode << " alpha " << alpha);
+      LineCase c;
+      c.formatCode = formatCode;
+      c.colourLayout = 3;
+      c.width = 40;
+      c.firstBand = c.lastBand = true;
+      const Lines8 in(c, 21);
+      const Planes8 planes(c, in);
+      auto make = [&] {
+        return std::unique_ptr<RasterWriter>(alpha ? createYccScaled16SimdAltWriter(4, true)
+                                                   : createYccScaled16SimdWriter(3, true));
+      };
+      std::unique_ptr<RasterWriter> w = make();
+      std::vector<uint8_t> raster(rasterBytesOf(c), kUntouched);
+      const std::vector<uint8_t> untouched = raster;
+      const ConvertOptions o = optionsOf(c);
+      EXPECT_EQ(w->writePlanarLines(planes.luma.data(), planes.cb(), planes.cr(), raster.data(), planes.skip,
+                                    c.lines, &o),
+                kConvNotInitialised);
+      ASSERT_EQ(w->init(paramsOf(c)), 0);
+      EXPECT_EQ(w->writePlanarLines(planes.luma.data(), nullptr, planes.cr(), raster.data(), planes.skip, c.lines,
+                                    &o),
+                kConvNullBuffer);
+      EXPECT_EQ(w->writePlanarLines(planes.luma.data(), planes.cb(), planes.cr(), raster.data(), planes.skip,
+                                    c.lines, &o),
+                kConvPathUnsupported);
+      EXPECT_EQ(raster, untouched);
+      std::vector<uint8_t> lines, chromaFirst;
+      ASSERT_EQ(run(*w, c, in, lines), kConvOk);
+      LineCase second = c;
+      second.colourLayout = 2;
+      std::unique_ptr<RasterWriter> w2 = make();
+      ASSERT_EQ(w2->init(paramsOf(second)), 0);
+      ASSERT_EQ(run(*w2, second, in, chromaFirst), kConvOk);
+      EXPECT_EQ(lines, chromaFirst);
+      EXPECT_NE(lines, untouched);
+    }
+  }
+}
+
 // Over every shape: the floats are the float rule of the 8-bit samples the
 // 16-bit model gives (256 * v on the 16-bit scale); luma 16 and chroma 128 are 0.0.
 TEST(Lines8Writers, FloatFollowsTheSampleModel) {

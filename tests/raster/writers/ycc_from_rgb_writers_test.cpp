@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "cpu/cpu_features.h"
 #include "raster/kernels/writer_kernel_table.h"
 #include "raster/writers/ycc10packed/ycc10_packed_simd_writer.h"
 #include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
@@ -284,6 +285,94 @@ TEST(YccFromRgbWriters, FamilyValues) {
             (std::vector<int32_t>{0x517C, 0x5A30, 0x517C, static_cast<int16_t>(0xF000)}));
   EXPECT_EQ(words(first(createYcc16SimdFromRgbWriter(3, true, 10), 0, 0, 0, true, 4)),
             (std::vector<int32_t>{0x0100, static_cast<int16_t>(0x8000), 0x0100, static_cast<int16_t>(0x8000)}));
+}
+
+// The worked colours through the 16-bit class, every variant, under the
+// scalar twins and the processor's kernels: each pair of pixels (the even
+// pixel's colour, then the odd pixel's) gives these four words of one pair in
+// raster order. The family keeps its 14-bit segment scale for these words too:
+// the matrix's word loses the two bits below it (0x5A33 is written 0x5A30,
+// 0x6656 0x6654, a saturated 0xFFFF 0xFFFC) and the clamp limits what remains.
+TEST(YccFromRgbWriters, SixteenBitWordsOfTheWorkedColours) {
+  struct Rgb {
+    uint16_t r, g, b;
+  };
+  constexpr Rgb kGrey{1024, 1024, 1024}, kWhite{15040, 15040, 15040}, kRed{15040, 1024, 1024},
+      kBlue{1024, 1024, 15040}, kFullRed{16383, 0, 0}, kCyan{0, 16383, 16383}, kBlack{0, 0, 0};
+  struct Case {
+    const char* name;
+    bool bt601, clamp;
+    uint32_t layout;
+    Rgb even, odd;
+    uint16_t words[4];
+  } cases[] = {
+      {"grey, BT.601", true, false, 1, kGrey, kGrey, {0x1000, 0x8000, 0x1000, 0x8000}},
+      {"grey, BT.709", false, false, 1, kGrey, kGrey, {0x1000, 0x8000, 0x1000, 0x8000}},
+      {"white", false, true, 1, kWhite, kWhite, {0xEB00, 0x8000, 0xEB00, 0x8000}},
+      {"red, BT.601", true, false, 1, kRed, kRed, {0x517C, 0x5A30, 0x517C, 0xF000}},
+      {"blue, BT.601", true, true, 1, kBlue, kBlue, {0x28F8, 0xF000, 0x28F8, 0x6DC8}},
+      {"red, BT.709", false, false, 1, kRed, kRed, {0x3E8C, 0x6654, 0x3E8C, 0xF000}},
+      {"full red saturates", true, false, 1, kFullRed, kFullRed, {0x4C88, 0x53D0, 0x4C88, 0xFFFC}},
+      {"cyan saturates", true, false, 1, kCyan, kCyan, {0xB370, 0xAC2C, 0xB370, 0x0000}},
+      {"full red clamped", true, true, 1, kFullRed, kFullRed, {0x4C88, 0x53D0, 0x4C88, 0xFEC0}},
+      {"cyan clamped", true, true, 1, kCyan, kCyan, {0xB370, 0xAC2C, 0xB370, 0x0100}},
+      {"black clamped", true, true, 1, kBlack, kBlack, {0x0100, 0x8000, 0x0100, 0x8000}},
+      {"black", true, false, 1, kBlack, kBlack, {0x0000, 0x8000, 0x0000, 0x8000}},
+      {"blue then grey: the blue pixel's chroma", true, false, 1, kBlue, kGrey, {0x28F8, 0xF000, 0x1000, 0x6DC8}},
+      {"grey then blue: neutral chroma", true, false, 1, kGrey, kBlue, {0x1000, 0x8000, 0x28F8, 0x8000}},
+      {"blue then grey, Cb Y Cr Y", true, false, 2, kBlue, kGrey, {0xF000, 0x28F8, 0x6DC8, 0x1000}},
+  };
+  struct MaskOverride {
+    explicit MaskOverride(uint32_t mask) { setCpuFeatureOverride(mask); }
+    ~MaskOverride() { clearCpuFeatureOverride(); }
+  };
+  initCpuFeatures();
+  for (uint32_t mask : {0u, getCpuFeatureMask()}) {
+    const MaskOverride cpu(mask);
+    for (const Case& c : cases) {
+      for (uint32_t level : c.clamp ? std::vector<uint32_t>{3, 4} : std::vector<uint32_t>{0}) {
+        SCOPED_TRACE(testing::Message() << c.name << " mask " << mask << " level " << level);
+        std::unique_ptr<RasterWriter> w(createYcc16SimdFromRgbWriter(level, c.clamp, 10));
+        ASSERT_EQ(kConvOk, w->init(withDefaultLevels(test::writerParams(1, 32, 16, c.layout, 64, 1, 128), c.bt601)));
+        RgbCodedRow rgb(2, 1);
+        for (uint32_t line = 0; line < 16; ++line)
+          for (uint32_t x = 0; x < 32; ++x) {
+            const Rgb& v = x % 2 ? c.odd : c.even;
+            rgb.sample(0, x, line) = v.r, rgb.sample(1, x, line) = v.g, rgb.sample(2, x, line) = v.b;
+          }
+        GuardedRaster raster(128 * 16);
+        ConvertOptions o{};
+        ASSERT_EQ(kConvOk, w->writeMacroblocks(rgb.data(), raster.data(), 0, 2, &o));
+        EXPECT_TRUE(raster.guardsIntact());
+        const std::vector<uint8_t> bytes = raster.bytes();
+        for (size_t pair = 0; pair < bytes.size() / 8; ++pair) {
+          uint16_t got[4];
+          std::memcpy(got, bytes.data() + 8 * pair, 8);
+          ASSERT_EQ(std::vector<uint16_t>(got, got + 4), std::vector<uint16_t>(c.words, c.words + 4)) << pair;
+        }
+      }
+    }
+  }
+  // The float class makes the same choice: red's Cb is the float of 0x5A30,
+  // and grey gives chroma 0.0 exactly and luma the float of its level.
+  auto firstPair = [](const Rgb& v) {
+    std::unique_ptr<RasterWriter> w(createYccFloatSimdFromRgbWriter());
+    EXPECT_EQ(kConvOk, w->init(withDefaultLevels(test::writerParams(1, 16, 16, 1, 64, 1, 128), true)));
+    RgbCodedRow rgb(1, 1);
+    for (uint32_t line = 0; line < 16; ++line)
+      for (uint32_t x = 0; x < 16; ++x)
+        rgb.sample(0, x, line) = v.r, rgb.sample(1, x, line) = v.g, rgb.sample(2, x, line) = v.b;
+    std::vector<uint8_t> raster(128 * 16);
+    ConvertOptions o{};
+    EXPECT_EQ(kConvOk, w->writeMacroblocks(rgb.data(), raster.data(), 0, 1, &o));
+    std::vector<float> pair(4);
+    std::memcpy(pair.data(), raster.data(), 16);
+    return pair;
+  };
+  EXPECT_EQ(firstPair(kRed), (std::vector<float>{float(0x517C - 4096) / 56064, float(0x5A30 - 32768) / 57344,
+                                                 float(0x517C - 4096) / 56064, float(0xF000 - 32768) / 57344}));
+  EXPECT_EQ(firstPair(kWhite), (std::vector<float>{1.0f, 0.0f, 1.0f, 0.0f}));
+  EXPECT_EQ(firstPair(kGrey), (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
 }
 
 TEST(YccFromRgbWriters, RefusalsAndLinePaths) {

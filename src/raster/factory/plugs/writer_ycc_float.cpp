@@ -9,6 +9,7 @@ namespace kelzi {
 RasterWriter* makeYccFloatFamilyWriter(const WriterChoice& choice) {
   switch (choice.cls) {
     case WriterClass::YccFloatSimdWriter: return createYccFloatSimdWriter();
+    case WriterClass::YccFloatSimdPlanarWriter: return createYccFloatSimdPlanarWriter();
     case WriterClass::YccFloatSimdFromRgbWriter: return createYccFloatSimdFromRgbWriter();
     case WriterClass::YccFloatWriter:
       return createYccFloatWriter();
@@ -17,7 +18,7 @@ RasterWriter* makeYccFloatFamilyWriter(const WriterChoice& choice) {
     case WriterClass::YccFloatFromRgbWriter:
       return createYccFloatFromRgbWriter();
     default:
-      return nullptr;  // the planar-line class's own path is not built
+      return nullptr;
   }
 }
 

@@ -17,11 +17,18 @@
 //     pixel halved on its own, the mean of two chroma lines truncated;
 //   - there are no clamped variants: rangeMode and simdLevel are not read.
 //
+// Channel order of the YCbCr classes: four elements per pixel, A R G B for
+// colour layout 4 and B G R A for 8; a code that names no raster layout takes
+// the operation's default: B G R A in the macroblock and 8-bit line
+// operations, A R G B in the planar ones.
+//
 // Refusals: init refuses (status 3, writer left uninitialised) a colour layout
-// the class does not write (YCbCr classes: other than 4 and 8; RGB-coded
-// classes: other than 4, 8, 64, 128, or a chroma code that does not match the
-// layout's pixel size) and a placement the walker cannot do, so a decoder
-// refuses such a raster at configuration instead of failing every row.
+// the class does not write (YCbCr classes: every known layout but 4 and 8, as
+// their pixels are not four elements in either order: three-element RGB, R G B
+// A, A B G R and the YCbCr layouts; RGB-coded classes: other than 4, 8, 64,
+// 128, or a chroma code that does not match the layout's pixel size) and a
+// placement the walker cannot do, so a decoder refuses such a raster at
+// configuration instead of failing every row.
 #pragma once
 
 #include <algorithm>
@@ -45,9 +52,13 @@
 
 namespace kelzi {
 
+// The order a colour layout names no channel order for.
+enum class UnnamedOrder : uint8_t { kBgra, kArgb };
+
 // Positions of the channels of a four-element pixel of colour layout 4
-// (A R G B) or 8 (B G R A); false for any other layout.
-bool basicFourChannelOrder(uint32_t colourLayout, PixelWordOrder& order);
+// (A R G B), 8 (B G R A) or a code that names no raster layout (`unnamed`);
+// false for the other known layouts.
+bool basicFourChannelOrder(uint32_t colourLayout, UnnamedOrder unnamed, PixelWordOrder& order);
 
 // Stores one pixel of `order` (elements of type E) at dst.
 template <class E>
@@ -119,7 +130,7 @@ class BasicRgbYccWriter : public RasterWriter {
     if (!initialised) return kConvNotInitialised;
     if (macroblocks == nullptr || raster == nullptr) return kConvNullBuffer;
     PixelWordOrder order;
-    if (!basicFourChannelOrder(colourLayout, order)) return kConvPathUnsupported;
+    if (!basicFourChannelOrder(colourLayout, UnnamedOrder::kBgra, order)) return kConvPathUnsupported;
     elementsPerPixel = 4;
     if (count == 0) return kConvOk;
     const uint16_t* rows = macroblocks;
@@ -173,7 +184,7 @@ class BasicRgbYccWriter : public RasterWriter {
       if (!initialised) return kConvNotInitialised;
       if (luma == nullptr || cb == nullptr || cr == nullptr || raster == nullptr) return kConvNullBuffer;
       PixelWordOrder order;
-      if (!basicFourChannelOrder(colourLayout, order)) return kConvPathUnsupported;
+      if (!basicFourChannelOrder(colourLayout, UnnamedOrder::kArgb, order)) return kConvPathUnsupported;
       const uint32_t w = width, n = w / 2;
       const uint64_t pitch = rasterRowBytes ? uint64_t{rasterRowBytes} : uint64_t{4 * sizeof(Element)} * w;
       const InverseMatrix& m = inverseMatrix(codedColourFlag != 0);
@@ -210,7 +221,7 @@ class BasicRgbYccWriter : public RasterWriter {
       return kConvNotOffered;
     } else {
       PixelWordOrder order;
-      const bool served = basicFourChannelOrder(colourLayout, order) && scale == 1;
+      const bool served = basicFourChannelOrder(colourLayout, UnnamedOrder::kBgra, order) && scale == 1;
       const BasicLines8Walk walk = basicLines8Walk(options);
       const Out out(*this);
       return runRgbLines8With(
@@ -379,7 +390,7 @@ class BasicRgbPlanarWriter : public BasicRgbYccWriter<Out> {
                            uint32_t lineCount, const ConvertOptions* options) override {
     using E = typename Rule::Element;
     PixelWordOrder order;
-    const bool served = basicFourChannelOrder(this->colourLayout, order);
+    const bool served = basicFourChannelOrder(this->colourLayout, UnnamedOrder::kArgb, order);
     const uint32_t width = this->width;
     const int64_t pitch =
         this->rasterRowBytes ? int64_t{this->rasterRowBytes} : int64_t{4 * sizeof(E)} * width;

@@ -70,23 +70,6 @@ class Planar10Widening {
   CheckedLineBuffer luma_, cb_, cr_;
 };
 
-// A writer class that puts 10-bit planar lines on the 14-bit scale: its
-// widening copies are had at init (-4 when they cannot be; the writer then
-// stays uninitialised), so no call allocates.
-template <class Base>
-class WithPlanar10Widening : public Base {
- public:
-  using Base::Base;
-  int32_t init(const RasterConversionParams& params) override {
-    int32_t status = Base::init(params);
-    if (status == kConvOk && !widening_.prepare(this->width)) status = kConvAllocFailed;
-    if (status != kConvOk) this->initialised = 0;
-    return status;
-  }
-
- protected:
-  Planar10Widening widening_;
-};
 
 // Where a row of a planar-line call lies: its byte offset within its field area
 // (the whole offset from the call's raster address when the rows are
@@ -182,5 +165,44 @@ int32_t runPlanarLines10(const RasterConverter& w, const void* luma, const void*
   }
   return kConvOk;
 }
+
+// A writer class that puts 10-bit planar lines on the 14-bit scale: its
+// widening copies are had at init (-4 when they cannot be; the writer then
+// stays uninitialised), so no call allocates.
+template <class Base>
+class WithPlanar10Widening : public Base {
+ public:
+  using Base::Base;
+  int32_t init(const RasterConversionParams& params) override {
+    int32_t status = Base::init(params);
+    if (status == kConvOk && !widening_.prepare(this->width)) status = kConvAllocFailed;
+    if (status != kConvOk) this->initialised = 0;
+    return status;
+  }
+
+ protected:
+  // One planar-line call of a class that writes the colour layouts 1 and 2
+  // from samples on the 14-bit scale (the base's planarHelper carries the
+  // colour step): each line goes through the colour step on a copy when
+  // colourConvert is set, is widened (limited by `clamp` first when it is not
+  // null) and reaches writeRow(widened line, row address). -4 when the colour
+  // step's copies cannot be had; otherwise the statuses of runPlanarLines10.
+  template <class WriteRow>
+  int32_t runWidenedPlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                                uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options, int64_t pitch,
+                                ClampWordsKernel clamp, WriteRow&& writeRow) {
+    // The copies follow the configured width, so any width is served.
+    PlanarMatrixStep matrix;
+    if (this->initialised && this->colourConvert && !matrix.prepare(this->width)) return kConvAllocFailed;
+    return runPlanarLines10(*this, luma, cb, cr, raster, firstLine, lineCount, options, pitch,
+                            this->colourLayout == 1 || this->colourLayout == 2,
+                            [&](PlanarLines10 line, uint8_t* row) {
+                              if (this->colourConvert) line = matrix.convert(this->planarHelper, line);
+                              return writeRow(widening_.widen(line, clamp), row);
+                            });
+  }
+
+  Planar10Widening widening_;
+};
 
 }  // namespace kelzi

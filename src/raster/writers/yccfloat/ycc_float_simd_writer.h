@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "raster/writers/common/planar_lines10.h"
 #include "raster/writers/common/ycc_from_rgb_writer.h"
 #include "raster/writers/common/ycc_macroblock_writer.h"
 
@@ -35,8 +36,23 @@ class YccFloatSimdWriter : public YccMacroblockWriter<FloatOutput> {
                       uint32_t lineCount, const ConvertOptions* options) override;
 };
 
-// Fed by the 16-bit line resampler (planar-line path not offered yet).
-class YccFloatSimdPlanarWriter : public WithPlanarHelper<YccFloatSimdWriter> {};
+// Fed by the 16-bit line resampler (ycc_float_planar_lines.cpp): lineCount
+// lines of Y (width samples), Cb and Cr (width / 2 each), lines of a plane
+// following each other. formatCode 1: 4:2:2 lines placed by the frame layout
+// (a call of at most one line is one row at raster + pitch * firstLine; the
+// configured layout is never changed); 256: 4:2:0 lines of one field, chroma
+// interpolated on the 10-bit values (options needed), row r at r * pitch *
+// max(lineStep, 1). Pitch: the row bytes, or 8 * width. Each value v is the
+// 14-bit sample v << 4 (kept to 16 bits) through the float rule; the colour
+// step, when set, converts a copy (the caller's lines are never rewritten);
+// exactly width pixels per row. 0; -1; -2 (also null options on the 4:2:0
+// path); -3 layout; -4 no memory; 12 another chroma form; 3 a colour layout
+// other than 1 and 2.
+class YccFloatSimdPlanarWriter : public WithPlanar10Widening<WithPlanarHelper<YccFloatSimdWriter>> {
+ public:
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
+                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
+};
 
 // RGB-coded 4:4:4 macroblocks through the forward matrix, then the float rule.
 class YccFloatSimdFromRgbWriter : public YccFromRgbOf<YccFloatSimdWriter> {};

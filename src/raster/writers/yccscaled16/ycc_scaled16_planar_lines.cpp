@@ -18,15 +18,11 @@ int32_t YccScaled16SimdPlanarWriter::writePlanarLines(const void* luma, const vo
   // unclamped ones (limiting the images too would change nothing).
   const YccRangeScaleFormat format{rangeScaleRuleOf(*this, 0, false), chromaRangeScaleRuleOf(*this, 0, false),
                                    colourLayout == 2};
-  PlanarMatrixStep matrix;
-  if (initialised && colourConvert && !matrix.prepare(width)) return kConvAllocFailed;
-  return runPlanarLines10(*this, luma, cb, cr, raster, firstLine, lineCount, options, pitch,
-                          colourLayout == 1 || colourLayout == 2, [&](PlanarLines10 line, uint8_t* row) {
-                            if (colourConvert) line = matrix.convert(planarHelper, line);
-                            const PlanarLines10 s = widening_.widen(line, clamp);
-                            scale(s.luma, s.cb, s.cr, width, reinterpret_cast<int16_t*>(row), format);
-                            return kConvOk;
-                          });
+  return runWidenedPlanarLines(luma, cb, cr, raster, firstLine, lineCount, options, pitch, clamp,
+                               [&](const PlanarLines10& s, uint8_t* row) {
+                                 scale(s.luma, s.cb, s.cr, width, reinterpret_cast<int16_t*>(row), format);
+                                 return kConvOk;
+                               });
 }
 
 }  // namespace kelzi

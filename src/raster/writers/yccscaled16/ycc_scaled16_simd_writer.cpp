@@ -46,6 +46,10 @@ RangeScaled16AlphaRule::RangeScaled16AlphaRule(const YccScaled16SimdWriter& w)
 int32_t YccScaled16SimdWriter::writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
                                                 uint32_t firstLine, uint32_t lineCount,
                                                 const ConvertOptions* options) {
+  // The planes are stored in the family's two pixel-pair orders only, as its
+  // macroblock and 10-bit planar paths store them.
+  if (const int32_t s = checkLines8Call(*this, luma, cb, cr, raster, options); s != kConvOk) return s;
+  if (colourLayout != 1 && colourLayout != 2) return kConvPathUnsupported;
   const int64_t pitch = rasterRowBytes ? int64_t{rasterRowBytes} : 4 * int64_t{width};
   const YccRangeScaleKernel kernel = kernelTable().scaleYccRange;
   const YccRangeScaleFormat format = lines8Format();

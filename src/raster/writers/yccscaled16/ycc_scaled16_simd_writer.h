@@ -42,7 +42,9 @@ class YccScaled16SimdWriter : public YccMacroblockWriter<RangeScaled16Output> {
   // and Cr lines half the chroma distance apart) into the same words, line i
   // of the call at raster + i * pitch * max(lineStep, 1). 4:2:2 (formatCode
   // 1): plane lines firstLine on; 4:2:0 (256): the call's lines from line 0,
-  // chroma lines chosen as for writeLines8. Statuses of runPlanarLines8.
+  // chroma lines chosen as for writeLines8. Colour layout 1 Y Cb Y Cr, 2 Cb Y
+  // Cr Y. Statuses of runPlanarLines8, and 3 (nothing written) for any other
+  // colour layout.
   int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster,
                            uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) override;
 

@@ -1,0 +1,204 @@
+// Encoding and decoding when the processors are shared: whole 1920x1080
+// frames through the public interface at thread counts up to and beyond the
+// processors the program may use (run it under taskset), one encoder alone or
+// two encoders at once, each on its own calling thread.
+//
+// The program links the shared library and uses nothing but kelzi.h, so the
+// same program measures another build's library: bench/shared-load runs it
+// against two builds in turn (LD_LIBRARY_PATH), pins it, starts the busy
+// threads of another process (this program with --busy=N) and prints the
+// table. The library it measured is in the output's context ("library").
+//
+//   encode/id<N>/workers:<T>                 one encoder of T threads
+//   encode_pair/id<N>/workers:<T>/.../threads:2   two encoders of T threads each
+//   decode/id<N>/workers:<T>                 one decoder of T threads
+//
+// "fps" is frames per second of wall clock, of both encoders together for a
+// pair; "cpu_ms/frame" the processor time of the whole process per frame.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kelzi.h"
+#include "test_picture.h"
+
+namespace {
+
+struct Format {
+  CompressedParams c{};
+  UncompressedParams u{};
+  uint32_t rasterBytes = 0, rowBytes = 0;
+  bool words = false;  // 16-bit samples (10 significant bits), else bytes
+};
+
+// Interleaved Y0 Cb Y1 Cr in bytes for 8-bit IDs, in 16-bit words with 10
+// significant bits for 10-bit ones; progressive frames.
+Format formatOf(uint32_t id) {
+  Format f;
+  KEL_MakeCompressedParamsHD(&f.c, id, 0);
+  f.words = id == KEL_ID_1080P_220_10BIT;
+  KEL_MakeUncompressedParams(&f.u, f.words ? KEL_COMPONENT_10IN16 : KEL_COMPONENT_8BIT, KEL_LAYOUT_PLAIN,
+                             KEL_RASTER_YCBCR, KEL_COLOUR_YCBYCR, KEL_FRAME_PROGRESSIVE, KEL_WIDTH_FULL, 0, 0, 0);
+  uint32_t width = 0, height = 0;
+  if (KEL_GetRasterSize(&f.c, &f.u, 1, &width, &height) == 0) {
+    f.rasterBytes = KEL_GetUncompressedBufferSize(&f.c, &f.u, 1);
+    f.rowBytes = KEL_GetRowBytes(width, &f.u);
+  }
+  return f;
+}
+
+std::vector<uint8_t> pictureOf(const Format& f) {
+  return kelzi::bench::testPicture(f.rasterBytes, f.rowBytes, f.words);
+}
+
+double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Frames per second of this benchmark thread's loop, summed over the
+// threads of a pair; processor time per frame of the whole process.
+class FrameClock {
+ public:
+  void start() {
+    wall_ = std::chrono::steady_clock::now();
+    cpu_ = processSeconds();
+  }
+  void stop(benchmark::State& state) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+    const double cpu = processSeconds() - cpu_;
+    const double frames = static_cast<double>(state.iterations());
+    if (frames == 0 || seconds <= 0) return;
+    state.counters["fps"] = frames / seconds;
+    // Both threads of a pair see the process's time: their average is it.
+    state.counters["cpu_ms/frame"] =
+        benchmark::Counter(cpu * 1e3 / (frames * state.threads()), benchmark::Counter::kAvgThreads);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point wall_;
+  double cpu_ = 0;
+};
+
+void encodeFrames(benchmark::State& state, uint32_t id, uint32_t workers) {
+  KEL_Initialize();
+  const Format f = formatOf(id);
+  EncodeOperationParams e{};
+  KEL_MakeEncodeOperationParams(&e, workers);
+  KelEncoder* handle = nullptr;
+  if (f.rasterBytes == 0 || KEL_CreateEncoder(&f.c, &f.u, &e, &handle) != 0) {
+    state.SkipWithError("encoder refused the format");
+    return;
+  }
+  const std::vector<uint8_t> input = pictureOf(f);
+  std::vector<uint8_t> output(KEL_GetCompressedBufferSize(&f.c));
+  uint32_t written = 0;
+  FrameClock clock;
+  bool first = true;
+  for (auto _ : state) {
+    if (first) clock.start(), first = false;
+    if (KEL_EncodeFrame(handle, input.data(), output.data(), f.rasterBytes, static_cast<uint32_t>(output.size()),
+                        &written) != 0) {
+      state.SkipWithError("encode failed");
+      break;
+    }
+    benchmark::DoNotOptimize(output.data());
+  }
+  clock.stop(state);
+  KEL_DeleteEncoder(handle);
+}
+
+void decodeFrames(benchmark::State& state, uint32_t id, uint32_t workers) {
+  KEL_Initialize();
+  const Format f = formatOf(id);
+  // One frame, encoded once with this build's encoder at one thread.
+  std::vector<uint8_t> frame(KEL_GetCompressedBufferSize(&f.c));
+  EncodeOperationParams e{};
+  KEL_MakeEncodeOperationParams(&e, 1);
+  KelEncoder* enc = nullptr;
+  uint32_t written = 0;
+  const std::vector<uint8_t> input = pictureOf(f);
+  const bool encoded = f.rasterBytes != 0 && KEL_CreateEncoder(&f.c, &f.u, &e, &enc) == 0 &&
+                       KEL_EncodeFrame(enc, input.data(), frame.data(), f.rasterBytes,
+                                       static_cast<uint32_t>(frame.size()), &written) == 0;
+  KEL_DeleteEncoder(enc);
+  DecodeOperationParams d{};
+  KEL_MakeDecodeOperationParams(&d, 1, workers, 0, 0);
+  KelDecoder* handle = nullptr;
+  if (!encoded || KEL_CreateDecoder(&f.c, &f.u, &d, &handle) != 0) {
+    state.SkipWithError("no encoder or decoder for this format");
+    return;
+  }
+  std::vector<uint8_t> raster(f.rasterBytes);
+  FrameClock clock;
+  bool first = true;
+  for (auto _ : state) {
+    if (first) clock.start(), first = false;
+    if (KEL_DecodeFrame(handle, frame.data(), raster.data(), written, f.rasterBytes) != 0) {
+      state.SkipWithError("decode failed");
+      break;
+    }
+    benchmark::ClobberMemory();
+  }
+  clock.stop(state);
+  KEL_DeleteDecoder(handle);
+}
+
+// The busy threads of another process: spin until the process is ended.
+[[noreturn]] void spin() {
+  std::atomic<uint64_t> n{0};
+  for (;;) n.store(n.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+[[noreturn]] void busy(unsigned threads) {
+  std::vector<std::thread> spinners;
+  for (unsigned i = 1; i < threads; ++i) spinners.emplace_back([] { spin(); });
+  spin();
+}
+
+std::string libraryPath() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&KEL_EncodeFrame), &info) == 0 || info.dli_fname == nullptr) return "?";
+  return info.dli_fname;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--busy=", 7) == 0) busy(std::max(1, std::atoi(argv[i] + 7)));
+  for (const uint32_t id : {KEL_ID_1080P_145_8BIT, KEL_ID_1080P_220_10BIT}) {
+    for (const uint32_t workers : {1u, 4u, 5u, 8u, 9u, 14u, 16u, 48u}) {
+      const std::string tail = "/id" + std::to_string(id) + "/workers:" + std::to_string(workers);
+      benchmark::RegisterBenchmark(("encode" + tail).c_str(),
+                                   [=](benchmark::State& s) { encodeFrames(s, id, workers); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("encode_pair" + tail).c_str(),
+                                   [=](benchmark::State& s) { encodeFrames(s, id, workers); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Threads(2);
+      benchmark::RegisterBenchmark(("decode" + tail).c_str(),
+                                   [=](benchmark::State& s) { decodeFrames(s, id, workers); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+  benchmark::AddCustomContext("library", libraryPath());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
