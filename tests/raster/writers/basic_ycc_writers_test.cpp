@@ -828,6 +828,71 @@ TEST(BasicYccWriters, SplitRgbCoded) {
   EXPECT_EQ(kConvNullBuffer, a->writeMacroblocks(grey.data(), r.high.data(), 0, 1, &none));
 }
 
+TEST(BasicYccWriters, SplitEightBitPlanesFillBothPlanes) {
+  // Three 8-bit planes (line k: luma at k * 2 * ceil(w / 2) bytes, chroma at
+  // k * ceil(w / 2)) into both planes: each value the high byte of its code,
+  // every two-bit byte 0; rows S (the row bytes, or 2 w) apart in the high
+  // plane, at k * S / 4 in the two-bit plane. An odd width writes its last
+  // pixel's own two bytes and its two-bit byte only where the S / 4 bytes of
+  // the row have room; firstLine does not move the destination.
+  struct Case {
+    uint32_t width, rowBytes, layout, lines, firstLine;
+  };
+  const Case cases[] = {{16, 0, 1, 3, 0}, {5, 0, 2, 3, 4}, {5, 24, 1, 2, 0}, {33, 70, 2, 3, 9}, {2, 0, 1, 1, 0}};
+  uint32_t seed = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width << " row bytes " << c.rowBytes << " layout " << c.layout);
+    const uint32_t pairs = (c.width + 1) / 2, pitch = c.rowBytes ? c.rowBytes : 2 * c.width;
+    std::vector<uint8_t> y(size_t{2} * pairs * c.lines), cb(size_t{pairs} * c.lines), cr(cb.size());
+    std::mt19937 rng(++seed);
+    for (auto* plane : {&y, &cb, &cr})
+      for (auto& v : *plane) v = static_cast<uint8_t>(rng());
+    std::unique_ptr<RasterWriter> w(createYcc10SplitWriter());
+    ASSERT_EQ(kConvOk, w->init(params(1, c.width, 16, c.layout, 1, 1, c.rowBytes)));
+    GuardedRaster high(size_t{pitch} * c.lines), low(size_t{pitch} * c.lines / 4);
+    ConvertOptions o{};
+    o.highPlane = high.data();
+    o.lowPlane = low.data();
+    ASSERT_EQ(kConvOk, w->writePlanarLines(y.data(), cb.data(), cr.data(), nullptr, c.firstLine, c.lines, &o));
+    ASSERT_TRUE(high.guardsIntact() && low.guardsIntact());
+    std::vector<uint8_t> wantHigh(high.size(), GuardedRaster::kUntouched), wantLow(low.size(), GuardedRaster::kUntouched);
+    for (uint32_t k = 0; k < c.lines; ++k)
+      for (uint32_t x = 0; x < c.width; ++x) {
+        const uint8_t luma = y[size_t{k} * 2 * pairs + x], chroma = (x % 2 ? cr : cb)[size_t{k} * pairs + x / 2];
+        placePixel(Form::Ycc8, c.layout, x, bytesOf(Form::Ycc8, luma), bytesOf(Form::Ycc8, chroma),
+                   &wantHigh[size_t{k} * pitch]);
+        if (x / 2 < pitch / 4) wantLow[size_t{k} * pitch / 4 + x / 2] = 0;
+      }
+    EXPECT_EQ(wantHigh, high.bytes());
+    EXPECT_EQ(wantLow, low.bytes());
+  }
+  // Refusals write nothing: -1; -2 for a null plane line, no options record or
+  // a missing plane; 3 at half size (a reduced raster's rows are shorter than
+  // these lines). No lines, or firstLine + lineCount wrapping to at most
+  // firstLine, is 0.
+  std::vector<uint8_t> plane(64, 100);
+  const uint8_t* p = plane.data();
+  SplitRaster r(32, 2);
+  ConvertOptions o = r.options();
+  std::unique_ptr<RasterWriter> w(createYcc10SplitWriter());
+  EXPECT_EQ(kConvNotInitialised, w->writePlanarLines(p, p, p, nullptr, 0, 1, &o));
+  ASSERT_EQ(kConvOk, w->init(params(1, 16, 16, 1, 1, 1, 0)));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(nullptr, p, p, nullptr, 0, 1, &o));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, nullptr, p, nullptr, 0, 1, &o));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, p, nullptr, nullptr, 0, 1, &o));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, p, p, nullptr, 0, 1, nullptr));
+  ConvertOptions noLow = o;
+  noLow.lowPlane = nullptr;
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, p, p, nullptr, 0, 1, &noLow));
+  EXPECT_EQ(kConvOk, w->writePlanarLines(p, p, p, nullptr, 3, 0, &o));
+  EXPECT_EQ(kConvOk, w->writePlanarLines(p, p, p, nullptr, 0xFFFFFFFFu, 2, &o));
+  std::unique_ptr<RasterWriter> half(createYcc10SplitWriter());
+  ASSERT_EQ(kConvOk, half->init(params(1, 32, 16, 1, 512, 2, 0)));
+  EXPECT_EQ(kConvPathUnsupported, half->writePlanarLines(p, p, p, nullptr, 0, 1, &o));
+  EXPECT_EQ(std::vector<uint8_t>(r.high.size(), GuardedRaster::kUntouched), r.high.bytes());
+  EXPECT_EQ(std::vector<uint8_t>(r.low.size(), GuardedRaster::kUntouched), r.low.bytes());
+}
+
 // --- Packed 10-bit rasters ---------------------------------------------------------------
 
 // A packed line from its codes in raster order (Cb Y Cr Y), zero past them:
