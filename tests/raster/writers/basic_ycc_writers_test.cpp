@@ -479,6 +479,84 @@ TEST(BasicYccWriters, EightBitPlanesOfTheEightBitAndRangeScaledForms) {
     }
 }
 
+TEST(BasicYccWriters, EightBitPlanarWriterReducesPlanarLines) {
+  // At half and quarter size the 8-bit class B keeps every second (fourth)
+  // picture line of a 4:2:2 call: input line k, picture line firstLine + k,
+  // when that is a multiple of the scale, as reduced row (firstLine + k) /
+  // scale; pixel x from luma sample scale * x, pair m from chroma sample
+  // scale * m, (width / scale) rounded down to even pixels; rows at the row
+  // bytes, or 2 bytes a reduced pixel.
+  struct Case {
+    uint32_t scale, width, rowBytes, firstLine, lines, layout;
+  };
+  const Case cases[] = {{2, 40, 0, 0, 6, 1},  {2, 36, 48, 3, 5, 2}, {4, 64, 0, 0, 8, 2},
+                        {4, 44, 32, 6, 7, 1}, {2, 40, 0, 5, 1, 1}};
+  uint32_t seed = 1100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " width " << c.width << " first line "
+                                    << c.firstLine << " lines " << c.lines);
+    const uint32_t pixels = (c.width / c.scale) & ~1u, pitch = c.rowBytes ? c.rowBytes : 2 * pixels;
+    const uint32_t rows = (c.firstLine + c.lines + c.scale - 1) / c.scale;
+    const Planes pl(c.width, c.lines, ++seed);
+    auto w = initialised(Form::Ycc8, Role::B, params(1, c.width, 32, c.layout, 512, c.scale, c.rowBytes));
+    GuardedRaster raster(size_t{pitch} * rows);
+    ConvertOptions o{};
+    ASSERT_EQ(kConvOk, w->writePlanarLines(pl.y.data(), pl.cb.data(), pl.cr.data(), raster.data(), c.firstLine,
+                                           c.lines, &o));
+    ASSERT_TRUE(raster.guardsIntact());
+    std::vector<uint8_t> want(raster.size(), GuardedRaster::kUntouched);
+    for (uint32_t k = 0; k < c.lines; ++k) {
+      if ((c.firstLine + k) % c.scale != 0) continue;
+      for (uint32_t x = 0; x < pixels; ++x) {
+        const uint16_t luma = pl.y[size_t{k} * c.width + c.scale * x];
+        const uint16_t chroma = (x % 2 ? pl.cr : pl.cb)[size_t{k} * (c.width / 2) + c.scale * (x / 2)];
+        placePixel(Form::Ycc8, c.layout, x, ofCode(Form::Ycc8, luma, true), ofCode(Form::Ycc8, chroma, false),
+                   &want[size_t{(c.firstLine + k) / c.scale} * pitch]);
+      }
+    }
+    EXPECT_EQ(want, raster.bytes());
+  }
+  // With the colour step each kept line is converted whole, then reduced: the
+  // reduced row is the full-size writer's row, every second luma sample and
+  // chroma pair.
+  const uint32_t width = 32;
+  const Planes pl(width, 2, 7);
+  RasterConversionParams p = params(1, width, 32, 1, 512, 2, 0);
+  p.colourConvert = 1;
+  auto reduced = initialised(Form::Ycc8, Role::B, p);
+  p.scale = 1;
+  auto full = initialised(Form::Ycc8, Role::B, p);
+  std::vector<uint8_t> a(2 * width / 2), b(2 * width);
+  ConvertOptions o{};
+  ASSERT_EQ(kConvOk, reduced->writePlanarLines(pl.y.data(), pl.cb.data(), pl.cr.data(), a.data(), 0, 1, &o));
+  ASSERT_EQ(kConvOk, full->writePlanarLines(pl.y.data(), pl.cb.data(), pl.cr.data(), b.data(), 0, 1, &o));
+  for (uint32_t m = 0; m < width / 4; ++m) {
+    const uint8_t* fullPair = &b[size_t{8} * m];  // full-size pairs 2 m: Y0 Cb Y1 Cr
+    EXPECT_EQ((std::array<uint8_t, 4>{fullPair[0], fullPair[1], fullPair[4], fullPair[3]}),
+              (std::array<uint8_t, 4>{a[4 * m], a[4 * m + 1], a[4 * m + 2], a[4 * m + 3]}))
+        << m;
+  }
+  // Refusals write nothing: -1, -2; -3 for several lines in a layout of two
+  // field areas (the second area would lie half the full-size lines in, past
+  // the reduced raster); 12 another chroma form; 3 for 4:2:0 planes, whose
+  // full-width rows are longer than a reduced raster's rows.
+  GuardedRaster raster(16 * 16);
+  const uint16_t* y = pl.y.data();
+  auto fresh = make(Form::Ycc8, Role::B);
+  EXPECT_EQ(kConvNotInitialised, fresh->writePlanarLines(y, y, y, raster.data(), 0, 2, &o));
+  auto half = initialised(Form::Ycc8, Role::B, params(1, width, 32, 1, 512, 2, 0));
+  EXPECT_EQ(kConvNullBuffer, half->writePlanarLines(y, y, y, nullptr, 0, 2, &o));
+  half->frameLayout = 4;
+  EXPECT_EQ(kConvLayoutUnsupported, half->writePlanarLines(y, y, y, raster.data(), 0, 2, &o));
+  half->frameLayout = 512;
+  half->formatCode = 3;
+  EXPECT_EQ(kConvSamplingUnsupported, half->writePlanarLines(y, y, y, raster.data(), 0, 2, &o));
+  auto planes420 = initialised(Form::Ycc8, Role::B, params(256, width, 32, 1, 512, 2, 0));
+  EXPECT_EQ(kConvPathUnsupported, planes420->writePlanarLines(y, y, y, raster.data(), 0, 2, &o));
+  EXPECT_EQ(std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched), raster.bytes());
+  EXPECT_TRUE(raster.guardsIntact());
+}
+
 // --- RGB-coded macroblocks ---------------------------------------------------------------
 
 // The forward matrix of one pixel pair by the rules: the 16-bit forms on 4 s,
