@@ -37,39 +37,27 @@ void packWords10(PackLine10Fn packLine, const uint16_t* source, uint32_t* destin
   for (uint32_t k = groups * 16; k < words; ++k) storeWordLe(destination + k, word3(source + 3 * k));
 }
 
-uint32_t packRun10Phased(const uint16_t* source, uint32_t* destination, uint32_t phase) {
-  uint16_t s[32];
-  for (int i = 0; i < 32; ++i) s[i] = source[i] & 0x3FF;
-  const uint16_t* p = s;
-  uint32_t left = 32;
-  if (phase == 10) {
-    storeWordLe(destination, loadWordLe(destination) | (uint32_t{p[0]} << 10) | (uint32_t{p[1]} << 20));
-    storeWordLe(destination + 1, word3(p + 2));
-    storeWordLe(destination + 2, word3(p + 5));
-    p += 8;
-    left -= 8;
-    destination += 3;
-  } else if (phase == 20) {
-    storeWordLe(destination, loadWordLe(destination) | (uint32_t{p[0]} << 20));
-    storeWordLe(destination + 1, word3(p + 1));
-    p += 4;
-    left -= 4;
-    destination += 2;
+uint32_t packRun10Phased(const uint16_t* source, uint32_t samples, uint32_t* destination, uint32_t phase) {
+  uint32_t slot = phase == 10 ? 1 : phase == 20 ? 2 : 0;
+  if (samples == 0) return 10 * slot;
+  uint32_t i = 0;
+  if (slot != 0) {
+    uint32_t begun = loadWordLe(destination);
+    for (; slot < 3 && i < samples; ++slot, ++i) begun |= uint32_t{source[i] & 0x3FFu} << (10 * slot);
+    storeWordLe(destination, begun & 0x3FFFFFFFu);
+    if (slot < 3) return 10 * slot;
+    ++destination;
   }
-  while (left >= 3) {
-    storeWordLe(destination++, word3(p));
-    p += 3;
-    left -= 3;
+  for (; samples - i >= 3; i += 3) {
+    storeWordLe(destination++, uint32_t{source[i] & 0x3FFu} | (uint32_t{source[i + 1] & 0x3FFu} << 10) |
+                                   (uint32_t{source[i + 2] & 0x3FFu} << 20));
   }
-  if (left == 2) {
-    storeWordLe(destination, loadWordLe(destination) | p[0] | (uint32_t{p[1]} << 10));
-    return 20;
-  }
-  if (left == 1) {
-    storeWordLe(destination, loadWordLe(destination) | p[0]);
-    return 10;
-  }
-  return 0;
+  const uint32_t left = samples - i;
+  if (left == 0) return 0;
+  uint32_t last = source[i] & 0x3FFu;
+  if (left == 2) last |= uint32_t{source[i + 1] & 0x3FFu} << 10;
+  storeWordLe(destination, last);
+  return 10 * left;
 }
 
 }  // namespace kelzi

@@ -19,10 +19,13 @@ void packLine10Sse2(const uint16_t* source, uint32_t* destination, int32_t pixel
 // `packLine` (a form of packLine10).
 void packWords10(PackLine10Fn packLine, const uint16_t* source, uint32_t* destination, uint32_t words);
 
-// 32 samples (16 pixels), each masked to 10 bits, continuing at bit `phase`
-// (10 or 20; any other value is 0) of the word at `destination`: the partly
-// filled words are ORed into, whole words assigned. Returns the phase after
-// the run (0 -> 20, 10 -> 0, 20 -> 10).
-uint32_t packRun10Phased(const uint16_t* source, uint32_t* destination, uint32_t phase);
+// `samples` samples (any count), each masked to 10 bits, continuing at bit
+// `phase` (10 or 20; any other value is 0) of the word at `destination`: the
+// word begun before keeps its bits below `phase`, is ORed with the first
+// samples and has bits 30-31 cleared; then whole words are assigned, and a
+// last word the run only begins is assigned with zeros above its samples, so
+// that the next run can be ORed into it. Returns the phase after the run
+// (samples mod 3 further on: 32 samples take 0 -> 20, 20 -> 10, 10 -> 0).
+uint32_t packRun10Phased(const uint16_t* source, uint32_t samples, uint32_t* destination, uint32_t phase);
 
 }  // namespace kelzi

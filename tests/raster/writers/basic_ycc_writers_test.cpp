@@ -479,6 +479,84 @@ TEST(BasicYccWriters, EightBitPlanesOfTheEightBitAndRangeScaledForms) {
     }
 }
 
+TEST(BasicYccWriters, EightBitPlanarWriterReducesPlanarLines) {
+  // At half and quarter size the 8-bit class B keeps every second (fourth)
+  // picture line of a 4:2:2 call: input line k, picture line firstLine + k,
+  // when that is a multiple of the scale, as reduced row (firstLine + k) /
+  // scale; pixel x from luma sample scale * x, pair m from chroma sample
+  // scale * m, (width / scale) rounded down to even pixels; rows at the row
+  // bytes, or 2 bytes a reduced pixel.
+  struct Case {
+    uint32_t scale, width, rowBytes, firstLine, lines, layout;
+  };
+  const Case cases[] = {{2, 40, 0, 0, 6, 1},  {2, 36, 48, 3, 5, 2}, {4, 64, 0, 0, 8, 2},
+                        {4, 44, 32, 6, 7, 1}, {2, 40, 0, 5, 1, 1}};
+  uint32_t seed = 1100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " width " << c.width << " first line "
+                                    << c.firstLine << " lines " << c.lines);
+    const uint32_t pixels = (c.width / c.scale) & ~1u, pitch = c.rowBytes ? c.rowBytes : 2 * pixels;
+    const uint32_t rows = (c.firstLine + c.lines + c.scale - 1) / c.scale;
+    const Planes pl(c.width, c.lines, ++seed);
+    auto w = initialised(Form::Ycc8, Role::B, params(1, c.width, 32, c.layout, 512, c.scale, c.rowBytes));
+    GuardedRaster raster(size_t{pitch} * rows);
+    ConvertOptions o{};
+    ASSERT_EQ(kConvOk, w->writePlanarLines(pl.y.data(), pl.cb.data(), pl.cr.data(), raster.data(), c.firstLine,
+                                           c.lines, &o));
+    ASSERT_TRUE(raster.guardsIntact());
+    std::vector<uint8_t> want(raster.size(), GuardedRaster::kUntouched);
+    for (uint32_t k = 0; k < c.lines; ++k) {
+      if ((c.firstLine + k) % c.scale != 0) continue;
+      for (uint32_t x = 0; x < pixels; ++x) {
+        const uint16_t luma = pl.y[size_t{k} * c.width + c.scale * x];
+        const uint16_t chroma = (x % 2 ? pl.cr : pl.cb)[size_t{k} * (c.width / 2) + c.scale * (x / 2)];
+        placePixel(Form::Ycc8, c.layout, x, ofCode(Form::Ycc8, luma, true), ofCode(Form::Ycc8, chroma, false),
+                   &want[size_t{(c.firstLine + k) / c.scale} * pitch]);
+      }
+    }
+    EXPECT_EQ(want, raster.bytes());
+  }
+  // With the colour step each kept line is converted whole, then reduced: the
+  // reduced row is the full-size writer's row, every second luma sample and
+  // chroma pair.
+  const uint32_t width = 32;
+  const Planes pl(width, 2, 7);
+  RasterConversionParams p = params(1, width, 32, 1, 512, 2, 0);
+  p.colourConvert = 1;
+  auto reduced = initialised(Form::Ycc8, Role::B, p);
+  p.scale = 1;
+  auto full = initialised(Form::Ycc8, Role::B, p);
+  std::vector<uint8_t> a(2 * width / 2), b(2 * width);
+  ConvertOptions o{};
+  ASSERT_EQ(kConvOk, reduced->writePlanarLines(pl.y.data(), pl.cb.data(), pl.cr.data(), a.data(), 0, 1, &o));
+  ASSERT_EQ(kConvOk, full->writePlanarLines(pl.y.data(), pl.cb.data(), pl.cr.data(), b.data(), 0, 1, &o));
+  for (uint32_t m = 0; m < width / 4; ++m) {
+    const uint8_t* fullPair = &b[size_t{8} * m];  // full-size pairs 2 m: Y0 Cb Y1 Cr
+    EXPECT_EQ((std::array<uint8_t, 4>{fullPair[0], fullPair[1], fullPair[4], fullPair[3]}),
+              (std::array<uint8_t, 4>{a[4 * m], a[4 * m + 1], a[4 * m + 2], a[4 * m + 3]}))
+        << m;
+  }
+  // Refusals write nothing: -1, -2; -3 for several lines in a layout of two
+  // field areas (the second area would lie half the full-size lines in, past
+  // the reduced raster); 12 another chroma form; 3 for 4:2:0 planes, whose
+  // full-width rows are longer than a reduced raster's rows.
+  GuardedRaster raster(16 * 16);
+  const uint16_t* y = pl.y.data();
+  auto fresh = make(Form::Ycc8, Role::B);
+  EXPECT_EQ(kConvNotInitialised, fresh->writePlanarLines(y, y, y, raster.data(), 0, 2, &o));
+  auto half = initialised(Form::Ycc8, Role::B, params(1, width, 32, 1, 512, 2, 0));
+  EXPECT_EQ(kConvNullBuffer, half->writePlanarLines(y, y, y, nullptr, 0, 2, &o));
+  half->frameLayout = 4;
+  EXPECT_EQ(kConvLayoutUnsupported, half->writePlanarLines(y, y, y, raster.data(), 0, 2, &o));
+  half->frameLayout = 512;
+  half->formatCode = 3;
+  EXPECT_EQ(kConvSamplingUnsupported, half->writePlanarLines(y, y, y, raster.data(), 0, 2, &o));
+  auto planes420 = initialised(Form::Ycc8, Role::B, params(256, width, 32, 1, 512, 2, 0));
+  EXPECT_EQ(kConvPathUnsupported, planes420->writePlanarLines(y, y, y, raster.data(), 0, 2, &o));
+  EXPECT_EQ(std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched), raster.bytes());
+  EXPECT_TRUE(raster.guardsIntact());
+}
+
 // --- RGB-coded macroblocks ---------------------------------------------------------------
 
 // The forward matrix of one pixel pair by the rules: the 16-bit forms on 4 s,
@@ -751,6 +829,28 @@ TEST(BasicYccWriters, SplitPlanarLinesAreTheSplitFamilysUnclampedOnes) {
           }
 }
 
+// The forward matrix of pixel pair (x, x + 1) of a line of an RGB-coded row on
+// the 16-bit scale (each sample 4 s kept to 16 bits): both lumas, and the sums
+// of the pair's clamped Cb and Cr values.
+struct RgbPair16 {
+  int64_t y[2], cb, cr;
+};
+RgbPair16 forwardPairModel(RgbCodedRow& row, bool bt601, uint32_t line, uint32_t x) {
+  const int64_t kR = bt601 ? 4899 : 3483, kG = bt601 ? 9617 : 11718, kB = bt601 ? 1868 : 1183;
+  const int64_t bR = bt601 ? -2828 : -1920, bG = bt601 ? -5551 : -6459, rG = bt601 ? -7016 : -7611,
+                rB = bt601 ? -1363 : -768;
+  RgbPair16 v{{0, 0}, 0, 0};
+  for (uint32_t i = 0; i < 2; ++i) {
+    const int64_t R = (4 * int64_t{row.sample(0, x + i, line)}) & 0xFFFF,
+                  G = (4 * int64_t{row.sample(1, x + i, line)}) & 0xFFFF,
+                  B = (4 * int64_t{row.sample(2, x + i, line)}) & 0xFFFF;
+    v.y[i] = (kR * R + kG * G + kB * B + 8192) >> 14;
+    v.cb += clampTo(floorShift(bR * R + bG * G + 8379 * B + 0x20002000, 14), 0, 65535);
+    v.cr += clampTo(floorShift(8379 * R + rG * G + rB * B + 0x20002000, 14), 0, 65535);
+  }
+  return v;
+}
+
 TEST(BasicYccWriters, SplitRgbCoded) {
   // Grey pixels of codes 400 and 401: high parts 100, 128, 100, 128, and with
   // layout 1 a low byte holding Y1's two bits (1) at bits 4-5; random rows
@@ -780,20 +880,11 @@ TEST(BasicYccWriters, SplitRgbCoded) {
     ASSERT_EQ(kConvOk, c->writeMacroblocks(row.data(), s.high.data(), 0, 3, &o));
     ASSERT_TRUE(s.high.guardsIntact() && s.low.guardsIntact());
     std::vector<uint8_t> wantHigh(s.high.size(), GuardedRaster::kUntouched), wantLow(s.low.size(), GuardedRaster::kUntouched);
-    const int64_t kR = bt601 ? 4899 : 3483, kG = bt601 ? 9617 : 11718, kB = bt601 ? 1868 : 1183;
-    const int64_t bR = bt601 ? -2828 : -1920, bG = bt601 ? -5551 : -6459, rG = bt601 ? -7016 : -7611,
-                  rB = bt601 ? -1363 : -768;
     for (uint32_t line = 0; line < 13; ++line)
       for (uint32_t x = 0; x < 48; x += 2) {
-        int64_t y[2], cb = 0, cr = 0;
-        for (uint32_t i = 0; i < 2; ++i) {
-          const int64_t R = (4 * int64_t{row.sample(0, x + i, line)}) & 0xFFFF,
-                        G = (4 * int64_t{row.sample(1, x + i, line)}) & 0xFFFF,
-                        B = (4 * int64_t{row.sample(2, x + i, line)}) & 0xFFFF;
-          y[i] = (kR * R + kG * G + kB * B + 8192) >> 14;
-          cb += clampTo(floorShift(bR * R + bG * G + 8379 * B + 0x20002000, 14), 0, 65535);
-          cr += clampTo(floorShift(8379 * R + rG * G + rB * B + 0x20002000, 14), 0, 65535);
-        }
+        const RgbPair16 v = forwardPairModel(row, bt601, line, x);
+        const int64_t* y = v.y;
+        const int64_t cb = v.cb, cr = v.cr;
         // Layout 2: Cb Y0 Cr Y1; the chroma sums' parts are >> 9 and >> 7.
         const int64_t hi[4] = {cb >> 9, y[0] >> 8, cr >> 9, y[1] >> 8};
         const int64_t lo[4] = {(cb >> 7) & 3, (y[0] >> 6) & 3, (cr >> 7) & 3, (y[1] >> 6) & 3};
@@ -813,6 +904,71 @@ TEST(BasicYccWriters, SplitRgbCoded) {
   std::unique_ptr<RasterWriter> a(createYcc10SplitWriter());
   ASSERT_EQ(kConvOk, a->init(params(1, 16, 16, 1, 1, 1, 0)));
   EXPECT_EQ(kConvNullBuffer, a->writeMacroblocks(grey.data(), r.high.data(), 0, 1, &none));
+}
+
+TEST(BasicYccWriters, SplitEightBitPlanesFillBothPlanes) {
+  // Three 8-bit planes (line k: luma at k * 2 * ceil(w / 2) bytes, chroma at
+  // k * ceil(w / 2)) into both planes: each value the high byte of its code,
+  // every two-bit byte 0; rows S (the row bytes, or 2 w) apart in the high
+  // plane, at k * S / 4 in the two-bit plane. An odd width writes its last
+  // pixel's own two bytes and its two-bit byte only where the S / 4 bytes of
+  // the row have room; firstLine does not move the destination.
+  struct Case {
+    uint32_t width, rowBytes, layout, lines, firstLine;
+  };
+  const Case cases[] = {{16, 0, 1, 3, 0}, {5, 0, 2, 3, 4}, {5, 24, 1, 2, 0}, {33, 70, 2, 3, 9}, {2, 0, 1, 1, 0}};
+  uint32_t seed = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width << " row bytes " << c.rowBytes << " layout " << c.layout);
+    const uint32_t pairs = (c.width + 1) / 2, pitch = c.rowBytes ? c.rowBytes : 2 * c.width;
+    std::vector<uint8_t> y(size_t{2} * pairs * c.lines), cb(size_t{pairs} * c.lines), cr(cb.size());
+    std::mt19937 rng(++seed);
+    for (auto* plane : {&y, &cb, &cr})
+      for (auto& v : *plane) v = static_cast<uint8_t>(rng());
+    std::unique_ptr<RasterWriter> w(createYcc10SplitWriter());
+    ASSERT_EQ(kConvOk, w->init(params(1, c.width, 16, c.layout, 1, 1, c.rowBytes)));
+    GuardedRaster high(size_t{pitch} * c.lines), low(size_t{pitch} * c.lines / 4);
+    ConvertOptions o{};
+    o.highPlane = high.data();
+    o.lowPlane = low.data();
+    ASSERT_EQ(kConvOk, w->writePlanarLines(y.data(), cb.data(), cr.data(), nullptr, c.firstLine, c.lines, &o));
+    ASSERT_TRUE(high.guardsIntact() && low.guardsIntact());
+    std::vector<uint8_t> wantHigh(high.size(), GuardedRaster::kUntouched), wantLow(low.size(), GuardedRaster::kUntouched);
+    for (uint32_t k = 0; k < c.lines; ++k)
+      for (uint32_t x = 0; x < c.width; ++x) {
+        const uint8_t luma = y[size_t{k} * 2 * pairs + x], chroma = (x % 2 ? cr : cb)[size_t{k} * pairs + x / 2];
+        placePixel(Form::Ycc8, c.layout, x, bytesOf(Form::Ycc8, luma), bytesOf(Form::Ycc8, chroma),
+                   &wantHigh[size_t{k} * pitch]);
+        if (x / 2 < pitch / 4) wantLow[size_t{k} * pitch / 4 + x / 2] = 0;
+      }
+    EXPECT_EQ(wantHigh, high.bytes());
+    EXPECT_EQ(wantLow, low.bytes());
+  }
+  // Refusals write nothing: -1; -2 for a null plane line, no options record or
+  // a missing plane; 3 at half size (a reduced raster's rows are shorter than
+  // these lines). No lines, or firstLine + lineCount wrapping to at most
+  // firstLine, is 0.
+  std::vector<uint8_t> plane(64, 100);
+  const uint8_t* p = plane.data();
+  SplitRaster r(32, 2);
+  ConvertOptions o = r.options();
+  std::unique_ptr<RasterWriter> w(createYcc10SplitWriter());
+  EXPECT_EQ(kConvNotInitialised, w->writePlanarLines(p, p, p, nullptr, 0, 1, &o));
+  ASSERT_EQ(kConvOk, w->init(params(1, 16, 16, 1, 1, 1, 0)));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(nullptr, p, p, nullptr, 0, 1, &o));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, nullptr, p, nullptr, 0, 1, &o));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, p, nullptr, nullptr, 0, 1, &o));
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, p, p, nullptr, 0, 1, nullptr));
+  ConvertOptions noLow = o;
+  noLow.lowPlane = nullptr;
+  EXPECT_EQ(kConvNullBuffer, w->writePlanarLines(p, p, p, nullptr, 0, 1, &noLow));
+  EXPECT_EQ(kConvOk, w->writePlanarLines(p, p, p, nullptr, 3, 0, &o));
+  EXPECT_EQ(kConvOk, w->writePlanarLines(p, p, p, nullptr, 0xFFFFFFFFu, 2, &o));
+  std::unique_ptr<RasterWriter> half(createYcc10SplitWriter());
+  ASSERT_EQ(kConvOk, half->init(params(1, 32, 16, 1, 512, 2, 0)));
+  EXPECT_EQ(kConvPathUnsupported, half->writePlanarLines(p, p, p, nullptr, 0, 1, &o));
+  EXPECT_EQ(std::vector<uint8_t>(r.high.size(), GuardedRaster::kUntouched), r.high.bytes());
+  EXPECT_EQ(std::vector<uint8_t>(r.low.size(), GuardedRaster::kUntouched), r.low.bytes());
 }
 
 // --- Packed 10-bit rasters ---------------------------------------------------------------
@@ -884,6 +1040,20 @@ TEST(BasicYccWriters, PackedMacroblocksArePackedUnclampedWordsAndExpandHalvedChr
   }
 }
 
+// The packed codes (Cb Y Cr Y) of pixels [x0, x0 + pixels) of one line of an
+// RGB-coded row: the forward matrix on the 16-bit scale, the pair's chroma
+// mean, codes v >> 6.
+std::vector<uint32_t> rgbCodedPackedCodes(RgbCodedRow& row, bool bt601, uint32_t line, uint32_t x0,
+                                          uint32_t pixels) {
+  std::vector<uint32_t> codes;
+  for (uint32_t x = x0; x < x0 + pixels; x += 2) {
+    const RgbPair16 v = forwardPairModel(row, bt601, line, x);
+    codes.insert(codes.end(), {static_cast<uint32_t>((v.cb >> 1) >> 6), static_cast<uint32_t>(v.y[0] >> 6),
+                               static_cast<uint32_t>((v.cr >> 1) >> 6), static_cast<uint32_t>(v.y[1] >> 6)});
+  }
+  return codes;
+}
+
 TEST(BasicYccWriters, PackedPlanarLinesAndRgbCoded) {
   // Planar codes p & 1023 (also above 1023), whole and partial groups; lines
   // at the padded pitch.
@@ -922,26 +1092,9 @@ TEST(BasicYccWriters, PackedPlanarLinesAndRgbCoded) {
     ConvertOptions o{};
     ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, 3, &o));
     ASSERT_TRUE(raster.guardsIntact());
-    const int64_t kR = bt601 ? 4899 : 3483, kG = bt601 ? 9617 : 11718, kB = bt601 ? 1868 : 1183;
-    const int64_t bR = bt601 ? -2828 : -1920, bG = bt601 ? -5551 : -6459, rG = bt601 ? -7016 : -7611,
-                  rB = bt601 ? -1363 : -768;
     std::vector<uint8_t> want;
     for (uint32_t line = 0; line < 16; ++line) {
-      std::vector<uint32_t> codes;
-      for (uint32_t x = 0; x < width; x += 2) {
-        int64_t y[2], cb = 0, cr = 0;
-        for (uint32_t i = 0; i < 2; ++i) {
-          const int64_t R = (4 * int64_t{row.sample(0, x + i, line)}) & 0xFFFF,
-                        G = (4 * int64_t{row.sample(1, x + i, line)}) & 0xFFFF,
-                        B = (4 * int64_t{row.sample(2, x + i, line)}) & 0xFFFF;
-          y[i] = (kR * R + kG * G + kB * B + 8192) >> 14;
-          cb += clampTo(floorShift(bR * R + bG * G + 8379 * B + 0x20002000, 14), 0, 65535);
-          cr += clampTo(floorShift(8379 * R + rG * G + rB * B + 0x20002000, 14), 0, 65535);
-        }
-        codes.insert(codes.end(), {static_cast<uint32_t>((cb >> 1) >> 6), static_cast<uint32_t>(y[0] >> 6),
-                                   static_cast<uint32_t>((cr >> 1) >> 6), static_cast<uint32_t>(y[1] >> 6)});
-      }
-      const std::vector<uint8_t> l = packedLine(codes, width);
+      const std::vector<uint8_t> l = packedLine(rgbCodedPackedCodes(row, bt601, line, 0, width), width);
       want.insert(want.end(), l.begin(), l.end());
     }
     EXPECT_EQ(want, raster.bytes()) << bt601;
@@ -1012,6 +1165,202 @@ TEST(BasicYccWriters, PackedEightBitPlanes) {
   EXPECT_EQ(kConvPathUnsupported, half->writePlanarLines(p, p, p, raster.data(), 0, 1, nullptr));
   EXPECT_EQ(untouched, raster.bytes());
   EXPECT_TRUE(raster.guardsIntact());
+}
+
+// --- Single packed macroblocks at a pack phase ------------------------------------------
+
+uint32_t loadWord(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t w;
+  std::memcpy(&w, &bytes[at], 4);
+  return w;
+}
+void storeWord(std::vector<uint8_t>& bytes, size_t at, uint32_t w) { std::memcpy(&bytes[at], &w, 4); }
+
+// The model of a run of codes that starts `slot` code slots (10 bits each,
+// three to a word) after byte `at` of an image: a word the run begins inside
+// keeps its lower slots and is ORed with the run's codes, bits 30-31 cleared;
+// every other word the run touches holds only the run's codes (zero where it
+// has none).
+void packRunAt(std::vector<uint8_t>& image, size_t at, uint64_t slot, const std::vector<uint32_t>& codes) {
+  const uint64_t end = slot + codes.size();
+  for (uint64_t w = slot / 3; w * 3 < end; ++w) {
+    uint32_t v = 0;
+    for (uint64_t j = 0; j < 3; ++j) {
+      const uint64_t s = 3 * w + j;
+      if (s >= slot && s < end) v |= (codes[s - slot] & 1023u) << (10 * j);
+    }
+    if (w == slot / 3 && slot % 3 != 0) v = (v | loadWord(image, at + 4 * w)) & 0x3FFFFFFFu;
+    storeWord(image, at + 4 * w, v);
+  }
+}
+
+// The packed codes (Cb Y Cr Y) of pixels [x0, x0 + pixels) of one line of a
+// decoded row: (s >> 4) & 1023.
+std::vector<uint32_t> packedCodes(MacroblockRow& row, uint32_t line, uint32_t x0, uint32_t pixels) {
+  std::vector<uint32_t> codes;
+  for (uint32_t x = x0; x < x0 + pixels; ++x) {
+    codes.push_back((x % 2 ? row.cr(x / 2, line) : row.cb(x / 2, line)) >> 4);
+    codes.push_back(row.luma(x, line) >> 4);
+  }
+  return codes;
+}
+
+TEST(BasicYccWriters, PackedSingleMacroblocksAtTheirPhasesAreTheRowOfThem) {
+  // Macroblock i of a row starts 2 i P code slots in (P its pixels): at full
+  // size bytes 0, 40 and 84 at phases 0, 20 and 10, at half size bytes 0, 20
+  // and 40 at phases 0, 10 and 20. One call per macroblock, each given its
+  // phase, writes exactly what one call for the three writes: 128 (64) bytes
+  // a line, each later macroblock completing the word the one before began.
+  for (uint32_t scale : {1u, 2u}) {
+    SCOPED_TRACE(scale);
+    MacroblockRow row(3, scale);
+    row.fillRandom(40 + scale, 0x10000);
+    const RasterConversionParams p = params(1, 48, 16, 1, scale == 1 ? 1 : 512, scale, 0);
+    const uint32_t mbPixels = 16 / scale, lines = 16 / scale, pitch = 128 / scale;
+    std::unique_ptr<RasterWriter> all(createYcc10PackedWriter()), single(createYcc10PackedWriter());
+    ASSERT_EQ(kConvOk, all->init(p));
+    ASSERT_EQ(kConvOk, single->init(p));
+    GuardedRaster a(size_t{pitch} * lines), b(size_t{pitch} * lines);
+    ConvertOptions o{};
+    ASSERT_EQ(kConvOk, all->writeMacroblocks(row.data(), a.data(), 0, 3, &o));
+    for (uint32_t i = 0; i < 3; ++i) {
+      const uint32_t slot = 2 * i * mbPixels;
+      o.packPhase = 10 * (slot % 3);
+      ASSERT_EQ(kConvOk, single->writeMacroblocks(row.data() + 512 * i, b.data() + 4 * (slot / 3), 0, 1, &o));
+    }
+    ASSERT_TRUE(b.guardsIntact());
+    EXPECT_EQ(a.bytes(), b.bytes());
+  }
+}
+
+TEST(BasicYccWriters, PackedSingleMacroblockKeepsTheBegunWord) {
+  // One macroblock at phase 0, 10 or 20, its halves one over the other or
+  // side by side (the lower half's lines to the right, going on where the
+  // upper half stopped), against the slot model: the begun word at the raster
+  // address keeps the neighbour's codes below the phase (bits 30-31 cleared),
+  // the rest of the macroblock's last word is zero, every word after it and
+  // the word before the raster address are untouched. Chroma form 32 packs at
+  // the raster's own phase as the plain form does (its expanded copy).
+  struct Case {
+    uint32_t phase;
+    bool sideBySide;
+    uint32_t form;
+  };
+  const Case cases[] = {{0, false, 1},  {10, false, 1}, {20, false, 1}, {0, true, 1},
+                        {10, true, 1},  {20, true, 1},  {20, false, 32}, {10, true, 32}};
+  uint32_t seed = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "phase " << c.phase << " side by side " << c.sideBySide << " form "
+                                    << c.form);
+    MacroblockRow row(1, 1);
+    row.fillRandom(++seed, 0x10000);
+    MacroblockRow expanded = row;
+    if (c.form != 1) expandHalvedChromaBasic(expanded.data(), ChromaBlockOffsets{32, 40, 48, 56}, c.form, 1, false);
+    const uint32_t pitch = 128, lines = c.sideBySide ? 8 : 16, at = 4;
+    std::unique_ptr<RasterWriter> w(createYcc10PackedWriter());
+    ASSERT_EQ(kConvOk, w->init(params(c.form, 48, 16, 1, 1, 1, pitch)));
+    GuardedRaster raster(size_t{pitch} * lines);
+    // The begun word: the neighbour's codes below the phase, zero above (as
+    // its last word leaves it); at phase 20, line 0 has all 20 bits set (0x000FFFFF).
+    std::vector<uint8_t> want = raster.bytes();
+    std::mt19937 rng(seed);
+    for (uint32_t line = 0; line < lines; ++line) {
+      const uint32_t below = c.phase == 0 ? 0 : (1u << c.phase) - 1;
+      const uint32_t neighbour = line == 0 && c.phase == 20 ? 0x000FFFFFu : static_cast<uint32_t>(rng()) & below;
+      std::memcpy(raster.data() + size_t{line} * pitch + at, &neighbour, 4);
+      storeWord(want, size_t{line} * pitch + at, neighbour);
+    }
+    ConvertOptions o{};
+    o.packPhase = c.phase;
+    o.splitEven = c.sideBySide;
+    ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data() + at, 0, 1, &o));
+    ASSERT_TRUE(raster.guardsIntact());
+    for (uint32_t line = 0; line < lines; ++line) {
+      const size_t base = size_t{line} * pitch + at;
+      packRunAt(want, base, c.phase / 10, packedCodes(expanded, line, 0, 16));
+      if (c.sideBySide) packRunAt(want, base, c.phase / 10 + 32, packedCodes(expanded, line + 8, 0, 16));
+    }
+    const std::vector<uint8_t> got = raster.bytes();
+    ASSERT_EQ(want, got) << "first difference at byte "
+                         << std::mismatch(want.begin(), want.end(), got.begin()).first - want.begin();
+    if (c.phase == 20 && !c.sideBySide) {
+      EXPECT_EQ(0x000FFFFFu, loadWord(got, at) & 0x000FFFFFu);  // the neighbour's Cr1 and Y3 kept
+      EXPECT_EQ(0u, loadWord(got, at) >> 30);
+    }
+  }
+}
+
+TEST(BasicYccWriters, PackedSingleMacroblockWordsAndRefusals) {
+  // At phase 0 one macroblock writes 10 whole words and an 11th holding Cr1 and
+  // Y3 of its last group; the 12th word is left as it was, unless the
+  // macroblock is the raster's whole line (width 16), which is written to its
+  // padded length (12 words, the last zero).
+  MacroblockRow row(3, 1);
+  row.fillRandom(77, 0x4000);
+  for (uint32_t width : {48u, 16u}) {
+    std::unique_ptr<RasterWriter> w(createYcc10PackedWriter());
+    ASSERT_EQ(kConvOk, w->init(params(1, width, 16, 1, 1, 1, 0)));
+    GuardedRaster raster(128 * 16);
+    ConvertOptions o{};
+    ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, 1, &o));
+    const std::vector<uint8_t> got = raster.bytes();
+    const size_t pitch = width == 48 ? 128 : 48;
+    for (uint32_t line = 0; line < 16; ++line) {
+      const size_t base = line * pitch;
+      EXPECT_EQ((row.cr(7, line) >> 4) | ((row.luma(15, line) >> 4) << 10), loadWord(got, base + 40)) << line;
+      EXPECT_EQ(width == 48 ? 0xA5A5A5A5u : 0u, loadWord(got, base + 44)) << width << " line " << line;
+    }
+  }
+  // An unknown phase, and side-by-side halves of several macroblocks (each
+  // lower half would land on the next macroblock's upper half) in both
+  // classes, are refused with 3 before anything is written.
+  RgbCodedRow rgb(3, 1);
+  struct Refusal {
+    RasterWriter* (*create)();
+    const uint16_t* macroblocks;
+    uint32_t count, phase;
+    uint8_t sideBySide;
+  };
+  const Refusal refusals[] = {{createYcc10PackedWriter, row.data(), 1, 5, 0},
+                              {createYcc10PackedWriter, row.data(), 3, 0, 1},
+                              {createYcc10PackedFromRgbWriter, rgb.data(), 3, 0, 1}};
+  for (const Refusal& r : refusals) {
+    std::unique_ptr<RasterWriter> w(r.create());
+    ASSERT_EQ(kConvOk, w->init(params(1, 48, 16, 1, 1, 1, 0)));
+    GuardedRaster raster(128 * 16);
+    ConvertOptions o{};
+    o.packPhase = r.phase;
+    o.splitEven = r.sideBySide;
+    EXPECT_EQ(kConvPathUnsupported, w->writeMacroblocks(r.macroblocks, raster.data(), 0, r.count, &o));
+    EXPECT_EQ(std::vector<uint8_t>(raster.size(), GuardedRaster::kUntouched), raster.bytes());
+  }
+}
+
+TEST(BasicYccWriters, PackedRgbCodedSingleMacroblockIsAtPhaseZero) {
+  // The RGB-coded class packs a single macroblock from phase 0 at the raster
+  // address whatever packPhase holds: 10 whole words and the begun 11th, then
+  // nothing; side by side, the lower half goes on at byte 40 in phase 20.
+  RgbCodedRow row(1, 1);  // exactly one macroblock: nothing past it is read
+  row.fillRandom(21);
+  for (bool sideBySide : {false, true})
+    for (uint32_t phase : {0u, 20u, 10u}) {
+      SCOPED_TRACE(testing::Message() << "side by side " << sideBySide << " phase " << phase);
+      std::unique_ptr<RasterWriter> w(createYcc10PackedFromRgbWriter());
+      ASSERT_EQ(kConvOk, w->init(params(1, 48, 16, 2, 1, 1, 0)));
+      const uint32_t lines = sideBySide ? 8 : 16;
+      GuardedRaster raster(128 * lines);
+      ConvertOptions o{};
+      o.packPhase = phase;
+      o.splitEven = sideBySide;
+      ASSERT_EQ(kConvOk, w->writeMacroblocks(row.data(), raster.data(), 0, 1, &o));
+      ASSERT_TRUE(raster.guardsIntact());
+      std::vector<uint8_t> want(raster.size(), GuardedRaster::kUntouched);
+      for (uint32_t line = 0; line < lines; ++line) {
+        packRunAt(want, size_t{line} * 128, 0, rgbCodedPackedCodes(row, false, line, 0, 16));
+        if (sideBySide) packRunAt(want, size_t{line} * 128, 32, rgbCodedPackedCodes(row, false, line + 8, 0, 16));
+      }
+      EXPECT_EQ(want, raster.bytes());
+    }
 }
 
 // --- Refusals and the factory -------------------------------------------------------------

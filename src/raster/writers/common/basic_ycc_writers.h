@@ -202,8 +202,9 @@ class BasicYccWriter : public RasterWriter {
 };
 
 // Class B: planar lines of 10-bit codes at full size (the scale is not
-// consulted), pitch rasterRowBytes or two elements per pixel; with
-// colourConvert the lines go through the colour-matrix step on a copy.
+// consulted; the 8-bit form's class reduces them itself), pitch
+// rasterRowBytes or two elements per pixel; with colourConvert the lines go
+// through the colour-matrix step on a copy.
 template <class Store>
 class BasicYccPlanarWriter : public BasicYccWriter<Store> {
  public:
@@ -225,28 +226,38 @@ class BasicYccPlanarWriter : public BasicYccWriter<Store> {
     const bool convert = this->colourConvert != 0;
     if (convert && this->initialised && !matrix.prepare(width)) return kConvAllocFailed;
     const Store store(*this);
-    const bool chromaFirst = this->colourLayout == 2;
-    const uint32_t chroma = width / 2;
     return runPlanarLines10(*this, luma, cb, cr, raster, firstLine, lineCount, options, pitch, true,
                             [&](PlanarLines10 line, uint8_t* row) {
                               if (convert) line = matrix.convert(planarHelper, line);
-                              Element y[16], u[8], v[8];
-                              for (uint32_t x0 = 0; x0 < width; x0 += 16) {
-                                const uint32_t n = width - x0 < 16 ? width - x0 : 16;
-                                for (uint32_t p = 0; p < n; ++p) y[p] = store.lumaOfCode(line.luma[x0 + p]);
-                                for (uint32_t k = 0; k < (n + 1) / 2; ++k) {
-                                  const uint32_t at = x0 / 2 + k < chroma ? x0 / 2 + k : chroma - 1;
-                                  u[k] = store.chromaOfCode(chroma ? line.cb[at] : 512);
-                                  v[k] = store.chromaOfCode(chroma ? line.cr[at] : 512);
-                                }
-                                storeYccPairs<Element>(chromaFirst, y, u, v, n, row + size_t{x0} * 2 * sizeof(Element));
-                              }
+                              writeCodeRow(store, line, row, width, 1);
                               return kConvOk;
                             });
   }
 
   // Configured from the writer's description by init; the colour step reads it.
   RasterPlaneHelper planarHelper;
+
+ protected:
+  // Pixels [0, pixels) of a raster row from a planar line, pixel x from luma
+  // sample step * x and pixel pair m from chroma sample step * m (the line's
+  // last chroma sample for an odd last pixel, neutral on a line without
+  // chroma).
+  void writeCodeRow(const Store& store, const PlanarLines10& line, uint8_t* row, uint32_t pixels,
+                    uint32_t step) const {
+    const bool chromaFirst = this->colourLayout == 2;
+    const size_t chroma = this->width / 2;
+    Element y[16], u[8], v[8];
+    for (uint32_t x0 = 0; x0 < pixels; x0 += 16) {
+      const uint32_t n = pixels - x0 < 16 ? pixels - x0 : 16;
+      for (uint32_t p = 0; p < n; ++p) y[p] = store.lumaOfCode(line.luma[size_t{step} * (x0 + p)]);
+      for (uint32_t k = 0; k < (n + 1) / 2; ++k) {
+        const size_t at = std::min<size_t>(size_t{step} * (x0 / 2 + k), chroma ? chroma - 1 : 0);
+        u[k] = store.chromaOfCode(chroma ? line.cb[at] : 512);
+        v[k] = store.chromaOfCode(chroma ? line.cr[at] : 512);
+      }
+      storeYccPairs<Element>(chromaFirst, y, u, v, n, row + size_t{x0} * 2 * sizeof(Element));
+    }
+  }
 };
 
 // Class C: RGB-coded 4:4:4 macroblocks, each pixel pair through the forward

@@ -42,8 +42,10 @@ inline void rgbCodedHalves(const RasterConverter& c, TileBlockOffsets halves[2])
   halves[1] = {e[2], e[3], e[6], e[7], e[10], e[11], a[2], a[3]};
 }
 
-// sink(lineStart, segment) for every planned line and every macroblock whose
-// first pixel lies before plan.pixels. With `alphaGroups` (one group per
+// sink(lineStart, segment) for every planned line and every macroblock of the
+// call (plan.macroblocks) whose first pixel lies before plan.pixels (with
+// side-by-side halves the line reaches one macroblock past the call's
+// upper halves; no macroblock past the call is read for it). With `alphaGroups` (one group per
 // macroblock, reduced like the colour blocks) the segment's alpha is gathered
 // too.
 template <class Sink>
@@ -57,7 +59,7 @@ void walkRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, co
     const MacroblockRowPlan::Line& line = plan.lines[i];
     uint8_t* lineStart = raster + line.offset;
     const size_t row = line.rowStart;
-    for (uint32_t mb = 0;; ++mb) {
+    for (uint32_t mb = 0; mb < plan.macroblocks; ++mb) {
       const uint64_t x = uint64_t{mb} * mbPixels + line.shift;
       if (x >= plan.pixels) break;
       s.macroblock = mb;

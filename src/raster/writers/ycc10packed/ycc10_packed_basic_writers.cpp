@@ -3,6 +3,7 @@
 #include "raster/writers/common/lines8_walker.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "raster/kernels/basic_ycc_rules.h"
@@ -37,6 +38,37 @@ void packLine(const std::vector<uint16_t>& codes, uint32_t pixels, uint8_t* line
   packWords10(packLine10Scalar, codes.data(), reinterpret_cast<uint32_t*>(line),
               static_cast<uint32_t>(packed10LineBytes(pixels) / 4));
 }
+
+// Codes of pixels [x, x + pixels) of a line, in raster order, packed from
+// `entry` code slots into the word at `line` on (pack phase 10 * entry): the
+// begun word ORed into, every word written whole up to the last code, which
+// leaves the rest of a last, begun word zero for the next macroblock. A run
+// that fills the line from a phase-0 start to its last pixel (`linePixels`)
+// writes the whole padded line.
+void packPhasedRun(const uint16_t* codes, uint32_t entry, uint32_t x, uint32_t pixels, uint32_t linePixels,
+                   uint8_t* line) {
+  const uint64_t first = entry + 2 * uint64_t{x}, end = first + 2 * uint64_t{pixels};
+  auto* words = reinterpret_cast<uint32_t*>(line);
+  packRun10Phased(codes, 2 * pixels, words + first / 3, static_cast<uint32_t>(10 * (first % 3)));
+  if (entry == 0 && x == 0 && pixels == linePixels) {
+    for (uint64_t k = (end + 2) / 3; k < packed10LineBytes(linePixels) / 4; ++k) std::memset(words + k, 0, 4);
+  }
+}
+
+// One macroblock's lines from the pack phase at the raster address on.
+struct PhasedPacked10Sink {
+  const WriterKernels& kernels;
+  uint32_t entry;
+  uint32_t linePixels;
+  bool clamp;
+  void beginLine(uint8_t*) {}
+  void endLine(uint8_t*) {}
+  void segment(uint8_t* line, const MacroblockSegment& s) {
+    uint16_t codes[32];
+    kernels.packedCodes10(s.luma, s.cb, s.cr, codes, s.pixels, clamp);
+    packPhasedRun(codes, entry, s.x, s.pixels, linePixels, line);
+  }
+};
 
 }  // namespace
 
@@ -93,16 +125,29 @@ int32_t Ycc10PackedWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t
                                             uint32_t count, const ConvertOptions* options) {
   if (!initialised) return kConvNotInitialised;
   if (macroblocks == nullptr || raster == nullptr) return kConvNullBuffer;
-  if (!HalvedChromaScratch::applies(*this)) {
+  const uint32_t phase = options != nullptr ? options->packPhase : 0;
+  if (count == 1 && phase != 0 && phase != 10 && phase != 20) return kConvPathUnsupported;
+  const bool halved = HalvedChromaScratch::applies(*this);
+  if (!halved && count != 1) {
     return Ycc10PackedSimdWriter::writeMacroblocks(macroblocks, raster, reserved, count, options);
   }
   // The expanded copy is plain 4:2:2 for the packed walk.
-  const uint16_t* rows = expansion_.expanded(*this, macroblocks, count, options);
+  const uint16_t* rows = halved ? expansion_.expanded(*this, macroblocks, count, options) : macroblocks;
   const uint32_t form = formatCode;
   formatCode = 1;
-  const int32_t status = Ycc10PackedSimdWriter::writeMacroblocks(rows, raster, reserved, count, options);
+  const int32_t status = count == 1 ? writeOneMacroblock(rows, raster, phase, options)
+                                    : Ycc10PackedSimdWriter::writeMacroblocks(rows, raster, reserved, count, options);
   formatCode = form;
   return status;
+}
+
+int32_t Ycc10PackedWriter::writeOneMacroblock(const uint16_t* macroblock, uint8_t* raster, uint32_t phase,
+                                              const ConvertOptions* options) {
+  const uint32_t linePixels = scaledLinePixels(*this, width);
+  rasterRowBytes = static_cast<uint32_t>(std::max<uint64_t>(rasterRowBytes, packed10LineBytes(linePixels)));
+  elementsPerPixel = 1;
+  PhasedPacked10Sink sink{kernelTable(), phase / 10, linePixels, clamped()};
+  return runMacroblockRow(macroblock, raster, scaledLinePixels(*this, 16), options, 1, sink);
 }
 
 int32_t Ycc10PackedPlanarWriter::init(const RasterConversionParams& params) {
@@ -156,7 +201,11 @@ int32_t Ycc10PackedFromRgbWriter::writeMacroblocks(const uint16_t* macroblocks, 
   if (formatCode != 1) return kConvPathUnsupported;
   elementsPerPixel = 1;
   if (count == 0) return kConvOk;
+  // Side-by-side halves of several macroblocks would land on each other.
+  const bool single = count == 1;
+  if (!single && options != nullptr && options->splitEven != 0) return kConvPathUnsupported;
   // The pitch of the call is at least the padded line.
+  const uint32_t linePixels = rgbLinePixels(*this, width);
   const uint64_t padded = packed10LineBytes(width);
   const uint32_t savedPitch = rasterRowBytes;
   rasterRowBytes = static_cast<uint32_t>(std::max<uint64_t>(rasterRowBytes, padded));
@@ -166,16 +215,28 @@ int32_t Ycc10PackedFromRgbWriter::writeMacroblocks(const uint16_t* macroblocks, 
   rasterRowBytes = savedPitch;
   if (status != kConvOk) return status;
   const bool bt601 = codedColourFlag != 0;
+  // A line's codes by pixel, pixels [from, to) written. One macroblock is
+  // packed from phase 0 at the raster address, whatever packPhase says.
   uint8_t* current = nullptr;
+  uint32_t from = 0, to = 0;
   auto flush = [&]() {
-    if (current != nullptr) packLine(codes_, pixels, current);
+    if (current == nullptr) return;
+    if (single) {
+      packPhasedRun(codes_.data() + 2 * size_t{from}, 0, from, to - from, linePixels, current);
+    } else {
+      packLine(codes_, pixels, current);
+    }
   };
   auto segment = [&](uint8_t* lineStart, const RgbCodedSegment& s) {
     if (lineStart != current) {
       flush();
       current = lineStart;
+      from = s.x;
+      to = s.x;
       std::fill(codes_.begin(), codes_.end(), uint16_t{0});
     }
+    from = std::min(from, s.x);
+    to = std::max(to, s.x + s.pixels);
     for (uint32_t p = 0; p < s.pixels; p += 2) {
       const YccOfRgb16 v = forwardPair16(bt601, s.red + p, s.green + p, s.blue + p);
       const size_t at = 2 * (size_t{s.x} + p);

@@ -9,11 +9,14 @@
 // arithmetic and placement) with the basic path's expansion of the halved
 // chroma forms 8 and 32 on a copy of the call's macroblocks, which the other
 // packed writer refuses, and its own path for 8-bit planes (lines one after
-// the other in each plane, as the other basic classes take them). Ycc10PackedPlanarWriter adds the 16-bit line
-// resampler's planar lines; Ycc10PackedFromRgbWriter writes RGB-coded 4:4:4
-// macroblocks through the forward matrix on the 16-bit scale. Every line is
-// written exactly to its padded length, whatever the macroblock grid; a row
-// pitch below the padded length is raised to it for the call.
+// the other in each plane, as the other basic classes take them) and for
+// single macroblocks that start inside a packed word (the pack phase).
+// Ycc10PackedPlanarWriter adds the 16-bit line resampler's planar lines;
+// Ycc10PackedFromRgbWriter writes RGB-coded 4:4:4 macroblocks through the
+// forward matrix on the 16-bit scale. A line written from its start is
+// written exactly to its padded length, whatever the macroblock grid; a
+// single macroblock writes the words of its own pixels. A row pitch below the
+// padded length is raised to it for the call.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,17 @@ class Ycc10PackedWriter : public Ycc10PackedSimdWriter {
   Ycc10PackedWriter() : Ycc10PackedSimdWriter(WriterVariant::Unclamped) {}
   // The packed init, a trial placement and the expansion's scratch row.
   int32_t init(const RasterConversionParams& params) override;
+  // Several macroblocks: the packed family's unclamped row from the raster
+  // address at phase 0, each line its padded length (3 with side-by-side
+  // halves, which would land on the next macroblock of the call). One
+  // macroblock may start inside a word: options' packPhase (0, 10 or 20; any
+  // other value is refused with 3) gives the bits of the word at `raster`
+  // that the previous macroblock filled; that word keeps them and is ORed
+  // with the first codes (bits 30-31 cleared), the words after it are written
+  // whole up to the macroblock's last code, and the rest of a last, begun
+  // word is left zero for the next macroblock. Side-by-side halves go on at
+  // the phase where the upper half stopped. A macroblock that fills its line
+  // from phase 0 to the raster width writes the whole padded line. -1, -2.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved, uint32_t count,
                            const ConvertOptions* options) override;
   // The exact-width call is not a path of this class.
@@ -54,6 +68,8 @@ class Ycc10PackedWriter : public Ycc10PackedSimdWriter {
                       uint32_t lineCount, const ConvertOptions* options) override;
 
  private:
+  int32_t writeOneMacroblock(const uint16_t* macroblock, uint8_t* raster, uint32_t phase,
+                             const ConvertOptions* options);
   BasicChromaExpansion expansion_;
   std::vector<uint16_t> planes8_;  // one line of 8-bit planes on the 14-bit scale, sized by init
 };
@@ -74,7 +90,10 @@ class Ycc10PackedPlanarWriter : public Ycc10PackedWriter {
 class Ycc10PackedFromRgbWriter : public RasterWriter {
  public:
   int32_t init(const RasterConversionParams& params) override;
-  // -1; -2; 3 for a chroma code other than 1; -3 for a placement not served; 0.
+  // Lines as the plain class writes several macroblocks (3 with side-by-side
+  // halves). One macroblock is packed as the plain class packs it at phase 0,
+  // whatever packPhase says. -1; -2; 3 for a chroma code other than 1; -3
+  // for a placement not served; 0.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved, uint32_t count,
                            const ConvertOptions* options) override;
   int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {

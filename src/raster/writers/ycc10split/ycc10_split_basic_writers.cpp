@@ -1,9 +1,11 @@
 #include "raster/writers/ycc10split/ycc10_split_basic_writers.h"
 
+#include <algorithm>
 #include <new>
 
 #include "raster/kernels/basic_ycc_rules.h"
 #include "raster/kernels/split10_pack.h"
+#include "raster/writers/common/lines8_walker.h"
 #include "raster/writers/ycc10split/split10_rows.h"
 #include "raster/writers/ycc10split/ycc10_split_simd_writer.h"
 
@@ -27,8 +29,40 @@ int32_t Ycc10SplitWriter::init(const RasterConversionParams& params) {
   int32_t status = RasterWriter::init(params);
   if (status == kConvOk) status = trialPlacement(*this, false);
   if (status == kConvOk) status = expansion_.prepare(*this);
+  if (status == kConvOk) {
+    try {
+      planes8_.assign(2 * (size_t{width} + 2), 0);
+    } catch (const std::bad_alloc&) {
+      status = kConvAllocFailed;
+    }
+  }
   if (status != kConvOk) initialised = 0;
   return status;
+}
+
+int32_t Ycc10SplitWriter::writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t*,
+                                           uint32_t firstLine, uint32_t lineCount, const ConvertOptions* options) {
+  if (!initialised) return kConvNotInitialised;
+  if (luma == nullptr || cb == nullptr || cr == nullptr || !hasPlanes(options)) return kConvNullBuffer;
+  if (scale != 1) return kConvPathUnsupported;
+  if (static_cast<uint32_t>(firstLine + lineCount) <= firstLine) return kConvOk;
+  const uint32_t w = width, pairs = (w + 1) / 2;
+  const uint64_t pitch = rasterRowBytes ? uint64_t{rasterRowBytes} : 2 * uint64_t{w};
+  const uint32_t lowBytes = static_cast<uint32_t>(std::min<uint64_t>(pitch / 4, UINT32_MAX));
+  const Split10Format format{colourLayout == 2, false};
+  uint16_t* y16 = planes8_.data();
+  uint16_t* cb16 = y16 + w + 1;
+  uint16_t* cr16 = cb16 + pairs;
+  const auto* y8 = static_cast<const uint8_t*>(luma);
+  const auto* cb8 = static_cast<const uint8_t*>(cb);
+  const auto* cr8 = static_cast<const uint8_t*>(cr);
+  for (uint64_t k = 0; k < lineCount; ++k) {
+    // v << 6 on the 14-bit scale is the code 4 v: high byte v, two-bit part 0.
+    widenPlanar8(y8 + k * 2 * pairs, cb8 + k * pairs, cr8 + k * pairs, y16, cb16, cr16, w, 6);
+    packSplit10Scalar(y16, cb16, cr16, w, options->highPlane + k * pitch, options->lowPlane + k * pitch / 4,
+                      lowBytes, format);
+  }
+  return kConvOk;
 }
 
 int32_t Ycc10SplitWriter::writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t, uint32_t count,

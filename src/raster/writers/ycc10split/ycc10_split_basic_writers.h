@@ -9,11 +9,13 @@
 // family's (split10_rows.h), the samples 4 s modulo 65536 without rounding
 // or clamp (the other split writers' unclamped rule); halved chroma (forms 8
 // and 32) is expanded on a copy as by the 8-bit basic writer, and no
-// colour-matrix step is made. Ycc10SplitPlanarWriter adds planar lines of
-// 10-bit codes.
+// colour-matrix step is made. Ycc10SplitWriter also writes three 8-bit planes
+// (their values the top eight bits, the two-bit parts 0);
+// Ycc10SplitPlanarWriter adds planar lines of 10-bit codes.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "raster/writers/common/basic_chroma_expansion.h"
 #include "raster/writers/common/basic_ycc_writers.h"
@@ -28,14 +30,25 @@ class Ycc10SplitWriter : public BasicYccWriter<BasicYcc8Store> {
   // without both planes; -3 for a placement not served; 0.
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved, uint32_t count,
                            const ConvertOptions* options) override;
-  // The 8-bit planes of the split raster are not a path of this class.
-  int32_t writePlanarLines(const void*, const void*, const void*, uint8_t*, uint32_t, uint32_t,
-                           const ConvertOptions*) override {
-    return kConvNotOffered;
-  }
+  // Three 8-bit planes into both planes of the split raster, whose addresses
+  // the options record carries (`raster` is not read): line k of the call
+  // (luma at k * 2 * ceil(width / 2) bytes, Cb and Cr at k * ceil(width / 2),
+  // each line's luma padded to whole pairs) at highPlane + k * S, its two-bit
+  // bytes, all zero, at lowPlane + k * S / 4 (S: the row bytes, or 2 * width
+  // when they are 0); the values are copied as the top eight bits of each
+  // code. An odd width writes its last pixel's own two bytes, and a two-bit
+  // byte only where the two-bit row (S / 4 bytes) has room. firstLine only
+  // counts: a call whose firstLine + lineCount (modulo 2^32) is not above
+  // firstLine writes nothing. -1; -2 for a null plane line, or an options
+  // record without both planes; 3 at scale 2 or 4 (a reduced raster's rows
+  // are shorter than these full-size lines); 0. Nothing is written before a
+  // refusal.
+  int32_t writePlanarLines(const void* luma, const void* cb, const void* cr, uint8_t* raster, uint32_t firstLine,
+                           uint32_t lineCount, const ConvertOptions* options) override;
 
  private:
   BasicChromaExpansion expansion_;
+  std::vector<uint16_t> planes8_;  // one line of 8-bit planes on the 14-bit scale, sized by init
 };
 
 // Class B: Ycc10SplitWriter plus the 16-bit line resampler's planar lines of
