@@ -36,6 +36,13 @@ const ColourLayoutInfo* findColourLayout(uint32_t colourLayout) {
   return nullptr;
 }
 
+bool isKnownPixelLayout(uint32_t pixelLayout) {
+  for (const ColourLayoutInfo& entry : kColourLayouts) {
+    if (entry.pixelLayout == pixelLayout) return true;
+  }
+  return false;
+}
+
 int32_t parseRasterDescription(RasterDescription& description, uint32_t componentType,
                                uint32_t colourLayout, uint32_t widthMode, uint32_t scale,
                                uint32_t frameLayout) {

@@ -54,6 +54,10 @@ struct ColourLayoutInfo {
 // The table row of a public colour layout, or null.
 const ColourLayoutInfo* findColourLayout(uint32_t colourLayout);
 
+// True when `pixelLayout` is the internal code of a public colour layout (the
+// codes the converters see as their colour layout).
+bool isKnownPixelLayout(uint32_t pixelLayout);
+
 // Fills `description` from the raster words: 0, or -1000 for an unknown
 // colourLayout above 0x1000 (one at or below passes with its own code as
 // pixelLayout and sampling and chromaCode left as they were).
