@@ -54,8 +54,8 @@ struct ColourLayoutInfo {
 // The table row of a public colour layout, or null.
 const ColourLayoutInfo* findColourLayout(uint32_t colourLayout);
 
-// True when `pixelLayout` is the internal code of a public colour layout (the
-// codes the converters see as their colour layout).
+// Whether `pixelLayout` is the internal code of a public colour layout (the
+// code the converters are configured with).
 bool isKnownPixelLayout(uint32_t pixelLayout);
 
 // Fills `description` from the raster words: 0, or -1000 for an unknown
