@@ -20,7 +20,7 @@ constexpr ColourLayoutInfo kColourLayouts[] = {
     {0x10000, 0x2, kSamplingSubsampled, kChromaCode422, 2, false},
     {0x20000, 0x2000, kSamplingSubsampled, kChromaCode420, 1, true},
     {0x40000, 0x4000, kSamplingSubsampled, kChromaCode422, 3, false},
-    {0x80000, 0x8000, kSamplingFull, kChromaCode444, 4, false},
+    {0x80000, kColourLayoutYcca4444, kSamplingFull, kChromaCode444, 4, false},
     {0x100000, 0x10000, kSamplingSubsampled, kChromaCode420, 1, true},
 };
 

@@ -16,6 +16,10 @@ constexpr uint32_t kChromaCode444 = 2;   // three full-resolution components
 constexpr uint32_t kChromaCode4444 = 4;  // four full-resolution components
 constexpr uint32_t kChromaCode420 = 256;
 
+// The internal code of the YCbCr 4:4:4 with alpha layout (public 0x80000): four
+// samples a pixel, Cb Y Cr A.
+constexpr uint32_t kColourLayoutYcca4444 = 0x8000;
+
 // Internal form of the uncompressed raster that encoder and decoder
 // configuration hand on to their handles. A fresh description is all zero.
 struct RasterDescription {

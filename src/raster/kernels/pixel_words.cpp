@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/raster_description.h"
 
 namespace kelzi {
 
@@ -15,6 +16,14 @@ bool pixelWordOrderOf(uint32_t colourLayout, PixelWordOrder& order) {
     case 4096: order = {4, 3, 2, 1, 0}; return true;
     default: return false;
   }
+}
+
+bool yccPixelWordOrderOf(uint32_t colourLayout, PixelWordOrder& order) {
+  if (colourLayout == kColourLayoutYcca4444) {
+    order = {4, 1, 0, 2, 3};  // Cb Y Cr A
+    return true;
+  }
+  return pixelWordOrderOf(colourLayout, order);
 }
 
 void storePixelWordsScalar(const PixelWordOrder& order, const PixelChannels& in, uint8_t* dst, size_t n) {

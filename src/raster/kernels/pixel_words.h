@@ -21,6 +21,12 @@ struct PixelWordOrder {
 // 128 B,G,R; 2048 R,G,B,A; 4096 A,B,G,R. False for any other code.
 bool pixelWordOrderOf(uint32_t colourLayout, PixelWordOrder& order);
 
+// The word orders of the writers of YCbCr-coded 4:4:4 macroblocks: the six
+// layouts above with the first, second and third component (Y, Cb, Cr) in the
+// places of R, G and B, and the YCbCr with alpha layout kColourLayoutYcca4444,
+// Cb Y Cr A. False for any other code.
+bool yccPixelWordOrderOf(uint32_t colourLayout, PixelWordOrder& order);
+
 // Channel lines of one run of pixels; alpha == nullptr stores alphaWord in every pixel.
 struct PixelChannels {
   const uint16_t* red = nullptr;

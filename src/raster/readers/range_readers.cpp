@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "common/raster_description.h"
 #include "raster/kernels/reader_kernel_table.h"
 
 namespace kelzi {
@@ -57,7 +58,7 @@ bool layout444(uint32_t colourLayout, uint8_t& samples, uint8_t comp[3], uint8_t
     case 8: return set(4, 2, 1, 0, 3);
     case 0x800: return set(4, 0, 1, 2, 3);
     case 0x1000: return set(4, 3, 2, 1, 0);
-    case 0x8000: return set(4, 1, 0, 2, 3);
+    case kColourLayoutYcca4444: return set(4, 1, 0, 2, 3);
     default: return false;
   }
 }

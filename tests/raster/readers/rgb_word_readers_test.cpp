@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "common/raster_description.h"
 #include "raster/readers/rgb/rgb_coded_readers.h"
 #include "raster/readers/rgb/rgb_to_ycc_readers.h"
 #include "support/reader_params.h"
@@ -202,7 +203,8 @@ TEST(RgbWordReaders, AlphaVariantStatusesAndFixedOrder) {
   EXPECT_EQ(a10.readMacroblocksOther(words.data(), mb.data(), nullptr, w, nullptr), kConvNullBuffer);
   EXPECT_EQ(a10.readMacroblocksOther(nullptr, mb.data(), alpha.data(), w, nullptr), kConvNullBuffer);
   for (int16_t v : mb) ASSERT_EQ(v, kGuard);
-  // Layout codes other than 4 read B G R A pixels, three-sample codes included.
+  // Layout codes other than 4 and the YCbCr with alpha layout read B G R A
+  // pixels, three-sample codes included.
   const Read bgra = readBand(a10, p, words, true, w, ConvertOptions{});
   ASSERT_EQ(bgra.status, 0);
   EXPECT_EQ(a10.elementsPerPixel, 4);
@@ -211,6 +213,18 @@ TEST(RgbWordReaders, AlphaVariantStatusesAndFixedOrder) {
     ASSERT_EQ(got.status, 0);
     EXPECT_EQ(got.colour, bgra.colour) << layout;
     EXPECT_EQ(got.alpha, bgra.alpha) << layout;
+  }
+  // The YCbCr with alpha layout reads Cb Y Cr A: the first coded component
+  // (Y) from sample 1, the second (Cb) from 0, the third (Cr) from 2, the
+  // blocks of B G R A pixels that hold the same samples as R, G and B.
+  const int cbYCrA[4] = {1, 2, 0, 3};
+  for (bool twelveBit : {false, true}) {
+    Rgb10in16AlphaReader reader(twelveBit);
+    const auto ycca = wordsOf(raster8, twelveBit ? Words::k12in16 : Words::k10in16, cbYCrA, 3, 6);
+    const Read got = readBand(reader, params(w, h, 10, kColourLayoutYcca4444), ycca, true, w, ConvertOptions{});
+    ASSERT_EQ(got.status, 0);
+    EXPECT_EQ(got.colour, bgra.colour) << twelveBit;
+    EXPECT_EQ(got.alpha, bgra.alpha) << twelveBit;
   }
   // The plain reader with a three-sample layout and the alpha flag clears the alpha blocks.
   Rgb10in16Reader r10(0);

@@ -1,8 +1,9 @@
 // Planar-line paths of the writers the 16-bit line resampler feeds 10-bit
-// lines: split 10-bit, range-scaled and packed 10-bit YCbCr, 8-bit RGB(A) and
-// range-scaled RGB(A). Their sample rules and the worked values, row
-// placement in both planes and field areas, exactly width pixels a row, the
-// 4:2:0 chroma placements against a per-pixel model, and variant identity.
+// lines: split 10-bit, range-scaled and packed 10-bit YCbCr, 8-bit RGB(A),
+// range-scaled RGB(A) and (its 4:2:0 lines) 16-bit RGB(A). Their sample rules
+// and the worked values, row placement in both planes and field areas, exactly
+// width pixels a row, the 4:2:0 chroma placements against a per-pixel model,
+// and variant identity.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "raster/core/raster_conversion_params.h"
+#include "raster/writers/rgb16/rgb16_writers.h"
 #include "raster/writers/rgb8/rgb8_writers.h"
 #include "raster/writers/rgb_scaled16/rgb_scaled16_writers.h"
 #include "raster/writers/ycc10packed/ycc10_packed_simd_writer.h"
@@ -416,30 +418,34 @@ TEST(ResampledPlanarWriters, Rgb8RowsPlacedByFrameLayout) {
   EXPECT_NE(raster[3 * 4 * 64], kUntouched);
 }
 
-// 4:2:0 lines of one field into 8-bit RGB(A) and range-scaled RGB(A): every
-// chroma placement (chroma on the even rows or on the odd rows, with and
-// without the band edges), odd line counts and partial groups, against the
-// per-pixel model.
+// 4:2:0 lines of one field into 8-bit RGB(A), range-scaled RGB(A) and 16-bit
+// RGB(A): every chroma placement (chroma on the even rows or on the odd rows,
+// with and without the band edges), odd line counts and partial groups, both
+// word orders of the 16-bit class, against the per-pixel model.
 TEST(ResampledPlanarWriters, Rgb420ChromaPlacementsAgainstAModel) {
+  enum class Out { kBytes8, kScaled, kWords16 };
   std::mt19937 random(24);
-  for (bool scaled : {false, true}) {
+  for (Out out : {Out::kBytes8, Out::kScaled, Out::kWords16}) {
     for (uint32_t width : {8u, 20u, 40u}) {
       for (uint32_t lines : {1u, 2u, 3u, 4u, 5u, 6u}) {
         for (int placement = 0; placement < 4; ++placement) {
           const bool phase = placement & 1, edge = placement & 2;
-          SCOPED_TRACE(testing::Message() << (scaled ? "range-scaled" : "8-bit") << " width " << width << " lines "
-                                          << lines << " phase " << phase << " edge " << edge);
+          const bool scaled = out == Out::kScaled, words16 = out == Out::kWords16;
+          SCOPED_TRACE(testing::Message() << int(out) << " width " << width << " lines " << lines << " phase "
+                                          << phase << " edge " << edge);
           const bool clamp = lines % 2 == 0, bt601 = width == 20;
-          std::unique_ptr<RasterWriter> w(scaled
-                                              ? static_cast<RasterWriter*>(createRgbScaled16SimdPlanarWriter(4, clamp))
-                                              : createRgb8SimdPlanarWriter(clamp));
-          ASSERT_EQ(w->init(paramsOf(width, 16, 256, 8, 1, 0, bt601)), 0);
+          const uint32_t layout = words16 && width == 40 ? 4 : 8;  // 16-bit words A R G B or B G R A
+          std::unique_ptr<RasterWriter> w(
+              scaled    ? static_cast<RasterWriter*>(createRgbScaled16SimdPlanarWriter(4, clamp))
+              : words16 ? createRgb16SimdPlanarWriter(placement % 2 ? 3 : 4, clamp)
+                        : createRgb8SimdPlanarWriter(clamp));
+          ASSERT_EQ(w->init(paramsOf(width, 16, 256, layout, 1, 0, bt601)), 0);
           // Interleaved planes of both fields: field lines 0 .. lines - 1 are
           // plane lines 0, 2, ...; the field's chroma lines -1 .. P likewise.
           Planes in(width, 2 * lines + 2);
           for (auto* v : {&in.y, &in.cb, &in.cr})
             for (uint16_t& s : *v) s = uint16_t(random() % 1024);
-          const uint32_t pixelBytes = scaled ? 8 : 4;
+          const uint32_t pixelBytes = scaled || words16 ? 8 : 4;
           const size_t pitch = size_t(pixelBytes) * width;
           std::vector<uint8_t> raster(pitch * 2 * (lines + 1), kUntouched);
           ConvertOptions o{};
@@ -455,10 +461,10 @@ TEST(ResampledPlanarWriters, Rgb420ChromaPlacementsAgainstAModel) {
             if (phase && r % 2 == 0 && !(edge && r == 0)) a = b - 1;
             ModelLine l{in.luma(int(2 * r)), in.blue(2 * a), in.red(2 * a)};
             // The 8-bit class takes the exact mean of two chroma lines, the
-            // range-scaled one the rounded-up mean of the stored words.
+            // others the rounded-up mean of the stored words.
             std::vector<uint16_t> meanCb(width / 2), meanCr(width / 2);
-            if (a != b && !scaled) l.cb2 = in.blue(2 * b), l.cr2 = in.red(2 * b);
-            if (a != b && scaled) {
+            if (a != b && out == Out::kBytes8) l.cb2 = in.blue(2 * b), l.cr2 = in.red(2 * b);
+            if (a != b && out != Out::kBytes8) {
               for (uint32_t i = 0; i < width / 2; ++i) {
                 meanCb[i] = uint16_t((in.blue(2 * a)[i] + in.blue(2 * b)[i] + 1) >> 1);
                 meanCr[i] = uint16_t((in.red(2 * a)[i] + in.red(2 * b)[i] + 1) >> 1);
@@ -469,9 +475,18 @@ TEST(ResampledPlanarWriters, Rgb420ChromaPlacementsAgainstAModel) {
             for (uint32_t x = 0; x < width; ++x) {
               int32_t rgb[3];
               modelRgb(l, width, bt601, x, rgb);
-              if (!scaled) {
+              if (out == Out::kBytes8) {
                 for (int k = 0; k < 3; ++k) row[4 * x + 2 - k] = uint8_t(rgb8Byte(rgb[k], clamp));
                 row[4 * x + 3] = 255;
+                continue;
+              }
+              if (words16) {
+                // The values as they are, held to 0x0100 .. 0xFEFF when clamped; alpha 65535.
+                uint16_t v[3];
+                for (int k = 0; k < 3; ++k) v[k] = uint16_t(clamp ? std::clamp(rgb[k], 256, 65279) : rgb[k]);
+                const uint16_t px[4] = {layout == 8 ? v[2] : uint16_t(65535), layout == 8 ? v[1] : v[0],
+                                        layout == 8 ? v[0] : v[1], layout == 8 ? uint16_t(65535) : v[2]};
+                std::memcpy(row + 8 * x, px, 8);
                 continue;
               }
               for (int k = 0; k < 3; ++k) {

@@ -166,7 +166,8 @@ TEST(RgbCodedDeepWriters, ExactBytesForEveryClassVariantLayoutAndWidth) {
                     Kind::Ycc444Alpha}) {
     for (Variant variant : kVariants) {
       for (uint32_t layout : {4u, 8u, 64u, 128u, 2048u, 4096u, 0x8000u}) {
-        if (layout == 0x8000 && !isYcc(kind)) continue;  // the YCbCr with alpha layout
+        // The YCbCr with alpha layout: the classes of YCbCr-coded frames.
+        if (layout == 0x8000 && !isYcc(kind) && !isAlt(kind)) continue;
         for (uint32_t width : widths) {
           for (bool other : {false, true}) {
             for (bool alphaPlane : {false, true}) {
@@ -277,6 +278,15 @@ TEST(RgbCodedDeepWriters, WorkedWords) {
       {Kind::Deep10, {0, false}, 8, 0, 0, 0, 16383, true, {0, 0, 0, 0xFFC0}},
       {Kind::DeepAlt12, {3, true}, 8, 0, 0, 0, 16383, true, {0x0100, 0x0100, 0x0100, 0xFFF0}},
       {Kind::DeepAlt10, {0, false}, 4, 0x1235, 0, 0, 0, true, {0, 0x48C0, 0, 0}},
+      // The alpha class into the YCbCr with alpha layout (Cb Y Cr A words): one
+      // word rule for whole groups and the row's tail, the sample rounded to a
+      // bitDepth code at the top of the word, so 0x1235 gives 0x48C0 (10 bits)
+      // or 0x48D0 (12 bits) and a full-scale sample 0xFFC0 or 0xFFF0 unclamped,
+      // in a group pixel and a tail pixel alike.
+      {Kind::DeepAlt10, {0, false}, 0x8000, 0x1235, 16383, 0, 16383, true, {0xFFC0, 0x48C0, 0x0000, 0xFFC0}},
+      {Kind::DeepAlt10, {3, true}, 0x8000, 16383, 0, 0x1235, 0, true, {0x0100, 0xFEC0, 0x48C0, 0x0000}},
+      {Kind::DeepAlt12, {0, false}, 0x8000, 16383, 0x1235, 0, 16383, true, {0x48D0, 0xFFF0, 0x0000, 0xFFF0}},
+      {Kind::DeepAlt12, {4, true}, 0x8000, 16383, 0, 0x1235, 0, true, {0x0100, 0xFEF0, 0x48D0, 0x0000}},
       {Kind::Scaled, {0, false}, 4, 1024, 15040, 8000, 0, false, {16384, 0, 16384, 8155}},
       {Kind::Scaled, {3, true}, 8, 0, 63, 16383, 0, false, {17879, static_cast<uint16_t>(-1122), static_cast<uint16_t>(-1122), 16384}},
       {Kind::Scaled, {0, false}, 2048, 0, 40000, 65535, 40000, true, {static_cast<uint16_t>(-1197), 32767, 32767, 40000}},
@@ -416,8 +426,11 @@ TEST(RgbCodedDeepWriters, RefusalsWriteNothing) {
       EXPECT_EQ(other(row.data(), nullptr, raster.data()), kConvNullBuffer);
       EXPECT_EQ(w->writeMacroblocks(row.data(), raster.data(), 0, 1, &options), kConvPathUnsupported);
     }
-    // Layouts without a word form here, reduced scales, blocks not in the 4:4:4 order.
-    for (uint32_t layout : {1u, 2u, 16u, 0x400u}) {
+    // Layouts without a word form here (RGB-coded components have no place in
+    // the YCbCr with alpha layout), reduced scales, blocks not in the 4:4:4 order.
+    std::vector<uint32_t> refused = {1u, 2u, 16u, 0x400u};
+    if (!isYcc(kind) && !isAlt(kind)) refused.push_back(0x8000);
+    for (uint32_t layout : refused) {
       ASSERT_EQ(w->init(params(16, layout, 0, {4096, 60160}, false)), kConvOk);
       EXPECT_EQ(other(row.data(), alpha.samples.data(), raster.data()), kConvPathUnsupported) << layout << " kind " << int(kind);
     }

@@ -1,7 +1,8 @@
 // 8-bit line paths (writeLines8) of the 16-bit and 8-bit RGB(A) writers
 // against a per-pixel model written from the line, chroma and colour rules:
 // every chroma placement with its band edges, odd and even widths and line
-// counts, pitches and line steps, both channel orders, all nine matrix rows,
+// counts, pitches and line steps, both channel orders (and the 16-bit
+// family's A R G B for codes that name no layout), all nine matrix rows,
 // every variant and class, both kernel forms, frame layouts (not read), guard
 // bytes and source lines sized to exactly what the rules read; the model
 // against the worked values; grey stays grey; the line path against the
@@ -317,8 +318,9 @@ RasterConversionParams paramsOf(const LineCase& c, uint32_t pixelBytes) {
 }
 
 void runCase(const WriterKind& kind, LineCase c, uint32_t seed) {
-  // The 16-bit family writes four-word pixels only.
-  if (kind.family == Family::Words16 && c.layout != 4 && c.layout != 8) c.layout = c.layout == 64 ? 4 : 8;
+  // The 16-bit family writes four-word pixels only: in place of the
+  // three-word layouts, codes that name no layout (A R G B words).
+  if (kind.family == Family::Words16 && c.layout != 4 && c.layout != 8) c.layout = c.layout == 64 ? 0 : 16;
   const uint32_t pixelBytes = pixelBytesOf(kind.family, c.layout);
   SCOPED_TRACE(testing::Message() << "family " << int(kind.family) << " variant " << int(kind.variant) << " planar "
                                   << kind.planar << " scalar " << kind.scalar << " width " << c.width << " format "
@@ -671,8 +673,11 @@ TEST(RgbLines8, RefusalsWriteNothing) {
       auto other = makeWriter({f, WriterVariant::Unclamped, false, false}, paramsOf(d, pixelBytes));
       EXPECT_EQ(kConvNullBuffer, call(*other, luma.data(), chroma.data(), raster.data(), nullptr));
     }
+    // The 16-bit family: every layout whose pixels are not four words R, G, B
+    // and alpha in the order of 4 or 8.
     const std::vector<uint32_t> refused =
-        f == Family::Words16 ? std::vector<uint32_t>{64, 128, 0, 2, 2048} : std::vector<uint32_t>{0, 2, 16, 2048};
+        f == Family::Words16 ? std::vector<uint32_t>{1, 2, 64, 128, 0x800, 0x1000, 0x2000, 0x4000, 0x8000, 0x10000}
+                             : std::vector<uint32_t>{0, 2, 16, 2048};
     for (const uint32_t layout : refused) {
       LineCase d = c;
       d.layout = layout;

@@ -1,5 +1,6 @@
 #include "raster/readers/rgb/rgb_coded_readers.h"
 
+#include "common/raster_description.h"
 #include "raster/kernels/reader_kernel_table.h"
 
 namespace kelzi {
@@ -61,6 +62,9 @@ int32_t RgbCodedReader::prepareCall(bool anyWidth, const SampleLimits& limits) {
   if (fixedAlpha_) {
     if (colourLayout == 4) {
       a = 0; r = 1; g = 2; b = 3;
+    } else if (colourLayout == kColourLayoutYcca4444) {
+      // Cb Y Cr A: Y is the first coded component, Cb the second, Cr the third.
+      g = 0; r = 1; b = 2; a = 3;
     } else {
       b = 0; g = 1; r = 2; a = 3;
     }

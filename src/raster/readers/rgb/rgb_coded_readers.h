@@ -30,8 +30,10 @@ BandReader::Traits rgbCodedBandTraits(uint8_t sampleBytes);
 class RgbCodedReader : public BandReader {
  public:
   // fixedAlpha: the reader always reads four-sample pixels with alpha
-  // (colourLayout 4 A R G B, other codes B G R A) and offers only
-  // readMacroblocksOther.
+  // (colourLayout 4 A R G B; the YCbCr with alpha layout Cb Y Cr A, Y the
+  // first coded component; other codes B G R A) and offers only
+  // readMacroblocksOther. The factory makes these classes for YCbCr-coded
+  // frames only.
   RgbCodedReader(RgbCodedInput samples, bool fixedAlpha);
 
   int32_t readMacroblocks(const uint8_t* raster, int16_t* macroblocks, int16_t* alphaMacroblocks,

@@ -17,6 +17,10 @@ DeepAlphaWords RgbDeepSimdFromRgbWriter::alphaRule(const WriterKernels& kernels)
   return {kernels.topCodeWords, deepCodeRule(bitDepthBits)};
 }
 
+bool RgbDeepSimdFromRgbWriter::wordOrder(PixelWordOrder& order) const {
+  return yccaLayout_ ? yccPixelWordOrderOf(colourLayout, order) : pixelWordOrderOf(colourLayout, order);
+}
+
 int32_t RgbDeepSimdFromRgbWriter::writeReserved(const void*, const void*, uint8_t*, uint32_t,
                                                 const ConvertOptions*) {
   return kConvPathUnsupported;

@@ -7,7 +7,9 @@
 // (12). Samples above the 14-bit scale give the top code, never a wrapped one.
 // Alpha words follow the same rule without the limit; without decoded alpha
 // they are 0xFFFF. Colour layouts: 4 A,R,G,B; 8 B,G,R,A; 64 R,G,B; 128 B,G,R;
-// 2048 R,G,B,A; 4096 A,B,G,R.
+// 2048 R,G,B,A; 4096 A,B,G,R; the alpha class also the YCbCr with alpha layout
+// (Cb Y Cr A), since the decoder makes that class for YCbCr-coded frames only,
+// whose first, second and third components are Y, Cb and Cr.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +41,7 @@ struct DeepAlphaWords {
 class RgbDeepSimdFromRgbWriter : public RgbCodedWordWriter<RgbDeepSimdFromRgbWriter> {
  public:
   RgbDeepSimdFromRgbWriter(WriterVariant variant, uint32_t bitDepthValue)
-      : RgbCodedWordWriter(variant), bitDepthBits(bitDepthValue) {}
+      : RgbDeepSimdFromRgbWriter(variant, bitDepthValue, false) {}
 
   // Not served by this class: 3.
   int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override;
@@ -53,17 +55,27 @@ class RgbDeepSimdFromRgbWriter : public RgbCodedWordWriter<RgbDeepSimdFromRgbWri
   static constexpr uint16_t kOpaqueAlpha = 0xFFFF;
   DeepColourWords colourRule(const WriterKernels& kernels) const;
   DeepAlphaWords alphaRule(const WriterKernels& kernels) const;
+  // The word order of the configured colour layout; false for one not served.
+  bool wordOrder(PixelWordOrder& order) const;
+
+ protected:
+  // yccaLayout: the YCbCr with alpha layout is served too.
+  RgbDeepSimdFromRgbWriter(WriterVariant variant, uint32_t bitDepthValue, bool yccaLayout)
+      : RgbCodedWordWriter(variant), bitDepthBits(bitDepthValue), yccaLayout_(yccaLayout) {}
 
  private:
   uint32_t bitDepthBits;  // 10 or 12, fixed at creation
+  bool yccaLayout_;
 };
 
 // The alpha-plane class: only writeMacroblocksOther writes (writeMacroblocks
 // returns 3); its alpha words always come from the decoded alpha blocks, which
-// must be given (-2 otherwise). Colour words and layouts as the base class.
+// must be given (-2 otherwise). Colour words as the base class; the layouts of
+// the base class and the YCbCr with alpha layout.
 class RgbDeepSimdFromRgbAltWriter : public RgbDeepSimdFromRgbWriter {
  public:
-  using RgbDeepSimdFromRgbWriter::RgbDeepSimdFromRgbWriter;
+  RgbDeepSimdFromRgbAltWriter(WriterVariant variant, uint32_t bitDepthValue)
+      : RgbDeepSimdFromRgbWriter(variant, bitDepthValue, true) {}
   int32_t writeMacroblocks(const uint16_t* macroblocks, uint8_t* raster, uint32_t reserved,
                            uint32_t macroblockCount, const ConvertOptions* options) override;
   int32_t writeMacroblocksOther(const uint16_t* macroblocks, const uint16_t* alphaMacroblocks,

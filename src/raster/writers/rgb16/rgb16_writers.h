@@ -26,8 +26,9 @@ class Rgb16SimdWriter : public YccRgbMacroblockWriter {
   using YccRgbMacroblockWriter::YccRgbMacroblockWriter;
   // 8-bit lines (rgb16_lines8.cpp, runRgbLines8): the Q13 line matrix with
   // luma spread over the 16-bit range (v * 257), words B G R 65535 for colour
-  // layout 8 and 65535 R G B for 4 (3 for any other), limited to 0..65535 and
-  // clamped in no variant: every variant writes the same rows.
+  // layout 8 and 65535 R G B for 4 and for a code that names no layout (3 for
+  // every other layout), limited to 0..65535 and clamped in no variant: every
+  // variant writes the same rows.
   int32_t writeLines8(const uint8_t* luma, const uint8_t* chroma, uint8_t* raster, uint32_t reserved,
                       uint32_t lineCount, const ConvertOptions* options) override;
 

@@ -13,14 +13,6 @@ std::array<ScaledColourWords, 3> Ycc444Scaled16BlockWriter::componentRules(const
   return {luma, chroma, chroma};
 }
 
-bool Ycc444Scaled16BlockWriter::wordOrder(PixelWordOrder& order) const {
-  if (colourLayout == kColourLayoutYcca4444) {
-    order = {4, 1, 0, 2, 3};  // Cb Y Cr A
-    return true;
-  }
-  return pixelWordOrderOf(colourLayout, order);
-}
-
 int32_t Ycc444Scaled16BlockWriter::writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) {
   return kConvPathUnsupported;
 }

@@ -26,9 +26,6 @@
 
 namespace kelzi {
 
-// The four-sample Cb Y Cr A layout of YCbCr 4:4:4 with alpha.
-inline constexpr uint32_t kColourLayoutYcca4444 = 0x8000;
-
 class Ycc444Scaled16BlockWriter : public RgbCodedWordWriter<Ycc444Scaled16BlockWriter> {
  public:
   using RgbCodedWordWriter::RgbCodedWordWriter;
@@ -42,7 +39,7 @@ class Ycc444Scaled16BlockWriter : public RgbCodedWordWriter<Ycc444Scaled16BlockW
   static constexpr uint16_t kOpaqueAlpha = 16384;  // white on the 2.14 scale
   std::array<ScaledColourWords, 3> componentRules(const WriterKernels& kernels) const;
   RawAlphaWords alphaRule(const WriterKernels&) const { return {}; }
-  bool wordOrder(PixelWordOrder& order) const;
+  bool wordOrder(PixelWordOrder& order) const { return yccPixelWordOrderOf(colourLayout, order); }
 };
 
 // The alpha class: only writeMacroblocksOther writes (writeMacroblocks returns
