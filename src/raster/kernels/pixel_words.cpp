@@ -18,6 +18,15 @@ bool pixelWordOrderOf(uint32_t colourLayout, PixelWordOrder& order) {
   }
 }
 
+bool fourChannelOrderOf(uint32_t colourLayout, UnnamedOrder unnamed, PixelWordOrder& order) {
+  uint32_t named = colourLayout;
+  if (colourLayout != 4 && colourLayout != 8) {
+    if (isKnownPixelLayout(colourLayout)) return false;
+    named = unnamed == UnnamedOrder::kArgb ? 4 : 8;
+  }
+  return pixelWordOrderOf(named, order);
+}
+
 bool yccPixelWordOrderOf(uint32_t colourLayout, PixelWordOrder& order) {
   if (colourLayout == kColourLayoutYcca4444) {
     order = {4, 1, 0, 2, 3};  // Cb Y Cr A

@@ -21,6 +21,16 @@ struct PixelWordOrder {
 // 128 B,G,R; 2048 R,G,B,A; 4096 A,B,G,R. False for any other code.
 bool pixelWordOrderOf(uint32_t colourLayout, PixelWordOrder& order);
 
+// The order a four-element pixel takes for a colour layout code that names no
+// raster layout.
+enum class UnnamedOrder : uint8_t { kBgra, kArgb };
+
+// Positions of the channels of a four-element pixel of colour layout 4
+// (A R G B), 8 (B G R A) or a code that names no raster layout (`unnamed`);
+// false for every other known layout, whose pixels either order would overrun
+// or put channels in the wrong places.
+bool fourChannelOrderOf(uint32_t colourLayout, UnnamedOrder unnamed, PixelWordOrder& order);
+
 // The word orders of the writers of YCbCr-coded 4:4:4 macroblocks: the six
 // layouts above with the first, second and third component (Y, Cb, Cr) in the
 // places of R, G and B, and the YCbCr with alpha layout kColourLayoutYcca4444,

@@ -1,18 +1,6 @@
 #include "raster/writers/common/basic_rgb_writers.h"
 
-#include "common/raster_description.h"
-
 namespace kelzi {
-
-bool basicFourChannelOrder(uint32_t colourLayout, UnnamedOrder unnamed, PixelWordOrder& order) {
-  uint32_t named = colourLayout;
-  if (colourLayout != 4 && colourLayout != 8) {
-    // Either order would overrun the pixels of a known layout or swap its channels.
-    if (isKnownPixelLayout(colourLayout)) return false;
-    named = unnamed == UnnamedOrder::kArgb ? 4 : 8;
-  }
-  return pixelWordOrderOf(named, order);
-}
 
 BasicLines8Walk basicLines8Walk(const ConvertOptions* options) {
   BasicLines8Walk walk;
@@ -34,7 +22,7 @@ BasicLines8Walk basicLines8Walk(const ConvertOptions* options) {
 
 int32_t checkBasicYccConfiguration(RasterWriter& w, uint8_t elementBytes, bool) {
   PixelWordOrder order;
-  if (!basicFourChannelOrder(w.colourLayout, UnnamedOrder::kBgra, order)) return kConvPathUnsupported;
+  if (!fourChannelOrderOf(w.colourLayout, UnnamedOrder::kBgra, order)) return kConvPathUnsupported;
   w.elementsPerPixel = 4;
   MacroblockRowPlan plan;
   return prepareMacroblockRow(w, nullptr, elementBytes, rgbLinePixels(w, w.width), plan);

@@ -52,14 +52,6 @@
 
 namespace kelzi {
 
-// The order a colour layout names no channel order for.
-enum class UnnamedOrder : uint8_t { kBgra, kArgb };
-
-// Positions of the channels of a four-element pixel of colour layout 4
-// (A R G B), 8 (B G R A) or a code that names no raster layout (`unnamed`);
-// false for the other known layouts.
-bool basicFourChannelOrder(uint32_t colourLayout, UnnamedOrder unnamed, PixelWordOrder& order);
-
 // Stores one pixel of `order` (elements of type E) at dst.
 template <class E>
 inline void storeBasicPixel(const PixelWordOrder& order, E r, E g, E b, E a, uint8_t* dst) {
@@ -130,7 +122,7 @@ class BasicRgbYccWriter : public RasterWriter {
     if (!initialised) return kConvNotInitialised;
     if (macroblocks == nullptr || raster == nullptr) return kConvNullBuffer;
     PixelWordOrder order;
-    if (!basicFourChannelOrder(colourLayout, UnnamedOrder::kBgra, order)) return kConvPathUnsupported;
+    if (!fourChannelOrderOf(colourLayout, UnnamedOrder::kBgra, order)) return kConvPathUnsupported;
     elementsPerPixel = 4;
     if (count == 0) return kConvOk;
     const uint16_t* rows = macroblocks;
@@ -184,7 +176,7 @@ class BasicRgbYccWriter : public RasterWriter {
       if (!initialised) return kConvNotInitialised;
       if (luma == nullptr || cb == nullptr || cr == nullptr || raster == nullptr) return kConvNullBuffer;
       PixelWordOrder order;
-      if (!basicFourChannelOrder(colourLayout, UnnamedOrder::kArgb, order)) return kConvPathUnsupported;
+      if (!fourChannelOrderOf(colourLayout, UnnamedOrder::kArgb, order)) return kConvPathUnsupported;
       const uint32_t w = width, n = w / 2;
       const uint64_t pitch = rasterRowBytes ? uint64_t{rasterRowBytes} : uint64_t{4 * sizeof(Element)} * w;
       const InverseMatrix& m = inverseMatrix(codedColourFlag != 0);
@@ -221,7 +213,7 @@ class BasicRgbYccWriter : public RasterWriter {
       return kConvNotOffered;
     } else {
       PixelWordOrder order;
-      const bool served = basicFourChannelOrder(colourLayout, UnnamedOrder::kBgra, order) && scale == 1;
+      const bool served = fourChannelOrderOf(colourLayout, UnnamedOrder::kBgra, order) && scale == 1;
       const BasicLines8Walk walk = basicLines8Walk(options);
       const Out out(*this);
       return runRgbLines8With(
@@ -390,7 +382,7 @@ class BasicRgbPlanarWriter : public BasicRgbYccWriter<Out> {
                            uint32_t lineCount, const ConvertOptions* options) override {
     using E = typename Rule::Element;
     PixelWordOrder order;
-    const bool served = basicFourChannelOrder(this->colourLayout, UnnamedOrder::kArgb, order);
+    const bool served = fourChannelOrderOf(this->colourLayout, UnnamedOrder::kArgb, order);
     const uint32_t width = this->width;
     const int64_t pitch =
         this->rasterRowBytes ? int64_t{this->rasterRowBytes} : int64_t{4 * sizeof(E)} * width;

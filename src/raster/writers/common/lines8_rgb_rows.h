@@ -104,13 +104,6 @@ void planar8RowToRgbWords(const WriterKernels& k, const InverseMatrix& matrix, c
   storeRgbWordRow(width, group, form.rule, order, form.alphaWord, k.storePixelWords, row);
 }
 
-
-// The four-word pixel order of colour layouts 4 (A R G B) and 8 (B G R A);
-// false for any other layout.
-inline bool fourWordOrderOf(uint32_t colourLayout, PixelWordOrder& order) {
-  return (colourLayout == 4 || colourLayout == 8) && pixelWordOrderOf(colourLayout, order);
-}
-
 // One writePlanarLines call of three 8-bit planes (lines laid out as for the
 // 8-bit line path: luma lines 2 * W16 bytes apart, W16 the width rounded up to
 // 16; Cb and Cr lines W16 apart, or W16 / 2 for 4:2:0 with one chroma line per

@@ -2,7 +2,6 @@
 // lines of luma and interleaved chroma.
 #include <algorithm>
 
-#include "common/raster_description.h"
 #include "raster/writers/common/lines8_rgb_rows.h"
 #include "raster/writers/common/rgb_lines8.h"
 #include "raster/writers/rgb16/rgb16_writers.h"
@@ -31,9 +30,7 @@ bool fourWordLayout(uint32_t colourLayout) { return colourLayout == 4 || colourL
 // and 0x4000, 4:2:2 with alpha) six bytes, and 0x800 (R G B A) and 0x1000
 // (A B G R) their channels in other places.
 bool lineWordOrderOf(uint32_t colourLayout, PixelWordOrder& order) {
-  if (fourWordLayout(colourLayout)) return pixelWordOrderOf(colourLayout, order);
-  if (isKnownPixelLayout(colourLayout)) return false;
-  return pixelWordOrderOf(4, order);
+  return fourChannelOrderOf(colourLayout, UnnamedOrder::kArgb, order);
 }
 
 }  // namespace
