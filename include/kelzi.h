@@ -16,59 +16,132 @@ extern "C" {
 
 /* ---- Public parameter records --------------------------------------------
  * Plain little-endian records owned by the caller. The first word of each is
- * its own size in bytes and serves as its version. */
+ * its own size in bytes and serves as its version.
+ *
+ * Start every record zeroed (`CompressedParams c = {0};`), then fill it with
+ * its KEL_Make* maker and set the words the maker leaves. The makers write only
+ * the words they name: KEL_MakeCompressedParamsHD leaves eight option words as
+ * the record held them, so a record on the stack that was not zeroed carries
+ * whatever the stack held (alpha bits, for one: creation then fails with -1011
+ * for a caller who never asked for alpha).
+ *
+ * Each field's comment says what it means and what the handle exports
+ * (KEL_CreateEncoder, KEL_CreateDecoder, KEL_Configure*) refuse, with the
+ * status. "RI IDs" are the resolution-independent IDs 1270 to 1274; the
+ * others are the fixed IDs. README.md holds the table of the raster layouts
+ * (colourLayout with componentType) each compression ID encodes and decodes.
+ *
+ * Levels. Every component type but KEL_COMPONENT_SCALED16 holds video levels,
+ * in RGB rasters too: black is 16 and white 235 at 8 bits (64 and 940 at 10,
+ * 256 and 3760 at 12, 4096 and 60160 in 16-bit words), and chroma is centred
+ * on 128 (512, 2048, 32768). So an 8-bit RGB raster's 0 to 15 and 236 to 255
+ * are coded as below black and above white, and decoded samples are held to
+ * 1 to 254 (4 to 1019 at 10 bits; colourTag 8 of an RI ID lifts this): white
+ * 255 comes back as 254. A decoded RGB raster is at video levels too: a host
+ * that shows it on a full-range display expands it, (x - 16) * 255 / 219 at
+ * 8 bits, or decodes into KEL_COMPONENT_SCALED16, whose 0 and 16384 are black
+ * and white. Only KEL_COMPONENT_SCALED16 takes the levels of the record
+ * (blackLevel, whiteLevel, chromaExcursion; KEL_MakeUncompressedParamsCustomS214).
+ *
+ * Colour matrix. Where RGB and YCbCr meet - an RGB raster with an ID that
+ * codes YCbCr 4:2:2 (every ID but 1256 and 1270), or a YCbCr 4:2:2 raster
+ * decoded from a 1256 frame - the library converts with the BT.709 matrix at
+ * video levels, whatever colourTag and colourModel hold. 1256 and 1270 code
+ * the three (or four) samples of a 4:4:4 raster as they stand, in either
+ * direction: colourModel names what the frame holds and converts nothing. */
 
 #pragma pack(push, 1)
 
 /* The compressed format. */
 typedef struct CompressedParams {
-  uint32_t size;          /* 60 */
-  uint32_t width;         /* frame width of a resolution-independent ID */
-  uint32_t height;        /* frame lines of a resolution-independent ID */
-  uint32_t compressionId;
-  uint32_t colourTag;     /* 1, 2, 4 or 8 */
-  uint32_t colourModel;   /* 1 YCbCr-coded, 2 RGB-coded */
-  uint32_t chromaRequest; /* 1 for 4:2:2, 4 for 4:2:0 (IDs 1271 to 1274) */
-  uint32_t bitDepth;
-  uint32_t headerCodeA;
-  uint32_t headerCodeB;
-  uint32_t crcEnabled;
-  uint32_t variableSize;
-  uint32_t alpha;
-  uint32_t losslessAlpha;
-  uint32_t alphaFlag3;
+  uint32_t size;          /* 60, else -1010 */
+  uint32_t width;         /* RI IDs: picture width, 256 to 16384 (-1005), even for 4:2:2 and 4:2:0 rasters (-1002);
+                             fixed IDs ignore it */
+  uint32_t height;        /* RI IDs: picture lines, 120 to 16384 (-1005), even for 4:2:0 (-1002); fixed IDs ignore it.
+                             The encoder refuses 1920 x 1080 with colourTag 1 for 1270 RGB-coded and 1272 to 1274
+                             (-1012: a fixed ID codes that picture) unless alpha, variableSize, a header code, 4:2:0,
+                             12-bit depth or KEL_COMPONENT_12IN16 sets it apart */
+  uint32_t compressionId; /* one of KEL_ID_* (-1001) */
+  uint32_t colourTag;     /* with colourModel, the colour code an RI frame carries: 1, 2, 4 or 8 (else -1005). 1270
+                             needs a pair with a code: 1, 2 or 8 with colourModel 1 or 2, 4 with colourModel 1 (else
+                             -1005, but a 1270 decoder takes RGB-coded frames only instead). 8 lets decoded samples take
+                             every code; 1, 2 and 4 hold them to 1 to 254 at 8 bits (4 to 1019 at 10). Fixed IDs
+                             refuse 2, 4 and 8 (-1002) and otherwise ignore it, but 1256's encoder needs 1 (-1002) */
+  uint32_t colourModel;   /* KEL_CODED_YCBCR (1) or KEL_CODED_RGB (2): what the frame holds. 1256's encoder needs 2
+                             (-1002); 1270 takes 1 or 2 (with KEL_COMPONENT_SCALED16, 1 makes the second and third
+                             samples colour differences); 1271 to 1274 take it as 1; fixed IDs refuse 1 with
+                             KEL_COLOUR_444 (-1002) */
+  uint32_t chromaRequest; /* 1271 to 1274: KEL_CHROMA_422 (1) or KEL_CHROMA_420 (4), else -1005; 4:2:0 takes only the
+                             4:2:0 plane layouts and 4:2:2 only the 4:2:2 ones (-1005). Other IDs ignore it */
+  uint32_t bitDepth;      /* 1270 and 1271: 10 or 12, the coded depth (-1005). 1272 to 1274 code 8 bits; 10 or 12
+                             there only make the encoder refuse shallower rasters (-1006). Fixed IDs ignore it */
+  uint32_t headerCodeA;   /* a 10-bit value the picture header of an RI frame carries (fixed IDs write 0) and
+                             KEL_GetInfoFromCompressedFrame reads back; it means nothing to the library */
+  uint32_t headerCodeB;   /* a second such value */
+  uint32_t crcEnabled;    /* non-zero: each field ends with its CRC-32 instead of the end word 0x600DC0DE */
+  uint32_t variableSize;  /* RI IDs, non-zero: a frame ends after its coded data (KEL_EncodeFrame's *written) instead
+                             of being padded to KEL_GetCompressedBufferSize, and the decoder takes any input size.
+                             Fixed IDs ignore it */
+  uint32_t alpha;         /* RI IDs, non-zero: the frame carries an alpha plane. The encoder, and a decoder with
+                             decodeAlpha, then need a raster with alpha samples (KEL_COLOUR_ARGB, BGRA, RGBA, ABGR,
+                             YCBCRA_422, YCBCRA_444, 420A_PLANES; -1002), and the YCBCRA and 420A layouts need alpha
+                             so used (-1002); 1274's encoder refuses alpha (-1013); a decoder takes only frames whose
+                             alpha flags match the record (-3). Fixed IDs ignore it (but see losslessAlpha) */
+  uint32_t losslessAlpha; /* non-zero with alpha, for any ID: the alpha plane is coded losslessly, which only 1270
+                             with variableSize does (-1011) */
+  uint32_t alphaFlag3;    /* RI IDs: a third alpha flag the frame carries; a decoder takes only frames whose flag
+                             matches the record (-3) */
 } CompressedParams;
 
 /* The uncompressed raster. Packed: rowBytes2 sits at byte 42. */
 typedef struct UncompressedParams {
-  uint32_t size; /* 46 */
-  uint32_t componentType;
-  uint32_t layoutVariant;
-  uint32_t rasterColourModel; /* 1 YCbCr raster, 2 RGB raster */
-  uint32_t colourLayout;
-  uint32_t frameLayout;
-  uint32_t widthMode;        /* KEL_WIDTH_CODED (4) the coded width, any other value the full width */
-  uint32_t interfieldGap;
-  uint32_t rowBytes;
-  uint16_t blackLevel;      /* default 4096 */
-  uint16_t whiteLevel;      /* default 60160 */
-  uint16_t chromaExcursion; /* default 28672 */
-  uint32_t rowBytes2;
+  uint32_t size;              /* 46, else -1010 */
+  uint32_t componentType;     /* sample format, one of KEL_COMPONENT_* (any other code: -1002). The encoder refuses
+                                 samples shallower than the ID codes (-1006): 8-bit for 10-bit IDs, 8-bit and every
+                                 10-bit form for 12-bit ones; the decoder writes any depth */
+  uint32_t layoutVariant;     /* KEL_LAYOUT_VARIANT (8) for the KEL_COLOUR_*_VARIANT layouts, else KEL_LAYOUT_PLAIN */
+  uint32_t rasterColourModel; /* KEL_RASTER_YCBCR for the YCbCr layouts, KEL_RASTER_RGB for the RGB ones, either for
+                                 KEL_COLOUR_444 (-1002) */
+  uint32_t colourLayout;      /* sample order, one of KEL_COLOUR_* (-1002, or -1000 for an unknown code above 4096) */
+  uint32_t frameLayout;       /* KEL_FRAME_*: progressive IDs take PROGRESSIVE, two-field IDs (1241 to 1244, 1260)
+                                 INTERLEAVED_FIELDS, SEPARATE_FIELDS, FIRST_FIELD or SECOND_FIELD (-1002). A decode at
+                                 half or quarter size (scale 2 or 4) takes KEL_COMPONENT_8BIT only, with FIRST_HALF or
+                                 SECOND_HALF for progressive IDs and FIRST_FIELD or SECOND_FIELD for two-field ones */
+  uint32_t widthMode;         /* KEL_WIDTH_CODED (4): the raster has the coded width of 1244 and 1258 to 1260 (1440
+                                 or 960) and is not resampled; any other value: the picture's full width */
+  uint32_t interfieldGap;     /* bytes between the first and the second field of a KEL_FRAME_SEPARATE_FIELDS raster;
+                                 0 or a multiple of 16 (-32). The buffer-size queries count it in every raster but
+                                 the two 4:2:0 plane layouts */
+  uint32_t rowBytes;          /* bytes from one row to the next (of the luma and alpha planes of the 4:2:0 plane
+                                 layouts); 0: KEL_GetRowBytes of the raster width. A given value must be at least that
+                                 (-1005) and a multiple of 16 unless componentType is 8BIT, 10IN16, SCALED16 or
+                                 12IN16 (-22 encoding, -23 decoding) */
+  uint16_t blackLevel;        /* KEL_COMPONENT_SCALED16 only: the code its 0 stands for, on a 16-bit scale (default
+                                 4096, video black) */
+  uint16_t whiteLevel;        /* the code its 16384 stands for (default 60160, video white); at least blackLevel + 2
+                                 (-1005) */
+  uint16_t chromaExcursion;   /* the excursion its chroma -8192 and 8192 stand for around 32768 (default 28672, that
+                                 is 16 to 240 at 8 bits); at least 2 where it is used (-1005) */
+  uint32_t rowBytes2;         /* bytes from one row to the next of the Cb and Cr planes of KEL_COLOUR_420_PLANES and
+                                 KEL_COLOUR_420A_PLANES; 0: KEL_GetRowBytes2 of the raster width; a given value must
+                                 be at least that (-1005). Other layouts ignore it */
 } UncompressedParams;
 
 /* Options of an encoder handle. */
 typedef struct EncodeOperationParams {
-  uint32_t size; /* 8 */
-  uint32_t threadCount;
+  uint32_t size;        /* 8, else -1010 */
+  uint32_t threadCount; /* threads that code a frame, the calling thread included: 0 and 1 mean the calling thread
+                           alone, at most 48 are used (and no more than the picture has macroblock rows) */
 } EncodeOperationParams;
 
 /* Options of a decoder handle. */
 typedef struct DecodeOperationParams {
-  uint32_t size; /* 20 */
-  uint32_t threadCount;
-  uint32_t scale; /* 1 full size, 2 half, 4 quarter */
-  uint32_t verifyTrailer;
-  uint32_t decodeAlpha;
+  uint32_t size;          /* 20, else -1010 */
+  uint32_t threadCount;   /* threads that decode a frame, the calling thread included: 0 means 1, at most 32 */
+  uint32_t scale;         /* KEL_SCALE_FULL, HALF or QUARTER (-1005); see frameLayout for the smaller sizes */
+  uint32_t verifyTrailer; /* non-zero: each field's CRC-32 or end word is checked (-28) */
+  uint32_t decodeAlpha;   /* non-zero, RI IDs with alpha: the frame's alpha plane goes into the raster's alpha
+                             samples (an alpha layout, full size only: -1002) */
 } DecodeOperationParams;
 
 #pragma pack(pop)
@@ -119,7 +192,7 @@ enum KelCompressionId {
  * (CompressedParams.chromaRequest) of the resolution-independent IDs. */
 enum KelCodedColour {
   KEL_CODED_YCBCR = 1,  /* the frame codes YCbCr */
-  KEL_CODED_RGB = 2,    /* the frame codes RGB: IDs 1270 and 1256 (whose encoder needs colourTag 1) */
+  KEL_CODED_RGB = 2,    /* the frame codes RGB: IDs 1270 and 1256 (whose encoder needs colourTag 1 with it) */
   KEL_CHROMA_422 = 1,   /* chroma at half width */
   KEL_CHROMA_420 = 4,   /* chroma at half width and half height (IDs 1271 to 1274) */
   KEL_CHROMA_444 = 2    /* full-resolution chroma, as KEL_GetInfoFromCompressedFrame reads it back */
@@ -129,8 +202,9 @@ enum KelCodedColour {
 enum KelComponentType {
   KEL_COMPONENT_8BIT = 1,          /* 8-bit samples, one byte each */
   KEL_COMPONENT_10IN16 = 4,        /* 10 significant bits at the top of a little-endian 16-bit word */
-  KEL_COMPONENT_SCALED16 = 8,      /* signed 16-bit 2.14 fixed point between blackLevel and whiteLevel */
-  KEL_COMPONENT_16BIT = 16,        /* 16-bit little-endian words */
+  KEL_COMPONENT_SCALED16 = 8,      /* signed 16-bit 2.14 fixed point: 0 blackLevel, 16384 whiteLevel, chroma -8192 to
+                                      8192 (the only type that takes the record's levels) */
+  KEL_COMPONENT_16BIT = 16,        /* 16-bit little-endian words (ID 1256 only) */
   KEL_COMPONENT_SPLIT10 = 64,      /* 10-bit: a plane of 2-bit remainders, then a plane of 8-bit high parts */
   KEL_COMPONENT_PACKED10 = 1024,   /* three 10-bit samples in a little-endian 32-bit word (bits 0-29) */
   KEL_COMPONENT_12IN16 = 0x20000   /* 12 significant bits at the top of a little-endian 16-bit word */
@@ -159,18 +233,20 @@ enum KelColourLayout {
   KEL_COLOUR_444_VARIANT = 0x4000,    /* RGB stored as KEL_COLOUR_RGB; the RGB layout of KEL_LAYOUT_VARIANT */
   KEL_COLOUR_YCBYCR_VARIANT = 0x8000, /* Y0 Cb Y1 Cr with KEL_LAYOUT_VARIANT */
   KEL_COLOUR_CBYCRY_VARIANT = 0x10000, /* Cb Y0 Cr Y1 with KEL_LAYOUT_VARIANT */
-  KEL_COLOUR_420_PLANES = 0x20000,    /* YCbCr 4:2:0: a Y plane, then chroma planes of rowBytes2 */
+  KEL_COLOUR_420_PLANES = 0x20000,    /* YCbCr 4:2:0 in planes: Y (every line, rowBytes each), then Cb, then Cr (half
+                                         the lines each, rowBytes2 each); 8BIT, 10IN16 or 12IN16 samples */
   KEL_COLOUR_YCBCRA_422 = 0x40000,    /* YCbCr 4:2:2 with alpha, two pixels as Cb Y0 A0 Cr Y1 A1 */
   KEL_COLOUR_YCBCRA_444 = 0x80000,    /* YCbCr 4:4:4 with alpha, four samples per pixel */
-  KEL_COLOUR_420A_PLANES = 0x100000   /* KEL_COLOUR_420_PLANES with an alpha plane */
+  KEL_COLOUR_420A_PLANES = 0x100000   /* the planes of KEL_COLOUR_420_PLANES followed by an alpha plane (every line,
+                                         rowBytes each) */
 };
 
 /* How a raster holds a frame's lines (UncompressedParams.frameLayout). */
 enum KelFrameLayout {
   KEL_FRAME_INTERLEAVED_FIELDS = 1,  /* both fields of an interlaced frame, lines interleaved */
   KEL_FRAME_SEPARATE_FIELDS = 4,     /* both fields, the second after the first (and interfieldGap) */
-  KEL_FRAME_FIRST_FIELD = 16,        /* the first field of an interlaced frame only */
-  KEL_FRAME_SECOND_FIELD = 32,       /* the second field of an interlaced frame only */
+  KEL_FRAME_FIRST_FIELD = 16,        /* the first field of an interlaced frame only (one field's lines) */
+  KEL_FRAME_SECOND_FIELD = 32,       /* the second field of an interlaced frame only (one field's lines) */
   KEL_FRAME_PROGRESSIVE = 64,        /* the whole progressive frame */
   KEL_FRAME_FIRST_HALF = 512,        /* half the lines of a progressive frame, first of each pair (scale 2, 4) */
   KEL_FRAME_SECOND_HALF = 1024       /* half the lines of a progressive frame, second of each pair (scale 2, 4) */
@@ -200,8 +276,8 @@ enum KelStatus {
   KEL_CODEC_HUFFMAN_DECODE_ERROR = -5,         /* a codeword that no table holds */
   KEL_CODEC_MB_ADDRESS_INCR_ERROR = -6,        /* a damaged macroblock address */
   KEL_CODEC_MEMORY_ALLOCATION_ERROR = -7,      /* memory could not be had */
-  KEL_CODEC_NO_INITIALIZATION = -8,            /* the handle has no working configuration, or the frame
-                                                  does not match the decoder's configuration */
+  KEL_CODEC_NO_INITIALIZATION = -8,            /* the handle has no working configuration, or the frame is
+                                                  of another compression ID than the decoder's */
   KEL_CODEC_UNSUPPORTED_BITRATE = -9,          /* a bit rate the ID does not take */
   KEL_CODEC_MISALIGNMENT = -10,                /* misaligned data */
   KEL_CODEC_SET_EVENT_FAILED = -11,            /* a worker thread could not be signalled */
@@ -242,9 +318,13 @@ enum KelStatus {
   KEL_ERROR_UNEXPECTED = -1000,                /* an unexpected failure, or an unknown colour layout */
   KEL_ERROR_INVALID_COMPRESSION_ID = -1001,    /* the compression ID is not one of KEL_ID_* */
   KEL_ERROR_INVALID_UNCOMPRESSED_PARAMS = -1002, /* the raster record's codes do not fit together or the ID */
-  KEL_ERROR_BUFFER_TOO_SMALL = -1003,          /* a buffer is smaller than the call needs */
+  KEL_ERROR_BUFFER_TOO_SMALL = -1003,          /* a compressed frame too short for its picture header
+                                                  (KEL_GetInfoFromCompressedFrame, KEL_SetUserData,
+                                                  KEL_GetUserData); the frame calls answer short buffers
+                                                  with -1005 */
   KEL_ERROR_INVALID_STATE = -1004,             /* the library or handle is not ready for the call */
-  KEL_ERROR_INVALID_VALUE = -1005,             /* a value out of range, or a null pointer */
+  KEL_ERROR_INVALID_VALUE = -1005,             /* a value out of range, a null pointer, or a buffer smaller
+                                                  than the handle's configuration needs */
   KEL_ERROR_PRECISION_TOO_LOW = -1006,         /* the raster's samples are shallower than the ID codes */
   KEL_ERROR_WRONG_USER_DATA_LABEL = -1007,     /* a user-data label above 15 */
   KEL_ERROR_USER_DATA_TOO_BIG = -1008,         /* more than 260 bytes of user data */
@@ -268,11 +348,15 @@ KEL_API void KEL_GetVersion(uint32_t* major, uint32_t* minor, uint32_t* patch, u
 KEL_API void KEL_GetErrorString(int32_t code, char* text);
 
 /* ---- Record makers ------------------------------------------------------
- * Each fills the caller's record with its defaults and returns 0, or -1005
- * for a null record. They check no value. */
+ * Each writes the words it names into the caller's record and returns 0, or
+ * -1005 for a null record. They check no value, and every word they do not
+ * name keeps what the record held: start from a zeroed record. */
 
 /* Size, compression ID and CRC option; width, height, colourTag and
- * colourModel become 0; the other option words keep what the record held. */
+ * colourModel become 0; chromaRequest, bitDepth, headerCodeA, headerCodeB,
+ * variableSize, alpha, losslessAlpha and alphaFlag3 keep what the record held.
+ * For 1256, whose encoder needs them, set colourTag 1 and colourModel
+ * KEL_CODED_RGB afterwards. */
 KEL_API int32_t KEL_MakeCompressedParamsHD(CompressedParams* record, uint32_t compressionId,
                                            uint32_t crcEnabled);
 KEL_API int32_t KEL_MakeCompressedParamsRI(CompressedParams* record, uint32_t compressionId,
@@ -301,35 +385,50 @@ KEL_API int32_t KEL_MakeDecodeOperationParams(DecodeOperationParams* record, uin
                                               uint32_t decodeAlpha);
 
 /* ---- Size queries ---------------------------------------------------------
- * Stateless; usable before KEL_Initialize. A size that does not fit in 32 bits
- * is reported as (uint32_t)-1005. */
+ * Stateless; usable before KEL_Initialize. They check the records far less
+ * than the handles do: a size is no promise that a handle takes the records.
+ *
+ * The queries that return a size return 0 for a record they refuse, and a
+ * status word in place of a size in two cases: (uint32_t)-1010 (4294966286,
+ * what a zeroed CompressedParams gives) for a record whose size word is wrong,
+ * and (uint32_t)-1005 for a size that does not fit in 32 bits. No size is ever
+ * that large: every result above 0xFFFFFC0A is a status, which (int32_t)result
+ * gives, and the handles refuse a raster or frame larger than 0xFFFFFC0A bytes
+ * (-1005). So a host takes a result r as a size when 0 < r <= 0xFFFFFC0A. */
 
-/* Compressed frame bytes; (uint32_t)-1010 for a record whose size is not 60;
- * 0 for an ID without a frame size. */
+/* Compressed frame bytes, the output buffer KEL_EncodeFrame needs and the input
+ * KEL_DecodeFrame needs (a variableSize frame may be shorter); 0 for an ID
+ * without a frame size; (uint32_t)-1010 for a record whose size is not 60. */
 KEL_API uint32_t KEL_GetCompressedBufferSize(const CompressedParams* compressed);
 /* Width and lines of the raster of a format at a decode scale (1 to encode):
- * 0, -1010, -1001 or -1005; the outputs are written only on success. */
+ * 0, -1010 (a size word), -1001 (compressionId) or -1005 (bitDepth,
+ * chromaRequest or a null pointer); the outputs are written only on success. */
 KEL_API int32_t KEL_GetRasterSize(const CompressedParams* compressed,
                                   const UncompressedParams* uncompressed, uint32_t scale,
                                   uint32_t* width, uint32_t* height);
-/* Bytes of a raster of width x height; 0 when the record is refused. */
+/* Bytes of a raster of width x height, rowBytes, rowBytes2 and interfieldGap
+ * included; 0 when the record is refused. */
 KEL_API uint32_t KEL_GetUncompressedBufferSizeByRaster(uint32_t width, uint32_t height,
                                                        const UncompressedParams* uncompressed);
-/* KEL_GetRasterSize followed by KEL_GetUncompressedBufferSizeByRaster; 0 on failure. */
+/* KEL_GetRasterSize followed by KEL_GetUncompressedBufferSizeByRaster: the raster
+ * buffer KEL_EncodeFrame reads and KEL_DecodeFrame writes; 0 on failure. */
 KEL_API uint32_t KEL_GetUncompressedBufferSize(const CompressedParams* compressed,
                                                const UncompressedParams* uncompressed,
                                                uint32_t scale);
-/* Bytes per row of the first plane; 0 for a record whose size is not 46 or an
- * unknown layout or component type. */
+/* Bytes per row of the first plane of a raster `width` pixels wide (what
+ * rowBytes 0 stands for); 0 for a record whose size is not 46 or an unknown
+ * layout or component type. */
 KEL_API uint32_t KEL_GetRowBytes(uint32_t width, const UncompressedParams* uncompressed);
-/* Bytes per row of the second plane of the two-plane layouts, else 0. */
+/* Bytes per row of the Cb and Cr planes of the 4:2:0 plane layouts (what
+ * rowBytes2 0 stands for), else 0. */
 KEL_API uint32_t KEL_GetRowBytes2(uint32_t width, const UncompressedParams* uncompressed);
 
 /* ---- Compressed frames ----------------------------------------------------- */
 
 /* Reads the parameters of a frame from its picture header (the first 45
  * bytes). `params` (its size word set to 60) and `scanCode` may be null.
- * 0, -1010, -1003, -3 (invalid colour code) or -1001. */
+ * 0, -1010 (params' size word), -1003 (fewer than 45 bytes), -1005 (a null
+ * frame), -3 (invalid colour code) or -1001 (an unknown compression ID). */
 KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t frameSize,
                                                CompressedParams* params, uint32_t* scanCode);
 /* Writes a label (0 to 15) and up to 260 bytes into the header of every field
@@ -349,7 +448,10 @@ KEL_API int32_t KEL_GetUserData(const uint8_t* frame, uint32_t frameBytes, uint3
 /* An encoder, owned by the caller between KEL_CreateEncoder and KEL_DeleteEncoder. */
 typedef struct KelEncoder KelEncoder;
 
-/* Makes and configures an encoder; on 0 the new handle is stored in *handle. */
+/* Makes and configures an encoder; on 0 the new handle is stored in *handle.
+ * -1004 before KEL_Initialize, -1005 for a null handle pointer, -1010 for a
+ * record's size word, else the first refusal of the records (their fields say
+ * which), -7 or -1000 when memory or an internal step fails. */
 KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const EncodeOperationParams* operation, KelEncoder** handle);
 /* Configures an encoder again for new records (every check of creation). A
@@ -358,9 +460,20 @@ KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const Unco
  * before any buffer check) until one succeeds. */
 KEL_API int32_t KEL_ConfigureEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                      const EncodeOperationParams* operation, KelEncoder* handle);
-/* Encodes one raster into one compressed frame; *written (when not null)
- * receives the bytes written: the compressed buffer size, or less with
- * variable-size output. */
+/* Encodes one raster into one compressed frame. Returns
+ *   0      the frame is in `output`;
+ *   -1005  a null handle, raster or output, or inputBytes below
+ *          KEL_GetUncompressedBufferSize (scale 1) or outputBytes below
+ *          KEL_GetCompressedBufferSize of the handle's records;
+ *   -8     the handle's last configuration failed;
+ *   -17    the coded picture does not fit the frame (a lossless alpha plane
+ *          too large for it, for one);
+ *   -1000  an unexpected failure;
+ *   another negative KEL_CODEC_* status of the coding (-7 when memory cannot be
+ *          had). After a failure `output` holds no usable frame.
+ * *written (when not null) receives the bytes of the frame: the compressed
+ * buffer size, or less with variableSize; 0 when no frame was made. It is
+ * left as it was when the handle (-8) or a buffer size (-1005) is refused. */
 KEL_API int32_t KEL_EncodeFrame(KelEncoder* handle, const uint8_t* input, uint8_t* output, uint32_t inputBytes,
                                 uint32_t outputBytes, uint32_t* written);
 /* Destroys an encoder; a null handle is ignored. */
@@ -371,7 +484,8 @@ KEL_API void KEL_DeleteEncoder(KelEncoder* handle);
 /* A decoder, owned by the caller between KEL_CreateDecoder and KEL_DeleteDecoder. */
 typedef struct KelDecoder KelDecoder;
 
-/* Makes and configures a decoder; on 0 the new handle is stored in *handle. */
+/* Makes and configures a decoder; on 0 the new handle is stored in *handle;
+ * the statuses of KEL_CreateEncoder. */
 KEL_API int32_t KEL_CreateDecoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const DecodeOperationParams* operation, KelDecoder** handle);
 /* Configures a decoder again for new records (every check of creation). A
@@ -381,9 +495,23 @@ KEL_API int32_t KEL_ConfigureDecoder(const CompressedParams* compressed, const U
                                      const DecodeOperationParams* operation, KelDecoder* handle);
 /* Decodes one compressed frame into the raster at `output`. The frame is
  * checked before use; a damaged frame returns an error and never makes the
- * decoder read or write outside the two buffers. -8 (KEL_CODEC_NO_INITIALIZATION)
- * answers both a handle without a working configuration and a frame that does
- * not match the decoder's configuration (another compression ID). */
+ * decoder read or write outside the two buffers. Returns
+ *   0      the raster is written;
+ *   -1005  a null handle, frame or output; outputSize below
+ *          KEL_GetUncompressedBufferSize (at the handle's scale); or, unless
+ *          variableSize is set, compressedSize below KEL_GetCompressedBufferSize
+ *          (a truncated frame);
+ *   -8     the handle's last configuration failed, or the frame is of another
+ *          compression ID than the records' (KEL_GetInfoFromCompressedFrame
+ *          tells a frame's ID);
+ *   -20    a fixed ID and an output address that is not a multiple of 16;
+ *   -3     a damaged picture header, or alpha flags other than the records';
+ *   -44    an RI frame whose colour model (RGB or YCbCr) differs from the records';
+ *   -28    verifyTrailer and a field whose CRC-32 or end word does not match;
+ *   -4, -5, -6, -27, -45  damaged coded data;
+ *   -1000  an unexpected failure.
+ * Checks of the whole frame come before any output is written; after a
+ * failure in the coded data the rows decoded so far stay in the raster. */
 KEL_API int32_t KEL_DecodeFrame(KelDecoder* handle, const uint8_t* compressedFrame, uint8_t* output,
                                 uint32_t compressedSize, uint32_t outputSize);
 /* Destroys a decoder; a null handle is ignored. */

@@ -4,6 +4,7 @@
 
 #include "api/colour_field.h"
 #include "api/configuration.h"
+#include "common/size_arithmetic.h"
 #include "common/status_text.h"
 #include "decoder/band_jobs.h"
 #include "raster/core/block_stage.h"
@@ -105,7 +106,8 @@ void DecoderHandle::setThreadCount(uint32_t count) {
 }
 
 std::shared_ptr<BasicBandJob> DecoderHandle::makeBandJob(bool simdJob, const RasterConversionParams& params,
-                                                         const ResamplerConfig& resampler) const {
+                                                         const ResamplerConfig& resampler,
+                                                         const OutputPlacement& placement) const {
   const bool alphaArgument = alpha && decodeAlpha;
   std::shared_ptr<BasicBandJob> job;
   if (simdJob) {
@@ -128,11 +130,11 @@ std::shared_ptr<BasicBandJob> DecoderHandle::makeBandJob(bool simdJob, const Ras
   // A writer that refuses the raster would fail every row: refuse it here.
   if (job->writer) {
     if (job->writer->init(params) != 0) return nullptr;
-    job->writer->setRowBytes(rowBytes, rowBytes2);
-    job->writer->setSecondFieldOffset(interfieldGap);
+    job->writer->setRowBytes(placement.rowBytes, placement.rowBytes2);
+    job->writer->setSecondFieldOffset(placement.interfieldGap);
   } else {
     if (job->blockWriter->init(params) != 0) return nullptr;
-    job->blockWriter->setRowBytes(rowBytes, rowBytes2);
+    job->blockWriter->setRowBytes(placement.rowBytes, placement.rowBytes2);
   }
   const size_t columns = (size_t{conversionWidth} + 15) / 16;
   job->colourFlags.resize(std::max(columns, size_t{macroblockColumns}), 0);
@@ -145,36 +147,43 @@ std::shared_ptr<BasicBandJob> DecoderHandle::makeBandJob(bool simdJob, const Ras
 
 int32_t DecoderHandle::probeBandWrite() const {
   // A picture one band tall: the writer's offsets (second field, second and
-  // chroma planes) then lie inside a scratch raster of that height. It keeps
-  // the width and the parity of the lines, so the row takes a frame's path.
+  // chroma planes) then lie inside a scratch raster of that height, addressed
+  // with stand-ins of the caller's pitches and gap. It keeps the width and the
+  // parity of the lines, so the row takes a frame's path.
   const uint32_t fields = formatInfo.fieldCount ? formatInfo.fieldCount : 1;
   const uint32_t bandLines = 16 * fields;
+  const uint32_t widestRow = conversionWidth * 16;
+  const OutputPlacement placement{dryRunStandIn(rowBytes, widestRow), dryRunStandIn(rowBytes2, widestRow),
+                                  dryRunStandIn(interfieldGap, 1)};
   RasterConversionParams params = conversionParams;
   params.height = static_cast<uint16_t>(std::min<uint32_t>(params.height, bandLines + (params.height & 1u)));
   params.mbRows = 1;
   params.padLines = 0;
+  useDryRunStandIns(params, widestRow);
   ResamplerConfig resampler = resampleSetup;
   const uint32_t lines = formatInfo.fieldCount * linesPerField;
   const uint32_t probeLines = std::min<uint32_t>(lines, bandLines + (lines & 1u));
   resampler.frameLines = std::min<int32_t>(resampler.frameLines, static_cast<int32_t>(probeLines));
+  useDryRunStandIns(resampler, widestRow);
   CompressionIdRecord probeRecord = record;
   probeRecord.codedLines = static_cast<uint16_t>(std::min<uint32_t>(record.codedLines, bandLines));
 
   const uint32_t bytesPerPixel = CodecHandleBase::bytesPerPixel(
       rasterDescription.componentType, rasterDescription.sampling, rasterDescription.pixelLayout);
-  const uint64_t pitch = std::max<uint64_t>(rowBytes, uint64_t{conversionWidth} * 16);
-  const size_t rasterBytes = static_cast<size_t>(pitch * (probeLines + 2) * 3 + interfieldGap + 65536);
+  const uint64_t pitch = std::max<uint64_t>(placement.rowBytes, widestRow);
+  const size_t rasterBytes = static_cast<size_t>(pitch * (probeLines + 2) * 3 + placement.interfieldGap + 65536);
   const size_t samples = size_t{blocksFor(record.chromaSampling)} * 64 * macroblockColumns;
   try {
     // Stages that cannot be built fail as the handle's own would.
-    const std::shared_ptr<BasicBandJob> job = makeBandJob(simdLevel(getCpuFeatureMask()) != 0, params, resampler);
+    const std::shared_ptr<BasicBandJob> job =
+        makeBandJob(simdLevel(getCpuFeatureMask()) != 0, params, resampler, placement);
     if (!job) return CodecInitializationFailed;
     std::vector<uint8_t> raster(rasterBytes, 0);
     std::vector<int16_t> coefficients(samples, 0), lineSamples(samples, 0);
     std::vector<int16_t> alphaSamples(size_t{256} * macroblockColumns, 0);
-    job->rowBytes = rowBytes;
-    job->chromaRowBytes = rowBytes2;
-    job->interfieldGap = interfieldGap;
+    job->rowBytes = placement.rowBytes;
+    job->chromaRowBytes = placement.rowBytes2;
+    job->interfieldGap = placement.interfieldGap;
     job->coefficientBuffer = coefficients.data();
     job->destination = raster.data();
     job->destinationEnd = raster.data() + raster.size();
@@ -214,7 +223,7 @@ bool DecoderHandle::buildStages() {
   const bool simdJob = simdLevel(mask) != 0;  // the band job of the SIMD levels 3 and 4
   for (uint32_t i = contextCount_; i < workers; ++i) {
     SliceJobContext& context = contexts_[i];
-    context.bandJob = makeBandJob(simdJob, conversionParams, resampleSetup);
+    context.bandJob = makeBandJob(simdJob, conversionParams, resampleSetup, {rowBytes, rowBytes2, interfieldGap});
     if (!context.bandJob) return false;
     context.status = 0;
     if (!reserveGuardedBuffer(context.rowSamples, samples, 2)) return false;

@@ -61,14 +61,20 @@ class DecoderHandle final : public CodecHandleBase {
 
  private:
   void releaseContext(SliceJobContext& context);
-  // A band job with every stage configured for `params` and `resampler`, or
-  // null when a stage is absent or refuses the configuration.
+  // The pitches and field gap a band job writes its raster with.
+  struct OutputPlacement {
+    uint32_t rowBytes, rowBytes2, interfieldGap;
+  };
+  // A band job with every stage configured for `params`, `resampler` and
+  // `placement`, or null when a stage is absent or refuses the configuration.
   std::shared_ptr<BasicBandJob> makeBandJob(bool simdJob, const RasterConversionParams& params,
-                                            const ResamplerConfig& resampler) const;
+                                            const ResamplerConfig& resampler, const OutputPlacement& placement) const;
   // A dry set-up: a band job for a picture one band tall writes its first row
-  // of mid-level samples into a scratch raster. -37 when the write stage does
-  // not serve the path (every frame would be refused the same way), -32 when
-  // its stages cannot be built, -7 when memory cannot be had, else 0.
+  // of mid-level samples into a scratch raster, addressed with stand-ins of
+  // the caller's pitches and field gap (its cost does not grow with them).
+  // -37 when the write stage does not serve the path (every frame would be
+  // refused the same way), -32 when its stages cannot be built, -7 when memory
+  // cannot be had, else 0.
   int32_t probeBandWrite() const;
   DecoderFrameSetup frameSetup() const;
 

@@ -188,6 +188,7 @@ int32_t EncoderHandle::encode(const uint8_t* input, uint8_t* output, uint64_t in
                               uint32_t* written) {
   if (!frameEncoder || !configured_) return CodecNoInitialization;
   if (inputBytes < requiredInputBytes || outputBytes < requiredOutputBytes) return InvalidValue;
+  if (input == nullptr || output == nullptr) return InvalidValue;
   *written = 0;
   return frameEncoder->encodeFrame(input, output, written);
 }

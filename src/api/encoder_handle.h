@@ -27,7 +27,7 @@ class EncoderHandle final : public CodecHandleBase {
                         const EncodeOperationParams& operation);
 
   // Encodes one frame: -8 when the handle is not configured, -1005 for short
-  // buffers; else the frame encoder's status. *written is set whatever the
+  // buffers or a null raster or frame buffer; else the frame encoder's status. *written is set whatever the
   // status once the frame encoder was reached.
   int32_t encode(const uint8_t* input, uint8_t* output, uint64_t inputBytes, uint64_t outputBytes,
                  uint32_t* written);

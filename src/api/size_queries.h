@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "api/format_validation.h"
+#include "common/status_text.h"
 #include "kelzi.h"
 #include "tables/compression_id_catalogue.h"
 
@@ -52,8 +53,11 @@ uint64_t checkedRasterBufferBytes(uint32_t width, uint32_t height, const Uncompr
 // exceed 32 bits.
 uint64_t compressedBufferBytes(const CompressedParams& compressed);
 
-// The largest size a 32-bit result can carry.
-constexpr uint64_t kMaxReportedBytes = UINT32_MAX;
+// The largest size a 32-bit result carries. The values above it are those of
+// the statuses (-1013 to -1000 as unsigned words) that the size queries return
+// in place of a size, so that no size can be taken for a status; the handles
+// refuse a raster or frame above it too.
+constexpr uint64_t kMaxReportedBytes = static_cast<uint32_t>(AlphaForbidden) - 1;
 
 // Row pitches handed to the conversion stages.
 struct RowPitches {

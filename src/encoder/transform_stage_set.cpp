@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "common/size_arithmetic.h"
 #include "common/status_text.h"
 #include "decoder/planes/macroblock_colour_transform.h"
 #include "encoder/field_order_decision.h"
@@ -249,9 +250,16 @@ class TransformStageSet final : public MacroblockRowSource {
 
 int32_t probeTransformStages(const TransformStageSetup& setup) {
   // One band per field: the reader's offsets (second field, second plane)
-  // then lie inside a scratch raster of that height. The picture keeps the
-  // parity of its lines and its width, so the row takes the path a frame's does.
+  // then lie inside a scratch raster of that height, addressed with stand-ins
+  // of the caller's pitches and gap. The picture keeps the parity of its lines
+  // and its width, so the row takes the path a frame's does.
   TransformStageSetup p = setup;
+  const uint32_t widestRow = setup.width * 16;
+  p.rowBytes = dryRunStandIn(setup.rowBytes, widestRow);
+  p.rowBytes2 = dryRunStandIn(setup.rowBytes2, widestRow);
+  p.fieldGap = dryRunStandIn(setup.fieldGap, 1);
+  useDryRunStandIns(p.conversionParams, widestRow);
+  useDryRunStandIns(p.resampler, widestRow);
   const uint32_t fields = setup.fields ? setup.fields : 1;
   const uint32_t bandLines = 16 * fields;
   p.lines = std::min<uint32_t>(setup.lines, bandLines + (setup.lines & 1));
@@ -260,8 +268,8 @@ int32_t probeTransformStages(const TransformStageSetup& setup) {
       static_cast<uint16_t>(std::min<uint32_t>(setup.conversionParams.height, p.lines));
   p.conversionParams.mbRows = 1;
   p.conversionParams.padLines = 0;
-  const uint64_t pitch = std::max({uint64_t{setup.rowBytes}, uint64_t{setup.rowBytes2}, uint64_t{setup.width} * 16});
-  const size_t rasterBytes = static_cast<size_t>(pitch * (p.lines + 2) * 3 + setup.fieldGap + 65536);
+  const uint64_t pitch = std::max({uint64_t{p.rowBytes}, uint64_t{p.rowBytes2}, uint64_t{widestRow}});
+  const size_t rasterBytes = static_cast<size_t>(pitch * (p.lines + 2) * 3 + p.fieldGap + 65536);
   p.inputBytes = rasterBytes;
   const size_t macroblocks = setup.mbPerRow;
   try {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/size_arithmetic.h"
+
 namespace kelzi {
 
 // Configuration record, filled by the codec handle; every word is zero until
@@ -32,6 +34,13 @@ struct ResamplerConfig {
   uint8_t offsetBinary = 0;   // 16-bit widening input is offset-binary around 512
   uint16_t taps = 0;          // filter length of the 8-bit filter (8)
 };
+
+// The resampler's pitch and field gap replaced by their stand-ins for a
+// configuration's dry run of one band (useDryRunStandIns of the description).
+inline void useDryRunStandIns(ResamplerConfig& r, uint32_t widestRow) {
+  if (r.rowBytes > 0) r.rowBytes = static_cast<int32_t>(dryRunStandIn(static_cast<uint32_t>(r.rowBytes), widestRow));
+  if (r.fieldGap > 0) r.fieldGap = static_cast<int32_t>(dryRunStandIn(static_cast<uint32_t>(r.fieldGap), 1));
+}
 
 // One band handed to processLines.
 struct ResampleBand {

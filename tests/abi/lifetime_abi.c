@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "abi_check.h"
 #include "kelzi.h"
 
 /* The records' layout as a C compiler sees it. */
@@ -15,18 +16,6 @@ _Static_assert(offsetof(UncompressedParams, blackLevel) == 36, "blackLevel at 36
 _Static_assert(offsetof(UncompressedParams, chromaExcursion) == 40, "chromaExcursion at 40");
 _Static_assert(offsetof(UncompressedParams, rowBytes2) == 42, "rowBytes2 at 42");
 _Static_assert(offsetof(DecodeOperationParams, decodeAlpha) == 16, "decodeAlpha at 16");
-
-static int failures = 0;
-
-#define CHECK(cond, ...)                         \
-  do {                                           \
-    if (!(cond)) {                               \
-      fprintf(stderr, "FAIL %s:%d: ", __FILE__, __LINE__); \
-      fprintf(stderr, __VA_ARGS__);              \
-      fputc('\n', stderr);                       \
-      ++failures;                                \
-    }                                            \
-  } while (0)
 
 typedef int32_t (*InitializeFn)(void);
 typedef void (*FinalizeFn)(void);

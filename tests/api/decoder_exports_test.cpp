@@ -272,6 +272,8 @@ TEST_F(DecoderExports, FrameCallChecks) {
   EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out, in, coded.rasterBytes - 1), -1005);
   EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), out + 1, in, coded.rasterBytes), -20);
   EXPECT_EQ(KEL_DecodeFrame(nullptr, coded.frame.data(), out, in, coded.rasterBytes), -1005);
+  EXPECT_EQ(KEL_DecodeFrame(h, nullptr, out, in, coded.rasterBytes), -1005);
+  EXPECT_EQ(KEL_DecodeFrame(h, coded.frame.data(), nullptr, in, coded.rasterBytes), -1005);
   // A failed configuration leaves a handle that decodes nothing until the next
   // one succeeds.
   Records bad = s;

@@ -485,6 +485,9 @@ TEST_F(EncoderExports, FailedReconfigurationStopsEncodingUntilOneSucceeds) {
   const uint32_t outBytes = static_cast<uint32_t>(frame.size());
   EXPECT_EQ(KEL_EncodeFrame(handle, raster.data(), frame.data(), inBytes - 1, outBytes, &written), InvalidValue);
   EXPECT_EQ(KEL_EncodeFrame(handle, raster.data(), frame.data(), inBytes, outBytes - 1, &written), InvalidValue);
+  // A missing buffer is a value the call cannot take, as a short one is.
+  EXPECT_EQ(KEL_EncodeFrame(handle, nullptr, frame.data(), inBytes, outBytes, &written), InvalidValue);
+  EXPECT_EQ(KEL_EncodeFrame(handle, raster.data(), nullptr, inBytes, outBytes, &written), InvalidValue);
   EXPECT_EQ(KEL_EncodeFrame(handle, raster.data(), frame.data(), inBytes, outBytes, &written), 0);
   EXPECT_EQ(written, outBytes);
   Records bad = s;

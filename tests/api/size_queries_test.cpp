@@ -202,7 +202,10 @@ TEST(RowBytes, PerLayoutAndComponentType) {
   EXPECT_EQ(KEL_GetRowBytes2(1920, &wrongSize), 0u);
   const UncompressedParams wide = raster(16, 2, 0x4, 64);
   EXPECT_EQ(KEL_GetRowBytes(0x20000000, &wide), kReportedInvalidValue);  // 2^32 bytes
-  EXPECT_EQ(KEL_GetRowBytes(0x1FFFFFFF, &wide), 0xFFFFFFF8u);
+  // A size is never one of the words the statuses -1013 to -1000 make: the
+  // largest size reported lies below them.
+  EXPECT_EQ(KEL_GetRowBytes(0x1FFFFF81, &wide), 0xFFFFFC08u);
+  EXPECT_EQ(KEL_GetRowBytes(0x1FFFFF82, &wide), kReportedInvalidValue);  // 0xFFFFFC10 bytes
 }
 
 TEST(UncompressedBufferSize, ByRaster) {
@@ -259,6 +262,17 @@ TEST(UncompressedBufferSize, SixtyFourBitArithmetic) {
   pitched.rowBytes = 0x10000;
   pitched.interfieldGap = 0xFFFFFFF0;
   EXPECT_EQ(KEL_GetUncompressedBufferSizeByRaster(1920, 1, &pitched), kReportedInvalidValue);
+  // Sizes up to the status words are sizes; from the first of them on, a
+  // status is all that can be told.
+  pitched.interfieldGap = 0;
+  const uint32_t largest = static_cast<uint32_t>(KEL_ERROR_ALPHA_FORBIDDEN) - 1;
+  pitched.rowBytes = largest;
+  EXPECT_EQ(KEL_GetUncompressedBufferSizeByRaster(1920, 1, &pitched), largest);
+  for (const int32_t status : {int32_t{KEL_ERROR_ALPHA_FORBIDDEN}, int32_t{KEL_ERROR_INCOMPATIBLE_RECORD_VERSION},
+                               int32_t{KEL_ERROR_INVALID_VALUE}, int32_t{KEL_ERROR_UNEXPECTED}, int32_t{-1}}) {
+    pitched.rowBytes = static_cast<uint32_t>(status);
+    EXPECT_EQ(KEL_GetUncompressedBufferSizeByRaster(1920, 1, &pitched), kReportedInvalidValue) << status;
+  }
   UncompressedParams twoPlane = raster(1, 1, 0x100000, 64);
   twoPlane.rowBytes = 0x80000000;
   twoPlane.rowBytes2 = 16;

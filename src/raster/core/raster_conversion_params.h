@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/size_arithmetic.h"
+
 namespace kelzi {
 
 // Component types (sample formats of an application raster).
@@ -76,6 +78,18 @@ struct RasterConversionParams {
   uint16_t chromaExcursion = 112;   // (public default 28672)
   uint8_t optionFlag3 = 0;          // alpha comes from the decoded alpha plane
 };
+
+// The description a configuration's dry run of one band addresses its scratch
+// raster with: the four pitches and the field gap replaced by their stand-ins
+// (dryRunStandIn). `widestRow` is at least the bytes of any row of the raster;
+// a pitch keeps every comparison with it, a gap stays above 0.
+inline void useDryRunStandIns(RasterConversionParams& p, uint32_t widestRow) {
+  p.rowBytes = dryRunStandIn(p.rowBytes, widestRow);
+  p.planeRowBytes = dryRunStandIn(p.planeRowBytes, widestRow);
+  p.rasterRowBytes = dryRunStandIn(p.rasterRowBytes, widestRow);
+  p.rasterPlaneRowBytes = dryRunStandIn(p.rasterPlaneRowBytes, widestRow);
+  p.fieldGap = dryRunStandIn(p.fieldGap, 1);
+}
 
 // Public default levels on the 16-bit code scale.
 inline constexpr uint16_t kDefaultBlackLevel = 4096;

@@ -9,12 +9,14 @@ namespace {
 
 std::atomic<int64_t> g_countdown{-1};
 std::atomic<bool> g_failed{false};
+std::atomic<uint64_t> g_bytes{0};
 
 void* allocate(std::size_t bytes) {
   if (g_countdown.load(std::memory_order_relaxed) >= 0 && g_countdown.fetch_sub(1) == 0) {
     g_failed.store(true);
     return nullptr;
   }
+  g_bytes.fetch_add(bytes, std::memory_order_relaxed);
   return std::malloc(bytes != 0 ? bytes : 1);
 }
 
@@ -32,6 +34,10 @@ void failAllocation(int64_t index) {
 }
 
 bool allocationFailed() { return g_failed.load(); }
+
+void startCountingBytes() { g_bytes.store(0); }
+
+uint64_t countedBytes() { return g_bytes.load(); }
 
 }  // namespace kelzi::test
 
