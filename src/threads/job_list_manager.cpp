@@ -332,8 +332,12 @@ uint32_t JobListManager::takeSeats() {
   // programs and other encoders may hold some of the processors too; what is
   // left shows only in the time the threads hold jobs without a processor,
   // so the seats follow that (leaveSeats).
-  const uint32_t processors = os::availableProcessors();
-  if (seats_ == 0 || seats_ > processors) seats_ = processors;
+  // Never more seats than there are threads to fill them: a seat given up
+  // under contention is then one thread fewer in the very next run, on a
+  // machine with more processors than the manager has threads too.
+  const uint32_t threads = static_cast<uint32_t>(threads_.size()) + (callerWorks_ ? 1 : 0);
+  const uint32_t most = std::max(1u, std::min(os::availableProcessors(), threads));
+  if (seats_ == 0 || seats_ > most) seats_ = most;
   runHeldNs_.store(0, std::memory_order_relaxed);
   runLostNs_.store(0, std::memory_order_relaxed);
   // The caller, when it works, takes one.

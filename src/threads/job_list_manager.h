@@ -133,8 +133,8 @@ class JobListManager final : public WorkerThreadOwner {
   os::OsEvent* lastEvent_ = nullptr;
 
   // Threads that may take part in a run, the working caller included: at
-  // most the processors the caller may run on, fewer while runs find the
-  // threads preempted (0: not yet set).
+  // most the processors the caller may run on and the threads there are,
+  // fewer while runs find the threads preempted (0: not yet set).
   uint32_t seats_ = 0;
   uint32_t lastRunThreads_ = 0;
   uint32_t quietRuns_ = 0;
