@@ -415,6 +415,10 @@ std::vector<Format> formatsOf(uint32_t id) {
   if (id == 1270) {
     o = base, o.colourModel = 1;
     add("ycc-coded", o, true);
+    o.alpha = 1;
+    add("ycc-coded-alpha", o, true);
+    o.bitDepth = 12, o.lossless = 1, o.variable = 1;
+    add("ycc-coded-12-bit-alpha-lossless-variable", o, true);
   } else {
     o = base, o.chroma = 4;
     add("4:2:0", o, true);
