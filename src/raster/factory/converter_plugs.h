@@ -1,10 +1,10 @@
 // Where each converter family plugs its classes into the factories.
 //
-// Each function below is defined in its own file, raster/core/plugs/<name>.cpp,
+// Each function below is defined in its own file, raster/factory/plugs/<name>.cpp,
 // owned by the family: it builds the object for a class id of its family, or
-// returns null while the class is not built (or when the family's factory
-// refuses the arguments, e.g. clampFlag with an unsupported simdLevel). Adding a
-// class is one `case` line there, calling the family's own factory:
+// returns null when memory runs out or the family's factory refuses the
+// arguments (e.g. a bit depth the class does not take). Adding a class is one
+// `case` line there, calling the family's own factory:
 //
 //   case WriterClass::Ycc16SimdWriter:
 //     return createYcc16SimdWriter(choice.simdLevel, choice.clampFlag, choice.bitDepth);

@@ -121,7 +121,7 @@ TEST(ConverterFactoryWriters, ChoiceTable) {
 }
 
 // The processor never decides whether a writer exists: every class the table
-// chooses is made (or not built) alike at every SIMD level, clamped (the
+// chooses is made (or refused) alike at every SIMD level, clamped (the
 // default range modes) or unclamped (6 and 7).
 TEST(ConverterFactoryWriters, EveryLevelGetsTheSameWriters) {
   for (const WriterRow& r : kWriterRows) {

@@ -561,8 +561,7 @@ TEST(SplitFloatScaledWriters, FactoryBuildsThePlainClassesAndVariants) {
       EXPECT_EQ(y->variant() == WriterVariant::ClampedSse41, clampFlagOf(c.rangeMode) && c.simdLevel == 4);
     }
   }
-  // The creators of the classes whose own paths are not built make objects
-  // that refuse those paths; the factory does not offer them.
+  // The from-RGB creator makes a clamped object at every level too.
   std::unique_ptr<RasterWriter> fromRgb(createYccScaled16SimdFromRgbWriter(0, true));
   ASSERT_NE(fromRgb, nullptr);
   EXPECT_TRUE(static_cast<YccScaled16SimdFromRgbWriter&>(*fromRgb).clamped());

@@ -32,7 +32,7 @@ BlockStage* makeBlockStage(const BlockStageChoice& choice) {
     case BlockStageClass::Raster16DualBlockWriter:
       return make16(choice, true);
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

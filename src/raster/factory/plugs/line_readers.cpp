@@ -18,7 +18,7 @@ LineReader* makeLineReader(const LineReaderChoice& choice) {
     case LineReaderClass::Planar420AlphaReader16:
       return new (std::nothrow) Planar420Reader(2, true, choice.classOption);
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -15,7 +15,7 @@ LineResampler* makeLineResampler(ResamplerClass cls) {
     case ResamplerClass::LineResampler8: return new (std::nothrow) LineResampler8();
     case ResamplerClass::LineResampler8Simd: return new (std::nothrow) LineResampler8Simd();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -25,7 +25,7 @@ RasterReader* makeBasicFamilyReader(const ReaderChoice& choice) {
     case ReaderClass::BasicRgb10in16ToYccReader: return new (std::nothrow) BasicRgb10in16ToYccReader();
     case ReaderClass::BasicRgbScaled16ToYccReader: return new (std::nothrow) BasicRgbScaled16ToYccReader();
     case ReaderClass::BasicRgb16ToYccReader: return new (std::nothrow) BasicRgb16ToYccReader();
-    default: return nullptr;  // not built
+    default: return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

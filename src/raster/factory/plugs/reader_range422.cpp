@@ -14,7 +14,7 @@ RasterReader* makeRange422FamilyReader(const ReaderChoice& choice) {
     case ReaderClass::RangeReader422Alpha:
       return createRangeReader422(choice.simdLevel);
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

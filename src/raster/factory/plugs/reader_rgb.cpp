@@ -22,7 +22,7 @@ RasterReader* makeRgbFamilyReader(const ReaderChoice& choice) {
     case ReaderClass::RgbScaled16Reader:
       return new (std::nothrow) RgbScaled16Reader();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -18,7 +18,7 @@ RasterReader* makeRgbToYccFamilyReader(const ReaderChoice& choice) {
     case ReaderClass::RgbScaled16ToYccReader:
       return new (std::nothrow) RgbScaled16ToYccReader();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -12,7 +12,7 @@ RasterReader* makeYcc10PackedFamilyReader(const ReaderChoice& choice) {
     case ReaderClass::Ycc10PackedReader:
       return new (std::nothrow) Ycc10PackedReader();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -12,7 +12,7 @@ RasterReader* makeYcc10SplitFamilyReader(const ReaderChoice& choice) {
     case ReaderClass::Ycc10SplitReader:
       return new (std::nothrow) Ycc10SplitReader();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

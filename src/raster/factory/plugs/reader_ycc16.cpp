@@ -14,7 +14,7 @@ RasterReader* makeYcc16FamilyReader(const ReaderChoice& choice) {
     case ReaderClass::Ycc16AlphaReader:
       return createYcc16AlphaReader(choice.simdLevel, choice.classOption);
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -14,7 +14,7 @@ RasterReader* makeYcc422FamilyReader(const ReaderChoice& choice) {
     case ReaderClass::Ycc422AlphaReader:
       return createYcc422Reader(choice.simdLevel);
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -14,7 +14,7 @@ RasterReader* makeYcc444Scaled16FamilyReader(const ReaderChoice& choice) {
     case ReaderClass::Ycca4444Scaled16Reader:
       return new (std::nothrow) Ycca4444Scaled16Reader();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -12,7 +12,7 @@ RasterReader* makeYccFloatFamilyReader(const ReaderChoice& choice) {
     case ReaderClass::YccFloatReader:
       return new (std::nothrow) YccFloatReader();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -24,7 +24,7 @@ RasterWriter* makeRgb10in16FamilyWriter(const WriterChoice& choice) {
     case WriterClass::Rgb10in16FromRgbWriter:
       return createRgb10in16FromRgbWriter();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -22,7 +22,7 @@ RasterWriter* makeRgbScaled16FamilyWriter(const WriterChoice& choice) {
     case WriterClass::RgbScaled16FromRgbWriter:
       return createRgbScaled16FromRgbWriter();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -21,7 +21,7 @@ RasterWriter* makeYcc10PackedFamilyWriter(const WriterChoice& choice) {
     case WriterClass::Ycc10PackedFromRgbWriter:
       return createYcc10PackedFromRgbWriter();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -20,7 +20,7 @@ RasterWriter* makeYcc10SplitFamilyWriter(const WriterChoice& choice) {
     case WriterClass::Ycc10SplitFromRgbWriter:
       return createYcc10SplitFromRgbWriter();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

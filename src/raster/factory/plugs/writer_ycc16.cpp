@@ -23,7 +23,7 @@ RasterWriter* makeYcc16FamilyWriter(const WriterChoice& choice) {
     case WriterClass::Ycc16FromRgbWriter:
       return createYcc16FromRgbWriter();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

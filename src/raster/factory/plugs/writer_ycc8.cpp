@@ -23,7 +23,7 @@ RasterWriter* makeYcc8FamilyWriter(const WriterChoice& choice) {
     case WriterClass::Ycc8FromRgbWriter:
       return createYcc8FromRgbWriter();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

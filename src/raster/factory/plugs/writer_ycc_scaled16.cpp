@@ -22,7 +22,7 @@ RasterWriter* makeYccScaled16FamilyWriter(const WriterChoice& choice) {
     case WriterClass::YccScaled16FromRgbWriter:
       return createYccScaled16FromRgbWriter();
     default:
-      return nullptr;  // not built
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 

@@ -2,8 +2,8 @@
 // 8-bit-line paths answer -8 and write nothing (a class that serves one
 // overrides it), and the unused slot 4 answers 0.
 //
-// A writer whose conversion is not built at all (the RGB-coded shells) answers
-// -8 in slot 4 too: NotBuiltLinePathsWriter.
+// A writer that serves no line path and no slot 4 either (the RGB-coded word
+// writers) answers -8 in slot 4 too: NoLinePathsWriter.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,7 @@ class MacroblockPathWriter : public RasterWriter {
 
 // Every line path and slot 4 answer -8 "not offered" and write nothing, so a
 // direct caller never reads a refusal as work done.
-class NotBuiltLinePathsWriter : public MacroblockPathWriter {
+class NoLinePathsWriter : public MacroblockPathWriter {
  public:
   int32_t writeReserved(const void*, const void*, uint8_t*, uint32_t, const ConvertOptions*) override {
     return kConvNotOffered;

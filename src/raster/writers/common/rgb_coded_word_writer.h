@@ -65,9 +65,9 @@ void writeRgbCodedRow(const RasterConverter& c, const MacroblockRowPlan& plan, c
 // wordOrder(order).
 // Layouts: by default the six of pixelWordOrderOf; full scale only; block layout 7 only
 // (the one that places the twelve 4:4:4 blocks). The line paths and slot 4
-// are not built: -8 (a family may answer its own refusal instead).
+// are not served: -8 (a family may answer its own refusal instead).
 template <class Derived>
-class RgbCodedWordWriter : public NotBuiltLinePathsWriter {
+class RgbCodedWordWriter : public NoLinePathsWriter {
  public:
   explicit RgbCodedWordWriter(WriterVariant variant) : variant_(variant), kernels_(&writerKernelsOf(variant)) {}
 
