@@ -20,10 +20,13 @@
 
 namespace kelzi::os {
 
-// How long a waiter looks before it sleeps, where spinning pays: about the
-// time a thread needs to wake, on a machine whose threads each have a
-// processor.
-constexpr int64_t kWaitSpinMicroseconds = 50;
+// How long a waiter looks before it sleeps, where spinning pays: the waits of
+// an encoder run (for the searches, for the last counting jobs) last up to a
+// few hundred microseconds on a machine whose threads each have a processor,
+// and a waiter that slept there must be woken on the path of the run's end
+// (about 4% of the frame rate of 14 threads). Where the processor is
+// contended the waiter sleeps at once.
+constexpr int64_t kWaitSpinMicroseconds = 250;
 
 class OsWaitWord {
  public:
