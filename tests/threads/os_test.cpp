@@ -5,6 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include <sched.h>
+
+#include "threads/os/contention.h"
 #include "threads/os/event_group.h"
 #include "threads/os/spin_wait.h"
 #include "threads/os/thread.h"
@@ -172,6 +175,51 @@ TEST(OsWaitWord, WaitersSeeEverySignalledChangeWhetherTheySpinOrSleep) {
     EXPECT_TRUE(word.waitFor([&] { return count.load() == kSteps; }, std::chrono::microseconds(500)));
   }
   setSpinningPaysForTests(-1);
+}
+
+// A thread that shares its one processor with a busy thread is preempted at
+// look after look, and its waits stop spinning after the second such look: a
+// single preemption, which an idle machine has now and then, leaves a
+// thread spinning.
+TEST(OsContention, AThreadStopsSpinningOncePreemptedAtTwoOfItsLastLooks) {
+  std::atomic<bool> stop{false};
+  bool fresh = false;
+  bool firstPreempted = false;
+  bool afterOne = false;
+  bool secondPreempted = false;
+  bool afterTwo = true;
+  std::thread looker([&] {
+    fresh = spinningPays();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::thread busy([&] {
+      sched_setaffinity(0, sizeof one, &one);
+      while (!stop.load(std::memory_order_relaxed)) {
+      }
+    });
+    // Long enough on a shared processor for the scheduler to preempt it.
+    auto burn = [] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    };
+    lookForContention();
+    burn();
+    firstPreempted = lookForContention();
+    afterOne = spinningPays();
+    burn();
+    secondPreempted = lookForContention();
+    afterTwo = spinningPays();
+    stop = true;
+    busy.join();
+  });
+  looker.join();
+  EXPECT_TRUE(fresh);
+  ASSERT_TRUE(firstPreempted && secondPreempted) << "the busy thread never took the processor";
+  EXPECT_TRUE(afterOne);
+  EXPECT_FALSE(afterTwo);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <bit>
 #include <ctime>
 
 namespace kelzi::os {
@@ -14,9 +15,18 @@ namespace {
 // preempted less, does not start again at once.
 constexpr uint32_t kQuietLooks = 48;
 
+// A processor is contended when the thread was preempted at two or more of
+// its last kRecentLooks looks. A single preemption is what an idle machine
+// does now and then (a system task, a virtual machine's host): taken as
+// contention it would make every wait sleep, and pay a wake-up, for the next
+// kQuietLooks runs.
+constexpr uint32_t kRecentLooks = 8;
+constexpr int kContendedLooks = 2;
+
 struct ThreadVerdict {
   long preemptions = -1;  // the count at the last look; -1 before the first
   uint32_t quietLooks = kQuietLooks;
+  uint32_t recent = 0;  // one bit per look, the latest lowest: preempted
 };
 
 thread_local ThreadVerdict t_verdict;
@@ -37,7 +47,8 @@ bool lookForContention() {
   if (getrusage(RUSAGE_THREAD, &usage) != 0) return false;
   ThreadVerdict& v = t_verdict;
   const bool preempted = v.preemptions >= 0 && usage.ru_nivcsw != v.preemptions;
-  if (preempted) {
+  v.recent = ((v.recent << 1) | (preempted ? 1u : 0u)) & ((1u << kRecentLooks) - 1);
+  if (std::popcount(v.recent) >= kContendedLooks) {
     v.quietLooks = 0;
   } else if (v.quietLooks < kQuietLooks) {
     ++v.quietLooks;

@@ -7,8 +7,9 @@
 // from every other thread, among them the one that holds the work (descheduled
 // on a machine with more threads than processors, or one shared with other
 // programs). Such a thread is preempted from time to time, and the system
-// counts that for it: once it has been, the thread's waits sleep at once and
-// leave the processor to others, until a run of checks finds no preemption.
+// counts that for it: once it has been more than once in its last few checks,
+// the thread's waits sleep at once and leave the processor to others, until a
+// run of checks finds no preemption.
 #pragma once
 
 #include <cstdint>
