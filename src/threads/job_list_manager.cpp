@@ -148,7 +148,7 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   // and with fewer of them the home runs are cut for those that do.
   callerSeat_ = threads;
   lastRunThreads_ = threads + (callerWorks_ ? 1 : 0);
-  if (threads < ready) jobList_->cutRuns(threads + (callerWorks_ ? 1 : 0));
+  if (threads < ready) jobList_->cutRuns(lastRunThreads_);
   bool callerHasJob = false;
 
   // Every thread's first job is taken before any is handed over, so the

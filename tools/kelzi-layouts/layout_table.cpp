@@ -3,6 +3,8 @@
 #include <iterator>
 #include <memory>
 
+#include "compression_ids.h"
+
 namespace layouts {
 namespace {
 
@@ -106,16 +108,16 @@ Outcome decode(const Form& form, const UncompressedParams& u, const std::vector<
              : Outcome::Fails;
 }
 
-Form fixedForm(uint32_t id, bool interlaced) {
+Form fixedForm(const roundtrip::CompressionId& c) {
   Form f;
   f.compressed = CompressedParams{};
-  KEL_MakeCompressedParamsHD(&f.compressed, id, 0);
-  if (id == KEL_ID_1080P_440_444) {
+  KEL_MakeCompressedParamsHD(&f.compressed, c.id, 0);
+  if (c.rgbCoded) {
     f.compressed.colourTag = 1;
     f.compressed.colourModel = KEL_CODED_RGB;
   }
-  f.id = id;
-  f.frameLayout = interlaced ? KEL_FRAME_INTERLEAVED_FIELDS : KEL_FRAME_PROGRESSIVE;
+  f.id = c.id;
+  f.frameLayout = c.interlaced ? KEL_FRAME_INTERLEAVED_FIELDS : KEL_FRAME_PROGRESSIVE;
   return f;
 }
 
@@ -154,11 +156,8 @@ std::vector<Raster> allRasters() {
 
 std::vector<Form> allForms(uint32_t width, uint32_t height) {
   std::vector<Form> forms;
-  for (const uint32_t id : {1235u, 1237u, 1238u, 1241u, 1242u, 1243u, 1244u, 1250u, 1251u, 1252u, 1253u, 1256u, 1258u,
-                            1259u, 1260u}) {
-    const bool twoFields = (id >= 1241 && id <= 1244) || id == 1260;
-    forms.push_back(fixedForm(id, twoFields));
-  }
+  for (const roundtrip::CompressionId& c : roundtrip::compressionIds())
+    if (!roundtrip::isResolutionIndependent(c.id)) forms.push_back(fixedForm(c));
   for (const bool alpha : {false, true}) {
     for (const uint32_t model : {KEL_CODED_RGB, KEL_CODED_YCBCR}) {
       for (const uint32_t depth : {10u, 12u}) {

@@ -7,6 +7,8 @@
 #include <bit>
 #include <ctime>
 
+#include "threads/os/thread.h"
+
 namespace kelzi::os {
 namespace {
 
@@ -37,9 +39,11 @@ std::atomic<int> g_forced{-1};
 uint32_t availableProcessors() {
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  // A machine with more processors than the set holds fails the call: then
+  // every processor counts.
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return processorCount();
   const int count = CPU_COUNT(&set);
-  return count > 0 ? static_cast<uint32_t>(count) : 1;
+  return count > 0 ? static_cast<uint32_t>(count) : processorCount();
 }
 
 bool lookForContention() {

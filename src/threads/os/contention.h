@@ -16,7 +16,8 @@
 
 namespace kelzi::os {
 
-// Processors the calling thread may run on (its affinity); at least 1.
+// Processors the calling thread may run on (its affinity; every processor
+// where that cannot be read); at least 1.
 uint32_t availableProcessors();
 
 // Looks whether the calling thread was preempted since its last look (true
