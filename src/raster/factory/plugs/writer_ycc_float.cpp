@@ -18,7 +18,7 @@ RasterWriter* makeYccFloatFamilyWriter(const WriterChoice& choice) {
     case WriterClass::YccFloatFromRgbWriter:
       return createYccFloatFromRgbWriter();
     default:
-      return nullptr;
+      return nullptr;  // another family's class: the factories never ask for one
   }
 }
 
