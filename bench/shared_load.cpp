@@ -12,11 +12,18 @@
 //   encode/id<N>/workers:<T>                 one encoder of T threads
 //   encode_pair/id<N>/workers:<T>/.../threads:2   two encoders of T threads each
 //   decode/id<N>/workers:<T>                 one decoder of T threads
+//   encode_pinned/id<N>/workers:<T>          one encoder of T threads, made on
+//                                            this thread, which then pins itself
+//                                            to the first processor it may use
+//   encode_raised/id<N>/workers:<T>          an encoder of 2 threads that has
+//                                            encoded 12 frames, reconfigured to
+//                                            T: the 12 frames after that
 //
 // "fps" is frames per second of wall clock, of both encoders together for a
 // pair; "cpu_ms/frame" the processor time of the whole process per frame.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -118,6 +125,101 @@ void encodeFrames(benchmark::State& state, uint32_t id, uint32_t workers) {
   KEL_DeleteEncoder(handle);
 }
 
+// Keeps the calling thread on the first processor it may use while it lives.
+class PinnedToOne {
+ public:
+  PinnedToOne() {
+    CPU_ZERO(&saved_);
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &saved_)) {
+        CPU_SET(c, &one);
+        break;
+      }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~PinnedToOne() { sched_setaffinity(0, sizeof saved_, &saved_); }
+  PinnedToOne(const PinnedToOne&) = delete;
+  PinnedToOne& operator=(const PinnedToOne&) = delete;
+
+ private:
+  cpu_set_t saved_;
+};
+
+// An encoder made on this thread with its workers free, encoding with this
+// thread pinned to one processor.
+void encodePinnedFrames(benchmark::State& state, uint32_t id, uint32_t workers) {
+  KEL_Initialize();
+  const Format f = formatOf(id);
+  EncodeOperationParams e{};
+  KEL_MakeEncodeOperationParams(&e, workers);
+  KelEncoder* handle = nullptr;
+  if (f.rasterBytes == 0 || KEL_CreateEncoder(&f.c, &f.u, &e, &handle) != 0) {
+    state.SkipWithError("encoder refused the format");
+    return;
+  }
+  const std::vector<uint8_t> input = pictureOf(f);
+  std::vector<uint8_t> output(KEL_GetCompressedBufferSize(&f.c));
+  uint32_t written = 0;
+  {
+    const PinnedToOne pinned;
+    FrameClock clock;
+    bool first = true;
+    for (auto _ : state) {
+      if (first) clock.start(), first = false;
+      if (KEL_EncodeFrame(handle, input.data(), output.data(), f.rasterBytes, static_cast<uint32_t>(output.size()),
+                          &written) != 0) {
+        state.SkipWithError("encode failed");
+        break;
+      }
+      benchmark::DoNotOptimize(output.data());
+    }
+    clock.stop(state);
+  }
+  KEL_DeleteEncoder(handle);
+}
+
+// Frames per second of the 12 frames after an encoder of 2 threads that has
+// encoded 12 frames is reconfigured to `workers`; each iteration is one such
+// encoder.
+void encodeRaisedFrames(benchmark::State& state, uint32_t id, uint32_t workers) {
+  constexpr int kFrames = 12;
+  KEL_Initialize();
+  const Format f = formatOf(id);
+  const std::vector<uint8_t> input = pictureOf(f);
+  std::vector<uint8_t> output(KEL_GetCompressedBufferSize(&f.c));
+  uint32_t written = 0;
+  double seconds = 0;
+  auto encode = [&](KelEncoder* handle) {
+    return KEL_EncodeFrame(handle, input.data(), output.data(), f.rasterBytes, static_cast<uint32_t>(output.size()),
+                           &written) == 0;
+  };
+  for (auto _ : state) {
+    EncodeOperationParams e{};
+    KEL_MakeEncodeOperationParams(&e, 2);
+    KelEncoder* handle = nullptr;
+    if (f.rasterBytes == 0 || KEL_CreateEncoder(&f.c, &f.u, &e, &handle) != 0) {
+      state.SkipWithError("encoder refused the format");
+      return;
+    }
+    bool ok = true;
+    for (int i = 0; i < kFrames && ok; ++i) ok = encode(handle);
+    KEL_MakeEncodeOperationParams(&e, workers);
+    ok = ok && KEL_ConfigureEncoder(&f.c, &f.u, &e, handle) == 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames && ok; ++i) ok = encode(handle);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    KEL_DeleteEncoder(handle);
+    if (!ok) {
+      state.SkipWithError("encode failed");
+      return;
+    }
+  }
+  if (seconds > 0) state.counters["fps"] = static_cast<double>(state.iterations()) * kFrames / seconds;
+}
+
 void decodeFrames(benchmark::State& state, uint32_t id, uint32_t workers) {
   KEL_Initialize();
   const Format f = formatOf(id);
@@ -178,7 +280,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--busy=", 7) == 0) busy(std::max(1, std::atoi(argv[i] + 7)));
   for (const uint32_t id : {KEL_ID_1080P_145_8BIT, KEL_ID_1080P_220_10BIT}) {
-    for (const uint32_t workers : {1u, 4u, 5u, 8u, 9u, 14u, 16u, 48u}) {
+    for (const uint32_t workers : {1u, 2u, 4u, 5u, 7u, 8u, 9u, 14u, 16u, 48u}) {
       const std::string tail = "/id" + std::to_string(id) + "/workers:" + std::to_string(workers);
       benchmark::RegisterBenchmark(("encode" + tail).c_str(),
                                    [=](benchmark::State& s) { encodeFrames(s, id, workers); })
@@ -191,6 +293,14 @@ int main(int argc, char** argv) {
           ->Threads(2);
       benchmark::RegisterBenchmark(("decode" + tail).c_str(),
                                    [=](benchmark::State& s) { decodeFrames(s, id, workers); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("encode_pinned" + tail).c_str(),
+                                   [=](benchmark::State& s) { encodePinnedFrames(s, id, workers); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("encode_raised" + tail).c_str(),
+                                   [=](benchmark::State& s) { encodeRaisedFrames(s, id, workers); })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }

@@ -76,7 +76,7 @@ void PoolSliceJobExecutor::runSliceJobs(std::span<SliceJobContext> contexts) {
   decodeSliceJob(&contexts[0]);
   os::spinUntil([this] {
     return std::all_of(jobs_.begin(), jobs_.end(), [](const DecodeJobHandle& j) { return j->hasRun(); });
-  }, 300);
+  });
   pool_.waitForJobs(jobs_);
 }
 

@@ -79,7 +79,8 @@ struct DecoderFrameSetup {
 class SliceJobExecutor {
  public:
   virtual ~SliceJobExecutor() = default;
-  virtual uint32_t workerCount() const = 0;
+  // The workers of the next frame: as many contexts take part.
+  virtual uint32_t workerCount() = 0;
   virtual void runSliceJobs(std::span<SliceJobContext> contexts) = 0;
 };
 
@@ -92,7 +93,7 @@ class SliceJobExecutor {
 class PoolSliceJobExecutor final : public SliceJobExecutor {
  public:
   explicit PoolSliceJobExecutor(DecodeThreadPool& pool) : pool_(pool) {}
-  uint32_t workerCount() const override { return pool_.threadCount() + 1; }
+  uint32_t workerCount() override { return pool_.workersNow(); }
   void runSliceJobs(std::span<SliceJobContext> contexts) override;
 
  private:

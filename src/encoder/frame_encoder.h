@@ -117,6 +117,9 @@ class FrameEncoder {
   // with one row source per worker: 0 or -7.
   int32_t setThreadCount(uint32_t count);
   uint32_t threadCount() const { return threads_; }
+  // Threads that took part in the last phase run, the encoding thread among
+  // them: at most threadCount() and as many as can run at once.
+  uint32_t threadsTakingPart() const { return manager_ ? manager_->lastRunThreads() : 0; }
 
   // Encodes one frame of the configured format: 0 and *outSize = the bytes
   // written, or a codec status (-8 when not configured).

@@ -1,7 +1,8 @@
 #include "threads/decode_thread_pool.h"
 
 #include <algorithm>
-#include <chrono>
+
+#include "threads/os/spin_wait.h"
 
 namespace kelzi {
 
@@ -35,7 +36,15 @@ DecodeThreadPool::DecodeThreadPool()
 
 DecodeThreadPool::~DecodeThreadPool() { destroy(); }
 
+uint32_t DecodeThreadPool::workersNow() {
+  const uint32_t cap = cap_.get([this](os::ThreadAffinities& affinities) {
+    for (const auto& t : threads_) affinities.addThread(t->handle->nativeHandle());
+  });
+  return std::min(threadCount() + 1, cap);
+}
+
 uint32_t DecodeThreadPool::startThreads(uint32_t n) {
+  cap_.expire();
   n = std::min(n, kMaxThreads);
   if (n <= threadCount()) {
     removeThreads(threadCount() - n);
@@ -127,10 +136,8 @@ void DecodeThreadPool::loop(PoolThread& self) {
     // that sees them takes them straight from the queue.
     const auto jobsWaiting = [this] { return workWaiting() && quitsAsked_.load(std::memory_order_acquire) == 0; };
     bool direct = false;
-    std::chrono::steady_clock::time_point spinStart{};
     if (ran) {
-      spinStart = std::chrono::steady_clock::now();
-      self.spin.wait([this] { return workWaiting() || quitsAsked_.load(std::memory_order_acquire) != 0; });
+      os::spinUntil([this] { return workWaiting() || quitsAsked_.load(std::memory_order_acquire) != 0; });
       direct = jobsWaiting();
     }
     if (!direct) {
@@ -140,7 +147,6 @@ void DecodeThreadPool::loop(PoolThread& self) {
       sleepers_.fetch_add(1, std::memory_order_seq_cst);
       if (jobsWaiting()) {
         sleepers_.fetch_sub(1, std::memory_order_relaxed);
-        if (ran) self.spin.workCameAfter(std::chrono::steady_clock::now() - spinStart);
         direct = true;
       }
     }
@@ -148,7 +154,6 @@ void DecodeThreadPool::loop(PoolThread& self) {
       // The job semaphore is older than the quit semaphore, so a job wins.
       os::OsEvent* woken = signals_.waitAny();
       sleepers_.fetch_sub(1, std::memory_order_relaxed);
-      if (ran) self.spin.workCameAfter(std::chrono::steady_clock::now() - spinStart);
       if (woken == quitSemaphore_) {
         // Queued jobs run before the thread ends: they may have come with no
         // signal for a sleeping thread.

@@ -3,6 +3,7 @@
 // caller waits on each job's own completion event. A thread that has run
 // jobs looks for the next ones for a short while before it sleeps, so that
 // the next frame's jobs, queued soon after, do not wait for it to be woken.
+// A frame takes no more workers than can run at once (workersNow()).
 #pragma once
 
 #include <atomic>
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "threads/os/event_group.h"
+#include "threads/os/processor_cap.h"
 #include "threads/os/spin_lock.h"
-#include "threads/os/spin_wait.h"
 #include "threads/os/thread.h"
 
 namespace kelzi {
@@ -86,11 +87,6 @@ class DecodeThreadPool {
   static constexpr uint32_t kMaxThreads = 32;
   // Most jobs queued and not yet taken that the job semaphore counts.
   static constexpr uint32_t kMaxQueuedSignals = 256;
-  // The longest spin of a thread for its next job. A frame's rows are spread
-  // over the threads a row at a time, so a thread that ran one row fewer than
-  // the others waits about a row (0.1-0.15 ms at 1920x1080) for the next
-  // frame; within this it takes its next job without being woken.
-  static constexpr int64_t kSpinMicroseconds = 200;
 
   DecodeThreadPool();
   ~DecodeThreadPool();
@@ -101,6 +97,10 @@ class DecodeThreadPool {
   // the system really started are counted.
   uint32_t startThreads(uint32_t n);
   uint32_t threadCount() const { return static_cast<uint32_t>(threads_.size()); }
+  // The workers a frame takes: the pool's threads and the calling thread, no
+  // more than can run at once (processor_cap.h). Read anew after
+  // startThreads() and once the last reading is a second old.
+  uint32_t workersNow();
 
   // Queues function(argument). On a pool without threads the job runs here, on
   // the calling thread, before queueJob returns. Throws std::bad_alloc (or
@@ -129,7 +129,6 @@ class DecodeThreadPool {
     DecodeThreadPool* pool = nullptr;
     std::unique_ptr<os::OsThread> handle;
     bool ended = false;  // guarded by queueLock_
-    os::AdaptiveSpin spin{kSpinMicroseconds};
   };
 
   // Most jobs of one requeued batch that the threads take without the lock.
@@ -174,6 +173,7 @@ class DecodeThreadPool {
   std::atomic<uint32_t> quitsAsked_{0};
   std::atomic<uint32_t> sleepers_{0};
   std::vector<std::unique_ptr<PoolThread>> threads_;
+  os::ProcessorCap cap_;
 };
 
 }  // namespace kelzi

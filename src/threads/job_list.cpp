@@ -27,6 +27,10 @@ int32_t JobList::addWorkers(JobWorker* const* workers, size_t count) {
   workersAdded_ += static_cast<uint32_t>(count);
   workers_.insert(workers_.end(), workers, workers + count);
   freeWorkers_.insert(freeWorkers_.end(), workers, workers + count);
+  // Room for every worker on both lists now: the takes and releases of a run
+  // (on the worker threads) then never allocate, and so never throw.
+  freeWorkers_.reserve(workers_.size());
+  busyWorkers_.reserve(workers_.size());
   return 0;
 }
 

@@ -18,6 +18,8 @@ class JobList {
   static constexpr uint32_t kNoWorkerMessage = 0;  // "Job Handler List Is Empty"
   static constexpr uint32_t kNoRecordMessage = 1;  // "Job Parameter List Is Empty"
 
+  // Both throw std::bad_alloc; adding workers makes the room every take and
+  // release of a run needs, so that a run allocates nothing.
   int32_t addRecords(JobRecord* const* records, size_t count);
   int32_t addWorkers(JobWorker* const* workers, size_t count);
   // Drop every record whose keyRef points to `key`, and every worker whose
@@ -69,7 +71,8 @@ class JobList {
   // True once every record counted pending at the last prepare() or change of
   // records has been handed out: no take of this run can find one any more.
   // Read without the lock that guards the takes.
-  bool nothingPending() const { return pendingLeft_.load(std::memory_order_acquire) == 0; }
+  bool nothingPending() const { return pendingCount() == 0; }
+  size_t pendingCount() const { return pendingLeft_.load(std::memory_order_acquire); }
   // takeNextJob for thread `thread`: the same returns, through the home runs
   // when the list has them.
   uint32_t takeNextJobFor(uint32_t thread, JobRecord** record, JobWorker** worker);

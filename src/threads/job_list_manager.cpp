@@ -1,32 +1,13 @@
 #include "threads/job_list_manager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <new>
 
-#include "threads/os/contention.h"
 #include "threads/os/spin_wait.h"
 
 namespace kelzi {
 
-namespace {
-
-// How long the caller looks for the end of a run's last jobs once a thread
-// has run dry: about the length of one job of the encoder's phases.
-constexpr int64_t kTailSpinMicroseconds = 300;
-
-// The share of the time the threads held jobs without a processor (an
-// average over the last runs, each run weighing kLostShareWeight): above
-// kCrowdedShare a run takes one thread fewer; after kQuietRunsPerSeat runs
-// below kQuietShare (a few frames of the encoder's), one more. One thread
-// too many on P processors loses about 1 / (P + 1) of the time.
-constexpr double kLostShareWeight = 0.25;
-constexpr double kCrowdedShare = 0.06;
-constexpr double kQuietShare = 0.02;
-constexpr uint32_t kQuietRunsPerSeat = 24;
-
-}  // namespace
 
 JobListManager::JobListManager()
     : dryEvent_(runGroup_.createEvent(false, false)), lastEvent_(runGroup_.createEvent(false, false)) {}
@@ -92,6 +73,7 @@ int32_t JobListManager::setThreadCount(uint32_t n) {
       eventToThread_[e] = i;
     }
     freeAllThreads();
+    cap_.expire();
   } catch (const std::bad_alloc&) {
     // Threads without an event are never handed a job; a manager without
     // events fails every run.
@@ -137,24 +119,20 @@ bool JobListManager::takeJobFor(uint32_t i) {
 int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   if (state_ != kIdle || jobList_ == nullptr) return kFailed;
   state_ = kRunning;
-  for (auto& a : assignments_) *a = JobAssignment{};
-  callerAssignment_ = JobAssignment{};
-  const uint32_t seats = takeSeats();
   const uint32_t ready = std::min<uint32_t>(static_cast<uint32_t>(threadEvents_.size()),
                                             static_cast<uint32_t>(threads_.size()));
-  const uint32_t threads = std::min(ready, seats);
+  const uint32_t seats = takeSeats();
+  const uint32_t threads = std::min(ready, callerWorks_ ? seats - 1 : seats);
   const uint32_t caller = static_cast<uint32_t>(threads_.size());
+  for (uint32_t i = 0; i < assignments_.size(); ++i)
+    *assignments_[i] = JobAssignment{nullptr, nullptr, i < threadEvents_.size() ? threadEvents_[i] : nullptr, i};
+  callerAssignment_ = JobAssignment{};
   // The caller takes from the list as the one after the threads taking part,
   // and with fewer of them the home runs are cut for those that do.
   callerSeat_ = threads;
   lastRunThreads_ = threads + (callerWorks_ ? 1 : 0);
   if (threads < ready) jobList_->cutRuns(lastRunThreads_);
   bool callerHasJob = false;
-
-  // Every thread's first job is taken before any is handed over, so the
-  // lowest-numbered threads get the first records (or, with home runs, each
-  // thread the first of its own run) whatever runs first.
-  uint32_t taken = 0;
   {
     os::OsSpinHold hold(runLock_);
     runMode_ = mode;
@@ -166,15 +144,15 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
     // A working caller takes its job first: a run of one job then needs no
     // thread at all.
     if (callerWorks_) callerHasJob = takeJobFor(caller);
-    while (taken < threads && takeJobFor(taken)) ++taken;
-    // A record left pending with no worker free is not an error here: the
-    // threads take it when their workers come back. A failed preparation
-    // stays in its thread's assignment, not submitted, for the report.
   }
+  // Each thread takes its first job itself once it runs (runJobs): a thread
+  // that waits for a processor holds no job, and the others take the records
+  // of its home run. As many are woken as there are records left for them.
+  const uint32_t woken = static_cast<uint32_t>(std::min<size_t>(threads, jobList_->pendingCount()));
   // Counted before any is handed over: no thread's end may look like the last
   // while others are still to start.
-  outstanding_.store(taken, std::memory_order_relaxed);
-  for (uint32_t i = 0; i < taken; ++i) {
+  outstanding_.store(woken, std::memory_order_relaxed);
+  for (uint32_t i = 0; i < woken; ++i) {
     if (threads_[i]->submit(assignments_[i].get(), false) != 0) {
       outstanding_.fetch_sub(1, std::memory_order_acq_rel);
       os::OsSpinHold hold(runLock_);
@@ -182,7 +160,7 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
     }
   }
   // Spinning threads have started by now; only the sleeping ones need waking.
-  for (uint32_t i = 0; i < taken; ++i) threads_[i]->wake();
+  for (uint32_t i = 0; i < woken; ++i) threads_[i]->wake();
   if (callerHasJob) runJobs(caller);
 
   // Drain: whatever happened, every job handed out has ended before the run
@@ -197,12 +175,8 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
     // run dry: the threads that had nothing to do have likely fallen asleep,
     // and waking them now rather than with the next run's jobs keeps that
     // wake-up out of the next run.
-    // Where the caller's processor is contended, neither it nor those
-    // threads spin: the processors go to the threads still running jobs.
-    const bool spin = os::spinningPays();
-    if (spin)
-      for (uint32_t i = taken; i < threads; ++i) threads_[i]->nudge();
-    os::spinUntil(ended, spin ? kTailSpinMicroseconds : 0);
+    for (uint32_t i = woken; i < threads; ++i) threads_[i]->nudge();
+    os::spinUntil(ended);
     // The last thread sets the event only for a caller that says it sleeps:
     // each side writes its word before it reads the other's. A set left over
     // from an earlier run's last thread may wake the wait early: the count
@@ -228,7 +202,6 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   // thread.
   if (!jobList_->allDone()) failed = true;
   if (report) reportErrors();
-  leaveSeats();
 
   state_ = kIdle;
   return failed ? kFailed : 0;
@@ -253,20 +226,18 @@ int32_t JobListManager::executeJob(JobAssignment* assignment) {
 }
 
 void JobListManager::runJobs(uint32_t i) {
-  // The time this thread holds jobs, and how much of it the thread had no
-  // processor: what decides the seats of the next run.
-  const auto wallStart = std::chrono::steady_clock::now();
-  const int64_t processorStart = os::threadProcessorNanoseconds();
-  runTakenJobs(i);
-  const int64_t held =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallStart).count();
-  const int64_t used = os::threadProcessorNanoseconds() - processorStart;
-  runHeldNs_.fetch_add(held, std::memory_order_relaxed);
-  if (held > used) runLostNs_.fetch_add(held - used, std::memory_order_relaxed);
+  bool holds = assignmentOf(i).record != nullptr;
+  if (!holds) {
+    os::OsSpinHold hold(runLock_);
+    holds = takeJobFor(i);
+  }
+  if (holds) {
+    runTakenJobs(i);
+  } else {
+    markDry();
+  }
   // Nothing left to take: the thread does the list's idle work, if it has
-  // any, before its part of the run ends; whether it spins while it waits
-  // there, and for the next run, follows what its jobs met.
-  os::lookForContention();
+  // any, before its part of the run ends.
   jobList_->doIdleWork(seatOf(i));
 }
 
@@ -326,40 +297,14 @@ void JobListManager::runTakenJobs(uint32_t i) {
 }
 
 uint32_t JobListManager::takeSeats() {
-  // No more threads take part than there are processors to run them: a
-  // thread beyond that waits for a processor while it holds a job the others
-  // could have run, and the run cannot end before it has had one. Other
-  // programs and other encoders may hold some of the processors too; what is
-  // left shows only in the time the threads hold jobs without a processor,
-  // so the seats follow that (leaveSeats).
-  // Never more seats than there are threads to fill them: a seat given up
-  // under contention is then one thread fewer in the very next run, on a
-  // machine with more processors than the manager has threads too.
+  // No more threads take part than can run at once: a thread beyond that
+  // waits for a processor, and one that does so while it holds a job keeps
+  // the run from ending.
   const uint32_t threads = static_cast<uint32_t>(threads_.size()) + (callerWorks_ ? 1 : 0);
-  const uint32_t most = std::max(1u, std::min(os::availableProcessors(), threads));
-  if (seats_ == 0 || seats_ > most) seats_ = most;
-  runHeldNs_.store(0, std::memory_order_relaxed);
-  runLostNs_.store(0, std::memory_order_relaxed);
-  // The caller, when it works, takes one.
-  return callerWorks_ ? seats_ - 1 : seats_;
-}
-
-void JobListManager::leaveSeats() {
-  // The threads' runs are read once they have all ended.
-  const int64_t held = runHeldNs_.load(std::memory_order_relaxed);
-  const int64_t lost = runLostNs_.load(std::memory_order_relaxed);
-  if (held <= 0) return;
-  lostShare_ += (static_cast<double>(lost) / static_cast<double>(held) - lostShare_) * kLostShareWeight;
-  if (lostShare_ > kCrowdedShare) {
-    quietRuns_ = 0;
-    if (seats_ > 1) --seats_;
-    lostShare_ = kCrowdedShare / 2;  // the next seat goes on new evidence
-  } else if (lostShare_ < kQuietShare && ++quietRuns_ >= kQuietRunsPerSeat) {
-    quietRuns_ = 0;
-    ++seats_;  // takeSeats() keeps it within the processors
-  } else if (lostShare_ >= kQuietShare) {
-    quietRuns_ = 0;
-  }
+  const uint32_t cap = cap_.get([this](os::ThreadAffinities& affinities) {
+    for (const auto& t : threads_) t->addAffinityTo(affinities);
+  });
+  return std::max(1u, std::min(cap, threads));
 }
 
 void JobListManager::abandonRun() {

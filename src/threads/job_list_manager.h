@@ -1,10 +1,12 @@
 // Runs one job list at a time on a fixed set of worker threads (and, when
 // asked, on the calling thread too), handing out jobs dynamically: whenever a
 // thread is free it takes the next pending record with the next free worker.
-// A run takes no more threads than there are processors free to run them
-// (see lastRunThreads()); the others sleep through it.
-// The caller hands each thread its first job, in thread order; from then on a
-// thread that ends a job takes its next one itself, under the manager's lock,
+// A run takes no more threads than can run at once (processor_cap.h, see
+// lastRunThreads()); the others sleep through it.
+// The threads of a run are woken and each takes its own first job when it
+// starts, so that a thread still waiting for a processor holds nothing the
+// others could run; from then on a thread that ends a job takes its next one
+// itself, under the manager's lock (or through its home run without it),
 // without a round trip through the caller.
 // All control operations are called from one thread (the frame encoder's).
 #pragma once
@@ -17,6 +19,7 @@
 
 #include "threads/job_list.h"
 #include "threads/os/event_group.h"
+#include "threads/os/processor_cap.h"
 #include "threads/os/spin_lock.h"
 #include "threads/worker_thread.h"
 
@@ -41,6 +44,7 @@ class JobListManager final : public WorkerThreadOwner {
   int32_t stop();
   // Brings the manager to n running threads: stops and deletes the surplus,
   // restarts threads that stop() left stopped, creates and starts new ones.
+  // The next run reads anew how many can run at once.
   int32_t setThreadCount(uint32_t n);
   uint32_t getThreadCount() const { return static_cast<uint32_t>(threads_.size()); }
   // With the caller working, wait() runs jobs on the calling thread too, as
@@ -60,8 +64,9 @@ class JobListManager final : public WorkerThreadOwner {
 
   uint32_t state() const { return state_; }
   // Threads that took part in the last run, a working caller included: at
-  // most the processors the caller may run on, fewer while the runs before
-  // found the threads kept from processors while they held jobs.
+  // most as many as can run at once, the processors the manager's threads
+  // and the caller may run on together and the control group's CPU quota
+  // (processor_cap.h).
   uint32_t lastRunThreads() const { return lastRunThreads_; }
   WorkerThread* thread(uint32_t i) const { return threads_[i].get(); }
 
@@ -83,8 +88,9 @@ class JobListManager final : public WorkerThreadOwner {
   // Where thread i takes from the list: its index, the caller's seat for the
   // caller.
   uint32_t seatOf(uint32_t i) const { return i < threads_.size() ? i : callerSeat_; }
-  // Runs thread i's job and then the jobs it takes itself, until none is
-  // left (runTakenJobs), then the list's idle work.
+  // Takes thread i's first job unless it holds one, runs it and then the jobs
+  // it takes itself, until none is left (runTakenJobs), then the list's idle
+  // work.
   void runJobs(uint32_t i);
   void runTakenJobs(uint32_t i);
   // The first thread to find nothing left wakes a caller waiting for that.
@@ -92,10 +98,8 @@ class JobListManager final : public WorkerThreadOwner {
   // With runLock_ held: a job could not be handed over; the run fails, is
   // reported, and hands out nothing more.
   void abandonRun();
-  // Before a run: how many of the manager's threads take part (see seats_);
-  // after it: the seats of the next run from what this one met.
+  // Before a run: how many threads take part, the working caller included.
   uint32_t takeSeats();
-  void leaveSeats();
 
   std::vector<std::unique_ptr<WorkerThread>> threads_;
   uint32_t state_ = kIdle;
@@ -117,8 +121,8 @@ class JobListManager final : public WorkerThreadOwner {
   bool runFailed_ = false;
   bool runReport_ = false;
   std::atomic<bool> runStopped_{false};  // no further job is handed out (read without the lock too)
-  // Threads that hold a job of the run; the thread that brings it to zero
-  // sets lastEvent_. The threads' completion events stay set during a run:
+  // Threads woken for the run that have not ended their part; the thread
+  // that brings it to zero sets lastEvent_. The threads' completion events stay set during a run:
   // one event for the end, set by one thread, spares the threads a lock they
   // would all take at the same moment.
   std::atomic<uint32_t> outstanding_{0};
@@ -132,16 +136,8 @@ class JobListManager final : public WorkerThreadOwner {
   os::OsEvent* dryEvent_ = nullptr;
   os::OsEvent* lastEvent_ = nullptr;
 
-  // Threads that may take part in a run, the working caller included: at
-  // most the processors the caller may run on and the threads there are,
-  // fewer while runs find the threads preempted (0: not yet set).
-  uint32_t seats_ = 0;
+  os::ProcessorCap cap_;
   uint32_t lastRunThreads_ = 0;
-  uint32_t quietRuns_ = 0;
-  double lostShare_ = 0;
-  // Of the run in progress: nanoseconds the threads held jobs, and of those
-  // the ones they had no processor.
-  std::atomic<int64_t> runHeldNs_{0}, runLostNs_{0};
 };
 
 }  // namespace kelzi

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "threads/os/contention.h"
+#include "threads/os/spin_wait.h"
 
 namespace kelzi {
 namespace {
@@ -104,9 +104,7 @@ void WorkerThread::loop() {
            nudged_.load(std::memory_order_relaxed);
   };
   for (;;) {
-    // Where the thread's processor is contended it sleeps at once: a spin
-    // would keep the processor from the threads that still hold jobs.
-    if (!(os::spinningPays() ? spin_.wait(ready) : ready())) {
+    if (!os::spinUntil(ready)) {
       sleeping_.store(true, std::memory_order_seq_cst);
       // An event set for an earlier job that the spin had already found may
       // still be signalled: the flags decide, the events only wake.
@@ -124,10 +122,7 @@ void WorkerThread::loop() {
     }
     // The stop wins over a job submitted but not yet taken.
     if (stopAsked_.load(std::memory_order_acquire)) return;
-    if (nudged_.exchange(false, std::memory_order_relaxed) && !jobReady_.load(std::memory_order_acquire)) {
-      spin_.restart();
-      continue;
-    }
+    if (nudged_.exchange(false, std::memory_order_relaxed) && !jobReady_.load(std::memory_order_acquire)) continue;
     // The assignment was stored before the flag was set.
     jobReady_.store(false, std::memory_order_relaxed);
     JobAssignment* job = assignment_;

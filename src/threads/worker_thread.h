@@ -11,7 +11,7 @@
 
 #include "threads/job_record.h"
 #include "threads/os/event_group.h"
-#include "threads/os/spin_wait.h"
+#include "threads/os/processor_cap.h"
 #include "threads/os/thread.h"
 
 namespace kelzi {
@@ -69,6 +69,10 @@ class WorkerThread {
   // The text of the last error, or of success.
   const char* getStatusText() const;
   uint32_t index() const { return index_; }
+  // Adds the thread's affinity (nothing while not started).
+  void addAffinityTo(os::ThreadAffinities& affinities) const {
+    if (thread_) affinities.addThread(thread_->nativeHandle());
+  }
 
  private:
   static uint32_t threadMain(void* self);
@@ -86,7 +90,6 @@ class WorkerThread {
   std::atomic<bool> stopAsked_{false};
   std::atomic<bool> sleeping_{false};
   std::atomic<bool> nudged_{false};
-  os::AdaptiveSpin spin_;  // the thread's own
   std::atomic<int32_t> lastResult_{0};
   std::atomic<uint32_t> state_{kNotStarted};
   int32_t errorCode_ = 0;

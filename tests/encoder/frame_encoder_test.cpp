@@ -11,6 +11,7 @@
 #include "support/coded_row_parser.h"
 #include "support/frame_bytes.h"
 #include "support/processor_limit.h"
+#include "threads/os/processor_cap.h"
 #include "tables/compression_records.h"
 
 namespace kelzi {
@@ -233,6 +234,33 @@ TEST(FrameEncoder, SameBytesWhenFewerThreadsThanProcessorsTakePart) {
       ASSERT_EQ(e.encoder.encodeFrame(&input, frames[limited].data(), &written), 0);
   }
   EXPECT_TRUE(frames[0] == frames[1]);
+}
+
+// Every phase takes as many threads as the count asks, up to what can run at
+// once, from the next frame on: a raised count at once, and an encoding
+// thread pinned to one processor leaves the encoder's own threads free.
+TEST(FrameEncoder, ThreadsTakingPartFollowTheCountAndTheirProcessors) {
+  const uint32_t processors = os::callingThreadCap();
+  std::vector<uint8_t> frame;
+  uint32_t written = 0;
+  const uint8_t input = 0;
+  {
+    Encoder e(1241, Content::Natural);
+    ASSERT_EQ(e.status, 0);
+    frame.assign(e.setup.frameBytes, 0);
+    ASSERT_EQ(e.encoder.setThreadCount(2), 0);
+    ASSERT_EQ(e.encoder.encodeFrame(&input, frame.data(), &written), 0);
+    EXPECT_EQ(e.encoder.threadsTakingPart(), std::min(2u, processors));
+    ASSERT_EQ(e.encoder.setThreadCount(7), 0);
+    ASSERT_EQ(e.encoder.encodeFrame(&input, frame.data(), &written), 0);
+    EXPECT_EQ(e.encoder.threadsTakingPart(), std::min(7u, processors));
+  }
+  Encoder e(1241, Content::Natural);
+  ASSERT_EQ(e.encoder.setThreadCount(7), 0);
+  const test::ProcessorLimit pinned(1);
+  if (!pinned.applied()) GTEST_SKIP() << "needs more than one processor";
+  ASSERT_EQ(e.encoder.encodeFrame(&input, frame.data(), &written), 0);
+  EXPECT_EQ(e.encoder.threadsTakingPart(), std::min(7u, processors));
 }
 
 // Rows sized from the selection shares' row sums, with each row's final

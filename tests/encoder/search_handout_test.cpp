@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "common/status_text.h"
-#include "threads/os/contention.h"
+#include "threads/os/spin_wait.h"
 
 namespace kelzi {
 namespace {
 
 // Jobs that start together or one after another run every search once, none
 // returns before every search has ended, and each returns the first failure;
-// whether the waiting jobs spin first or sleep at once (a contended
-// processor), and with a search whose thread is held up for a while.
+// with waits that the spin sees end, and with a search whose thread is held
+// up for longer than the spin, so that the waiting jobs sleep.
 TEST(SearchHandout, EverySearchRunsOnceAndEveryJobWaitsForAll) {
   struct Case {
     unsigned jobs, searches;
@@ -33,10 +33,9 @@ TEST(SearchHandout, EverySearchRunsOnceAndEveryJobWaitsForAll) {
       {5, 3, 1, false, CodecBitCostError},
       {4, 8, 5, true, CodecMemoryAllocationError},
   };
-  for (const int pays : {1, 0}) {
+  {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.jobs << " jobs, " << c.searches << " searches, spinning pays " << pays);
-      os::setSpinningPaysForTests(pays);
+      SCOPED_TRACE(testing::Message() << c.jobs << " jobs, " << c.searches << " searches");
       SearchHandout handout;
       for (int frame = 0; frame < 20; ++frame) {
         handout.reset(c.searches);
@@ -46,7 +45,8 @@ TEST(SearchHandout, EverySearchRunsOnceAndEveryJobWaitsForAll) {
         std::vector<unsigned> endedSeen(c.jobs, 0);
         auto search = [&](uint32_t k) -> int32_t {
           runs[k].fetch_add(1);
-          if (k == 0 && frame % 5 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
+          if (k == 0 && frame % 5 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(os::kSpinMicroseconds + 300));
           std::this_thread::yield();
           ended.fetch_add(1);
           if (static_cast<int>(k) == c.failing) {
@@ -72,7 +72,6 @@ TEST(SearchHandout, EverySearchRunsOnceAndEveryJobWaitsForAll) {
       }
     }
   }
-  os::setSpinningPaysForTests(-1);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "support/gate.h"
+#include "support/processor_limit.h"
 #include "threads/decode_thread_pool.h"
+#include "threads/os/processor_cap.h"
 
 namespace kelzi {
 namespace {
@@ -41,6 +44,30 @@ TEST(DecodeThreadPool, ThreadCountIsCappedAndLowered) {
   EXPECT_EQ(pool.startThreads(4), 4u);
   EXPECT_EQ(pool.startThreads(0), 0u);
   EXPECT_EQ(pool.startThreads(2), 2u);  // threads come back after dropping to 0
+}
+
+// A frame takes the pool's threads and the caller, no more than can run at
+// once: threads started while the caller is kept to two processors stay
+// there (with the caller free again, one more runs), and a caller pinned to
+// one processor afterwards leaves them free.
+TEST(DecodeThreadPool, WorkersOfAFrameAreAsManyAsTheirProcessorsRun) {
+  const uint32_t processors = os::callingThreadCap();
+  DecodeThreadPool free;
+  free.startThreads(5);
+  {
+    const test::ProcessorLimit pinned(1);
+    if (!pinned.applied()) GTEST_SKIP() << "needs more than two processors";
+    EXPECT_EQ(free.workersNow(), std::min(6u, processors));
+  }
+  DecodeThreadPool kept;
+  {
+    const test::ProcessorLimit two(2);
+    if (!two.applied()) GTEST_SKIP() << "needs more than two processors";
+    kept.startThreads(5);
+  }
+  EXPECT_EQ(kept.workersNow(), std::min(3u, processors));
+  DecodeThreadPool none;
+  EXPECT_EQ(none.workersNow(), 1u);
 }
 
 TEST(DecodeThreadPool, HundredsOfJobsEachRunOnce) {

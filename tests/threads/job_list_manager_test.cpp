@@ -13,6 +13,7 @@
 #include "support/gate.h"
 #include "support/processor_limit.h"
 #include "threads/job_list_manager.h"
+#include "threads/os/processor_cap.h"
 
 namespace kelzi {
 namespace {
@@ -176,55 +177,53 @@ TEST(JobListManager, AWorkingCallerRunsJobsAlongsideTheThreads) {
   }
 }
 
-// More threads than the caller has processors: only as many take part (the
-// caller among them), each record still runs once, in every mode of the
-// list, and the runs after it keep to that.
-TEST(JobListManager, NoMoreThreadsTakePartThanTheCallerHasProcessors) {
-  for (bool callerWorks : {true, false}) {
-    for (uint32_t homeRuns : {0u, 8u}) {
-      SCOPED_TRACE(testing::Message() << "caller works " << callerWorks << ", " << homeRuns << " home runs");
-      JobListManager manager;
-      manager.setCallerWorks(callerWorks);
-      ASSERT_EQ(manager.setThreadCount(callerWorks ? 7 : 8), 0);
-      Phase phase(40, 8);
-      phase.list.setHomeRuns(homeRuns);
-      const test::ProcessorLimit limit(2);
-      if (!limit.applied()) GTEST_SKIP() << "needs more than two processors";
-      for (int round = 1; round <= 3; ++round) {
-        ASSERT_EQ(phase.run(manager), 0);
-        EXPECT_LE(manager.lastRunThreads(), 2u);
-        std::set<std::thread::id> used;
-        for (size_t i = 0; i < phase.jobs.size(); ++i) {
-          EXPECT_EQ(phase.jobs[i]->runs.load(), round);
-          EXPECT_EQ(phase.records[i]->getStatus(), kJobDone);
-          used.insert(phase.jobs[i]->thread);
+// No more threads take part than can run at once: the processors the
+// manager's threads and the caller may run on together. Threads made while
+// the caller is kept to two processors stay there (only two take part, in
+// every mode of the list, run after run); a caller pinned to one processor
+// after its threads were made leaves them free, and all take part. A raised
+// count takes part from the next run on; its new threads, made by the caller,
+// keep to the processors the caller has then.
+TEST(JobListManager, AsManyThreadsTakePartAsTheirProcessorsRun) {
+  const uint32_t processors = os::callingThreadCap();
+  for (bool pinnedFirst : {true, false}) {
+    for (bool callerWorks : {true, false}) {
+      for (uint32_t homeRuns : {0u, 8u}) {
+        SCOPED_TRACE(testing::Message() << (pinnedFirst ? "threads made on two processors" : "caller pinned after")
+                                        << ", caller works " << callerWorks << ", " << homeRuns << " home runs");
+        std::unique_ptr<test::ProcessorLimit> limit;
+        if (pinnedFirst) limit = std::make_unique<test::ProcessorLimit>(2);
+        JobListManager manager;
+        manager.setCallerWorks(callerWorks);
+        ASSERT_EQ(manager.setThreadCount(callerWorks ? 2 : 3), 0);
+        if (!pinnedFirst) limit = std::make_unique<test::ProcessorLimit>(1);
+        if (!limit->applied()) GTEST_SKIP() << "needs more than two processors";
+        Phase phase(40, 8);
+        phase.list.setHomeRuns(homeRuns);
+        const uint32_t expected[2] = {std::min(pinnedFirst ? 2u : processors, 3u),
+                                      std::min(pinnedFirst ? 2u : processors, 8u)};
+        for (int round = 1; round <= 4; ++round) {
+          if (round == 3) {
+            // New threads take the affinity of the thread that makes them.
+            if (!pinnedFirst) limit.reset();
+            ASSERT_EQ(manager.setThreadCount(callerWorks ? 7 : 8), 0);
+            if (!pinnedFirst) limit = std::make_unique<test::ProcessorLimit>(1);
+          }
+          ASSERT_EQ(phase.run(manager), 0);
+          EXPECT_EQ(manager.lastRunThreads(), expected[round >= 3]) << "round " << round;
+          std::set<std::thread::id> used;
+          for (size_t i = 0; i < phase.jobs.size(); ++i) {
+            EXPECT_EQ(phase.jobs[i]->runs.load(), round);
+            EXPECT_EQ(phase.records[i]->getStatus(), kJobDone);
+            used.insert(phase.jobs[i]->thread);
+          }
+          EXPECT_LE(used.size(), manager.lastRunThreads());
+          EXPECT_EQ(phase.list.freeWorkers().size(), 8u);
         }
-        EXPECT_LE(used.size(), 2u);
-        EXPECT_EQ(phase.list.freeWorkers().size(), 8u);
+        for (auto& w : phase.workers) EXPECT_FALSE(w->overlapped.load());
       }
     }
   }
-}
-
-// Threads that hold jobs without running (a job that sleeps stands for one
-// whose thread the system keeps from a processor) make the next runs take
-// fewer threads, down to the caller alone; every record still runs once.
-TEST(JobListManager, RunsWhoseThreadsAreKeptFromProcessorsTakeFewerThreads) {
-  JobListManager manager;
-  manager.setCallerWorks(true);
-  ASSERT_EQ(manager.setThreadCount(3), 0);
-  Phase phase(12, 4);
-  phase.list.setHomeRuns(4);
-  for (auto& job : phase.jobs) job->sleepMicroseconds = 300;
-  uint32_t last = 5;
-  for (int round = 1; round <= 8; ++round) {
-    ASSERT_EQ(phase.run(manager), 0);
-    EXPECT_LE(manager.lastRunThreads(), last);
-    last = manager.lastRunThreads();
-    for (auto& job : phase.jobs) EXPECT_EQ(job->runs.load(), round);
-  }
-  EXPECT_EQ(last, 1u);
-  for (auto& w : phase.workers) EXPECT_FALSE(w->overlapped.load());
 }
 
 TEST(JobListManager, AWorkingCallersFailuresAndThrowsFailItsJobsOnly) {

@@ -7,8 +7,8 @@
 
 #include <sched.h>
 
-#include "threads/os/contention.h"
 #include "threads/os/event_group.h"
+#include "threads/os/processor_cap.h"
 #include "threads/os/spin_wait.h"
 #include "threads/os/thread.h"
 #include "threads/os/wait_word.h"
@@ -92,34 +92,6 @@ uint32_t blockUntilSet(void* arg) {
   return 42;
 }
 
-TEST(AdaptiveSpin, ShrinksWhenWorkComesLateAndGrowsWhenASpinWouldHavePaid) {
-  using std::chrono::microseconds;
-  AdaptiveSpin spin;
-  const auto never = [] { return false; };
-  EXPECT_EQ(spin.budgetMicroseconds(), kSpinMicroseconds);
-  // Spins that run out halve the next one, down to the shortest.
-  int64_t expected = kSpinMicroseconds;
-  while (expected > kMinSpinMicroseconds) {
-    EXPECT_FALSE(spin.wait(never));
-    expected = std::max(expected / 2, kMinSpinMicroseconds);
-    EXPECT_EQ(spin.budgetMicroseconds(), expected);
-  }
-  // Work that came long after the spin leaves it short; work that came
-  // within the longest spin doubles the spin that ran out, each time.
-  EXPECT_FALSE(spin.wait(never));
-  spin.workCameAfter(microseconds(kSpinMicroseconds + 1));
-  EXPECT_EQ(spin.budgetMicroseconds(), kMinSpinMicroseconds);
-  EXPECT_FALSE(spin.wait(never));
-  spin.workCameAfter(microseconds(kMinSpinMicroseconds + 5));
-  EXPECT_EQ(spin.budgetMicroseconds(), 2 * kMinSpinMicroseconds);
-  EXPECT_FALSE(spin.wait(never));
-  spin.workCameAfter(microseconds(kSpinMicroseconds));
-  EXPECT_EQ(spin.budgetMicroseconds(), 4 * kMinSpinMicroseconds);
-  // A spin that finds its work doubles the next one, up to the longest.
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(spin.wait([] { return true; }));
-  EXPECT_EQ(spin.budgetMicroseconds(), kSpinMicroseconds);
-}
-
 TEST(OsThread, TimedWaitAndExitCode) {
   OsEventGroup group;
   OsEvent* release = group.createEvent(true, false);
@@ -146,13 +118,11 @@ TEST(OsThread, CreationLimitRefusesThreads) {
   EXPECT_GE(processorCount(), 1u);
 }
 
-// Waiters see every change that is signalled, whether they spin first or
-// sleep at once (a contended processor): a lost wake-up would hang here. A
-// timed wait that nothing satisfies gives up.
+// Waiters see every change that is signalled, whether their spin sees it or
+// they sleep (the signaller pauses for longer than the spin now and then): a
+// lost wake-up would hang here. A timed wait that nothing satisfies gives up.
 TEST(OsWaitWord, WaitersSeeEverySignalledChangeWhetherTheySpinOrSleep) {
-  for (int pays : {1, 0}) {
-    SCOPED_TRACE(testing::Message() << "spinning pays " << pays);
-    setSpinningPaysForTests(pays);
+  {
     OsWaitWord word;
     std::atomic<uint32_t> count{0};
     constexpr uint32_t kSteps = 300;
@@ -165,7 +135,7 @@ TEST(OsWaitWord, WaitersSeeEverySignalledChangeWhetherTheySpinOrSleep) {
       });
     }
     for (uint32_t k = 1; k <= kSteps; ++k) {
-      if (k % 50 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (k % 50 == 0) std::this_thread::sleep_for(std::chrono::microseconds(kSpinMicroseconds + 200));
       count.fetch_add(1, std::memory_order_seq_cst);
       word.signal();
     }
@@ -174,52 +144,6 @@ TEST(OsWaitWord, WaitersSeeEverySignalledChangeWhetherTheySpinOrSleep) {
     EXPECT_FALSE(word.waitFor([] { return false; }, std::chrono::microseconds(500)));
     EXPECT_TRUE(word.waitFor([&] { return count.load() == kSteps; }, std::chrono::microseconds(500)));
   }
-  setSpinningPaysForTests(-1);
-}
-
-// A thread that shares its one processor with a busy thread is preempted at
-// look after look, and its waits stop spinning after the second such look: a
-// single preemption, which an idle machine has now and then, leaves a
-// thread spinning.
-TEST(OsContention, AThreadStopsSpinningOncePreemptedAtTwoOfItsLastLooks) {
-  std::atomic<bool> stop{false};
-  bool fresh = false;
-  bool firstPreempted = false;
-  bool afterOne = false;
-  bool secondPreempted = false;
-  bool afterTwo = true;
-  std::thread looker([&] {
-    fresh = spinningPays();
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    std::thread busy([&] {
-      sched_setaffinity(0, sizeof one, &one);
-      while (!stop.load(std::memory_order_relaxed)) {
-      }
-    });
-    // Long enough on a shared processor for the scheduler to preempt it.
-    auto burn = [] {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
-      while (std::chrono::steady_clock::now() < until) {
-      }
-    };
-    lookForContention();
-    burn();
-    firstPreempted = lookForContention();
-    afterOne = spinningPays();
-    burn();
-    secondPreempted = lookForContention();
-    afterTwo = spinningPays();
-    stop = true;
-    busy.join();
-  });
-  looker.join();
-  EXPECT_TRUE(fresh);
-  ASSERT_TRUE(firstPreempted && secondPreempted) << "the busy thread never took the processor";
-  EXPECT_TRUE(afterOne);
-  EXPECT_FALSE(afterTwo);
 }
 
 }  // namespace

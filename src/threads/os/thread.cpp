@@ -54,9 +54,4 @@ bool OsThread::wait(int32_t timeoutMs) {
   return endGroup_.wait(ended_, timeoutMs);
 }
 
-uint32_t processorCount() {
-  unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : n;
-}
-
 }  // namespace kelzi::os

@@ -30,6 +30,8 @@ class OsThread {
   bool wait(int32_t timeoutMs);
   // The entry function's result; meaningful once wait() has returned true.
   uint32_t exitCode() const { return exitCode_.load(std::memory_order_acquire); }
+  // The system's handle of the thread (to read its affinity).
+  std::thread::native_handle_type nativeHandle() { return thread_.native_handle(); }
 
  private:
   OsThread(ThreadEntry entry, void* argument);
@@ -42,9 +44,6 @@ class OsThread {
   OsEvent* ended_;
   std::thread thread_;
 };
-
-// Number of processors the system reports; at least 1.
-uint32_t processorCount();
 
 // Test hook: after `count` more successful thread creations, OsThread::create
 // refuses every further one, as a system out of threads would. A negative

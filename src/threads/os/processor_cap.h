@@ -1,0 +1,114 @@
+// How many threads of a set can run at once: no more than their affinities
+// give each a processor of its own, and no more than the processor time the
+// process's control group allows when it sets a CPU quota (the quota over its
+// period, rounded up). A thread beyond that only waits for a processor; one
+// that waits while it holds work keeps every other thread of its run waiting
+// for it.
+//
+// Threads take the affinity of the thread that creates them, so a handle's
+// worker threads and its calling thread are what its work can use: a calling
+// thread pinned to one processor leaves the workers free, and workers made by
+// a pinned thread stay where it was.
+//
+// Nothing here allocates: the cap is read on the way into a frame, which
+// allocates nothing.
+#pragma once
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <chrono>
+#include <cstdint>
+
+namespace kelzi::os {
+
+// Number of processors the system reports; at least 1.
+uint32_t processorCount();
+
+// The affinities of a set of threads, and how many of them can run at once.
+class ThreadAffinities {
+ public:
+  // Threads counted at most; the handles have at most 65.
+  static constexpr uint32_t kMostThreads = 128;
+
+  void clear() { groups_ = threads_ = 0; }
+  void addCallingThread();
+  // A thread past kMostThreads is not counted.
+  void addThread(pthread_t thread);
+  // The most threads of the set that can each have a processor of its own
+  // at the same moment (at least 1 once a thread was added). A thread whose
+  // affinity cannot be read (a machine with more processors than a set
+  // holds) counts as free to run on every processor.
+  uint32_t runnableAtOnce();
+
+ private:
+  // Threads of the same affinity, together.
+  struct Group {
+    cpu_set_t processors;
+    uint32_t threads;
+  };
+  Group group_[kMostThreads];
+  uint32_t groups_ = 0, threads_ = 0;
+  // Scratch of runnableAtOnce(): the thread on each processor, each thread's
+  // group, the processors looked at.
+  int16_t holder_[CPU_SETSIZE];
+  uint8_t groupOf_[kMostThreads];
+  bool seen_[CPU_SETSIZE];
+  bool augment(int thread);
+};
+
+// The CPU limit of the control group the process runs in: the tightest
+// quota on the way from its group up to the root of the hierarchy, as
+// ⌈quota / period⌉ processors (cgroup v2 `cpu.max`, v1 `cpu.cfs_quota_us`
+// and `cpu.cfs_period_us`, both where a system mounts both). 0 when no quota
+// is set or none can be read.
+uint32_t cgroupCpuLimit();
+// The same from the given /proc/<pid>/cgroup and /proc/<pid>/mountinfo
+// files; the mount points they name are used as they stand.
+uint32_t cgroupCpuLimit(const char* cgroupFile, const char* mountInfoFile);
+// The limit one group's files set (0: none, or unreadable): v2's `cpu.max`
+// ("max 100000", "150000 100000"), v1's quota (-1: none) and period.
+uint32_t cpuLimitV2(const char* cpuMaxFile);
+uint32_t cpuLimitV1(const char* quotaFile, const char* periodFile);
+
+// min(processors, limit), a limit of 0 being none; at least 1.
+uint32_t capOf(uint32_t processors, uint32_t cgroupLimit);
+
+// The cap for the calling thread and the threads it would create: its
+// processors and the control group's limit.
+uint32_t callingThreadCap();
+
+// How long a cap stays good before it is read again. Affinities and quotas
+// are changed by hosts and administrators, seconds apart at the very least;
+// a read costs a system call per thread and a few small files, so once a
+// second is nothing to a frame rate on any machine, and a change is taken up
+// within a second.
+inline constexpr std::chrono::seconds kCapRefresh{1};
+
+// The cap of a handle's threads, read when it is first asked for after
+// expire() (a new thread count) and again once it is kCapRefresh old.
+class ProcessorCap {
+ public:
+  // addThreads(ThreadAffinities&) adds the affinity of each of the handle's
+  // threads; the calling thread's is added here.
+  template <typename AddThreads>
+  uint32_t get(AddThreads&& addThreads) {
+    const auto now = std::chrono::steady_clock::now();
+    if (value_ == 0 || now - readAt_ >= kCapRefresh) {
+      affinities_.clear();
+      affinities_.addCallingThread();
+      addThreads(affinities_);
+      value_ = capOf(affinities_.runnableAtOnce(), cgroupCpuLimit());
+      readAt_ = now;
+    }
+    return value_;
+  }
+  void expire() { value_ = 0; }
+
+ private:
+  uint32_t value_ = 0;  // 0: to be read
+  std::chrono::steady_clock::time_point readAt_{};
+  ThreadAffinities affinities_;
+};
+
+}  // namespace kelzi::os
