@@ -18,6 +18,8 @@
 //   encode_raised/id<N>/workers:<T>          an encoder of 2 threads that has
 //                                            encoded 12 frames, reconfigured to
 //                                            T: the 12 frames after that
+//   encode_fresh/id<N>/workers:<T>           the first 12 frames of an encoder
+//                                            made with T threads
 //
 // "fps" is frames per second of wall clock, of both encoders together for a
 // pair; "cpu_ms/frame" the processor time of the whole process per frame.
@@ -181,10 +183,11 @@ void encodePinnedFrames(benchmark::State& state, uint32_t id, uint32_t workers) 
   KEL_DeleteEncoder(handle);
 }
 
-// Frames per second of the 12 frames after an encoder of 2 threads that has
-// encoded 12 frames is reconfigured to `workers`; each iteration is one such
-// encoder.
-void encodeRaisedFrames(benchmark::State& state, uint32_t id, uint32_t workers) {
+// Frames per second of the 12 frames after an encoder of `from` threads that
+// has encoded 12 frames is reconfigured to `workers`, or (`from` 0) of the
+// first 12 frames of an encoder made with `workers`; each iteration is one
+// such encoder.
+void encodeFirstFrames(benchmark::State& state, uint32_t id, uint32_t from, uint32_t workers) {
   constexpr int kFrames = 12;
   KEL_Initialize();
   const Format f = formatOf(id);
@@ -198,16 +201,18 @@ void encodeRaisedFrames(benchmark::State& state, uint32_t id, uint32_t workers) 
   };
   for (auto _ : state) {
     EncodeOperationParams e{};
-    KEL_MakeEncodeOperationParams(&e, 2);
+    KEL_MakeEncodeOperationParams(&e, from != 0 ? from : workers);
     KelEncoder* handle = nullptr;
     if (f.rasterBytes == 0 || KEL_CreateEncoder(&f.c, &f.u, &e, &handle) != 0) {
       state.SkipWithError("encoder refused the format");
       return;
     }
     bool ok = true;
-    for (int i = 0; i < kFrames && ok; ++i) ok = encode(handle);
-    KEL_MakeEncodeOperationParams(&e, workers);
-    ok = ok && KEL_ConfigureEncoder(&f.c, &f.u, &e, handle) == 0;
+    if (from != 0) {
+      for (int i = 0; i < kFrames && ok; ++i) ok = encode(handle);
+      KEL_MakeEncodeOperationParams(&e, workers);
+      ok = ok && KEL_ConfigureEncoder(&f.c, &f.u, &e, handle) == 0;
+    }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kFrames && ok; ++i) ok = encode(handle);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -300,7 +305,11 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark(("encode_raised" + tail).c_str(),
-                                   [=](benchmark::State& s) { encodeRaisedFrames(s, id, workers); })
+                                   [=](benchmark::State& s) { encodeFirstFrames(s, id, 2, workers); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("encode_fresh" + tail).c_str(),
+                                   [=](benchmark::State& s) { encodeFirstFrames(s, id, 0, workers); })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }

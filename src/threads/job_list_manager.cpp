@@ -1,6 +1,7 @@
 #include "threads/job_list_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -8,6 +9,12 @@
 
 namespace kelzi {
 
+
+uint32_t seatsAfterWindow(uint32_t seats, double lost, double unused) {
+  // Whole threads, the nearest number; never below one.
+  const double drop = std::round(std::min(lost, unused));
+  return drop >= 1 ? static_cast<uint32_t>(std::max(1.0, seats - drop)) : seats;
+}
 
 JobListManager::JobListManager()
     : dryEvent_(runGroup_.createEvent(false, false)), lastEvent_(runGroup_.createEvent(false, false)) {}
@@ -74,6 +81,9 @@ int32_t JobListManager::setThreadCount(uint32_t n) {
     }
     freeAllThreads();
     cap_.expire();
+    // A new count takes part from the next run on.
+    seats_ = 0;
+    lastWait_.assign(threads_.size() + 1, 0);
   } catch (const std::bad_alloc&) {
     // Threads without an event are never handed a job; a manager without
     // events fails every run.
@@ -202,6 +212,7 @@ int32_t JobListManager::wait(uint32_t mode, uint32_t /*reserved*/) {
   // thread.
   if (!jobList_->allDone()) failed = true;
   if (report) reportErrors();
+  leaveSeats();
 
   state_ = kIdle;
   return failed ? kFailed : 0;
@@ -239,6 +250,18 @@ void JobListManager::runJobs(uint32_t i) {
   // Nothing left to take: the thread does the list's idle work, if it has
   // any, before its part of the run ends.
   jobList_->doIdleWork(seatOf(i));
+  // The caller reports when the run has ended (leaveSeats).
+  if (i < threads_.size() && sampling_.load(std::memory_order_relaxed)) reportWait(i);
+}
+
+void JobListManager::reportWait(uint32_t i) {
+  if (i >= lastWait_.size()) return;
+  const int64_t waited = os::runQueueWaitNanoseconds();
+  if (waited < 0) return;
+  // Each entry is its own thread's; the first report only sets it.
+  int64_t& last = lastWait_[i];
+  if (last != 0 && waited > last) waited_.fetch_add(waited - last, std::memory_order_relaxed);
+  last = waited;
 }
 
 void JobListManager::runTakenJobs(uint32_t i) {
@@ -301,10 +324,36 @@ uint32_t JobListManager::takeSeats() {
   // waits for a processor, and one that does so while it holds a job keeps
   // the run from ending.
   const uint32_t threads = static_cast<uint32_t>(threads_.size()) + (callerWorks_ ? 1 : 0);
-  const uint32_t cap = cap_.get([this](os::ThreadAffinities& affinities) {
+  seatCap_ = std::max(1u, std::min(threads, cap_.get([this](os::ThreadAffinities& affinities) {
     for (const auto& t : threads_) t->addAffinityTo(affinities);
-  });
-  return std::max(1u, std::min(cap, threads));
+  })));
+  const auto now = std::chrono::steady_clock::now();
+  if (seats_ == 0 || seats_ > seatCap_) {
+    seats_ = seatCap_;
+    windowStart_ = now;
+    windowProcessorNs_ = os::processProcessorNanoseconds();
+  }
+  if (seats_ < seatCap_ && now - lastDrop_ >= kProbeInterval) seats_ = seatCap_;
+  sampling_.store(now - windowStart_ >= kSampleWindow, std::memory_order_relaxed);
+  return seats_;
+}
+
+void JobListManager::leaveSeats() {
+  if (!sampling_.load(std::memory_order_relaxed)) return;
+  // Every thread of the run has reported by now (each before its end).
+  if (callerWorks_) reportWait(static_cast<uint32_t>(threads_.size()));
+  const auto now = std::chrono::steady_clock::now();
+  const int64_t processor = os::processProcessorNanoseconds();
+  const double window = std::chrono::duration<double, std::nano>(now - windowStart_).count();
+  const double lost = static_cast<double>(waited_.exchange(0, std::memory_order_relaxed)) / window;
+  const double unused = seatCap_ - static_cast<double>(processor - windowProcessorNs_) / window;
+  const uint32_t seats = processor < 0 || windowProcessorNs_ < 0 ? seats_ : seatsAfterWindow(seats_, lost, unused);
+  if (seats < seats_) {
+    seats_ = seats;
+    lastDrop_ = now;
+  }
+  windowStart_ = now;
+  windowProcessorNs_ = processor;
 }
 
 void JobListManager::abandonRun() {

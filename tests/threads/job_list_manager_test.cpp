@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <new>
@@ -27,6 +31,7 @@ struct TestJob {
   bool throwOther = false;
   Gate* gate = nullptr;  // the job waits at it before it ends
   int sleepMicroseconds = 0;  // the job sleeps this long while it runs
+  int burnMicroseconds = 0;   // the job keeps its processor busy this long
   std::atomic<int> runs{0};
   std::atomic<bool> finished{false};
   std::thread::id thread;
@@ -52,6 +57,9 @@ class TestWorker final : public JobWorker {
     job->thread = std::this_thread::get_id();
     if (job->gate != nullptr) job->gate->wait();
     if (job->sleepMicroseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(job->sleepMicroseconds));
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(job->burnMicroseconds);
+         std::chrono::steady_clock::now() < until;) {
+    }
     inUse = false;
     job->finished = true;
     if (job->throwBadAlloc) throw std::bad_alloc();
@@ -224,6 +232,70 @@ TEST(JobListManager, AsManyThreadsTakePartAsTheirProcessorsRun) {
       }
     }
   }
+}
+
+// After a window in which the threads waited for processors, the seats drop
+// by the processors the process left unused (held by other programs), never
+// by waits behind the process's own threads, and not for less than half a
+// thread's worth.
+TEST(JobListManager, SeatsDropByTheProcessorsOtherProgramsHeld) {
+  struct Case {
+    const char* name;
+    uint32_t seats;
+    double lost, unused;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"four threads beside two busy ones of another program", 4, 1.7, 1.3, 3},
+      {"three beside the same two", 3, 0.6, 1.6, 2},
+      {"eight beside four", 8, 2.7, 2.7, 5},
+      {"two encoders of the process on the same processors", 4, 1.5, 0.1, 4},
+      {"an idle machine's odd wait", 14, 0.3, 4.0, 14},
+      {"a host that sends frames far apart", 8, 0.0, 7.5, 8},
+      {"never below one thread", 2, 3.0, 3.0, 1},
+      {"one thread stays", 1, 2.0, 2.0, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(seatsAfterWindow(c.seats, c.lost, c.unused), c.expected) << c.name;
+}
+
+// Threads that share their processors with busy threads of another program
+// wait for them, and the runs take fewer threads; a second after that the
+// runs take every thread again, to look whether the processors are free.
+TEST(JobListManager, ThreadsWaitingForAnotherProgramGiveUpSeatsUntilTheNextLook) {
+  const test::ProcessorLimit limit(2);
+  if (!limit.applied()) GTEST_SKIP() << "needs more than two processors";
+  JobListManager manager;
+  manager.setCallerWorks(true);
+  ASSERT_EQ(manager.setThreadCount(1), 0);  // kept to the same two processors
+  Phase phase(16, 2);
+  phase.list.setHomeRuns(2);
+  for (auto& job : phase.jobs) job->burnMicroseconds = 200;
+  ASSERT_EQ(phase.run(manager), 0);
+  EXPECT_EQ(manager.lastRunThreads(), 2u);
+  // Another program: two processes that keep both processors busy.
+  pid_t busy[2];
+  for (pid_t& pid : busy) {
+    pid = fork();
+    if (pid == 0)
+      for (;;) {
+      }
+    ASSERT_GT(pid, 0);
+  }
+  bool dropped = false;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+       !dropped && std::chrono::steady_clock::now() < until;) {
+    ASSERT_EQ(phase.run(manager), 0);
+    dropped = manager.lastRunThreads() == 1;
+  }
+  for (pid_t pid : busy) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_TRUE(dropped);
+  std::this_thread::sleep_for(JobListManager::kProbeInterval + std::chrono::milliseconds(100));
+  ASSERT_EQ(phase.run(manager), 0);
+  EXPECT_EQ(manager.lastRunThreads(), 2u);
+  for (auto& job : phase.jobs) EXPECT_GE(job->runs.load(), 2);
 }
 
 TEST(JobListManager, AWorkingCallersFailuresAndThrowsFailItsJobsOnly) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -273,8 +274,8 @@ uint32_t cpuLimitV2(const char* cpuMaxFile) {
 
 uint32_t cpuLimitV1(const char* quotaFile, const char* periodFile) {
   int64_t quota = 0, period = 0;
-  if (!leadingNumber(FirstLine(quotaFile).view, quota) || !leadingNumber(FirstLine(periodFile).view, period))
-    return 0;
+  const FirstLine quotaLine(quotaFile), periodLine(periodFile);
+  if (!leadingNumber(quotaLine.view, quota) || !leadingNumber(periodLine.view, period)) return 0;
   return limitOf(quota, period);
 }
 
@@ -316,5 +317,21 @@ uint32_t cgroupCpuLimit(const char* cgroupFile, const char* mountInfoFile) {
 }
 
 uint32_t cgroupCpuLimit() { return cgroupCpuLimit("/proc/self/cgroup", "/proc/self/mountinfo"); }
+
+int64_t runQueueWaitNanoseconds() {
+  // "time on the processor, time waiting for one, time slices", in
+  // nanoseconds.
+  const FirstLine line("/proc/thread-self/schedstat");
+  std::string_view text = line.view;
+  takeField(text, ' ');
+  int64_t waited = 0;
+  return leadingNumber(text, waited) ? waited : -1;
+}
+
+int64_t processProcessorNanoseconds() {
+  timespec t{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return -1;
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
 
 }  // namespace kelzi::os

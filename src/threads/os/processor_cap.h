@@ -71,6 +71,13 @@ uint32_t cgroupCpuLimit(const char* cgroupFile, const char* mountInfoFile);
 uint32_t cpuLimitV2(const char* cpuMaxFile);
 uint32_t cpuLimitV1(const char* quotaFile, const char* periodFile);
 
+// Nanoseconds the calling thread has waited, runnable, for a processor
+// (the kernel's run-queue wait of the thread); -1 when it cannot be read.
+int64_t runQueueWaitNanoseconds();
+// Processor time the whole process has used, in nanoseconds; -1 when it
+// cannot be read.
+int64_t processProcessorNanoseconds();
+
 // min(processors, limit), a limit of 0 being none; at least 1.
 uint32_t capOf(uint32_t processors, uint32_t cgroupLimit);
 
