@@ -416,8 +416,10 @@ KEL_API uint32_t KEL_GetUncompressedBufferSize(const CompressedParams* compresse
                                                const UncompressedParams* uncompressed,
                                                uint32_t scale);
 /* Bytes per row of the first plane of a raster `width` pixels wide (what
- * rowBytes 0 stands for); 0 for a record whose size is not 46 or an unknown
- * layout or component type. */
+ * rowBytes 0 stands for, and a pitch creation takes); 0 for a record whose
+ * size is not 46 or an unknown layout or component type. A
+ * KEL_COMPONENT_PACKED10 row is 16 bytes per started group of six pixels,
+ * 16 x ((width + 5) / 6): 1280 pixels take 3424 bytes. */
 KEL_API uint32_t KEL_GetRowBytes(uint32_t width, const UncompressedParams* uncompressed);
 /* Bytes per row of the Cb and Cr planes of the 4:2:0 plane layouts (what
  * rowBytes2 0 stands for), else 0. */
