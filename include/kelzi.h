@@ -138,7 +138,8 @@ typedef struct EncodeOperationParams {
 typedef struct DecodeOperationParams {
   uint32_t size;          /* 20, else -1010 */
   uint32_t threadCount;   /* threads that decode a frame, the calling thread included: 0 means 1, at most 32 */
-  uint32_t scale;         /* KEL_SCALE_FULL, HALF or QUARTER (-1005); see frameLayout for the smaller sizes */
+  uint32_t scale;         /* KEL_SCALE_FULL, HALF or QUARTER (-1002; -1005 with KEL_FRAME_FIRST_FIELD or
+                             SECOND_FIELD); see frameLayout for the smaller sizes */
   uint32_t verifyTrailer; /* non-zero: each field's CRC-32 or end word is checked (-28) */
   uint32_t decodeAlpha;   /* non-zero, RI IDs with alpha: the frame's alpha plane goes into the raster's alpha
                              samples (an alpha layout, full size only: -1002) */
@@ -266,7 +267,10 @@ enum KelDecodeScale {
 };
 
 /* Status codes. 0 is success; -1 to -45 come from the codec core, -1000 to
- * -1013 from the checks of a call. KEL_GetErrorString gives each one's text. */
+ * -1013 from the checks of a call. KEL_GetErrorString gives each one's text.
+ * This library never returns -1, -2, -6, -9, -10, -11, -12, -13, -14, -19,
+ * -21, -24, -25, -26, -27, -31, -34, -38, -39, -40, -41, -43 or -1009: they
+ * keep their place in the numbering, their name and their text only. */
 enum KelStatus {
   KEL_OK = 0,                                  /* success */
   KEL_CODEC_ERROR_IN_FILE = -1,                /* an error in the frame */
@@ -293,15 +297,16 @@ enum KelStatus {
   KEL_CODEC_ROW_BYTES_UNALIGNED = -21,         /* rowBytes is not aligned */
   KEL_CODEC_ENCODE_ROW_BYTES_UNALIGNED = -22,  /* rowBytes not a multiple of 16 for this encoder raster */
   KEL_CODEC_DECODE_ROW_BYTES_UNALIGNED = -23,  /* rowBytes not a multiple of 16 for this decoder raster */
-  KEL_CODEC_ENCODE_GAP_UNALIGNED = -24,        /* interfieldGap not aligned for the encoder */
-  KEL_CODEC_DECODE_GAP_UNALIGNED = -25,        /* interfieldGap not aligned for the decoder */
+  KEL_CODEC_ENCODE_GAP_UNALIGNED = -24,        /* never returned: an unaligned interfieldGap gives -32 */
+  KEL_CODEC_DECODE_GAP_UNALIGNED = -25,        /* never returned: an unaligned interfieldGap gives -32 */
   KEL_CODEC_UNKNOWN_COMPRESSION_ID = -26,      /* the frame names a compression ID the codec does not know */
   KEL_CODEC_MACROBLOCK_INDICES_ERROR = -27,    /* damaged macroblock row offsets */
   KEL_CODEC_CRC_NOT_OK = -28,                  /* a field's CRC-32 does not match */
   KEL_CODEC_INVALID_QUANT_LEVEL = -29,         /* a quantiser level out of range */
   KEL_CODEC_INVALID_MB_STRIDE = -30,           /* a macroblock stride out of range */
   KEL_CODEC_DISTORTION_TYPE_NOT_SUPPORTED = -31, /* a distortion measure the encoder does not have */
-  KEL_CODEC_INITIALIZATION_FAILED = -32,       /* the handle's stages could not be set up for the records */
+  KEL_CODEC_INITIALIZATION_FAILED = -32,       /* the handle's stages could not be set up for the records, or
+                                                  interfieldGap is not a multiple of 16 */
   KEL_CODEC_BIT_COST_ERROR = -33,              /* the encoder's bit budget failed */
   KEL_CODEC_RESET_EVENT_FAILED = -34,          /* a worker event could not be reset */
   KEL_CODEC_COMPRESSED_VALIDATION_ERROR = -35, /* the compressed-format record does not pass */
@@ -341,7 +346,8 @@ enum KelStatus {
 KEL_API int32_t KEL_Initialize(void);
 /* Does nothing: the library stays initialised and usable. */
 KEL_API void KEL_Finalize(void);
-/* Writes the version to each pointer that is not null. */
+/* Writes the version to each pointer that is not null. releaseType receives
+ * one character ('r', a release) and no terminating NUL: it is not a string. */
 KEL_API void KEL_GetVersion(uint32_t* major, uint32_t* minor, uint32_t* patch, uint32_t* build,
                             char* releaseType);
 /* Writes the text of a status code; `text` must hold at least 80 characters. */
@@ -389,9 +395,12 @@ KEL_API int32_t KEL_MakeDecodeOperationParams(DecodeOperationParams* record, uin
  * than the handles do: a size is no promise that a handle takes the records.
  *
  * The queries that return a size return 0 for a record they refuse, and a
- * status word in place of a size in two cases: (uint32_t)-1010 (4294966286,
- * what a zeroed CompressedParams gives) for a record whose size word is wrong,
- * and (uint32_t)-1005 for a size that does not fit in 32 bits. No size is ever
+ * status word in place of a size in two cases: (uint32_t)-1005 for a size that
+ * does not fit in 32 bits, and, from KEL_GetCompressedBufferSize only,
+ * (uint32_t)-1010 (4294966286, what a zeroed CompressedParams gives) for a
+ * record whose size word is wrong (KEL_GetRasterSize returns -1010 as its
+ * status; the two uncompressed-size and the two row-bytes queries return 0 for
+ * such a record). No size is ever
  * that large: every result above 0xFFFFFC0A is a status, which (int32_t)result
  * gives, and the handles refuse a raster or frame larger than 0xFFFFFC0A bytes
  * (-1005). So a host takes a result r as a size when 0 < r <= 0xFFFFFC0A. */
@@ -416,8 +425,10 @@ KEL_API uint32_t KEL_GetUncompressedBufferSize(const CompressedParams* compresse
                                                const UncompressedParams* uncompressed,
                                                uint32_t scale);
 /* Bytes per row of the first plane of a raster `width` pixels wide (what
- * rowBytes 0 stands for); 0 for a record whose size is not 46 or an unknown
- * layout or component type. */
+ * rowBytes 0 stands for, and a pitch creation takes); 0 for a record whose
+ * size is not 46 or an unknown layout or component type. A
+ * KEL_COMPONENT_PACKED10 row is 16 bytes per started group of six pixels,
+ * 16 x ((width + 5) / 6): 1280 pixels take 3424 bytes. */
 KEL_API uint32_t KEL_GetRowBytes(uint32_t width, const UncompressedParams* uncompressed);
 /* Bytes per row of the Cb and Cr planes of the 4:2:0 plane layouts (what
  * rowBytes2 0 stands for), else 0. */
@@ -451,7 +462,12 @@ typedef struct KelEncoder KelEncoder;
 /* Makes and configures an encoder; on 0 the new handle is stored in *handle.
  * -1004 before KEL_Initialize, -1005 for a null handle pointer, -1010 for a
  * record's size word, else the first refusal of the records (their fields say
- * which), -7 or -1000 when memory or an internal step fails. */
+ * which), -7 or -1000 when memory or an internal step fails.
+ * The encoder sets up its working memory for the whole picture: about 1.14 KiB
+ * per 16x16 macroblock at 4:2:2 (1.65 KiB 4:4:4, 2.26 KiB with alpha), 12 MiB
+ * for 1920x1080 and 1.14 GiB for 16384x16384 (1.65 GiB 4:4:4, 2.26 GiB with
+ * alpha), made in up to about 2 s; a decoder takes under 20 MiB (README.md,
+ * "Creation cost"). */
 KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const EncodeOperationParams* operation, KelEncoder** handle);
 /* Configures an encoder again for new records (every check of creation). A
@@ -508,7 +524,7 @@ KEL_API int32_t KEL_ConfigureDecoder(const CompressedParams* compressed, const U
  *   -3     a damaged picture header, or alpha flags other than the records';
  *   -44    an RI frame whose colour model (RGB or YCbCr) differs from the records';
  *   -28    verifyTrailer and a field whose CRC-32 or end word does not match;
- *   -4, -5, -6, -27, -45  damaged coded data;
+ *   -4, -5, -45  damaged coded data (damaged row offsets give -3);
  *   -1000  an unexpected failure.
  * Checks of the whole frame come before any output is written; after a
  * failure in the coded data the rows decoded so far stay in the raster. */

@@ -40,6 +40,12 @@ SampleBytes sampleBytesOf(uint32_t componentType) {
   }
 }
 
+// A packed 10-bit row is made of whole groups of four words (twelve samples,
+// six pixels of 4:2:2): the readers and writers move a started group whole,
+// so a row that ends inside one still holds all of it.
+constexpr uint64_t kPacked10GroupSamples = 12;
+constexpr uint64_t kPacked10GroupBytes = 16;
+
 uint32_t reported(uint64_t bytes) {
   return bytes > kMaxReportedBytes ? static_cast<uint32_t>(InvalidValue) : static_cast<uint32_t>(bytes);
 }
@@ -84,8 +90,12 @@ int32_t rasterSizeOf(const CompressedParams& compressed, const UncompressedParam
 uint64_t rowBytesForWidth(uint64_t width, uint32_t componentType, uint32_t colourLayout) {
   const ColourLayoutInfo* layout = findColourLayout(colourLayout);
   if (layout == nullptr) return 0;
+  const uint64_t samples = mulCapped(layout->componentsPerPixel, width);
+  if (componentType == kPacked10Bit) {
+    return mulCapped((samples + kPacked10GroupSamples - 1) / kPacked10GroupSamples, kPacked10GroupBytes);
+  }
   const SampleBytes sample = sampleBytesOf(componentType);
-  return mulCapped(mulCapped(layout->componentsPerPixel, width), sample.numerator) / sample.denominator;
+  return mulCapped(samples, sample.numerator) / sample.denominator;
 }
 
 uint64_t secondPlaneRowBytesForWidth(uint64_t width, uint32_t componentType, uint32_t colourLayout) {

@@ -31,7 +31,9 @@ int32_t rasterSizeOf(const CompressedParams& compressed, const UncompressedParam
                      RasterDimensions& out);
 
 // Bytes per row of the first plane of a raster `width` pixels wide; 0 for a
-// colour layout or component type that no raster has.
+// colour layout or component type that no raster has. Packed 10-bit rows are
+// whole 16-byte groups of six 4:2:2 pixels, the row the readers and writers
+// move (16 x ceil(width / 6)).
 uint64_t rowBytesForWidth(uint64_t width, uint32_t componentType, uint32_t colourLayout);
 
 // Bytes per row of the second plane of the two-plane layouts (0x20000 and

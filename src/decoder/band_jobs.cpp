@@ -6,7 +6,7 @@
 #include "decoder/alpha_layer_decoder.h"
 #include "decoder/band_row.h"
 #include "decoder/planes/full_size_reduction.h"
-#include "decoder/planes/macroblock_colour_transform.h"
+#include "transform/macroblock_colour_transform.h"
 #include "decoder/planes/plane_stage_factories.h"
 #include "raster/core/block_stage.h"
 #include "raster/factory/converter_factory.h"

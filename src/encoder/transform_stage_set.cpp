@@ -9,7 +9,7 @@
 
 #include "common/size_arithmetic.h"
 #include "common/status_text.h"
-#include "decoder/planes/macroblock_colour_transform.h"
+#include "transform/macroblock_colour_transform.h"
 #include "encoder/field_order_decision.h"
 #include "encoder/resampled_band.h"
 #include "raster/core/convert_options.h"

@@ -6,6 +6,7 @@
 #include "common/status_text.h"
 #include "kelzi.h"
 #include "support/records.h"
+#include "support/round_trip_frames.h"
 #include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
 
@@ -188,7 +189,7 @@ TEST(RowBytes, PerLayoutAndComponentType) {
       {0x1, 1, 1920, 3840, 0},         {0x2, 1024, 1920, 5120, 0},    {0x4, 16, 1920, 15360, 0},
       {0x20000, 1, 1920, 1920, 960},   {0x100000, 4, 1920, 3840, 1920}, {0x20000, 1024, 1920, 2560, 1280},
       {0x40, 64, 1920, 5760, 0},       {0x80000, 8, 100, 800, 0},     {0x40000, 0x20000, 10, 60, 0},
-      {0x8000, 4, 7, 28, 0},           {0x2, 1024, 3, 8, 0},          {0x20000, 1, 7, 7, 3},
+      {0x8000, 4, 7, 28, 0},           {0x2, 1024, 3, 16, 0},         {0x20000, 1, 7, 7, 3},
       {0x2, 32, 1920, 0, 0},           {0x2, 2, 1920, 0, 0},          {0x3, 1, 1920, 0, 0},
   };
   for (const RowCase& rc : rowCases) {
@@ -206,6 +207,53 @@ TEST(RowBytes, PerLayoutAndComponentType) {
   // largest size reported lies below them.
   EXPECT_EQ(KEL_GetRowBytes(0x1FFFFF81, &wide), 0xFFFFFC08u);
   EXPECT_EQ(KEL_GetRowBytes(0x1FFFFF82, &wide), kReportedInvalidValue);  // 0xFFFFFC10 bytes
+}
+
+// Packed 10-bit rows are whole 16-byte groups of six pixels, at every width:
+// the answer is the pitch that rowBytes 0 stands for, the row the buffer-size
+// queries count, and a pitch that both handles take and code through. (A
+// floor of width x 8 / 3 fell short of the group at widths that are not
+// multiples of 6, and creation refused it with -1005.) Odd widths are no
+// 4:2:2 picture, so only the queries are asked there.
+TEST(RowBytes, Packed10RowsAreWholeGroupsOfSixPixels) {
+  ASSERT_EQ(KEL_Initialize(), 0);
+  struct Packed10Case {
+    uint32_t width, rowBytes;
+  };
+  const Packed10Case cases[] = {{258, 688},   {259, 704},   {260, 704},   {261, 704},  {256, 688},
+                                {257, 688},   {1280, 3424}, {2048, 5472}, {1920, 5120}};
+  constexpr uint32_t kLines = 120;
+  for (const Packed10Case& pc : cases) {
+    SCOPED_TRACE(pc.width);
+    UncompressedParams u = raster(1024, 1, 0x2, 64);
+    const uint32_t pitch = KEL_GetRowBytes(pc.width, &u);
+    EXPECT_EQ(pitch, pc.rowBytes);
+    EXPECT_EQ(KEL_GetUncompressedBufferSizeByRaster(pc.width, kLines, &u), pitch * kLines);
+    if (pc.width % 2 != 0) continue;
+
+    const CompressedParams c = riFormat(1271, pc.width, kLines);
+    uint32_t rasterWidth = 0, rasterLines = 0;
+    ASSERT_EQ(KEL_GetRasterSize(&c, &u, 1, &rasterWidth, &rasterLines), 0);
+    EXPECT_EQ(KEL_GetRowBytes(rasterWidth, &u), pitch);
+    EXPECT_EQ(KEL_GetUncompressedBufferSize(&c, &u, 1), pitch * kLines);
+
+    // Encoded through the answer as rowBytes: the frame of rowBytes 0, and
+    // decoded through it into exactly the reported buffer.
+    const test::CodePlanes scene = test::naturalScene(pc.width, kLines, false);
+    const std::vector<uint8_t> source = test::packed10Raster(scene, pitch);
+    const std::vector<uint8_t> computedPitchFrame = test::encodeRaster(c, u, source);
+    u.rowBytes = pitch;
+    const std::vector<uint8_t> frame = test::encodeRaster(c, u, source);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(frame, computedPitchFrame);
+    const test::GuardedDecode d = test::decodeGuarded(c, u, frame);
+    ASSERT_EQ(d.createStatus, 0);
+    ASSERT_EQ(d.decodeStatus, 0);
+    EXPECT_TRUE(d.guardsIntact);
+    ASSERT_EQ(d.bytes, pitch * kLines);
+    const double psnr = test::codePsnr(scene, test::packed10Planes(d.raster.data(), pc.width, kLines, pitch));
+    EXPECT_GE(psnr, 50.0);  // measured 50.9 dB (258 pixels) to 55.9 dB (1280)
+  }
 }
 
 TEST(UncompressedBufferSize, ByRaster) {

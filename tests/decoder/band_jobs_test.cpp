@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "decoder/decoder_frame_driver.h"
-#include "decoder/planes/macroblock_colour_transform.h"
+#include "transform/macroblock_colour_transform.h"
 #include "raster/core/raster_writer.h"
 #include "resample/line_resampler.h"
 #include "resample/resampler_config.h"

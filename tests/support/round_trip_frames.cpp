@@ -161,6 +161,41 @@ std::vector<uint8_t> rgbWordRaster(const CodePlanes& rgb, uint32_t pitch, uint32
   return raster;
 }
 
+namespace {
+
+// Packed element i of a row: pair i / 4's Cb, its first luma, its Cr, its second luma.
+int packedPlaneOf(size_t i) { return i % 2 ? 0 : i % 4 == 0 ? 1 : 2; }
+uint32_t packedColumnOf(size_t i) { return static_cast<uint32_t>(i % 2 ? i / 2 : i / 4); }
+
+}  // namespace
+
+std::vector<uint8_t> packed10Raster(const CodePlanes& ycc, uint32_t pitch) {
+  std::vector<uint8_t> raster(size_t{pitch} * ycc.height, 0);
+  for (uint32_t y = 0; y < ycc.height; ++y) {
+    uint8_t* row = raster.data() + size_t{y} * pitch;
+    for (size_t i = 0; i < 2 * size_t{ycc.width}; ++i) {
+      uint32_t word;
+      std::memcpy(&word, row + 4 * (i / 3), 4);
+      word |= (uint32_t(ycc.at(packedPlaneOf(i), packedColumnOf(i), y)) & 0x3FF) << (10 * (i % 3));
+      std::memcpy(row + 4 * (i / 3), &word, 4);
+    }
+  }
+  return raster;
+}
+
+CodePlanes packed10Planes(const uint8_t* raster, uint32_t width, uint32_t height, uint32_t pitch) {
+  CodePlanes out(width, height, true);
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = raster + size_t{y} * pitch;
+    for (size_t i = 0; i < 2 * size_t{width}; ++i) {
+      uint32_t word;
+      std::memcpy(&word, row + 4 * (i / 3), 4);
+      out.at(packedPlaneOf(i), packedColumnOf(i), y) = (word >> (10 * (i % 3))) & 0x3FF;
+    }
+  }
+  return out;
+}
+
 std::vector<uint8_t> encodeRaster(const CompressedParams& c, const UncompressedParams& u,
                                   const std::vector<uint8_t>& raster, uint32_t threads) {
   EncodeOperationParams e{};

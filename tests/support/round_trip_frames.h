@@ -50,6 +50,12 @@ std::vector<uint8_t> yccWordRaster(const CodePlanes& ycc, uint32_t pitch);
 std::vector<uint8_t> rgbWordRaster(const CodePlanes& rgb, uint32_t pitch, uint32_t componentType = 16,
                                    const std::vector<double>* alpha = nullptr);
 
+// Packed 10-bit 4:2:2 (colour layout 2: Cb Y0 Cr Y1): three codes to a
+// little-endian word from bit 0, rows `pitch` bytes apart; what follows a
+// row's last code stays 0. The reader gives the planes of such a raster.
+std::vector<uint8_t> packed10Raster(const CodePlanes& ycc, uint32_t pitch);
+CodePlanes packed10Planes(const uint8_t* raster, uint32_t width, uint32_t height, uint32_t pitch);
+
 // Encodes one raster; an empty frame when any export fails.
 std::vector<uint8_t> encodeRaster(const CompressedParams& c, const UncompressedParams& u,
                                   const std::vector<uint8_t>& raster, uint32_t threads = 4);

@@ -130,7 +130,9 @@ Form riForm(uint32_t id, uint32_t width, uint32_t height, uint32_t colourModel, 
   f.id = id;
   std::vector<std::string> options;
   if (id == KEL_ID_RI_444) options.push_back(colourModel == KEL_CODED_RGB ? "RGB-coded" : "YCbCr-coded");
-  if (id <= KEL_ID_RI_422_DEEP) options.push_back(std::to_string(depth) + "-bit");
+  // Every form names its bitDepth: 1272 to 1274 code 8 bits whatever it holds,
+  // but with 10 or 12 their encoders refuse the shallower rasters.
+  options.push_back(std::to_string(depth) + "-bit");
   if (id != KEL_ID_RI_444) options.push_back(chroma == KEL_CHROMA_420 ? "4:2:0" : "4:2:2");
   if (alpha) options.push_back("alpha");
   for (const std::string& o : options) f.options += (f.options.empty() ? "" : " ") + o;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "decoder/planes/colour_matrix.h"
+#include "raster/core/colour_matrix.h"
 #include "raster/factory/converter_factory.h"
 #include "raster/kernels/planar_pack.h"
 #include "raster/writers/ycc16/ycc16_simd_writer.h"

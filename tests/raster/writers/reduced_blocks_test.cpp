@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "decoder/planes/colour_matrix.h"
+#include "raster/core/colour_matrix.h"
 #include "decoder/planes/plane_stage_factories.h"
 #include "raster/writers/ycc422_writer_harness.h"
 #include "raster/writers/common/macroblock_row_walker.h"

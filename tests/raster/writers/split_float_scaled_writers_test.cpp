@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "decoder/planes/colour_matrix.h"
+#include "raster/core/colour_matrix.h"
 #include "raster/factory/converter_factory.h"
 #include "raster/core/raster_converter.h"
 #include "raster/kernels/chroma_doubling.h"

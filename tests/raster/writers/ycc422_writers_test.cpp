@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "decoder/planes/colour_matrix.h"
+#include "raster/core/colour_matrix.h"
 #include "raster/kernels/chroma_doubling.h"
 #include "raster/factory/converter_factory.h"
 #include "raster/writers/ycc10packed/ycc10_packed_simd_writer.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cpu/cpu_features.h"
-#include "decoder/planes/colour_matrix.h"
+#include "raster/core/colour_matrix.h"
 #include "raster/core/raster_conversion_params.h"
 #include "raster/factory/converter_factory.h"
 #include "raster/writers/yccfloat/ycc_float_simd_writer.h"

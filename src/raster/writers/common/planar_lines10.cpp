@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "decoder/planes/colour_matrix.h"
+#include "raster/core/colour_matrix.h"
 
 namespace kelzi {
 

@@ -4,7 +4,7 @@
 // lines of a field with a ConvertOptions record.
 #include <algorithm>
 
-#include "decoder/planes/colour_matrix.h"
+#include "raster/core/colour_matrix.h"
 #include "raster/kernels/ycc422_kernels.h"
 #include "raster/writers/common/line_chroma_plan.h"
 #include "raster/writers/common/lines8_walker.h"

@@ -1,4 +1,4 @@
-#include "decoder/planes/macroblock_colour_transform.h"
+#include "transform/macroblock_colour_transform.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "decoder/planes/macroblock_colour_transform.h"
+#include "transform/macroblock_colour_transform.h"
 #include "support/block_patterns.h"
 #include "transform/kernels/colour_transform444_kernels.h"
 

@@ -1,4 +1,4 @@
-#include "decoder/planes/colour_matrix.h"
+#include "raster/core/colour_matrix.h"
 
 #include <algorithm>
 
