@@ -127,17 +127,38 @@ typedef struct UncompressedParams {
                                  be at least that (-1005). Other layouts ignore it */
 } UncompressedParams;
 
+/* Threads of a handle. A handle starts threadCount - 1 worker threads (its
+ * calling thread is one more). They take the affinity of the thread that
+ * creates the handle, or that raises its count with KEL_Configure*, as every
+ * new thread does. A frame is spread over at most
+ *   min(threadCount, R, Q) threads, the calling thread among them:
+ *   R  how many of the handle's threads and the calling thread can each run
+ *      on a processor of its own, given their affinities (a calling thread
+ *      pinned to one processor leaves the workers free; workers made by a
+ *      pinned thread stay on its processors);
+ *   Q  ceil(quota / period) of the CPU limit of the process's control group,
+ *      the tightest on its path (cgroup v2 cpu.max, v1 cpu.cfs_quota_us and
+ *      cpu.cfs_period_us), when one is set.
+ * R and Q are read when the handle is created or configured and again at most
+ * once a second, so a changed affinity or quota is taken up within a second
+ * and a new threadCount at the next frame. The threads beyond the cap sleep.
+ * An encoder takes fewer still for a while when its threads wait for
+ * processors that other programs keep busy; the bytes of a frame never depend
+ * on how many threads code it. */
+
 /* Options of an encoder handle. */
 typedef struct EncodeOperationParams {
   uint32_t size;        /* 8, else -1010 */
   uint32_t threadCount; /* threads that code a frame, the calling thread included: 0 and 1 mean the calling thread
-                           alone, at most 48 are used (and no more than the picture has macroblock rows) */
+                           alone, at most 48 are used (and no more than the picture has macroblock rows), and no
+                           more than the thread rule above gives */
 } EncodeOperationParams;
 
 /* Options of a decoder handle. */
 typedef struct DecodeOperationParams {
   uint32_t size;          /* 20, else -1010 */
-  uint32_t threadCount;   /* threads that decode a frame, the calling thread included: 0 means 1, at most 32 */
+  uint32_t threadCount;   /* threads that decode a frame, the calling thread included: 0 means 1, at most 32, and
+                             no more than the thread rule above gives */
   uint32_t scale;         /* KEL_SCALE_FULL, HALF or QUARTER (-1002; -1005 with KEL_FRAME_FIRST_FIELD or
                              SECOND_FIELD); see frameLayout for the smaller sizes */
   uint32_t verifyTrailer; /* non-zero: each field's CRC-32 or end word is checked (-28) */

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "kelzi.h"
+#include "support/processor_limit.h"
 #include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
 
@@ -136,6 +137,21 @@ TEST_F(RoundTripTool, DefaultRunReportsTheRoundTripOfTheTestPicture) {
   const std::vector<double> psnr = psnrOf(r.out);
   ASSERT_EQ(psnr.size(), 3u) << r.out;
   for (double p : psnr) EXPECT_GE(p, 45.6) << r.out;  // the decoder tests' floor for 1235
+}
+
+// Without --threads the demo takes as many threads as the library lets take
+// part in a frame here: under an affinity of two processors, two, whatever
+// the machine has; a larger --threads is still capped by the library.
+TEST_F(RoundTripTool, TheDefaultThreadCountIsWhatCanRunAtOnceHere) {
+  const kelzi::test::ProcessorLimit limit(2);  // the tool inherits the affinity
+  if (!limit.applied()) GTEST_SKIP() << "needs more than two processors";
+  for (const char* args : {"--frames 1", "--frames 1 --threads 16"}) {
+    const ToolRun r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("threads          2 for the encoder, 2 for the decoder (2 can run at once here)"),
+              std::string::npos)
+        << args << "\n" << r.out;
+  }
 }
 
 TEST_F(RoundTripTool, LayoutsFormatsAndFilesRoundTripAboveTheirFloors) {

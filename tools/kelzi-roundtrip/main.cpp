@@ -1,5 +1,7 @@
 // kelzi-roundtrip: encodes a picture with the library, decodes it again and
-// reports quality and speed. Uses nothing but the public interface.
+// reports quality and speed. Uses nothing but the public interface, and for
+// its thread count the library's own rule of how many threads can run at
+// once (compiled in from the library's sources).
 #include <kelzi.h>
 
 #include <algorithm>
@@ -13,18 +15,19 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "compression_ids.h"
 #include "options.h"
 #include "raster_layouts.h"
 #include "test_picture.h"
+#include "threads/os/processor_cap.h"
 
 namespace roundtrip {
 namespace {
 
-constexpr uint32_t kMaxThreads = 48;  // the most worker threads the library starts
+constexpr uint32_t kMaxThreads = 48;        // the most threads an encoder uses
+constexpr uint32_t kMaxDecodeThreads = 32;  // the most threads a decoder uses
 
 // The library refused something: its status and what the tool was doing, and
 // what the user may do about it.
@@ -330,8 +333,11 @@ int run(const Options& o) {
   }
   const CompressedParams c = compressedParams(o.compressionId, o);
   const std::string format = idText(o, c);
-  const uint32_t threads =
-      std::clamp(o.threads.value_or(std::max(1u, std::thread::hardware_concurrency())), 1u, kMaxThreads);
+  // By default as many threads as the library lets take part in a frame:
+  // those that can run at once on this process's processors, within its
+  // control group's CPU quota.
+  const uint32_t cap = kelzi::os::callingThreadCap();
+  const uint32_t threads = std::clamp(o.threads.value_or(cap), 1u, kMaxThreads);
 
   if (o.listLayouts) {
     listLayouts(o, c, threads);
@@ -420,7 +426,8 @@ int run(const Options& o) {
               o.frames * megapixels / encodeSeconds, frames.c_str());
   std::printf("decode           %.1f frames/s (%.1f megapixels/s, %s)\n", o.frames / decodeSeconds,
               o.frames * megapixels / decodeSeconds, frames.c_str());
-  std::printf("threads          %u for the encoder, %u for the decoder\n", threads, threads);
+  std::printf("threads          %u for the encoder, %u for the decoder (%u can run at once here)\n",
+              std::min(threads, cap), std::min({threads, cap, kMaxDecodeThreads}), cap);
   if (!o.output.empty()) std::printf("decoded raster   written to %s\n", o.output.c_str());
   return 0;
 }

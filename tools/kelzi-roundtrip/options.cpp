@@ -92,7 +92,9 @@ Options:
   --size WxH      picture size of the resolution-independent IDs 1270 to 1274
                   (default 2048x1080; 256x120 to 16384x16384)
   --threads N     worker threads of the encoder and of the decoder
-                  (default: one per processor; the library uses at most 48)
+                  (default: as many as can run at once on the processors
+                  this process may use, within its CPU quota; the library
+                  uses no more, and at most 48)
   --frames N      frames encoded and decoded for the speed figures (default 10)
   --layout NAME   raster layout of the picture and of the decoded raster;
                   '--layout list' shows every layout of the tool with what
