@@ -137,8 +137,8 @@ void helpCountingRun(void* help, uint32_t thread) {
   if (thread >= h.searchers.size() || !h.work) return;
   FrameWork& w = *h.work;
   // Every counting job first: the searches read every row's counts. The
-  // thread sleeps while it waits (after a short spin where that pays), so
-  // that the threads still counting have the processors. It stops waiting
+  // thread sleeps while it waits (after a short spin), so that the threads
+  // still counting have the processors. It stops waiting
   // once no job has ended for a long while (a run stopped before its last
   // jobs); the caller then runs what no thread took.
   constexpr auto kGiveUp = std::chrono::milliseconds(2);

@@ -5,9 +5,9 @@
 //
 // A job waits only once every search has been taken, and only jobs that run
 // take them, so each search it waits for is running or has ended. A job that
-// waits sleeps once a short spin has not seen the end (at once where its
-// processor is contended): the thread still running a search may be one the
-// system has set aside, and needs the processor.
+// waits sleeps once a short spin has not seen the end: the thread still
+// running a search may be one the system has set aside, and needs the
+// processor.
 #pragma once
 
 #include <atomic>

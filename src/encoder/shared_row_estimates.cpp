@@ -15,7 +15,9 @@ void SharedRowEstimates::open(unsigned row) {
   // The count is reset before a helper can see the row open.
   r.frame.store(frame_, std::memory_order_release);
   opened_.fetch_add(1, std::memory_order_seq_cst);
-  changed_.signal();
+  // One helper for the row: each row opened wakes another, and the helpers
+  // left asleep are not woken to find the chunks taken.
+  changed_.signalOne();
 }
 
 }  // namespace kelzi

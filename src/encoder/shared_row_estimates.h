@@ -55,8 +55,8 @@ class SharedRowEstimates {
   bool work(unsigned row, Fn&& fn);
   // For a thread out of jobs: works the chunks of open rows, the last rows
   // first, calling fn(row, first macroblock, count), until no job works on
-  // its rows any more. Between rows it sleeps (after a short spin where that
-  // pays) until a row opens or the last job ends.
+  // its rows any more. Between rows it sleeps (after a short spin) until a
+  // row opens (each opened row wakes one helper) or the last job ends.
   template <typename Fn>
   void help(Fn&& fn);
 

@@ -11,6 +11,12 @@ namespace kelzi {
 
 
 uint32_t seatsAfterWindow(uint32_t seats, double lost, double unused) {
+  // Threads that share processors with busy threads of other programs wait,
+  // in fair shares, about as long as those run there: the work lost is then
+  // about the processors the process left unused. Waits far beyond that are
+  // waits behind the process's own threads (another encoder of the host's),
+  // which fewer seats would not shorten.
+  if (lost > 2 * unused) return seats;
   // Whole threads, the nearest number; never below one.
   const double drop = std::round(std::min(lost, unused));
   return drop >= 1 ? static_cast<uint32_t>(std::max(1.0, seats - drop)) : seats;

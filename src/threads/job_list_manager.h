@@ -30,7 +30,8 @@ namespace kelzi {
 // The seats of the runs after a window in which `seats` threads took part,
 // waited `lost` threads' worth for processors, and the process left `unused`
 // processors of its cap unused: fewer by the smaller of the two, in whole
-// threads, at least one.
+// threads, at least one; as many when the waits are more than twice the
+// processors left unused (waits behind the process's own threads).
 uint32_t seatsAfterWindow(uint32_t seats, double lost, double unused);
 
 class JobListManager final : public WorkerThreadOwner {

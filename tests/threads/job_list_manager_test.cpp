@@ -236,8 +236,8 @@ TEST(JobListManager, AsManyThreadsTakePartAsTheirProcessorsRun) {
 
 // After a window in which the threads waited for processors, the seats drop
 // by the processors the process left unused (held by other programs), never
-// by waits behind the process's own threads, and not for less than half a
-// thread's worth.
+// for waits behind the process's own threads (far more than the processors
+// left unused), and not for less than half a thread's worth.
 TEST(JobListManager, SeatsDropByTheProcessorsOtherProgramsHeld) {
   struct Case {
     const char* name;
@@ -250,6 +250,7 @@ TEST(JobListManager, SeatsDropByTheProcessorsOtherProgramsHeld) {
       {"three beside the same two", 3, 0.6, 1.6, 2},
       {"eight beside four", 8, 2.7, 2.7, 5},
       {"two encoders of the process on the same processors", 4, 1.5, 0.1, 4},
+      {"two encoders on eight processors, some of them idle now and then", 8, 2.2, 0.8, 8},
       {"an idle machine's odd wait", 14, 0.3, 4.0, 14},
       {"a host that sends frames far apart", 8, 0.0, 7.5, 8},
       {"never below one thread", 2, 3.0, 3.0, 1},

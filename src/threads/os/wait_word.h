@@ -21,11 +21,19 @@ namespace kelzi::os {
 
 class OsWaitWord {
  public:
+  // Wakes every sleeper.
   void signal() {
     if (sleepers_.load(std::memory_order_seq_cst) == 0) return;
     // Under the lock: a sleeper between its last look and its sleep holds it.
     std::lock_guard<std::mutex> hold(lock_);
     changed_.notify_all();
+  }
+  // Wakes one sleeper: for a change that gives one waiter something to do
+  // (the others go on sleeping rather than wake to find it taken).
+  void signalOne() {
+    if (sleepers_.load(std::memory_order_seq_cst) == 0) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    changed_.notify_one();
   }
 
   // Returns once ready() is true.
