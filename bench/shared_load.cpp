@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,34 +100,6 @@ class FrameClock {
   double cpu_ = 0;
 };
 
-void encodeFrames(benchmark::State& state, uint32_t id, uint32_t workers) {
-  KEL_Initialize();
-  const Format f = formatOf(id);
-  EncodeOperationParams e{};
-  KEL_MakeEncodeOperationParams(&e, workers);
-  KelEncoder* handle = nullptr;
-  if (f.rasterBytes == 0 || KEL_CreateEncoder(&f.c, &f.u, &e, &handle) != 0) {
-    state.SkipWithError("encoder refused the format");
-    return;
-  }
-  const std::vector<uint8_t> input = pictureOf(f);
-  std::vector<uint8_t> output(KEL_GetCompressedBufferSize(&f.c));
-  uint32_t written = 0;
-  FrameClock clock;
-  bool first = true;
-  for (auto _ : state) {
-    if (first) clock.start(), first = false;
-    if (KEL_EncodeFrame(handle, input.data(), output.data(), f.rasterBytes, static_cast<uint32_t>(output.size()),
-                        &written) != 0) {
-      state.SkipWithError("encode failed");
-      break;
-    }
-    benchmark::DoNotOptimize(output.data());
-  }
-  clock.stop(state);
-  KEL_DeleteEncoder(handle);
-}
-
 // Keeps the calling thread on the first processor it may use while it lives.
 class PinnedToOne {
  public:
@@ -150,9 +123,9 @@ class PinnedToOne {
   cpu_set_t saved_;
 };
 
-// An encoder made on this thread with its workers free, encoding with this
-// thread pinned to one processor.
-void encodePinnedFrames(benchmark::State& state, uint32_t id, uint32_t workers) {
+// One encoder of `workers` threads made on this thread; with `pinCaller`
+// this thread then encodes pinned to one processor, its workers free.
+void encodeFrames(benchmark::State& state, uint32_t id, uint32_t workers, bool pinCaller = false) {
   KEL_Initialize();
   const Format f = formatOf(id);
   EncodeOperationParams e{};
@@ -165,21 +138,21 @@ void encodePinnedFrames(benchmark::State& state, uint32_t id, uint32_t workers) 
   const std::vector<uint8_t> input = pictureOf(f);
   std::vector<uint8_t> output(KEL_GetCompressedBufferSize(&f.c));
   uint32_t written = 0;
-  {
-    const PinnedToOne pinned;
-    FrameClock clock;
-    bool first = true;
-    for (auto _ : state) {
-      if (first) clock.start(), first = false;
-      if (KEL_EncodeFrame(handle, input.data(), output.data(), f.rasterBytes, static_cast<uint32_t>(output.size()),
-                          &written) != 0) {
-        state.SkipWithError("encode failed");
-        break;
-      }
-      benchmark::DoNotOptimize(output.data());
+  std::optional<PinnedToOne> pinned;
+  if (pinCaller) pinned.emplace();
+  FrameClock clock;
+  bool first = true;
+  for (auto _ : state) {
+    if (first) clock.start(), first = false;
+    if (KEL_EncodeFrame(handle, input.data(), output.data(), f.rasterBytes, static_cast<uint32_t>(output.size()),
+                        &written) != 0) {
+      state.SkipWithError("encode failed");
+      break;
     }
-    clock.stop(state);
+    benchmark::DoNotOptimize(output.data());
   }
+  clock.stop(state);
+  pinned.reset();
   KEL_DeleteEncoder(handle);
 }
 
@@ -301,7 +274,7 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark(("encode_pinned" + tail).c_str(),
-                                   [=](benchmark::State& s) { encodePinnedFrames(s, id, workers); })
+                                   [=](benchmark::State& s) { encodeFrames(s, id, workers, true); })
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark(("encode_raised" + tail).c_str(),
