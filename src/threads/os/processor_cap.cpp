@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <thread>
 
@@ -17,16 +17,27 @@ uint32_t processorCount() {
   return n == 0 ? 1 : n;
 }
 
-void ThreadAffinities::addCallingThread() { addThread(pthread_self()); }
+namespace {
 
-void ThreadAffinities::addThread(pthread_t thread) {
-  if (threads_ == kMostThreads) return;
+// The processors `thread` may run on; every processor of the system when its
+// affinity cannot be read (a machine with more processors than a set holds).
+cpu_set_t affinityOf(pthread_t thread) {
   cpu_set_t processors;
   CPU_ZERO(&processors);
   if (pthread_getaffinity_np(thread, sizeof processors, &processors) != 0 || CPU_COUNT(&processors) == 0) {
     CPU_ZERO(&processors);
     for (uint32_t c = 0; c < processorCount() && c < CPU_SETSIZE; ++c) CPU_SET(c, &processors);
   }
+  return processors;
+}
+
+}  // namespace
+
+void ThreadAffinities::addCallingThread() { addThread(pthread_self()); }
+
+void ThreadAffinities::addThread(pthread_t thread) {
+  if (threads_ == kMostThreads) return;
+  const cpu_set_t processors = affinityOf(thread);
   ++threads_;
   for (uint32_t g = 0; g < groups_; ++g) {
     if (CPU_EQUAL(&group_[g].processors, &processors)) {
@@ -77,11 +88,8 @@ uint32_t capOf(uint32_t processors, uint32_t cgroupLimit) {
 uint32_t callingThreadCap() {
   // Threads made from this one take its affinity: as many as it has
   // processors can run at once.
-  cpu_set_t processors;
-  CPU_ZERO(&processors);
-  const bool read = pthread_getaffinity_np(pthread_self(), sizeof processors, &processors) == 0;
-  const int count = read ? CPU_COUNT(&processors) : 0;
-  return capOf(count > 0 ? static_cast<uint32_t>(count) : processorCount(), cgroupCpuLimit());
+  const cpu_set_t processors = affinityOf(pthread_self());
+  return capOf(static_cast<uint32_t>(CPU_COUNT(&processors)), cgroupCpuLimit());
 }
 
 namespace {
