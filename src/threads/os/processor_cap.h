@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "threads/os/cgroup_cpu.h"
+
 namespace kelzi::os {
 
 // Number of processors the system reports; at least 1.
@@ -57,20 +59,6 @@ class ThreadAffinities {
   bool augment(int thread);
 };
 
-// The CPU limit of the control group the process runs in: the tightest
-// quota on the way from its group up to the root of the hierarchy, as
-// ⌈quota / period⌉ processors (cgroup v2 `cpu.max`, v1 `cpu.cfs_quota_us`
-// and `cpu.cfs_period_us`, both where a system mounts both). 0 when no quota
-// is set or none can be read.
-uint32_t cgroupCpuLimit();
-// The same from the given /proc/<pid>/cgroup and /proc/<pid>/mountinfo
-// files; the mount points they name are used as they stand.
-uint32_t cgroupCpuLimit(const char* cgroupFile, const char* mountInfoFile);
-// The limit one group's files set (0: none, or unreadable): v2's `cpu.max`
-// ("max 100000", "150000 100000"), v1's quota (-1: none) and period.
-uint32_t cpuLimitV2(const char* cpuMaxFile);
-uint32_t cpuLimitV1(const char* quotaFile, const char* periodFile);
-
 // Nanoseconds the calling thread has waited, runnable, for a processor
 // (the kernel's run-queue wait of the thread); -1 when it cannot be read.
 int64_t runQueueWaitNanoseconds();
@@ -93,7 +81,8 @@ uint32_t callingThreadCap();
 inline constexpr std::chrono::seconds kCapRefresh{1};
 
 // The cap of a handle's threads, read when it is first asked for after
-// expire() (a new thread count) and again once it is kCapRefresh old.
+// expire() (a new thread count, or a caller that sees a reason to look
+// again) and again once it is kCapRefresh old.
 class ProcessorCap {
  public:
   // addThreads(ThreadAffinities&) adds the affinity of each of the handle's
@@ -105,17 +94,29 @@ class ProcessorCap {
       affinities_.clear();
       affinities_.addCallingThread();
       addThreads(affinities_);
-      value_ = capOf(affinities_.runnableAtOnce(), cgroupCpuLimit());
+      readGroups();
+      value_ = capOf(affinities_.runnableAtOnce(), groups_.limit());
       readAt_ = now;
     }
     return value_;
   }
   void expire() { value_ = 0; }
+  // The periods in which the control groups that set the quota ran out of
+  // it so far (CgroupCpu::throttledPeriods), read now: -1 when no quota is
+  // set or the count cannot be read. Two counts can be compared only while
+  // groupsVersion() stays the same.
+  int64_t throttledPeriods() const { return groups_.throttledPeriods(); }
+  // The groups set a quota (as last read).
+  bool hasQuota() const { return groups_.limit() != 0; }
+  uint32_t groupsVersion() const { return groupsVersion_; }
 
  private:
+  void readGroups();
   uint32_t value_ = 0;  // 0: to be read
   std::chrono::steady_clock::time_point readAt_{};
   ThreadAffinities affinities_;
+  CgroupCpu groups_, fresh_;
+  uint32_t groupsVersion_ = 0;
 };
 
 }  // namespace kelzi::os
