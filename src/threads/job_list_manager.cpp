@@ -10,18 +10,6 @@
 namespace kelzi {
 
 
-uint32_t seatsAfterWindow(uint32_t seats, double lost, double unused) {
-  // Threads that share processors with busy threads of other programs wait,
-  // in fair shares, about as long as those run there: the work lost is then
-  // about the processors the process left unused. Waits far beyond that are
-  // waits behind the process's own threads (another encoder of the host's),
-  // which fewer seats would not shorten.
-  if (lost > 2 * unused) return seats;
-  // Whole threads, the nearest number; never below one.
-  const double drop = std::round(std::min(lost, unused));
-  return drop >= 1 ? static_cast<uint32_t>(std::max(1.0, seats - drop)) : seats;
-}
-
 JobListManager::JobListManager()
     : dryEvent_(runGroup_.createEvent(false, false)), lastEvent_(runGroup_.createEvent(false, false)) {}
 
@@ -88,8 +76,8 @@ int32_t JobListManager::setThreadCount(uint32_t n) {
     freeAllThreads();
     cap_.expire();
     // A new count takes part from the next run on.
-    seats_ = 0;
-    lastWait_.assign(threads_.size() + 1, 0);
+    seatsFresh_ = true;
+    waits_.resize(static_cast<uint32_t>(threads_.size()) + 1);
   } catch (const std::bad_alloc&) {
     // Threads without an event are never handed a job; a manager without
     // events fails every run.
@@ -256,18 +244,7 @@ void JobListManager::runJobs(uint32_t i) {
   // Nothing left to take: the thread does the list's idle work, if it has
   // any, before its part of the run ends.
   jobList_->doIdleWork(seatOf(i));
-  // The caller reports when the run has ended (leaveSeats).
-  if (i < threads_.size() && sampling_.load(std::memory_order_relaxed)) reportWait(i);
-}
-
-void JobListManager::reportWait(uint32_t i) {
-  if (i >= lastWait_.size()) return;
-  const int64_t waited = os::runQueueWaitNanoseconds();
-  if (waited < 0) return;
-  // Each entry is its own thread's; the first report only sets it.
-  int64_t& last = lastWait_[i];
-  if (last != 0 && waited > last) waited_.fetch_add(waited - last, std::memory_order_relaxed);
-  last = waited;
+  waits_.note(i, sampling_.load(std::memory_order_relaxed), os::runQueueWaitNanoseconds);
 }
 
 void JobListManager::runTakenJobs(uint32_t i) {
@@ -334,32 +311,46 @@ uint32_t JobListManager::takeSeats() {
     for (const auto& t : threads_) t->addAffinityTo(affinities);
   })));
   const auto now = std::chrono::steady_clock::now();
-  if (seats_ == 0 || seats_ > seatCap_) {
-    seats_ = seatCap_;
-    windowStart_ = now;
-    windowProcessorNs_ = os::processProcessorNanoseconds();
+  if (seatsFresh_ || seats_.cap() != seatCap_) {
+    seats_.reset(seatCap_);
+    seatsFresh_ = false;
+    startWindow(now, os::processProcessorNanoseconds());
   }
-  if (seats_ < seatCap_ && now - lastDrop_ >= kProbeInterval) seats_ = seatCap_;
   sampling_.store(now - windowStart_ >= kSampleWindow, std::memory_order_relaxed);
-  return seats_;
+  return seats_.seats();
+}
+
+void JobListManager::startWindow(std::chrono::steady_clock::time_point now, int64_t processorNs) {
+  windowStart_ = now;
+  windowProcessorNs_ = processorNs;
+  windowThrottled_ = cap_.throttledPeriods();
+  windowGroups_ = cap_.groupsVersion();
 }
 
 void JobListManager::leaveSeats() {
   if (!sampling_.load(std::memory_order_relaxed)) return;
-  // Every thread of the run has reported by now (each before its end).
-  if (callerWorks_) reportWait(static_cast<uint32_t>(threads_.size()));
+  // Every thread of the run has added its waits by now (each before its
+  // part ended).
   const auto now = std::chrono::steady_clock::now();
   const int64_t processor = os::processProcessorNanoseconds();
   const double window = std::chrono::duration<double, std::nano>(now - windowStart_).count();
-  const double lost = static_cast<double>(waited_.exchange(0, std::memory_order_relaxed)) / window;
+  const double lost = static_cast<double>(waits_.closeWindow()) / window;
   const double unused = seatCap_ - static_cast<double>(processor - windowProcessorNs_) / window;
-  const uint32_t seats = processor < 0 || windowProcessorNs_ < 0 ? seats_ : seatsAfterWindow(seats_, lost, unused);
-  if (seats < seats_) {
-    seats_ = seats;
-    lastDrop_ = now;
+  // Under a quota, a window in which the groups ran out of it shows their
+  // throttled time as waits; so does one that cannot be told apart (groups
+  // changed, or a count unreadable).
+  const int64_t throttled = cap_.throttledPeriods();
+  const bool held = cap_.hasQuota() && (throttled < 0 || windowThrottled_ < 0 || throttled != windowThrottled_ ||
+                                        cap_.groupsVersion() != windowGroups_);
+  if (processor >= 0 && windowProcessorNs_ >= 0) {
+    const uint32_t running = seats_.seats();
+    seats_.endWindow(SeatWindow{lost, unused, held, now});
+    // Waits with processors left unused may also be a quota set since the
+    // cap was read, or processors taken away: the next run reads the cap
+    // again, and a new cap starts the seats over.
+    if (!held && seatsAfterWindow(running, lost, unused) < running) cap_.expire();
   }
-  windowStart_ = now;
-  windowProcessorNs_ = processor;
+  startWindow(now, processor);
 }
 
 void JobListManager::abandonRun() {

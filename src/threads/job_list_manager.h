@@ -3,7 +3,7 @@
 // thread is free it takes the next pending record with the next free worker.
 // A run takes no more threads than can run at once (processor_cap.h), and
 // fewer while the threads that take part wait for processors that other
-// programs hold (see lastRunThreads()); the others sleep through it.
+// programs hold (seat_loop.h); the others sleep through it.
 // The threads of a run are woken and each takes its own first job when it
 // starts, so that a thread still waiting for a processor holds nothing the
 // others could run; from then on a thread that ends a job takes its next one
@@ -23,16 +23,10 @@
 #include "threads/os/event_group.h"
 #include "threads/os/processor_cap.h"
 #include "threads/os/spin_lock.h"
+#include "threads/seat_loop.h"
 #include "threads/worker_thread.h"
 
 namespace kelzi {
-
-// The seats of the runs after a window in which `seats` threads took part,
-// waited `lost` threads' worth for processors, and the process left `unused`
-// processors of its cap unused: fewer by the smaller of the two, in whole
-// threads, at least one; as many when the waits are more than twice the
-// processors left unused (waits behind the process's own threads).
-uint32_t seatsAfterWindow(uint32_t seats, double lost, double unused);
 
 class JobListManager final : public WorkerThreadOwner {
  public:
@@ -41,17 +35,6 @@ class JobListManager final : public WorkerThreadOwner {
   static constexpr uint32_t kStopAtFailure = 0;
   static constexpr uint32_t kRunAll = 2;
   static constexpr int32_t kFailed = -1;
-  // How long the seats' waits are summed before they are weighed: many
-  // scheduler time slices (a few milliseconds each), so that a share of a
-  // processor shows as the fraction it is, and a few frames even on a slow
-  // machine; the waits are counted in threads, so the same window serves 4
-  // threads and 64.
-  static constexpr std::chrono::milliseconds kSampleWindow{20};
-  // How long after the seats last dropped they go back to the cap to look
-  // whether the processors others held are free again: a look costs at most
-  // one window of waiting threads, so once a second costs a few parts in a
-  // thousand, and processors freed come back into use within a second.
-  static constexpr std::chrono::seconds kProbeInterval{1};
 
   JobListManager();
   // Stops and joins every thread; current jobs finish first.
@@ -86,8 +69,8 @@ class JobListManager final : public WorkerThreadOwner {
   // Threads that took part in the last run, a working caller included: at
   // most as many as can run at once, the processors the manager's threads
   // and the caller may run on together and the control group's CPU quota
-  // (processor_cap.h); fewer for a while after the threads taking part
-  // waited for processors held by others.
+  // (processor_cap.h); fewer while the threads taking part wait for
+  // processors held by other programs (seat_loop.h).
   uint32_t lastRunThreads() const { return lastRunThreads_; }
   WorkerThread* thread(uint32_t i) const { return threads_[i].get(); }
 
@@ -120,12 +103,12 @@ class JobListManager final : public WorkerThreadOwner {
   // reported, and hands out nothing more.
   void abandonRun();
   // Before a run: how many threads take part, the working caller included;
-  // after it: the seats of the runs to come from the waits of this window.
+  // after it: at the end of a window, the seats of the runs to come.
   uint32_t takeSeats();
   void leaveSeats();
-  // At the end of thread i's part of a sampling run: adds the time it has
-  // waited for a processor since its last report to the window's.
-  void reportWait(uint32_t i);
+  // A window starts: the process's processor time and its groups' throttle
+  // count at its start.
+  void startWindow(std::chrono::steady_clock::time_point now, int64_t processorNs);
 
   std::vector<std::unique_ptr<WorkerThread>> threads_;
   uint32_t state_ = kIdle;
@@ -164,26 +147,22 @@ class JobListManager final : public WorkerThreadOwner {
 
   os::ProcessorCap cap_;
   uint32_t lastRunThreads_ = 0;
-  // The threads that take part, at most the cap (0: the cap). A thread that
-  // waits for a processor while it takes part holds back the run. Over a
-  // window, what the threads waited in threads' worth (their run-queue wait
-  // over the window's length) is the work they lost, and the processors of
-  // the cap that the process did not use are those others held (or that
-  // stood idle); the seats drop by the smaller of the two. Waits behind the
-  // process's own threads (another encoder of the host's) leave no
-  // processor unused, and drop nothing: fewer seats would not make the
-  // process faster. A while after the last drop the seats go back to the
-  // cap, to look whether the processors others held are free again.
-  uint32_t seats_ = 0;
-  uint32_t seatCap_ = 1;  // the cap of the last run
-  std::chrono::steady_clock::time_point windowStart_{}, lastDrop_{};
-  int64_t windowProcessorNs_ = 0;  // the process's processor time at the window's start
-  // The run reports waits (the first after a window has passed); what they
-  // add up to in this window; each thread's wait at its last report, the
-  // caller's last.
+  // The seats (seat_loop.h) from the waits of the threads that take part, at
+  // most the cap of the last run; started over at the next run after a new
+  // thread count or cap.
+  SeatLoop seats_;
+  bool seatsFresh_ = true;
+  uint32_t seatCap_ = 1;
+  // The window in progress: its start, the process's processor time and the
+  // groups' throttled periods then (-1: no quota, or unknown) with the
+  // version of the groups they count; the run that ends it (its threads add
+  // their waits to the tally as their parts end).
+  std::chrono::steady_clock::time_point windowStart_{};
+  int64_t windowProcessorNs_ = 0;
+  int64_t windowThrottled_ = -1;
+  uint32_t windowGroups_ = 0;
   std::atomic<bool> sampling_{false};
-  std::atomic<int64_t> waited_{0};
-  std::vector<int64_t> lastWait_;
+  WaitTally waits_;
 };
 
 }  // namespace kelzi

@@ -234,35 +234,11 @@ TEST(JobListManager, AsManyThreadsTakePartAsTheirProcessorsRun) {
   }
 }
 
-// After a window in which the threads waited for processors, the seats drop
-// by the processors the process left unused (held by other programs), never
-// for waits behind the process's own threads (far more than the processors
-// left unused), and not for less than half a thread's worth.
-TEST(JobListManager, SeatsDropByTheProcessorsOtherProgramsHeld) {
-  struct Case {
-    const char* name;
-    uint32_t seats;
-    double lost, unused;
-    uint32_t expected;
-  };
-  const Case cases[] = {
-      {"four threads beside two busy ones of another program", 4, 1.7, 1.3, 3},
-      {"three beside the same two", 3, 0.6, 1.6, 2},
-      {"eight beside four", 8, 2.7, 2.7, 5},
-      {"two encoders of the process on the same processors", 4, 1.5, 0.1, 4},
-      {"two encoders on eight processors, some of them idle now and then", 8, 2.2, 0.8, 8},
-      {"an idle machine's odd wait", 14, 0.3, 4.0, 14},
-      {"a host that sends frames far apart", 8, 0.0, 7.5, 8},
-      {"never below one thread", 2, 3.0, 3.0, 1},
-      {"one thread stays", 1, 2.0, 2.0, 1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(seatsAfterWindow(c.seats, c.lost, c.unused), c.expected) << c.name;
-}
-
 // Threads that share their processors with busy threads of another program
-// wait for them, and the runs take fewer threads; a second after that the
-// runs take every thread again, to look whether the processors are free.
-TEST(JobListManager, ThreadsWaitingForAnotherProgramGiveUpSeatsUntilTheNextLook) {
+// wait for them, and the runs take fewer threads; once the other program
+// ends, the next look at the cap finds the processors free, and the runs take
+// every thread again.
+TEST(JobListManager, ThreadsWaitingForAnotherProgramGiveUpSeatsWhileItRuns) {
   const test::ProcessorLimit limit(2);
   if (!limit.applied()) GTEST_SKIP() << "needs more than two processors";
   JobListManager manager;
@@ -293,9 +269,14 @@ TEST(JobListManager, ThreadsWaitingForAnotherProgramGiveUpSeatsUntilTheNextLook)
     waitpid(pid, nullptr, 0);
   }
   EXPECT_TRUE(dropped);
-  std::this_thread::sleep_for(JobListManager::kProbeInterval + std::chrono::milliseconds(100));
-  ASSERT_EQ(phase.run(manager), 0);
-  EXPECT_EQ(manager.lastRunThreads(), 2u);
+  // Looks come at most kProbeInterval apart, and each takes a window.
+  bool back = false;
+  for (const auto until = std::chrono::steady_clock::now() + kProbeInterval + 10 * kSampleWindow;
+       !back && std::chrono::steady_clock::now() < until;) {
+    ASSERT_EQ(phase.run(manager), 0);
+    back = manager.lastRunThreads() == 2;
+  }
+  EXPECT_TRUE(back);
   for (auto& job : phase.jobs) EXPECT_GE(job->runs.load(), 2);
 }
 
