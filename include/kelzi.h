@@ -432,7 +432,13 @@ KEL_API int32_t KEL_MakeDecodeOperationParams(DecodeOperationParams* record, uin
 KEL_API uint32_t KEL_GetCompressedBufferSize(const CompressedParams* compressed);
 /* Width and lines of the raster of a format at a decode scale (1 to encode):
  * 0, -1010 (a size word), -1001 (compressionId) or -1005 (bitDepth,
- * chromaRequest or a null pointer); the outputs are written only on success. */
+ * chromaRequest or a null pointer); the outputs are written only on success.
+ * With KEL_COMPONENT_PACKED10 the width is the packed rows', not the
+ * picture's: the width answered otherwise (the picture's or, with
+ * KEL_WIDTH_CODED, the coded width, at that scale and made even for 4:2:2 and
+ * 4:2:0) rounded up to a multiple of 6, the whole groups of six pixels a
+ * packed row holds. So a 1280-pixel picture answers 1284 (642 at half size,
+ * 324 at quarter size, for 640 and 320 pixels). */
 KEL_API int32_t KEL_GetRasterSize(const CompressedParams* compressed,
                                   const UncompressedParams* uncompressed, uint32_t scale,
                                   uint32_t* width, uint32_t* height);
