@@ -454,8 +454,15 @@ KEL_API uint32_t KEL_GetUncompressedBufferSize(const CompressedParams* compresse
 /* Bytes per row of the first plane of a raster `width` pixels wide (what
  * rowBytes 0 stands for, and a pitch creation takes); 0 for a record whose
  * size is not 46 or an unknown layout or component type. A
- * KEL_COMPONENT_PACKED10 row is 16 bytes per started group of six pixels,
- * 16 x ((width + 5) / 6): 1280 pixels take 3424 bytes. */
+ * KEL_COMPONENT_PACKED10 row is 16 bytes per started group of twelve samples.
+ * For the 4:2:2 layouts of two samples a pixel (YCBYCR, CBYCRY and their
+ * variants) that is 16 bytes per started group of six pixels,
+ * 16 x ((width + 5) / 6): 1280 pixels take 3424 bytes. Only KEL_COLOUR_CBYCRY
+ * and CBYCRY_VARIANT take packed samples (creation refuses them in every other
+ * layout, -1002), but the query answers for all, by their samples a pixel:
+ * 16 x ((width + 3) / 4) for RGB, BGR, 444, 444_VARIANT and YCBCRA_422,
+ * 16 x ((width + 2) / 3) for ARGB, BGRA, RGBA, ABGR and YCBCRA_444, and
+ * 16 x ((width + 11) / 12) for the 4:2:0 plane layouts. */
 KEL_API uint32_t KEL_GetRowBytes(uint32_t width, const UncompressedParams* uncompressed);
 /* Bytes per row of the Cb and Cr planes of the 4:2:0 plane layouts (what
  * rowBytes2 0 stands for), else 0. */
