@@ -479,7 +479,24 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
 /* Writes a label (0 to 15) and up to 260 bytes into the header of every field
  * of an encoded frame, repairing each field's CRC trailer. The frame is left
  * untouched on any failure. Label 0 clears the area: every byte becomes 0 and
- * `data` is not read (it may be null). */
+ * `data` is not read (it may be null). Returns 0, or, in the order checked:
+ *   -1007  a label above 15;
+ *   -1008  dataBytes above 260;
+ *   -1005  a null `data` with a label other than 0;
+ *   -1003  frameBytes below 45;
+ *   -1005  a null frame;
+ *   -3     an invalid colour code;
+ *   -1001  a compression ID that is not one of KEL_ID_*;
+ *   -1003  a buffer shorter than the frame: a frame whose header does not
+ *          mark it variableSize is KEL_GetCompressedBufferSize of its ID (for
+ *          an RI ID, of the width, lines and alpha flag of its header); a
+ *          variableSize frame is the whole buffer. Also a field that cannot
+ *          hold its header (as long as the field's first four bytes say, and
+ *          at least the 356 bytes up to the end of the user-data area) and
+ *          the 4-byte trailer: a variableSize frame under 360 bytes, or a
+ *          full-length frame whose header size bytes are damaged;
+ *   -1005  a field with a CRC-32 trailer longer than 2^31 + 3 bytes (the
+ *          checksum covers at most 2^31 - 1). */
 KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t label,
                                 const uint8_t* data, uint32_t dataBytes);
 /* Reads the label and up to dataBytes (at most 260) bytes of user data of the
