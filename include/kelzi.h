@@ -538,9 +538,14 @@ KEL_API int32_t KEL_ConfigureEncoder(const CompressedParams* compressed, const U
  *   -1000  an unexpected failure;
  *   another negative KEL_CODEC_* status of the coding (-7 when memory cannot be
  *          had). After a failure `output` holds no usable frame.
- * *written (when not null) receives the bytes of the frame: the compressed
- * buffer size, or less with variableSize; 0 when no frame was made. It is
- * left as it was when the handle (-8) or a buffer size (-1005) is refused. */
+ * The handle, its configuration and the two sizes are checked before the
+ * raster and output pointers. *written (when not null) is left as it was for
+ * a null handle (-1005), -8, inputBytes or outputBytes too small (-1005, null
+ * pointers or not) and -1000. It is set to 0 for a null raster or output with
+ * both sizes large enough (-1005) and for every failure of the coding (-17,
+ * -7 and the other KEL_CODEC_* statuses), and on 0 to the bytes of the frame:
+ * the compressed buffer size, or with variableSize the bytes up to the end of
+ * the frame's trailer. */
 KEL_API int32_t KEL_EncodeFrame(KelEncoder* handle, const uint8_t* input, uint8_t* output, uint32_t inputBytes,
                                 uint32_t outputBytes, uint32_t* written);
 /* Destroys an encoder; a null handle is ignored. */
