@@ -517,7 +517,9 @@ typedef struct KelEncoder KelEncoder;
  * The encoder sets up its working memory for the whole picture: about 1.14 KiB
  * per 16x16 macroblock at 4:2:2 (1.65 KiB 4:4:4, 2.26 KiB with alpha), 12 MiB
  * for 1920x1080 and 1.14 GiB for 16384x16384 (1.65 GiB 4:4:4, 2.26 GiB with
- * alpha), made in up to about 2 s; a decoder takes under 20 MiB (README.md,
+ * alpha). Setting it up takes time: 1.76 s for 1270 with alpha at
+ * 16384x16384, measured with one thread on an idle 15-processor machine; a
+ * busy machine takes longer. A decoder takes under 20 MiB (README.md,
  * "Creation cost"). */
 KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const EncodeOperationParams* operation, KelEncoder** handle);
