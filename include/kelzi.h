@@ -432,7 +432,13 @@ KEL_API int32_t KEL_MakeDecodeOperationParams(DecodeOperationParams* record, uin
 KEL_API uint32_t KEL_GetCompressedBufferSize(const CompressedParams* compressed);
 /* Width and lines of the raster of a format at a decode scale (1 to encode):
  * 0, -1010 (a size word), -1001 (compressionId) or -1005 (bitDepth,
- * chromaRequest or a null pointer); the outputs are written only on success. */
+ * chromaRequest or a null pointer); the outputs are written only on success.
+ * With KEL_COMPONENT_PACKED10 the width is the packed rows', not the
+ * picture's: the width answered otherwise (the picture's or, with
+ * KEL_WIDTH_CODED, the coded width, at that scale and made even for 4:2:2 and
+ * 4:2:0) rounded up to a multiple of 6, the whole groups of six pixels a
+ * packed row holds. So a 1280-pixel picture answers 1284 (642 at half size,
+ * 324 at quarter size, for 640 and 320 pixels). */
 KEL_API int32_t KEL_GetRasterSize(const CompressedParams* compressed,
                                   const UncompressedParams* uncompressed, uint32_t scale,
                                   uint32_t* width, uint32_t* height);
@@ -448,8 +454,15 @@ KEL_API uint32_t KEL_GetUncompressedBufferSize(const CompressedParams* compresse
 /* Bytes per row of the first plane of a raster `width` pixels wide (what
  * rowBytes 0 stands for, and a pitch creation takes); 0 for a record whose
  * size is not 46 or an unknown layout or component type. A
- * KEL_COMPONENT_PACKED10 row is 16 bytes per started group of six pixels,
- * 16 x ((width + 5) / 6): 1280 pixels take 3424 bytes. */
+ * KEL_COMPONENT_PACKED10 row is 16 bytes per started group of twelve samples.
+ * For the 4:2:2 layouts of two samples a pixel (YCBYCR, CBYCRY and their
+ * variants) that is 16 bytes per started group of six pixels,
+ * 16 x ((width + 5) / 6): 1280 pixels take 3424 bytes. Only KEL_COLOUR_CBYCRY
+ * and CBYCRY_VARIANT take packed samples (creation refuses them in every other
+ * layout, -1002), but the query answers for all, by their samples a pixel:
+ * 16 x ((width + 3) / 4) for RGB, BGR, 444, 444_VARIANT and YCBCRA_422,
+ * 16 x ((width + 2) / 3) for ARGB, BGRA, RGBA, ABGR and YCBCRA_444, and
+ * 16 x ((width + 11) / 12) for the 4:2:0 plane layouts. */
 KEL_API uint32_t KEL_GetRowBytes(uint32_t width, const UncompressedParams* uncompressed);
 /* Bytes per row of the Cb and Cr planes of the 4:2:0 plane layouts (what
  * rowBytes2 0 stands for), else 0. */
@@ -466,7 +479,24 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
 /* Writes a label (0 to 15) and up to 260 bytes into the header of every field
  * of an encoded frame, repairing each field's CRC trailer. The frame is left
  * untouched on any failure. Label 0 clears the area: every byte becomes 0 and
- * `data` is not read (it may be null). */
+ * `data` is not read (it may be null). Returns 0, or, in the order checked:
+ *   -1007  a label above 15;
+ *   -1008  dataBytes above 260;
+ *   -1005  a null `data` with a label other than 0;
+ *   -1003  frameBytes below 45;
+ *   -1005  a null frame;
+ *   -3     an invalid colour code;
+ *   -1001  a compression ID that is not one of KEL_ID_*;
+ *   -1003  a buffer shorter than the frame: a frame whose header does not
+ *          mark it variableSize is KEL_GetCompressedBufferSize of its ID (for
+ *          an RI ID, of the width, lines and alpha flag of its header); a
+ *          variableSize frame is the whole buffer. Also a field that cannot
+ *          hold its header (as long as the field's first four bytes say, and
+ *          at least the 356 bytes up to the end of the user-data area) and
+ *          the 4-byte trailer: a variableSize frame under 360 bytes, or a
+ *          full-length frame whose header size bytes are damaged;
+ *   -1005  a field with a CRC-32 trailer longer than 2^31 + 3 bytes (the
+ *          checksum covers at most 2^31 - 1). */
 KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t label,
                                 const uint8_t* data, uint32_t dataBytes);
 /* Reads the label and up to dataBytes (at most 260) bytes of user data of the
@@ -487,7 +517,9 @@ typedef struct KelEncoder KelEncoder;
  * The encoder sets up its working memory for the whole picture: about 1.14 KiB
  * per 16x16 macroblock at 4:2:2 (1.65 KiB 4:4:4, 2.26 KiB with alpha), 12 MiB
  * for 1920x1080 and 1.14 GiB for 16384x16384 (1.65 GiB 4:4:4, 2.26 GiB with
- * alpha), made in up to about 2 s; a decoder takes under 20 MiB (README.md,
+ * alpha). Setting it up takes time: 1.76 s for 1270 with alpha at
+ * 16384x16384, measured with one thread on an idle 15-processor machine; a
+ * busy machine takes longer. A decoder takes under 20 MiB (README.md,
  * "Creation cost"). */
 KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const EncodeOperationParams* operation, KelEncoder** handle);
@@ -508,9 +540,14 @@ KEL_API int32_t KEL_ConfigureEncoder(const CompressedParams* compressed, const U
  *   -1000  an unexpected failure;
  *   another negative KEL_CODEC_* status of the coding (-7 when memory cannot be
  *          had). After a failure `output` holds no usable frame.
- * *written (when not null) receives the bytes of the frame: the compressed
- * buffer size, or less with variableSize; 0 when no frame was made. It is
- * left as it was when the handle (-8) or a buffer size (-1005) is refused. */
+ * The handle, its configuration and the two sizes are checked before the
+ * raster and output pointers. *written (when not null) is left as it was for
+ * a null handle (-1005), -8, inputBytes or outputBytes too small (-1005, null
+ * pointers or not) and -1000. It is set to 0 for a null raster or output with
+ * both sizes large enough (-1005) and for every failure of the coding (-17,
+ * -7 and the other KEL_CODEC_* statuses), and on 0 to the bytes of the frame:
+ * the compressed buffer size, or with variableSize the bytes up to the end of
+ * the frame's trailer. */
 KEL_API int32_t KEL_EncodeFrame(KelEncoder* handle, const uint8_t* input, uint8_t* output, uint32_t inputBytes,
                                 uint32_t outputBytes, uint32_t* written);
 /* Destroys an encoder; a null handle is ignored. */

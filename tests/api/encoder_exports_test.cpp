@@ -503,5 +503,49 @@ TEST_F(EncoderExports, FailedReconfigurationStopsEncodingUntilOneSucceeds) {
   KEL_DeleteEncoder(nullptr);
 }
 
+// *written is left alone until the handle and both sizes pass; from there on
+// it is 0 unless a frame was made.
+TEST_F(EncoderExports, WrittenIsSetOnceTheHandleAndTheSizesPass) {
+  Records s = fixedSetup(1237, 1, 1);
+  KelEncoder* handle = nullptr;
+  ASSERT_EQ(KEL_CreateEncoder(&s.c, &s.u, &s.e, &handle), 0);
+  const uint32_t inBytes = KEL_GetUncompressedBufferSize(&s.c, &s.u, 1);
+  const uint32_t outBytes = KEL_GetCompressedBufferSize(&s.c);
+  const auto raster = makeRaster(KEL_GetRowBytes(1920, &s.u), 1080, false, Picture::Natural);
+  std::vector<uint8_t> frame(outBytes);
+  constexpr uint32_t kUntouched = 0xABCD1234;
+  struct Call {
+    const char* name;
+    bool handle, raster, output;
+    uint32_t inBytes, outBytes;
+    int32_t status;
+    uint32_t written;
+  };
+  const Call calls[] = {
+      {"null handle", false, true, true, inBytes, outBytes, InvalidValue, kUntouched},
+      {"short input", true, true, true, inBytes - 1, outBytes, InvalidValue, kUntouched},
+      {"short output", true, true, true, inBytes, outBytes - 1, InvalidValue, kUntouched},
+      {"null raster, short input", true, false, true, inBytes - 1, outBytes, InvalidValue, kUntouched},
+      {"null raster", true, false, true, inBytes, outBytes, InvalidValue, 0},
+      {"null output", true, true, false, inBytes, outBytes, InvalidValue, 0},
+      {"frame", true, true, true, inBytes, outBytes, 0, outBytes},
+  };
+  for (const Call& c : calls) {
+    uint32_t written = kUntouched;
+    EXPECT_EQ(KEL_EncodeFrame(c.handle ? handle : nullptr, c.raster ? raster.data() : nullptr,
+                              c.output ? frame.data() : nullptr, c.inBytes, c.outBytes, &written),
+              c.status)
+        << c.name;
+    EXPECT_EQ(written, c.written) << c.name;
+  }
+  Records bad = s;
+  bad.u.interfieldGap = 8;
+  ASSERT_EQ(KEL_ConfigureEncoder(&bad.c, &bad.u, &bad.e, handle), CodecInitializationFailed);
+  uint32_t written = kUntouched;
+  EXPECT_EQ(KEL_EncodeFrame(handle, raster.data(), frame.data(), inBytes, outBytes, &written), CodecNoInitialization);
+  EXPECT_EQ(written, kUntouched);
+  KEL_DeleteEncoder(handle);
+}
+
 }  // namespace
 }  // namespace kelzi

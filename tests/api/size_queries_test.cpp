@@ -164,6 +164,7 @@ TEST(RasterSize, WidthModeScaleChromaAndPacking) {
       {rgb, raster(4, 2, 0x4, 64), 1, 0, 1921, 1081},  // 4:4:4 keeps odd sizes
       {riFormat(1272, 1921, 1080), raster(1024, 1, 0x2, 64), 1, 0, 1920, 1080},
       {riFormat(1272, 1280, 720), raster(1024, 1, 0x2, 64), 1, 0, 1284, 720},
+      {fixedFormat(1250), raster(1024, 1, 0x2, 64), 2, 0, 642, 360},  // rounded after the scale
       {depth8, raster(4, 2, 0x4, 64), 1, InvalidValue, 0, 0},
       {riFormat(1273, 100, 50), raster(1, 1, 0x2, 64), 1, 0, 100, 50},  // not range-checked here
       {fixedFormat(1254), raster(1, 1, 0x2, 64), 1, 0, 1920, 1080},
@@ -191,6 +192,7 @@ TEST(RowBytes, PerLayoutAndComponentType) {
       {0x40, 64, 1920, 5760, 0},       {0x80000, 8, 100, 800, 0},     {0x40000, 0x20000, 10, 60, 0},
       {0x8000, 4, 7, 28, 0},           {0x2, 1024, 3, 16, 0},         {0x20000, 1, 7, 7, 3},
       {0x2, 32, 1920, 0, 0},           {0x2, 2, 1920, 0, 0},          {0x3, 1, 1920, 0, 0},
+      {0x40, 1024, 1281, 5136, 0},     {0x4, 1024, 1280, 6832, 0},  // packed: groups of 12 samples
   };
   for (const RowCase& rc : rowCases) {
     const UncompressedParams u = raster(rc.componentType, 1, rc.colourLayout, 64);

@@ -201,6 +201,10 @@ TEST(UserData, SetFailuresLeaveTheFrameUntouched) {
         << fc.name;
     EXPECT_TRUE(std::equal(exact.begin(), exact.end(), before.begin())) << fc.name;
   }
+  // A null frame: the length is checked first.
+  const std::vector<uint8_t> data = payload(10);
+  EXPECT_EQ(KEL_SetUserData(nullptr, 44, 1, data.data(), 10), BufferTooSmall);
+  EXPECT_EQ(KEL_SetUserData(nullptr, 917504, 1, data.data(), 10), InvalidValue);
 }
 
 TEST(UserData, UnpaddedFrameOfJustHeaderAndTrailer) {
