@@ -21,6 +21,14 @@
 //   encode_fresh/id<N>/workers:<T>           the first 12 frames of an encoder
 //                                            made with T threads
 //
+// --timeline=S [--id=N] [--workers=T] runs no benchmark: it makes one encoder
+// of T threads (default 1237 and 8), prints "ready" and the library's path,
+// encodes frames back to back for S seconds and then prints, a line each, the
+// moment each frame was done (CLOCK_MONOTONIC seconds, the clock the script
+// reads), so that the script can change the processors the process is given
+// while it encodes and read the frame rate around the change. Nothing is
+// printed while frames are timed.
+//
 // "fps" is frames per second of wall clock, of both encoders together for a
 // pair; "cpu_ms/frame" the processor time of the whole process per frame.
 #include <benchmark/benchmark.h>
@@ -30,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -252,11 +261,62 @@ std::string libraryPath() {
   return info.dli_fname;
 }
 
+double monotonicSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// --timeline: the moments the frames of one encoder were done, printed only
+// once the last is, so that no write to a pipe the reader may be slow to
+// drain stretches a frame.
+int timeline(double seconds, uint32_t id, uint32_t workers) {
+  KEL_Initialize();
+  const Format f = formatOf(id);
+  EncodeOperationParams e{};
+  KEL_MakeEncodeOperationParams(&e, workers);
+  KelEncoder* handle = nullptr;
+  if (f.rasterBytes == 0 || KEL_CreateEncoder(&f.c, &f.u, &e, &handle) != 0) {
+    std::fprintf(stderr, "timeline: the encoder refused the format\n");
+    return 1;
+  }
+  const std::vector<uint8_t> input = pictureOf(f);
+  std::vector<uint8_t> output(KEL_GetCompressedBufferSize(&f.c));
+  uint32_t written = 0;
+  std::vector<double> done;
+  done.reserve(1 << 16);
+  std::printf("ready %s\n", libraryPath().c_str());
+  std::fflush(stdout);
+  const double until = monotonicSeconds() + seconds;
+  bool ok = true;
+  for (double now = 0; ok && now < until;) {
+    ok = KEL_EncodeFrame(handle, input.data(), output.data(), f.rasterBytes, static_cast<uint32_t>(output.size()),
+                         &written) == 0;
+    now = monotonicSeconds();
+    done.push_back(now);
+  }
+  KEL_DeleteEncoder(handle);
+  if (!ok) {
+    std::fprintf(stderr, "timeline: encode failed\n");
+    return 1;
+  }
+  for (const double t : done) std::printf("%.9f\n", t);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
+  double timelineSeconds = 0;
+  uint32_t timelineId = KEL_ID_1080P_145_8BIT, timelineWorkers = 8;
+  for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--busy=", 7) == 0) busy(std::max(1, std::atoi(argv[i] + 7)));
+    if (std::strncmp(argv[i], "--timeline=", 11) == 0) timelineSeconds = std::atof(argv[i] + 11);
+    if (std::strncmp(argv[i], "--id=", 5) == 0) timelineId = static_cast<uint32_t>(std::atol(argv[i] + 5));
+    if (std::strncmp(argv[i], "--workers=", 10) == 0)
+      timelineWorkers = static_cast<uint32_t>(std::max(1, std::atoi(argv[i] + 10)));
+  }
+  if (timelineSeconds > 0) return timeline(timelineSeconds, timelineId, timelineWorkers);
   for (const uint32_t id : {KEL_ID_1080P_145_8BIT, KEL_ID_1080P_220_10BIT}) {
     for (const uint32_t workers : {1u, 2u, 4u, 5u, 7u, 8u, 9u, 14u, 16u, 48u}) {
       const std::string tail = "/id" + std::to_string(id) + "/workers:" + std::to_string(workers);
