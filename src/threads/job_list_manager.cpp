@@ -314,16 +314,17 @@ uint32_t JobListManager::takeSeats() {
   if (seatsFresh_ || seats_.cap() != seatCap_) {
     seats_.reset(seatCap_);
     seatsFresh_ = false;
-    startWindow(now, os::processProcessorNanoseconds());
+    startWindow(now, os::processProcessorNanoseconds(), cap_.throttledPeriods());
   }
   sampling_.store(now - windowStart_ >= kSampleWindow, std::memory_order_relaxed);
   return seats_.seats();
 }
 
-void JobListManager::startWindow(std::chrono::steady_clock::time_point now, int64_t processorNs) {
+void JobListManager::startWindow(std::chrono::steady_clock::time_point now, int64_t processorNs,
+                                 int64_t throttledPeriods) {
   windowStart_ = now;
   windowProcessorNs_ = processorNs;
-  windowThrottled_ = cap_.throttledPeriods();
+  windowThrottled_ = throttledPeriods;
   windowGroups_ = cap_.groupsVersion();
 }
 
@@ -350,7 +351,7 @@ void JobListManager::leaveSeats() {
     // again, and a new cap starts the seats over.
     if (!held && seatsAfterWindow(running, lost, unused) < running) cap_.expire();
   }
-  startWindow(now, processor);
+  startWindow(now, processor, throttled);
 }
 
 void JobListManager::abandonRun() {

@@ -108,7 +108,7 @@ class JobListManager final : public WorkerThreadOwner {
   void leaveSeats();
   // A window starts: the process's processor time and its groups' throttle
   // count at its start.
-  void startWindow(std::chrono::steady_clock::time_point now, int64_t processorNs);
+  void startWindow(std::chrono::steady_clock::time_point now, int64_t processorNs, int64_t throttledPeriods);
 
   std::vector<std::unique_ptr<WorkerThread>> threads_;
   uint32_t state_ = kIdle;
