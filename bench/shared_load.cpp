@@ -132,15 +132,23 @@ class PinnedToOne {
   cpu_set_t saved_;
 };
 
+// An encoder of `workers` threads for the format, made on this thread; null
+// when the library refuses it.
+KelEncoder* encoderFor(const Format& f, uint32_t workers) {
+  EncodeOperationParams e{};
+  KEL_MakeEncodeOperationParams(&e, workers);
+  KelEncoder* handle = nullptr;
+  if (f.rasterBytes == 0 || KEL_CreateEncoder(&f.c, &f.u, &e, &handle) != 0) return nullptr;
+  return handle;
+}
+
 // One encoder of `workers` threads made on this thread; with `pinCaller`
 // this thread then encodes pinned to one processor, its workers free.
 void encodeFrames(benchmark::State& state, uint32_t id, uint32_t workers, bool pinCaller = false) {
   KEL_Initialize();
   const Format f = formatOf(id);
-  EncodeOperationParams e{};
-  KEL_MakeEncodeOperationParams(&e, workers);
-  KelEncoder* handle = nullptr;
-  if (f.rasterBytes == 0 || KEL_CreateEncoder(&f.c, &f.u, &e, &handle) != 0) {
+  KelEncoder* handle = encoderFor(f, workers);
+  if (handle == nullptr) {
     state.SkipWithError("encoder refused the format");
     return;
   }
@@ -273,10 +281,8 @@ double monotonicSeconds() {
 int timeline(double seconds, uint32_t id, uint32_t workers) {
   KEL_Initialize();
   const Format f = formatOf(id);
-  EncodeOperationParams e{};
-  KEL_MakeEncodeOperationParams(&e, workers);
-  KelEncoder* handle = nullptr;
-  if (f.rasterBytes == 0 || KEL_CreateEncoder(&f.c, &f.u, &e, &handle) != 0) {
+  KelEncoder* handle = encoderFor(f, workers);
+  if (handle == nullptr) {
     std::fprintf(stderr, "timeline: the encoder refused the format\n");
     return 1;
   }
