@@ -1,7 +1,6 @@
 #include "threads/job_list_manager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -314,18 +313,17 @@ uint32_t JobListManager::takeSeats() {
   if (seatsFresh_ || seats_.cap() != seatCap_) {
     seats_.reset(seatCap_);
     seatsFresh_ = false;
-    startWindow(now, os::processProcessorNanoseconds(), cap_.throttledPeriods());
+    startWindow(now, os::processProcessorNanoseconds(), cap_.throttled());
   }
   sampling_.store(now - windowStart_ >= kSampleWindow, std::memory_order_relaxed);
   return seats_.seats();
 }
 
 void JobListManager::startWindow(std::chrono::steady_clock::time_point now, int64_t processorNs,
-                                 int64_t throttledPeriods) {
+                                 os::ProcessorCap::Throttled t) {
   windowStart_ = now;
   windowProcessorNs_ = processorNs;
-  windowThrottled_ = throttledPeriods;
-  windowGroups_ = cap_.groupsVersion();
+  windowThrottled_ = t;
 }
 
 void JobListManager::leaveSeats() {
@@ -338,11 +336,9 @@ void JobListManager::leaveSeats() {
   const double lost = static_cast<double>(waits_.closeWindow()) / window;
   const double unused = seatCap_ - static_cast<double>(processor - windowProcessorNs_) / window;
   // Under a quota, a window in which the groups ran out of it shows their
-  // throttled time as waits; so does one that cannot be told apart (groups
-  // changed, or a count unreadable).
-  const int64_t throttled = cap_.throttledPeriods();
-  const bool held = cap_.hasQuota() && (throttled < 0 || windowThrottled_ < 0 || throttled != windowThrottled_ ||
-                                        cap_.groupsVersion() != windowGroups_);
+  // throttled time as waits.
+  const os::ProcessorCap::Throttled throttled = cap_.throttled();
+  const bool held = cap_.heldBack(windowThrottled_, throttled);
   if (processor >= 0 && windowProcessorNs_ >= 0) {
     const uint32_t running = seats_.seats();
     seats_.endWindow(SeatWindow{lost, unused, held, now});

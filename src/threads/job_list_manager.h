@@ -108,7 +108,7 @@ class JobListManager final : public WorkerThreadOwner {
   void leaveSeats();
   // A window starts: the process's processor time and its groups' throttle
   // count at its start.
-  void startWindow(std::chrono::steady_clock::time_point now, int64_t processorNs, int64_t throttledPeriods);
+  void startWindow(std::chrono::steady_clock::time_point now, int64_t processorNs, os::ProcessorCap::Throttled t);
 
   std::vector<std::unique_ptr<WorkerThread>> threads_;
   uint32_t state_ = kIdle;
@@ -154,13 +154,11 @@ class JobListManager final : public WorkerThreadOwner {
   bool seatsFresh_ = true;
   uint32_t seatCap_ = 1;
   // The window in progress: its start, the process's processor time and the
-  // groups' throttled periods then (-1: no quota, or unknown) with the
-  // version of the groups they count; the run that ends it (its threads add
-  // their waits to the tally as their parts end).
+  // groups' throttle count then; the run that ends it (its threads add their
+  // waits to the tally as their parts end).
   std::chrono::steady_clock::time_point windowStart_{};
   int64_t windowProcessorNs_ = 0;
-  int64_t windowThrottled_ = -1;
-  uint32_t windowGroups_ = 0;
+  os::ProcessorCap::Throttled windowThrottled_;
   std::atomic<bool> sampling_{false};
   WaitTally waits_;
 };

@@ -101,14 +101,20 @@ class ProcessorCap {
     return value_;
   }
   void expire() { value_ = 0; }
-  // The periods in which the control groups that set the quota ran out of
-  // it so far (CgroupCpu::throttledPeriods), read now: -1 when no quota is
-  // set or the count cannot be read. Two counts can be compared only while
-  // groupsVersion() stays the same.
-  int64_t throttledPeriods() const { return groups_.throttledPeriods(); }
-  // The groups set a quota (as last read).
-  bool hasQuota() const { return groups_.limit() != 0; }
-  uint32_t groupsVersion() const { return groupsVersion_; }
+  // How often the control groups that set the quota have run out of it so
+  // far (CgroupCpu::throttledPeriods), read now, and which groups counted it.
+  struct Throttled {
+    int64_t periods = -1;  // -1: no quota, or a count that cannot be read
+    uint32_t groups = 0;
+  };
+  Throttled throttled() const { return {groups_.throttledPeriods(), groupsVersion_}; }
+  // Whether the quota held the process back between two such readings, or
+  // may have (a count unreadable, or the groups changed between them); never
+  // without a quota.
+  bool heldBack(const Throttled& from, const Throttled& to) const {
+    return groups_.limit() != 0 &&
+           (from.periods < 0 || to.periods < 0 || from.groups != to.groups || from.periods != to.periods);
+  }
 
  private:
   void readGroups();
