@@ -79,9 +79,12 @@ std::vector<uint8_t> pictureOf(const Format& f) {
   return kelzi::bench::testPicture(f.rasterBytes, f.rowBytes, f.words);
 }
 
-double processSeconds() {
+// Seconds of a clock: CLOCK_PROCESS_CPUTIME_ID for the processor time of the
+// whole process, CLOCK_MONOTONIC for the moments Python's time.monotonic()
+// reads too.
+double secondsOf(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -91,11 +94,11 @@ class FrameClock {
  public:
   void start() {
     wall_ = std::chrono::steady_clock::now();
-    cpu_ = processSeconds();
+    cpu_ = secondsOf(CLOCK_PROCESS_CPUTIME_ID);
   }
   void stop(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
-    const double cpu = processSeconds() - cpu_;
+    const double cpu = secondsOf(CLOCK_PROCESS_CPUTIME_ID) - cpu_;
     const double frames = static_cast<double>(state.iterations());
     if (frames == 0 || seconds <= 0) return;
     state.counters["fps"] = frames / seconds;
@@ -269,12 +272,6 @@ std::string libraryPath() {
   return info.dli_fname;
 }
 
-double monotonicSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // --timeline: the moments the frames of one encoder were done, printed only
 // once the last is, so that no write to a pipe the reader may be slow to
 // drain stretches a frame.
@@ -293,12 +290,12 @@ int timeline(double seconds, uint32_t id, uint32_t workers) {
   done.reserve(1 << 16);
   std::printf("ready %s\n", libraryPath().c_str());
   std::fflush(stdout);
-  const double until = monotonicSeconds() + seconds;
+  const double until = secondsOf(CLOCK_MONOTONIC) + seconds;
   bool ok = true;
   for (double now = 0; ok && now < until;) {
     ok = KEL_EncodeFrame(handle, input.data(), output.data(), f.rasterBytes, static_cast<uint32_t>(output.size()),
                          &written) == 0;
-    now = monotonicSeconds();
+    now = secondsOf(CLOCK_MONOTONIC);
     done.push_back(now);
   }
   KEL_DeleteEncoder(handle);

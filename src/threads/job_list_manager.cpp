@@ -340,12 +340,10 @@ void JobListManager::leaveSeats() {
   const os::ProcessorCap::Throttled throttled = cap_.throttled();
   const bool held = cap_.heldBack(windowThrottled_, throttled);
   if (processor >= 0 && windowProcessorNs_ >= 0) {
-    const uint32_t running = seats_.seats();
-    seats_.endWindow(SeatWindow{lost, unused, held, now});
     // Waits with processors left unused may also be a quota set since the
     // cap was read, or processors taken away: the next run reads the cap
     // again, and a new cap starts the seats over.
-    if (!held && seatsAfterWindow(running, lost, unused) < running) cap_.expire();
+    if (seats_.endWindow(SeatWindow{lost, unused, held, now}) != 0) cap_.expire();
   }
   startWindow(now, processor, throttled);
 }

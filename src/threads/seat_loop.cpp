@@ -25,7 +25,7 @@ void SeatLoop::reset(uint32_t cap) {
   lookDelay_ = kSampleWindow;
 }
 
-void SeatLoop::endWindow(const SeatWindow& window) {
+uint32_t SeatLoop::endWindow(const SeatWindow& window) {
   const uint32_t running = seats();
   const uint32_t loss = window.throttled ? 0 : running - seatsAfterWindow(running, window.lost, window.unused);
   if (looking_) {
@@ -33,27 +33,28 @@ void SeatLoop::endWindow(const SeatWindow& window) {
     if (loss == 0) {
       // The processors are free again.
       reset(cap_);
-      return;
+      return loss;
     }
     seats_ = std::max(seats_, cap_ - loss);
     lookDelay_ = std::min<std::chrono::steady_clock::duration>(2 * lookDelay_, kProbeInterval);
     nextLook_ = window.end + lookDelay_;
-    return;
+    return loss;
   }
   if (seats_ == cap_) {
     if (loss == 0 || pendingLoss_ == 0) {
       pendingLoss_ = loss;
-      return;
+      return loss;
     }
     // The second window in a row that lost seats.
     seats_ = cap_ - std::min(loss, pendingLoss_);
     pendingLoss_ = 0;
     lookDelay_ = kSampleWindow;
     nextLook_ = window.end + lookDelay_;
-    return;
+    return loss;
   }
   seats_ -= loss;
   if (window.end >= nextLook_) looking_ = true;
+  return loss;
 }
 
 void WaitTally::resize(uint32_t threads) {

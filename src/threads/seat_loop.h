@@ -75,8 +75,9 @@ class SeatLoop {
   uint32_t seats() const { return looking_ ? cap_ : seats_; }
   bool looking() const { return looking_; }
   // Weighs the window that has just ended (run at seats()) and sets the
-  // seats of the next.
-  void endWindow(const SeatWindow& window);
+  // seats of the next. Returns the seats the window says were lost to other
+  // programs (0 for a throttled window), whether or not they were dropped.
+  uint32_t endWindow(const SeatWindow& window);
 
  private:
   uint32_t cap_ = 1;
