@@ -78,7 +78,7 @@ TEST(CgroupCpu, TheProcessGroupsTightestLimitOnItsPath) {
     const char* name;
     const char* cgroup;     // the process's cgroup table
     const char* mounts;     // its mount table; @ is the scratch folder
-    const char* files[4][2];  // group files under the scratch folder, and their text
+    const char* files[6][2];  // group files under the scratch folder, and their text
     uint32_t expected;
   };
   const Case cases[] = {
@@ -116,6 +116,19 @@ TEST(CgroupCpu, TheProcessGroupsTightestLimitOnItsPath) {
        "30 1 0:26 /other @/first rw - cgroup2 cgroup2 rw\n31 1 0:26 / @/whole rw - cgroup2 cgroup2 rw\n",
        {{"whole/jobs/encode/cpu.max", "200000 100000\n"}, {"first/cpu.max", "100000 100000\n"}},
        2},
+      // Mounts stacked on one point: the later one is on top, and the group
+      // is read through it even though the one below holds it too.
+      {"v1, stacked mounts: the visible one",
+       "4:cpu:/docker/abc/work\n",
+       "40 30 0:35 /docker @/cpu rw - cgroup cgroup rw,cpu\n41 30 0:35 /docker/abc @/cpu/ rw - cgroup cgroup rw,cpu\n",
+       {{"cpu/work/cpu.cfs_quota_us", "100000\n"}, {"cpu/work/cpu.cfs_period_us", "100000\n"},
+        {"cpu/abc/work/cpu.cfs_quota_us", "300000\n"}, {"cpu/abc/work/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"v2, hidden by a mount of another kind",
+       "0::/jobs\n",
+       "30 1 0:26 / @/unified rw - cgroup2 cgroup2 rw\n31 1 0:40 / @/unified/ rw - tmpfs tmpfs rw\n",
+       {{"unified/jobs/cpu.max", "100000 100000\n"}},
+       0},
       // The process's group lies outside the part of the hierarchy that is
       // mounted: nothing can be said of it, not even from the mount point's
       // own group.
@@ -128,6 +141,37 @@ TEST(CgroupCpu, TheProcessGroupsTightestLimitOnItsPath) {
        "0::/docker/abcdef\n",
        "30 1 0:26 /docker/abc @/unified rw - cgroup2 cgroup2 rw\n",
        {{"unified/cpu.max", "100000 100000\n"}, {"unified/def/cpu.max", "100000 100000\n"}},
+       0},
+      // A group outside the namespace's root, written with ".." parts while
+      // the mount shows the root: the walk would climb out of the mount
+      // point, to quotas that are not the process's. A "." part is no group
+      // either, and each hierarchy stands for itself.
+      {"v1, a group above the namespace's root",
+       "4:cpu:/../other\n",
+       "40 30 0:35 / @/sys/cpu rw - cgroup cgroup rw,cpu\n",
+       {{"sys/cpu/cpu.cfs_quota_us", "100000\n"}, {"sys/cpu/cpu.cfs_period_us", "100000\n"},
+        {"sys/cpu.cfs_quota_us", "100000\n"}, {"sys/cpu.cfs_period_us", "100000\n"},
+        {"sys/other/cpu.cfs_quota_us", "100000\n"}, {"sys/other/cpu.cfs_period_us", "100000\n"}},
+       0},
+      {"v2, a group above the namespace's root",
+       "0::/../../other/job\n",
+       "30 1 0:26 / @/sys/unified rw - cgroup2 cgroup2 rw\n",
+       {{"sys/unified/cpu.max", "100000 100000\n"}, {"sys/cpu.max", "100000 100000\n"},
+        {"cpu.max", "100000 100000\n"}, {"other/cpu.max", "100000 100000\n"},
+        {"other/job/cpu.max", "100000 100000\n"}},
+       0},
+      {"a group with a . part", "0::/jobs/./encode\n", "30 1 0:26 / @/unified rw - cgroup2 cgroup2 rw\n",
+       {{"unified/jobs/encode/cpu.max", "100000 100000\n"}, {"unified/cpu.max", "100000 100000\n"}}, 0},
+      {"a .. group in v1 leaves v2's",
+       "0::/jobs\n4:cpu:/../other\n",
+       "30 1 0:26 / @/unified rw - cgroup2 cgroup2 rw\n40 30 0:35 / @/cpu rw - cgroup cgroup rw,cpu\n",
+       {{"unified/jobs/cpu.max", "200000 100000\n"}, {"cpu/cpu.cfs_quota_us", "100000\n"},
+        {"cpu/cpu.cfs_period_us", "100000\n"}},
+       2},
+      {"a .. group is not replaced by a later line",
+       "4:cpu:/../other\n5:cpu:/work\n",
+       "40 30 0:35 / @/cpu rw - cgroup cgroup rw,cpu\n",
+       {{"cpu/work/cpu.cfs_quota_us", "100000\n"}, {"cpu/work/cpu.cfs_period_us", "100000\n"}},
        0},
       // Tables that no kernel writes end too, and say nothing.
       {"v2, paths that are not absolute", "0::abc\n", "30 1 0:26 / cg rw - cgroup2 cgroup2 rw\n", {}, 0},
@@ -196,6 +240,33 @@ TEST(CgroupCpu, ThrottledPeriodsOfTheGroupsThatSetAQuota) {
   none.read(cgroup.c_str(), mountInfo.c_str());
   EXPECT_EQ(none.limit(), 0u);
   EXPECT_EQ(none.throttledPeriods(), -1);
+}
+
+// Counts whose sum is past the counter's range are unknown; a sum that just
+// fits is not.
+TEST(CgroupCpu, ThrottledPeriodsThatOverflowAreUnknown) {
+  const Scratch dir("throttle-sum");
+  const std::string cgroup = dir.write("proc/cgroup", "0::/jobs/encode\n");
+  const std::string mountInfo =
+      dir.write("proc/mountinfo", "30 1 0:26 / " + dir.path("unified") + " rw - cgroup2 cgroup2 rw\n");
+  dir.write("unified/jobs/cpu.max", "150000 100000\n");
+  dir.write("unified/jobs/encode/cpu.max", "300000 100000\n");
+  struct Case {
+    const char* parent;
+    const char* group;
+    int64_t expected;
+  };
+  const Case cases[] = {{"9223372036854775000", "807", INT64_MAX},
+                        {"9223372036854775000", "808", -1},
+                        {"9223372036854775000", "9223372036854775000", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.parent << " + " << c.group);
+    dir.write("unified/jobs/cpu.stat", std::string("nr_throttled ") + c.parent + "\n");
+    dir.write("unified/jobs/encode/cpu.stat", std::string("nr_throttled ") + c.group + "\n");
+    CgroupCpu groups;
+    groups.read(cgroup.c_str(), mountInfo.c_str());
+    EXPECT_EQ(groups.throttledPeriods(), c.expected);
+  }
 }
 
 }  // namespace

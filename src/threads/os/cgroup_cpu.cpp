@@ -71,6 +71,17 @@ bool below(std::string_view group, std::string_view root, std::string_view& rela
   return true;
 }
 
+// Whether a path has a "." or ".." part. The kernel writes the group of a
+// process outside its namespace's root with ".." parts; under a mount point
+// they would lead out of it, to groups that are not the process's.
+bool hasDotPart(std::string_view path) {
+  while (!path.empty()) {
+    const std::string_view part = takeField(path, '/');
+    if (part == "." || part == "..") return true;
+  }
+  return false;
+}
+
 // Calls visit(dir) for `dir` and each directory above it down to its first
 // `base` characters (the mount point): every step cuts the path, so the walk
 // ends whatever the path holds.
@@ -148,9 +159,12 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
   v2_.v2 = true;
   // Lines "hierarchy:controllers:group": v2's is "0::group", v1's cpu
   // controller names "cpu" among its controllers. The kernel writes a
-  // group as an absolute path; anything else names no group.
+  // group as an absolute path; anything else names no group. The first
+  // line of a hierarchy decides: one whose group has a "." or ".." part
+  // leaves that hierarchy without a group.
   struct Named {
     bool named = false;
+    bool usable = false;
     FixedPath group;
   } v1, v2;
   forEachLine(cgroupFile, [&](std::string_view line) {
@@ -158,19 +172,35 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
     Named* h = id == "0" && controllers.empty() ? &v2 : hasItem(controllers, "cpu") ? &v1 : nullptr;
     if (h == nullptr || h->named || !line.starts_with('/')) return;
     h->named = true;
+    h->usable = !hasDotPart(line);
     h->group += line;
   });
-  if (!v1.named && !v2.named) return;
+  if (!v1.usable && !v2.usable) return;
   // Mount lines: id parent device root mountpoint options [tags] - type
   // source superoptions. A hierarchy can be mounted more than once, each
   // mount showing another part of it: the process's group is read through
-  // the first mount whose part holds it.
+  // the first mount whose part holds it and that is still visible. A later
+  // line at the same mount point, of any type, is mounted on top and hides
+  // it; a mount after that can then take its place.
   forEachLine(mountInfoFile, [&](std::string_view line) {
     const size_t dash = line.find(" - ");
     if (dash == std::string_view::npos) return;
     std::string_view fields = line.substr(0, dash), tail = line.substr(dash + 3);
     for (int skip = 0; skip < 3; ++skip) takeField(fields, ' ');
     const std::string_view rootText = takeField(fields, ' '), pointText = takeField(fields, ' ');
+    FixedPath point;
+    appendMountPath(point, pointText);
+    // The mount point without its trailing slashes ("/" itself becomes ""),
+    // then the group's path below it.
+    std::string_view base = point.view();
+    while (!base.empty() && base.back() == '/') base.remove_suffix(1);
+    if (point.fits())
+      for (Groups* hidden : {&v1_, &v2_})
+        if (hidden->known && hidden->dir.view().substr(0, hidden->base) == base) {
+          hidden->known = false;
+          hidden->dir.resize(0);
+          hidden->base = 0;
+        }
     const std::string_view type = takeField(tail, ' ');
     takeField(tail, ' ');
     const std::string_view options = takeField(tail, ' ');
@@ -178,18 +208,13 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
     Groups* g = nullptr;
     if (type == "cgroup2") named = &v2, g = &v2_;
     if (type == "cgroup" && hasItem(options, "cpu")) named = &v1, g = &v1_;
-    if (g == nullptr || !named->named || g->known || !named->group.fits()) return;
-    FixedPath root, point;
+    if (g == nullptr || !named->usable || g->known || !named->group.fits()) return;
+    FixedPath root;
     appendMountPath(root, rootText);
-    appendMountPath(point, pointText);
     std::string_view relative;
     if (!root.fits() || !point.fits() || !root.view().starts_with('/') || !point.view().starts_with('/') ||
         !below(named->group.view(), root.view(), relative))
       return;
-    // The mount point without its trailing slashes ("/" itself becomes ""),
-    // then the group's path below it.
-    std::string_view base = point.view();
-    while (!base.empty() && base.back() == '/') base.remove_suffix(1);
     FixedPath dir;
     dir += base;
     dir += relative;
@@ -213,8 +238,8 @@ int64_t CgroupCpu::throttledPeriods() const {
     if (g->tooManyQuotas) return -1;
     for (uint32_t q = 0; q < g->quotas; ++q) {
       const int64_t n = os::throttledPeriods(fileIn(g->dir.view().substr(0, g->quotaLength[q]), "cpu.stat").c_str());
-      if (n < 0) return -1;
-      sum += n;
+      // A sum past the counter's range says nothing either.
+      if (n < 0 || __builtin_add_overflow(sum, n, &sum)) return -1;
     }
   }
   return sum;
