@@ -316,6 +316,7 @@ uint32_t JobListManager::takeSeats() {
     startWindow(now, os::processProcessorNanoseconds(), cap_.throttled());
   }
   sampling_.store(now - windowStart_ >= kSampleWindow, std::memory_order_relaxed);
+  runStart_ = now;
   return seats_.seats();
 }
 
@@ -327,10 +328,15 @@ void JobListManager::startWindow(std::chrono::steady_clock::time_point now, int6
 }
 
 void JobListManager::leaveSeats() {
+  // Below the cap and in a look, the wall times of the runs tell whether the
+  // fewer seats do more.
+  const bool timing = seats_.timingRuns();
+  if (!timing && !sampling_.load(std::memory_order_relaxed)) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (timing) seats_.endRun(jobList_, now - runStart_);
   if (!sampling_.load(std::memory_order_relaxed)) return;
   // Every thread of the run has added its waits by now (each before its
   // part ended).
-  const auto now = std::chrono::steady_clock::now();
   const int64_t processor = os::processProcessorNanoseconds();
   const double window = std::chrono::duration<double, std::nano>(now - windowStart_).count();
   const double lost = static_cast<double>(waits_.closeWindow()) / window;

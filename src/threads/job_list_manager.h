@@ -3,7 +3,8 @@
 // thread is free it takes the next pending record with the next free worker.
 // A run takes no more threads than can run at once (processor_cap.h), and
 // fewer while the threads that take part wait for processors that other
-// programs hold (seat_loop.h); the others sleep through it.
+// programs hold and fewer get more done (seat_loop.h); the others sleep
+// through it.
 // The threads of a run are woken and each takes its own first job when it
 // starts, so that a thread still waiting for a processor holds nothing the
 // others could run; from then on a thread that ends a job takes its next one
@@ -70,7 +71,8 @@ class JobListManager final : public WorkerThreadOwner {
   // most as many as can run at once, the processors the manager's threads
   // and the caller may run on together and the control group's CPU quota
   // (processor_cap.h); fewer while the threads taking part wait for
-  // processors held by other programs (seat_loop.h).
+  // processors held by other programs and fewer get more done
+  // (seat_loop.h).
   uint32_t lastRunThreads() const { return lastRunThreads_; }
   WorkerThread* thread(uint32_t i) const { return threads_[i].get(); }
 
@@ -147,8 +149,8 @@ class JobListManager final : public WorkerThreadOwner {
 
   os::ProcessorCap cap_;
   uint32_t lastRunThreads_ = 0;
-  // The seats (seat_loop.h) from the waits of the threads that take part, at
-  // most the cap of the last run; started over at the next run after a new
+  // The seats (seat_loop.h) from the waits of the threads that take part
+  // and the wall times of the runs, at most the cap of the last run; started over at the next run after a new
   // thread count or cap.
   SeatLoop seats_;
   bool seatsFresh_ = true;
@@ -157,6 +159,7 @@ class JobListManager final : public WorkerThreadOwner {
   // groups' throttle count then; the run that ends it (its threads add their
   // waits to the tally as their parts end).
   std::chrono::steady_clock::time_point windowStart_{};
+  std::chrono::steady_clock::time_point runStart_{};  // the run in progress
   int64_t windowProcessorNs_ = 0;
   os::ProcessorCap::Throttled windowThrottled_;
   std::atomic<bool> sampling_{false};

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace kelzi {
@@ -37,13 +41,17 @@ TEST(SeatLoop, OneWindowsLossIsTheProcessorsOtherProgramsHeld) {
 }
 
 // Windows of kSampleWindow each, fed to a loop that starts at `cap` seats;
-// the seats of every window as they ran.
+// the seats of every window as they ran. Each window runs two lists, one
+// three times the other's work, in runTime(seats) and three times that.
 class Windows {
  public:
   explicit Windows(uint32_t cap) { loop.reset(cap); }
   // One window at the loop's seats that showed `lost` and `unused`.
   uint32_t run(double lost, double unused, bool throttled = false) {
     const uint32_t seats = loop.seats();
+    const double took = runTime(seats);
+    loop.endRun(&small, milliseconds(took));
+    loop.endRun(&large, milliseconds(3 * took));
     now += kSampleWindow;
     loop.endWindow(SeatWindow{lost, unused, throttled, now});
     return seats;
@@ -55,8 +63,19 @@ class Windows {
     const double share = std::min(1.0, processors / (seats + others));
     return run(seats * (1 - share), loop.cap() - seats * share);
   }
+  // The runs' times where every thread has a fair share of the processors
+  // beside `others` busy threads: more seats, more of the processors.
+  void fairShares(double others, double processors) {
+    runTime = [=](uint32_t seats) { return 1.0 / (seats * std::min(1.0, processors / (seats + others))); };
+  }
+  static std::chrono::nanoseconds milliseconds(double ms) { return std::chrono::nanoseconds(std::llround(ms * 1e6)); }
+
   SeatLoop loop;
   Clock::time_point now{};
+  // By default fewer seats run faster: where other programs share the
+  // processors unevenly, the threads that share hold the runs back.
+  std::function<double(uint32_t)> runTime = [](uint32_t seats) { return static_cast<double>(seats); };
+  int small = 0, large = 0;  // the lists
 };
 
 // One window of loss (another program's short burst) drops nothing, however
@@ -165,6 +184,119 @@ TEST(SeatLoop, ALookKeepsTheProcessorsItFindsFree) {
   EXPECT_EQ(w.loop.seats(), 6u);
 }
 
+// With a busy thread of another program on every processor each thread has
+// its fair share however many take part, and fewer seats only shrink the
+// process's share: a look finds the cap faster, and the cap holds, with a
+// drop tried again about once a second (a window at the fewer seats each
+// time). The work done stays within a few parts in a hundred of the cap's.
+TEST(SeatLoop, ABusyThreadOnEveryProcessorKeepsTheCap) {
+  for (const uint32_t processors : {4u, 8u, 64u}) {
+    for (const double others : {1.0, 1.5, 2.0}) {
+      SCOPED_TRACE(testing::Message() << processors << " processors, " << others * processors << " busy threads");
+      Windows w(processors);
+      w.fairShares(others * processors, processors);
+      constexpr int kWindows = 500;  // ten seconds
+      double work = 0;
+      int below = 0, laterTrials = 0;
+      for (int i = 0; i < kWindows; ++i) {
+        const uint32_t seats = w.beside(others * processors, processors);
+        work += 1 / w.runTime(seats);
+        if (seats < processors) {
+          ++below;
+          if (i >= kWindows / 2) ++laterTrials;
+        }
+      }
+      const double held = kWindows / w.runTime(processors);
+      EXPECT_GE(work, 0.97 * held);
+      EXPECT_LE(below, kWindows / 25);
+      // The drop is still tried now and then: a load that changes is found.
+      EXPECT_GE(laterTrials, 2);
+    }
+  }
+}
+
+// A drop that did not pay holds the cap for kProbeInterval only: once the
+// other program's load leaves processors free (where fewer seats pay), the
+// seats drop again and stay down between looks.
+TEST(SeatLoop, AfterAHeldCapFreeProcessorsStillDropTheSeats) {
+  Windows w(8);
+  w.fairShares(8, 8);
+  for (int i = 0; i < 100; ++i) w.beside(8, 8);
+  w.runTime = [](uint32_t seats) { return static_cast<double>(seats); };
+  uint32_t seats = 8;
+  const int windows = static_cast<int>(kProbeInterval / kSampleWindow) + 10;
+  for (int i = 0; i < windows && seats != 4; ++i) seats = w.beside(4, 8);
+  EXPECT_EQ(seats, 4u);
+  // Outside the looks the cap is not held again.
+  uint32_t least = 8, most = 0;
+  for (int i = 0; i < 200; ++i) {
+    const bool look = w.loop.looking();
+    const uint32_t s = w.beside(4, 8);
+    if (!look) least = std::min(least, s), most = std::max(most, s);
+  }
+  EXPECT_EQ(least, 4u);
+  EXPECT_LT(most, 8u);
+}
+
+// A look weighs only lists that ran both ways, each by its own runs: a look
+// that runs only another list goes on; one that runs the large list slower
+// than it ran below the cap keeps the fewer seats, faster gives the cap
+// back and holds it.
+TEST(SeatLoop, ALookComparesTheSameListsAndGoesOnUntilItCan) {
+  using std::chrono::milliseconds;
+  int small = 0, large = 0, other = 0;
+  auto dropped = [](SeatLoop& loop, Clock::time_point& now) {
+    loop.reset(8);
+    for (int i = 0; i < 2; ++i) loop.endWindow(SeatWindow{4, 4, false, now += kSampleWindow});
+    ASSERT_EQ(loop.seats(), 4u);
+  };
+  for (const int largeAtCap : {12, 8}) {
+    SCOPED_TRACE(testing::Message() << "the large list at the cap in " << largeAtCap << " ms");
+    SeatLoop loop;
+    Clock::time_point now{};
+    dropped(loop, now);
+    // Below the cap: the small list three times at 1 ms, the large at 10.
+    for (int i = 0; i < 3; ++i) loop.endRun(&small, milliseconds(1));
+    loop.endRun(&large, milliseconds(10));
+    loop.endWindow(SeatWindow{0.5, 0.5, false, now += kSampleWindow});
+    ASSERT_TRUE(loop.looking());
+    loop.endRun(&other, milliseconds(1));
+    loop.endWindow(SeatWindow{4, 4, false, now += kSampleWindow});
+    EXPECT_TRUE(loop.looking());
+    loop.endRun(&large, milliseconds(largeAtCap));
+    loop.endWindow(SeatWindow{4, 4, false, now += kSampleWindow});
+    EXPECT_FALSE(loop.looking());
+    if (largeAtCap > 10) {
+      EXPECT_LT(loop.seats(), 8u);
+      continue;
+    }
+    EXPECT_EQ(loop.seats(), 8u);
+    // Held: windows of loss at the cap drop nothing until kProbeInterval is up.
+    const Clock::time_point heldUntil = now + kProbeInterval;
+    while (now + kSampleWindow < heldUntil) {
+      loop.endWindow(SeatWindow{4, 4, false, now += kSampleWindow});
+      ASSERT_EQ(loop.seats(), 8u);
+    }
+    for (int i = 0; i < 2; ++i) loop.endWindow(SeatWindow{4, 4, false, now += kSampleWindow});
+    EXPECT_EQ(loop.seats(), 4u);
+  }
+}
+
+// Lists past RunTimes::kMostLists are not compared; a look without a list
+// run both ways says nothing.
+TEST(SeatLoop, RunTimesOfTooManyListsAreLeftOut) {
+  RunTimes times;
+  int lists[RunTimes::kMostLists + 1];
+  for (int& l : lists) times.add(&l, false, std::chrono::milliseconds(1));
+  EXPECT_FALSE(times.fewerDidMore().has_value());
+  times.add(&lists[RunTimes::kMostLists], true, std::chrono::milliseconds(5));
+  EXPECT_FALSE(times.fewerDidMore().has_value());
+  times.add(&lists[0], true, std::chrono::milliseconds(2));
+  EXPECT_EQ(times.fewerDidMore(), std::optional<bool>(true));
+  times.clear();
+  EXPECT_FALSE(times.fewerDidMore().has_value());
+}
+
 // Waits are counted from the window's start: a thread's note from the
 // start of the window (made at the end of the window before) and its wait
 // at the end; a thread that joins later counts from its first part, and
@@ -212,6 +344,28 @@ TEST(WaitTally, WaitsAreCountedFromTheWindowsStart) {
   tally.note(0, true, [] { return int64_t{-1}; });
   tally.note(5, true, [] { return int64_t{1}; });  // no such thread
   EXPECT_EQ(tally.closeWindow(), 0);
+}
+
+// A slot taken by another thread (a host that calls from a pool of threads)
+// is noted afresh: the difference of two threads' counts is charged to no
+// window, and the new thread's own waits from its note on are.
+TEST(WaitTally, AnotherThreadInTheSlotNotesAfresh) {
+  WaitTally tally;
+  tally.resize(2);
+  auto noteOn = [&](uint32_t i, bool closing, int64_t count) {
+    std::thread([&] { tally.note(i, closing, [=] { return count; }); }).join();
+  };
+  tally.note(1, false, [] { return int64_t{100}; });  // this thread: its count 100
+  tally.note(1, true, [] { return int64_t{130}; });
+  EXPECT_EQ(tally.closeWindow(), 30);
+  // The next window's closing run: another thread, whose count is far
+  // higher, works in the slot.
+  noteOn(1, true, 90000);
+  EXPECT_EQ(tally.closeWindow(), 0);
+  // And back on this thread, which noted last in an earlier window.
+  tally.note(1, false, [] { return int64_t{140}; });
+  tally.note(1, true, [] { return int64_t{145}; });
+  EXPECT_EQ(tally.closeWindow(), 5);
 }
 
 }  // namespace
