@@ -346,10 +346,12 @@ enum KelStatus {
   KEL_ERROR_UNEXPECTED = -1000,                /* an unexpected failure, or an unknown colour layout */
   KEL_ERROR_INVALID_COMPRESSION_ID = -1001,    /* the compression ID is not one of KEL_ID_* */
   KEL_ERROR_INVALID_UNCOMPRESSED_PARAMS = -1002, /* the raster record's codes do not fit together or the ID */
-  KEL_ERROR_BUFFER_TOO_SMALL = -1003,          /* a compressed frame too short for its picture header
-                                                  (KEL_GetInfoFromCompressedFrame, KEL_SetUserData,
-                                                  KEL_GetUserData); the frame calls answer short buffers
-                                                  with -1005 */
+  KEL_ERROR_BUFFER_TOO_SMALL = -1003,          /* a frame buffer too short for the call: under 45 bytes
+                                                  (KEL_GetInfoFromCompressedFrame, KEL_SetUserData), shorter
+                                                  than the frame or than a field's header and trailer
+                                                  (KEL_SetUserData), under 96 bytes or short of the user
+                                                  data asked for (KEL_GetUserData); the frame calls answer
+                                                  short buffers with -1005 */
   KEL_ERROR_INVALID_STATE = -1004,             /* the library or handle is not ready for the call */
   KEL_ERROR_INVALID_VALUE = -1005,             /* a value out of range, a null pointer, or a buffer smaller
                                                   than the handle's configuration needs */
@@ -492,18 +494,24 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
  *   -1003  a buffer shorter than the frame: a frame whose header does not
  *          mark it variableSize is KEL_GetCompressedBufferSize of its ID (for
  *          an RI ID, of the width, lines and alpha flag of its header); a
- *          variableSize frame is the whole buffer. Also a field that cannot
- *          hold its header (as long as the field's first four bytes say, and
- *          at least the 356 bytes up to the end of the user-data area) and
- *          the 4-byte trailer: a variableSize frame under 360 bytes, or a
- *          full-length frame whose header size bytes are damaged;
+ *          variableSize frame is the whole buffer. Also a field shorter than
+ *          its header and the 4-byte trailer, the header being as long as
+ *          the field's first four bytes say and at least the 356 bytes up to
+ *          the end of the user-data area. So a variableSize buffer needs
+ *          its header size + 4 bytes, never fewer than 360 (a floor only:
+ *          the headers this library writes are 640 bytes or more, and a 1273
+ *          frame of up to 1080 lines needs 644); a full-length frame fails
+ *          here only when its header size bytes are damaged;
  *   -1005  a field with a CRC-32 trailer longer than 2^31 + 3 bytes (the
  *          checksum covers at most 2^31 - 1). */
 KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t label,
                                 const uint8_t* data, uint32_t dataBytes);
 /* Reads the label and up to dataBytes (at most 260) bytes of user data of the
  * first field; `label` and `data` may be null. A frame whose label is 0 (no
- * user data, or cleared) gives label 0 and copies nothing into `data`. */
+ * user data, or cleared) gives label 0 and copies nothing into `data`.
+ * Returns 0, -1003 for frameBytes below 96 (the start of the user-data area)
+ * or, when bytes are copied, below 96 + min(dataBytes, 260), or -1005 for a
+ * null frame. The frame is not otherwise checked. */
 KEL_API int32_t KEL_GetUserData(const uint8_t* frame, uint32_t frameBytes, uint32_t* label,
                                 uint8_t* data, uint32_t dataBytes);
 
@@ -515,14 +523,18 @@ typedef struct KelEncoder KelEncoder;
 /* Makes and configures an encoder; on 0 the new handle is stored in *handle.
  * -1004 before KEL_Initialize, -1005 for a null handle pointer, -1010 for a
  * record's size word, else the first refusal of the records (their fields say
- * which), -7 or -1000 when memory or an internal step fails.
+ * which), -18 for a raster layout the encoder of the ID does not read (1256,
+ * which codes RGB, reads only the RGB(A) and 4:4:4 layouts: its YCbCr 4:2:2
+ * layouts YCBYCR, CBYCRY and their variants, which its decoder writes, give
+ * -18 in every component type the checks before let through, as do 10-bit
+ * 4:2:0 planes), -7 or -1000 when memory or an internal step fails.
  * The encoder sets up its working memory for the whole picture: about 1.14 KiB
  * per 16x16 macroblock at 4:2:2 (1.65 KiB 4:4:4, 2.26 KiB with alpha), 12 MiB
  * for 1920x1080 and 1.14 GiB for 16384x16384 (1.65 GiB 4:4:4, 2.26 GiB with
- * alpha). Setting it up takes time: 1.76 s for 1270 with alpha at
- * 16384x16384, measured with one thread on an idle 15-processor machine; a
- * busy machine takes longer. A decoder takes under 20 MiB (README.md,
- * "Creation cost"). */
+ * alpha). Setting it up takes time: 1.1 to 2.8 s for 1270 with alpha at
+ * 16384x16384 with one thread, measured on x86-64 cloud virtual machines of
+ * one kind, idle and under load; the time varies with the machine by about a
+ * factor of two. A decoder takes under 20 MiB (README.md, "Creation cost"). */
 KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const EncodeOperationParams* operation, KelEncoder** handle);
 /* Configures an encoder again for new records (every check of creation). A

@@ -30,7 +30,7 @@ uint32_t processorCount();
 // The affinities of a set of threads, and how many of them can run at once.
 class ThreadAffinities {
  public:
-  // Threads counted at most; the handles have at most 65.
+  // Threads counted at most; the handles have at most 48 (the calling thread among them).
   static constexpr uint32_t kMostThreads = 128;
 
   void clear() { groups_ = threads_ = 0; }
