@@ -581,7 +581,7 @@ TEST(WorkerThread, StopLetsTheCurrentJobFinish) {
   EXPECT_TRUE(job.finished.load());
   EXPECT_EQ(record.getStatus(), kJobDone);
   EXPECT_EQ(owner.finished.load(), 1);
-  EXPECT_TRUE(group.wait(done, 0));
+  EXPECT_TRUE(group.take(done));
 }
 
 TEST(WorkerThread, JobsHandedOutBeforeTheWakeRunOnceWhetherTheThreadSpinsSleepsOrWasNudged) {

@@ -46,8 +46,8 @@ TEST(OsEventGroup, AutoResetIsConsumedAndOlderEventWinsATie) {
   stop->set();
   EXPECT_EQ(group.waitAny(), stop);
   EXPECT_EQ(group.waitAny(), job);
-  EXPECT_FALSE(group.wait(job, 0));
-  EXPECT_FALSE(group.wait(stop, 0));
+  EXPECT_FALSE(group.take(job));
+  EXPECT_FALSE(group.take(stop));
 }
 
 TEST(OsEventGroup, SemaphoreCountsUpToItsMaximum) {
@@ -57,8 +57,8 @@ TEST(OsEventGroup, SemaphoreCountsUpToItsMaximum) {
   EXPECT_FALSE(sem->release(2));  // would pass 3: nothing changes
   EXPECT_TRUE(sem->release(1));
   EXPECT_FALSE(sem->release(1));
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(group.wait(sem, 0));
-  EXPECT_FALSE(group.wait(sem, 0));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(group.take(sem));
+  EXPECT_FALSE(group.take(sem));
 }
 
 TEST(OsEventGroup, EmptyGroupWaitsReturnAtOnce) {
@@ -77,32 +77,20 @@ TEST(OsEventGroup, WaitAllNeedsEveryEventAndWakesAcrossThreads) {
     done = true;
   });
   a->set();
-  EXPECT_FALSE(group.wait(b, 20));  // b still clear, so waitAll cannot have ended
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(group.take(b));  // b still clear, so waitAll cannot have ended
   EXPECT_FALSE(done.load());
   b->set();
   waiter.join();
   EXPECT_TRUE(done.load());
-  EXPECT_FALSE(group.wait(b, 0));  // the auto-reset member was consumed
-  EXPECT_TRUE(group.wait(a, 0));
+  EXPECT_FALSE(group.take(b));  // the auto-reset member was consumed
+  EXPECT_TRUE(group.take(a));
 }
 
 uint32_t blockUntilSet(void* arg) {
   auto* event = static_cast<OsEvent*>(arg);
   event->group().wait(event);
-  return 42;
-}
-
-TEST(OsThread, TimedWaitAndExitCode) {
-  OsEventGroup group;
-  OsEvent* release = group.createEvent(true, false);
-  auto thread = OsThread::create(&blockUntilSet, release);
-  ASSERT_TRUE(thread);
-  EXPECT_FALSE(thread->wait(0));
-  EXPECT_FALSE(thread->wait(10));
-  release->set();
-  EXPECT_TRUE(thread->wait(-1));
-  EXPECT_TRUE(thread->wait(0));
-  EXPECT_EQ(thread->exitCode(), 42u);
+  return 0;
 }
 
 TEST(OsThread, CreationLimitRefusesThreads) {

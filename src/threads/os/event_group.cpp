@@ -1,6 +1,5 @@
 #include "threads/os/event_group.h"
 
-#include <chrono>
 #include <new>
 
 namespace kelzi::os {
@@ -78,14 +77,15 @@ void OsEventGroup::waitAll() {
   for (auto& [id, event] : events_) event->consume();
 }
 
-bool OsEventGroup::wait(OsEvent* event, int32_t timeoutMs) {
+void OsEventGroup::wait(OsEvent* event) {
   std::unique_lock<std::mutex> hold(lock_);
-  auto ready = [event] { return event->signalled(); };
-  if (timeoutMs < 0) {
-    changed_.wait(hold, ready);
-  } else if (!changed_.wait_for(hold, std::chrono::milliseconds(timeoutMs), ready)) {
-    return false;
-  }
+  changed_.wait(hold, [event] { return event->signalled(); });
+  event->consume();
+}
+
+bool OsEventGroup::take(OsEvent* event) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!event->signalled()) return false;
   event->consume();
   return true;
 }

@@ -71,9 +71,11 @@ class OsEventGroup {
   // Waits until every member is signalled at the same time, then takes one
   // count from each auto-reset member. An empty group returns at once.
   void waitAll();
-  // Waits for one member. A negative timeout waits without limit; true when
-  // the member was signalled (and consumed) within the time.
-  bool wait(OsEvent* event, int32_t timeoutMs = -1);
+  // Waits until one member is signalled and consumes it.
+  void wait(OsEvent* event);
+  // Consumes the member if it is signalled now; false, without waiting, if
+  // it is not.
+  bool take(OsEvent* event);
 
   size_t size() const;
 

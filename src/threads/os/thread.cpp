@@ -1,5 +1,6 @@
 #include "threads/os/thread.h"
 
+#include <atomic>
 #include <new>
 #include <system_error>
 
@@ -22,8 +23,7 @@ bool takeCreation() {
 
 void setThreadCreationLimit(int32_t count) { g_creationsLeft.store(count < 0 ? -1 : count); }
 
-OsThread::OsThread(ThreadEntry entry, void* argument)
-    : entry_(entry), argument_(argument), ended_(endGroup_.createEvent(true, false)) {}
+OsThread::OsThread(ThreadEntry entry, void* argument) : entry_(entry), argument_(argument) {}
 
 std::unique_ptr<OsThread> OsThread::create(ThreadEntry entry, void* argument) {
   if (!takeCreation()) return nullptr;
@@ -40,18 +40,11 @@ std::unique_ptr<OsThread> OsThread::create(ThreadEntry entry, void* argument) {
 }
 
 void OsThread::run() {
-  uint32_t code = entry_ != nullptr ? entry_(argument_) : 0;
-  exitCode_.store(code, std::memory_order_release);
-  ended_->set();
+  if (entry_ != nullptr) entry_(argument_);
 }
 
 OsThread::~OsThread() {
   if (thread_.joinable()) thread_.join();
-}
-
-bool OsThread::wait(int32_t timeoutMs) {
-  // The event is manual-reset, so waiting does not consume the end.
-  return endGroup_.wait(ended_, timeoutMs);
 }
 
 }  // namespace kelzi::os

@@ -1,17 +1,15 @@
-// Operating-system threads: start a function on a new thread, wait for it to
-// end with or without a time limit, join it. A thread is never killed; its
-// owner asks it to stop by its own means and then joins it.
+// Operating-system threads: start a function on a new thread, join it. A
+// thread is never killed; its owner asks it to stop by its own means and then
+// joins it.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
 
-#include "threads/os/event_group.h"
-
 namespace kelzi::os {
 
+// The entry function of a thread; its result is not kept.
 using ThreadEntry = uint32_t (*)(void* argument);
 
 class OsThread {
@@ -25,11 +23,6 @@ class OsThread {
   OsThread(const OsThread&) = delete;
   OsThread& operator=(const OsThread&) = delete;
 
-  // True once the entry function has returned; waits up to `timeoutMs`
-  // milliseconds for that (a negative timeout waits without limit).
-  bool wait(int32_t timeoutMs);
-  // The entry function's result; meaningful once wait() has returned true.
-  uint32_t exitCode() const { return exitCode_.load(std::memory_order_acquire); }
   // The system's handle of the thread (to read its affinity).
   std::thread::native_handle_type nativeHandle() { return thread_.native_handle(); }
 
@@ -39,9 +32,6 @@ class OsThread {
 
   ThreadEntry entry_;
   void* argument_;
-  std::atomic<uint32_t> exitCode_{0};
-  OsEventGroup endGroup_;
-  OsEvent* ended_;
   std::thread thread_;
 };
 
