@@ -143,10 +143,11 @@ typedef struct UncompressedParams {
  * once a second, so a changed affinity or quota is taken up within a second
  * and a new threadCount at the next frame; an encoder whose threads waited for
  * processors over 20 ms of its work reads them again at once. The threads
- * beyond the cap sleep. An encoder takes fewer still while its threads wait
+ * beyond the cap sleep. An encoder tries fewer still while its threads wait
  * for processors that other programs keep busy (not for the time a quota
- * holds it back), and all of them again once those processors are free; the
- * bytes of a frame never depend on how many threads code it. */
+ * holds it back), keeps fewer only while they code its phases in less time
+ * than all of them do, and takes all of them again once those processors are
+ * free; the bytes of a frame never depend on how many threads code it. */
 
 /* Options of an encoder handle. */
 typedef struct EncodeOperationParams {

@@ -235,9 +235,9 @@ TEST(JobListManager, AsManyThreadsTakePartAsTheirProcessorsRun) {
 }
 
 // Threads that share their processors with busy threads of another program
-// wait for them, and the runs take fewer threads; once the other program
-// ends, the next look at the cap finds the processors free, and the runs take
-// every thread again.
+// wait for them, and the runs try fewer threads (kept only while they get
+// more done); once the other program ends, the runs take every thread again
+// within a second.
 TEST(JobListManager, ThreadsWaitingForAnotherProgramGiveUpSeatsWhileItRuns) {
   const test::ProcessorLimit limit(2);
   if (!limit.applied()) GTEST_SKIP() << "needs more than two processors";
