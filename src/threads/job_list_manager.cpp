@@ -331,10 +331,11 @@ void JobListManager::leaveSeats() {
   // Below the cap and in a look, the wall times of the runs tell whether the
   // fewer seats do more.
   const bool timing = seats_.timingRuns();
-  if (!timing && !sampling_.load(std::memory_order_relaxed)) return;
+  const bool sampling = sampling_.load(std::memory_order_relaxed);
+  if (!timing && !sampling) return;
   const auto now = std::chrono::steady_clock::now();
   if (timing) seats_.endRun(jobList_, now - runStart_);
-  if (!sampling_.load(std::memory_order_relaxed)) return;
+  if (!sampling) return;
   // Every thread of the run has added its waits by now (each before its
   // part ended).
   const int64_t processor = os::processProcessorNanoseconds();

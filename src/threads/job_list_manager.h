@@ -150,8 +150,8 @@ class JobListManager final : public WorkerThreadOwner {
   os::ProcessorCap cap_;
   uint32_t lastRunThreads_ = 0;
   // The seats (seat_loop.h) from the waits of the threads that take part
-  // and the wall times of the runs, at most the cap of the last run; started over at the next run after a new
-  // thread count or cap.
+  // and the wall times of the runs, at most the cap of the last run; started
+  // over at the next run after a new thread count or cap.
   SeatLoop seats_;
   bool seatsFresh_ = true;
   uint32_t seatCap_ = 1;

@@ -87,8 +87,10 @@ uint32_t SeatLoop::endWindow(const SeatWindow& window) {
     return loss;
   }
   if (seats_ == cap_) {
-    if (loss == 0 || pendingLoss_ == 0 || window.end < holdUntil_) {
-      pendingLoss_ = window.end < holdUntil_ ? 0 : loss;
+    // While the cap is held, no loss counts towards a drop.
+    const bool held = window.end < holdUntil_;
+    if (held || loss == 0 || pendingLoss_ == 0) {
+      pendingLoss_ = held ? 0 : loss;
       return loss;
     }
     // The second window in a row that lost seats.
