@@ -322,9 +322,12 @@ TEST(FrameDriver, FailuresStopTheirWorkerAndReportTheLowestContext) {
   }
   // Several workers: rows 5 and 6 fail in whichever worker claims them; those
   // two workers stop, the others finish the field, and the lower context's
-  // status is the result.
+  // status is the result. A frame takes no more workers than can run at
+  // once, so on one or two processors every worker stops on a failing row
+  // and the field ends there.
   for (int trial = 0; trial < 20; ++trial) {
     Harness h(1235, true, 68, 4);
+    const uint32_t workers = h.pool.workersNow();
     std::vector<uint8_t> frame = makeFrame(1235, 1, 68);
     h.install(frame);
     for (int i = 0; i < 4; ++i) {
@@ -340,9 +343,19 @@ TEST(FrameDriver, FailuresStopTheirWorkerAndReportTheLowestContext) {
       if (r.row == 5) failed[0] = r.job;
       if (r.row == 6) failed[1] = r.job;
     }
+    if (workers == 1) {
+      EXPECT_EQ(failed[1], -1);
+      EXPECT_EQ(s, -40 - failed[0]);
+      EXPECT_EQ(rows.size(), 6u);
+      continue;
+    }
     ASSERT_NE(failed[0], failed[1]);
     EXPECT_EQ(s, -40 - std::min(failed[0], failed[1]));
-    EXPECT_EQ(rows.size(), 68u) << "the other workers finish the field";
+    if (workers == 2) {
+      EXPECT_EQ(rows.size(), 7u) << "both workers stop";
+    } else {
+      EXPECT_EQ(rows.size(), 68u) << "the other workers finish the field";
+    }
   }
   // An exception in a row becomes -15. One worker does not go on to the
   // second field; several claim both fields' rows from one counter, so the
