@@ -57,29 +57,28 @@ void appendMountPath(FixedPath& path, std::string_view text) {
   }
 }
 
-// Where `group` lies below a mount that shows the group `root` at its mount
-// point: the rest of its path ("" for the root itself), or false when the
-// group is outside that part of the hierarchy.
-bool below(std::string_view group, std::string_view root, std::string_view& relative) {
-  if (root == "/") {
-    relative = group;
-    return true;
-  }
-  while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
-  if (!group.starts_with(root) || (group.size() != root.size() && group[root.size()] != '/')) return false;
-  relative = group.substr(root.size());
-  return true;
-}
-
-// Whether a path has a "." or ".." part. The kernel writes the group of a
-// process outside its namespace's root with ".." parts; under a mount point
-// they would lead out of it, to groups that are not the process's.
+// Whether a path has a "." or ".." part.
 bool hasDotPart(std::string_view path) {
   while (!path.empty()) {
     const std::string_view part = takeField(path, '/');
     if (part == "." || part == "..") return true;
   }
   return false;
+}
+
+// Where `group` lies below a mount that shows the group `root` at its mount
+// point: the rest of its path ("" for the root itself), or false when the
+// group is outside that part of the hierarchy. Both are written relative to
+// the root of the reader's cgroup namespace, so a mount of a part above it
+// has a root with ".." parts, and so has a group of the process outside it:
+// the root is taken off whole parts first. A "." or ".." part left after
+// that would lead out of the mount point, to groups that are not the
+// process's.
+bool below(std::string_view group, std::string_view root, std::string_view& relative) {
+  while (!root.empty() && root.back() == '/') root.remove_suffix(1);
+  if (!group.starts_with(root) || (group.size() != root.size() && group[root.size()] != '/')) return false;
+  relative = group.substr(root.size());
+  return !hasDotPart(relative);
 }
 
 // Calls visit(dir) for `dir` and each directory above it down to its first
@@ -160,11 +159,9 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
   // Lines "hierarchy:controllers:group": v2's is "0::group", v1's cpu
   // controller names "cpu" among its controllers. The kernel writes a
   // group as an absolute path; anything else names no group. The first
-  // line of a hierarchy decides: one whose group has a "." or ".." part
-  // leaves that hierarchy without a group.
+  // line of a hierarchy decides.
   struct Named {
     bool named = false;
-    bool usable = false;
     FixedPath group;
   } v1, v2;
   forEachLine(cgroupFile, [&](std::string_view line) {
@@ -172,10 +169,9 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
     Named* h = id == "0" && controllers.empty() ? &v2 : hasItem(controllers, "cpu") ? &v1 : nullptr;
     if (h == nullptr || h->named || !line.starts_with('/')) return;
     h->named = true;
-    h->usable = !hasDotPart(line);
     h->group += line;
   });
-  if (!v1.usable && !v2.usable) return;
+  if (!v1.named && !v2.named) return;
   // Mount lines: id parent device root mountpoint options [tags] - type
   // source superoptions. A hierarchy can be mounted more than once, each
   // mount showing another part of it: the process's group is read through
@@ -208,7 +204,7 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
     Groups* g = nullptr;
     if (type == "cgroup2") named = &v2, g = &v2_;
     if (type == "cgroup" && hasItem(options, "cpu")) named = &v1, g = &v1_;
-    if (g == nullptr || !named->usable || g->known || !named->group.fits()) return;
+    if (g == nullptr || !named->named || g->known || !named->group.fits()) return;
     FixedPath root;
     appendMountPath(root, rootText);
     std::string_view relative;
