@@ -129,6 +129,23 @@ TEST(CgroupCpu, TheProcessGroupsTightestLimitOnItsPath) {
        "30 1 0:26 / @/unified rw - cgroup2 cgroup2 rw\n31 1 0:40 / @/unified/ rw - tmpfs tmpfs rw\n",
        {{"unified/jobs/cpu.max", "100000 100000\n"}},
        0},
+      // The hierarchy mounted at two points and the first hidden by a later
+      // mount there: the group is read through the second. The hidden
+      // mount's files would give another limit.
+      {"v1, the first of two mounts hidden: the second",
+       "4:cpu,cpuacct:/job\n",
+       "40 30 0:35 / @/cpu rw - cgroup cgroup rw,cpu,cpuacct\n41 30 0:35 / @/again rw - cgroup cgroup rw,cpu,cpuacct\n"
+       "42 40 0:50 / @/cpu rw - tmpfs tmpfs rw\n",
+       {{"again/job/cpu.cfs_quota_us", "100000\n"}, {"again/job/cpu.cfs_period_us", "100000\n"},
+        {"cpu/job/cpu.cfs_quota_us", "300000\n"}, {"cpu/job/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"v2, the first of three mounts hidden: the first visible one",
+       "0::/jobs\n",
+       "30 1 0:26 / @/unified rw - cgroup2 cgroup2 rw\n31 1 0:26 / @/again rw - cgroup2 cgroup2 rw\n"
+       "32 30 0:50 / @/unified rw - tmpfs tmpfs rw\n33 1 0:26 / @/third rw - cgroup2 cgroup2 rw\n",
+       {{"again/jobs/cpu.max", "100000 100000\n"}, {"unified/jobs/cpu.max", "300000 100000\n"},
+        {"third/jobs/cpu.max", "500000 100000\n"}},
+       1},
       // The process's group lies outside the part of the hierarchy that is
       // mounted: nothing can be said of it, not even from the mount point's
       // own group.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "threads/os/proc_file.h"
 
@@ -26,6 +27,10 @@ void FixedPath::resize(size_t size) {
 }
 
 namespace {
+
+// The mounts of one hierarchy that show the process's group, none hidden
+// yet, that the mount table's reader keeps at once.
+constexpr uint32_t kMostMounts = 4;
 
 bool hasItem(std::string_view list, std::string_view item) {
   while (!list.empty())
@@ -163,6 +168,14 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
   struct Named {
     bool named = false;
     FixedPath group;
+    // The mounts that show the group and that no line read so far hides, in
+    // the table's order: the group's directory under each, and the length of
+    // its mount point.
+    struct Mount {
+      FixedPath dir;
+      size_t base = 0;
+    } mounts[kMostMounts];
+    uint32_t mountCount = 0;
   } v1, v2;
   forEachLine(cgroupFile, [&](std::string_view line) {
     const std::string_view id = takeField(line, ':'), controllers = takeField(line, ':');
@@ -174,10 +187,13 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
   if (!v1.named && !v2.named) return;
   // Mount lines: id parent device root mountpoint options [tags] - type
   // source superoptions. A hierarchy can be mounted more than once, each
-  // mount showing another part of it: the process's group is read through
-  // the first mount whose part holds it and that is still visible. A later
-  // line at the same mount point, of any type, is mounted on top and hides
-  // it; a mount after that can then take its place.
+  // mount showing another part of it, and a later line at the same mount
+  // point, of any type, is mounted on top of one and hides it. The process's
+  // group is read through the first mount whose part holds it and that no
+  // later line hides, so the mounts that hold it are kept until one hides
+  // them, in one pass over the table. A mount found while kMostMounts are
+  // kept is passed over: should all those end hidden, the hierarchy gives no
+  // limit rather than one read through a hidden mount.
   forEachLine(mountInfoFile, [&](std::string_view line) {
     const size_t dash = line.find(" - ");
     if (dash == std::string_view::npos) return;
@@ -191,20 +207,22 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
     std::string_view base = point.view();
     while (!base.empty() && base.back() == '/') base.remove_suffix(1);
     if (point.fits())
-      for (Groups* hidden : {&v1_, &v2_})
-        if (hidden->known && hidden->dir.view().substr(0, hidden->base) == base) {
-          hidden->known = false;
-          hidden->dir.resize(0);
-          hidden->base = 0;
+      for (Named* h : {&v1, &v2}) {
+        uint32_t kept = 0;
+        for (uint32_t m = 0; m < h->mountCount; ++m) {
+          if (h->mounts[m].dir.view().substr(0, h->mounts[m].base) == base) continue;
+          if (kept != m) h->mounts[kept] = h->mounts[m];
+          ++kept;
         }
+        h->mountCount = kept;
+      }
     const std::string_view type = takeField(tail, ' ');
     takeField(tail, ' ');
     const std::string_view options = takeField(tail, ' ');
     Named* named = nullptr;
-    Groups* g = nullptr;
-    if (type == "cgroup2") named = &v2, g = &v2_;
-    if (type == "cgroup" && hasItem(options, "cpu")) named = &v1, g = &v1_;
-    if (g == nullptr || !named->named || g->known || !named->group.fits()) return;
+    if (type == "cgroup2") named = &v2;
+    if (type == "cgroup" && hasItem(options, "cpu")) named = &v1;
+    if (named == nullptr || !named->named || named->mountCount == kMostMounts || !named->group.fits()) return;
     FixedPath root;
     appendMountPath(root, rootText);
     std::string_view relative;
@@ -218,12 +236,15 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
     while (whole.size() > base.size() && whole.back() == '/') whole.remove_suffix(1);
     dir.resize(whole.size());
     if (!dir.fits()) return;
-    g->known = true;
-    g->dir = dir;
-    g->base = base.size();
+    named->mounts[named->mountCount++] = {dir, base.size()};
   });
-  for (Groups* g : {&v2_, &v1_})
-    if (g->known) readLimits(*g);
+  for (auto [named, g] : {std::pair{&v2, &v2_}, std::pair{&v1, &v1_}})
+    if (named->mountCount != 0) {
+      g->known = true;
+      g->dir = named->mounts[0].dir;
+      g->base = named->mounts[0].base;
+      readLimits(*g);
+    }
 }
 
 int64_t CgroupCpu::throttledPeriods() const {
