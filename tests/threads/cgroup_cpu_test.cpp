@@ -129,6 +129,23 @@ TEST(CgroupCpu, TheProcessGroupsTightestLimitOnItsPath) {
        "30 1 0:26 / @/unified rw - cgroup2 cgroup2 rw\n31 1 0:40 / @/unified/ rw - tmpfs tmpfs rw\n",
        {{"unified/jobs/cpu.max", "100000 100000\n"}},
        0},
+      // The hierarchy mounted at two points and the first hidden by a later
+      // mount there: the group is read through the second. The hidden
+      // mount's files would give another limit.
+      {"v1, the first of two mounts hidden: the second",
+       "4:cpu,cpuacct:/job\n",
+       "40 30 0:35 / @/cpu rw - cgroup cgroup rw,cpu,cpuacct\n41 30 0:35 / @/again rw - cgroup cgroup rw,cpu,cpuacct\n"
+       "42 40 0:50 / @/cpu rw - tmpfs tmpfs rw\n",
+       {{"again/job/cpu.cfs_quota_us", "100000\n"}, {"again/job/cpu.cfs_period_us", "100000\n"},
+        {"cpu/job/cpu.cfs_quota_us", "300000\n"}, {"cpu/job/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"v2, the first of three mounts hidden: the first visible one",
+       "0::/jobs\n",
+       "30 1 0:26 / @/unified rw - cgroup2 cgroup2 rw\n31 1 0:26 / @/again rw - cgroup2 cgroup2 rw\n"
+       "32 30 0:50 / @/unified rw - tmpfs tmpfs rw\n33 1 0:26 / @/third rw - cgroup2 cgroup2 rw\n",
+       {{"again/jobs/cpu.max", "100000 100000\n"}, {"unified/jobs/cpu.max", "300000 100000\n"},
+        {"third/jobs/cpu.max", "500000 100000\n"}},
+       1},
       // The process's group lies outside the part of the hierarchy that is
       // mounted: nothing can be said of it, not even from the mount point's
       // own group.
@@ -168,6 +185,30 @@ TEST(CgroupCpu, TheProcessGroupsTightestLimitOnItsPath) {
        {{"unified/jobs/cpu.max", "200000 100000\n"}, {"cpu/cpu.cfs_quota_us", "100000\n"},
         {"cpu/cpu.cfs_period_us", "100000\n"}},
        2},
+      // A namespace that sees a mount of the host's: the mount's root is
+      // written with the same ".." parts as the group, which lies below the
+      // mount point once the root is taken off. The quota above the mount
+      // point is not on the group's path.
+      {"v1, a .. group under a mount whose root shows the same ..",
+       "1:cpu,cpuacct:/../other\n",
+       "40 30 0:35 /.. @/sys/cpu rw,nosuid - cgroup cgroup rw,cpu,cpuacct\n",
+       {{"sys/cpu/other/cpu.cfs_quota_us", "200000\n"}, {"sys/cpu/other/cpu.cfs_period_us", "100000\n"},
+        {"sys/cpu/cpu.cfs_quota_us", "-1\n"}, {"sys/cpu/cpu.cfs_period_us", "100000\n"},
+        {"sys/cpu.cfs_quota_us", "100000\n"}, {"sys/cpu.cfs_period_us", "100000\n"}},
+       2},
+      {"v2, a .. group under a mount whose root shows the same ..",
+       "0::/../other/job\n",
+       "30 1 0:26 /.. @/sys/unified rw - cgroup2 cgroup2 rw\n",
+       {{"sys/unified/other/job/cpu.max", "max 100000\n"}, {"sys/unified/other/cpu.max", "200000 100000\n"},
+        {"sys/cpu.max", "100000 100000\n"}},
+       2},
+      // A ".." part left once the root is taken off leads out of the mount.
+      {"a .. left below the mount's root",
+       "0::/../../other\n",
+       "30 1 0:26 /.. @/sys/unified rw - cgroup2 cgroup2 rw\n",
+       {{"sys/unified/cpu.max", "100000 100000\n"}, {"sys/other/cpu.max", "100000 100000\n"},
+        {"other/cpu.max", "100000 100000\n"}},
+       0},
       {"a .. group is not replaced by a later line",
        "4:cpu:/../other\n5:cpu:/work\n",
        "40 30 0:35 / @/cpu rw - cgroup cgroup rw,cpu\n",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "threads/os/proc_file.h"
 
@@ -26,6 +27,10 @@ void FixedPath::resize(size_t size) {
 }
 
 namespace {
+
+// The mounts of one hierarchy that show the process's group, none hidden
+// yet, that the mount table's reader keeps at once.
+constexpr uint32_t kMostMounts = 4;
 
 bool hasItem(std::string_view list, std::string_view item) {
   while (!list.empty())
@@ -57,29 +62,28 @@ void appendMountPath(FixedPath& path, std::string_view text) {
   }
 }
 
-// Where `group` lies below a mount that shows the group `root` at its mount
-// point: the rest of its path ("" for the root itself), or false when the
-// group is outside that part of the hierarchy.
-bool below(std::string_view group, std::string_view root, std::string_view& relative) {
-  if (root == "/") {
-    relative = group;
-    return true;
-  }
-  while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
-  if (!group.starts_with(root) || (group.size() != root.size() && group[root.size()] != '/')) return false;
-  relative = group.substr(root.size());
-  return true;
-}
-
-// Whether a path has a "." or ".." part. The kernel writes the group of a
-// process outside its namespace's root with ".." parts; under a mount point
-// they would lead out of it, to groups that are not the process's.
+// Whether a path has a "." or ".." part.
 bool hasDotPart(std::string_view path) {
   while (!path.empty()) {
     const std::string_view part = takeField(path, '/');
     if (part == "." || part == "..") return true;
   }
   return false;
+}
+
+// Where `group` lies below a mount that shows the group `root` at its mount
+// point: the rest of its path ("" for the root itself), or false when the
+// group is outside that part of the hierarchy. Both are written relative to
+// the root of the reader's cgroup namespace, so a mount of a part above it
+// has a root with ".." parts, and so has a group of the process outside it:
+// the root is taken off whole parts first. A "." or ".." part left after
+// that would lead out of the mount point, to groups that are not the
+// process's.
+bool below(std::string_view group, std::string_view root, std::string_view& relative) {
+  while (!root.empty() && root.back() == '/') root.remove_suffix(1);
+  if (!group.starts_with(root) || (group.size() != root.size() && group[root.size()] != '/')) return false;
+  relative = group.substr(root.size());
+  return !hasDotPart(relative);
 }
 
 // Calls visit(dir) for `dir` and each directory above it down to its first
@@ -160,28 +164,36 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
   // Lines "hierarchy:controllers:group": v2's is "0::group", v1's cpu
   // controller names "cpu" among its controllers. The kernel writes a
   // group as an absolute path; anything else names no group. The first
-  // line of a hierarchy decides: one whose group has a "." or ".." part
-  // leaves that hierarchy without a group.
+  // line of a hierarchy decides.
   struct Named {
     bool named = false;
-    bool usable = false;
     FixedPath group;
+    // The mounts that show the group and that no line read so far hides, in
+    // the table's order: the group's directory under each, and the length of
+    // its mount point.
+    struct Mount {
+      FixedPath dir;
+      size_t base = 0;
+    } mounts[kMostMounts];
+    uint32_t mountCount = 0;
   } v1, v2;
   forEachLine(cgroupFile, [&](std::string_view line) {
     const std::string_view id = takeField(line, ':'), controllers = takeField(line, ':');
     Named* h = id == "0" && controllers.empty() ? &v2 : hasItem(controllers, "cpu") ? &v1 : nullptr;
     if (h == nullptr || h->named || !line.starts_with('/')) return;
     h->named = true;
-    h->usable = !hasDotPart(line);
     h->group += line;
   });
-  if (!v1.usable && !v2.usable) return;
+  if (!v1.named && !v2.named) return;
   // Mount lines: id parent device root mountpoint options [tags] - type
   // source superoptions. A hierarchy can be mounted more than once, each
-  // mount showing another part of it: the process's group is read through
-  // the first mount whose part holds it and that is still visible. A later
-  // line at the same mount point, of any type, is mounted on top and hides
-  // it; a mount after that can then take its place.
+  // mount showing another part of it, and a later line at the same mount
+  // point, of any type, is mounted on top of one and hides it. The process's
+  // group is read through the first mount whose part holds it and that no
+  // later line hides, so the mounts that hold it are kept until one hides
+  // them, in one pass over the table. A mount found while kMostMounts are
+  // kept is passed over: should all those end hidden, the hierarchy gives no
+  // limit rather than one read through a hidden mount.
   forEachLine(mountInfoFile, [&](std::string_view line) {
     const size_t dash = line.find(" - ");
     if (dash == std::string_view::npos) return;
@@ -195,20 +207,22 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
     std::string_view base = point.view();
     while (!base.empty() && base.back() == '/') base.remove_suffix(1);
     if (point.fits())
-      for (Groups* hidden : {&v1_, &v2_})
-        if (hidden->known && hidden->dir.view().substr(0, hidden->base) == base) {
-          hidden->known = false;
-          hidden->dir.resize(0);
-          hidden->base = 0;
+      for (Named* h : {&v1, &v2}) {
+        uint32_t kept = 0;
+        for (uint32_t m = 0; m < h->mountCount; ++m) {
+          if (h->mounts[m].dir.view().substr(0, h->mounts[m].base) == base) continue;
+          if (kept != m) h->mounts[kept] = h->mounts[m];
+          ++kept;
         }
+        h->mountCount = kept;
+      }
     const std::string_view type = takeField(tail, ' ');
     takeField(tail, ' ');
     const std::string_view options = takeField(tail, ' ');
     Named* named = nullptr;
-    Groups* g = nullptr;
-    if (type == "cgroup2") named = &v2, g = &v2_;
-    if (type == "cgroup" && hasItem(options, "cpu")) named = &v1, g = &v1_;
-    if (g == nullptr || !named->usable || g->known || !named->group.fits()) return;
+    if (type == "cgroup2") named = &v2;
+    if (type == "cgroup" && hasItem(options, "cpu")) named = &v1;
+    if (named == nullptr || !named->named || named->mountCount == kMostMounts || !named->group.fits()) return;
     FixedPath root;
     appendMountPath(root, rootText);
     std::string_view relative;
@@ -222,12 +236,15 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
     while (whole.size() > base.size() && whole.back() == '/') whole.remove_suffix(1);
     dir.resize(whole.size());
     if (!dir.fits()) return;
-    g->known = true;
-    g->dir = dir;
-    g->base = base.size();
+    named->mounts[named->mountCount++] = {dir, base.size()};
   });
-  for (Groups* g : {&v2_, &v1_})
-    if (g->known) readLimits(*g);
+  for (auto [named, g] : {std::pair{&v2, &v2_}, std::pair{&v1, &v1_}})
+    if (named->mountCount != 0) {
+      g->known = true;
+      g->dir = named->mounts[0].dir;
+      g->base = named->mounts[0].base;
+      readLimits(*g);
+    }
 }
 
 int64_t CgroupCpu::throttledPeriods() const {

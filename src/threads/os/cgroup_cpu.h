@@ -6,11 +6,13 @@
 //
 // The tables are read from /proc and trusted no further than their shape:
 // a group outside the part of the hierarchy that is mounted, a group with a
-// "." or ".." part (one outside the namespace's root), a group seen only
-// through a mount that a later one at the same point hides, a path that is
-// not absolute or one too long for a buffer gives no limit from that
-// hierarchy, and every walk ends. Nothing here allocates: the limit is read
-// on the way into a frame.
+// "." or ".." part left once the mount's root is taken off from its path
+// (one outside the part of the hierarchy that mount shows), a group seen only
+// through mounts that later ones at the same point hide (the group is read
+// through the first mount of the hierarchy that shows it and that none
+// hides), a path that is not absolute or one too long for a buffer gives no
+// limit from that hierarchy, and every walk ends. Nothing here allocates:
+// the limit is read on the way into a frame.
 #pragma once
 
 #include <cstddef>
