@@ -492,6 +492,10 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
  *   -1005  a null frame;
  *   -3     an invalid colour code;
  *   -1001  a compression ID that is not one of KEL_ID_*;
+ *   -3     an RI frame not marked variableSize whose header gives a width
+ *          outside 256 to 16384 or lines outside 120 to 16384, which no frame
+ *          of the ID has (a damaged header; a damaged width or line count
+ *          inside those bounds cannot be told and sizes the frame);
  *   -1003  a buffer shorter than the frame: a frame whose header does not
  *          mark it variableSize is KEL_GetCompressedBufferSize of its ID (for
  *          an RI ID, of the width, lines and alpha flag of its header); a
@@ -502,7 +506,8 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
  *          its header size + 4 bytes, never fewer than 360 (a floor only:
  *          the headers this library writes are 640 bytes or more, and a 1273
  *          frame of up to 1080 lines needs 644); a full-length frame fails
- *          here only when its header size bytes are damaged;
+ *          here only when its header size bytes are damaged or, for an RI
+ *          ID, when damaged width or lines bytes raise its size;
  *   -1005  a field with a CRC-32 trailer longer than 2^31 + 3 bytes (the
  *          checksum covers at most 2^31 - 1). */
 KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t label,
