@@ -351,8 +351,11 @@ enum KelStatus {
                                                   (KEL_GetInfoFromCompressedFrame, KEL_SetUserData), shorter
                                                   than the frame or than a field's header and trailer
                                                   (KEL_SetUserData), under 96 bytes or short of the user
-                                                  data asked for (KEL_GetUserData); the frame calls answer
-                                                  short buffers with -1005 */
+                                                  data asked for (KEL_GetUserData); KEL_EncodeFrame and
+                                                  KEL_DecodeFrame answer short buffers with -1005, except
+                                                  that a variableSize decoder takes a frame of any length
+                                                  and answers one cut short as a damaged frame (-3 when
+                                                  its header or a row's start is cut off) */
   KEL_ERROR_INVALID_STATE = -1004,             /* the library or handle is not ready for the call */
   KEL_ERROR_INVALID_VALUE = -1005,             /* a value out of range, a null pointer, or a buffer smaller
                                                   than the handle's configuration needs */
