@@ -540,10 +540,13 @@ typedef struct KelEncoder KelEncoder;
  * The encoder sets up its working memory for the whole picture: about 1.14 KiB
  * per 16x16 macroblock at 4:2:2 (1.65 KiB 4:4:4, 2.26 KiB with alpha), 12 MiB
  * for 1920x1080 and 1.14 GiB for 16384x16384 (1.65 GiB 4:4:4, 2.26 GiB with
- * alpha). Setting it up takes time: 1.1 to 2.8 s for 1270 with alpha at
+ * alpha). Setting it up takes time: 1.0 to 3.4 s for 1270 with alpha at
  * 16384x16384 with one thread, measured on x86-64 cloud virtual machines of
  * one kind, idle and under load; the time varies with the machine by about a
- * factor of two. A decoder takes under 20 MiB (README.md, "Creation cost"). */
+ * factor of two, and with what runs beside it by about a factor of three (on
+ * one machine a steady 1.05 to 1.07 s alone, 1.02 to 3.38 s beside sanitizer
+ * fuzzers on neighbouring processors). A decoder takes under 20 MiB (README.md,
+ * "Creation cost"). */
 KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const EncodeOperationParams* operation, KelEncoder** handle);
 /* Configures an encoder again for new records (every check of creation). A
