@@ -520,7 +520,10 @@ KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t la
  * user data, or cleared) gives label 0 and copies nothing into `data`.
  * Returns 0, -1003 for frameBytes below 96 (the start of the user-data area)
  * or, when bytes are copied, below 96 + min(dataBytes, 260), or -1005 for a
- * null frame. The frame is not otherwise checked. */
+ * null frame. The frame is not otherwise checked. A failure copies nothing
+ * into `data`; it leaves *label as it was, except the -1003 of a buffer too
+ * short for the bytes asked for, which comes after the label is read: *label
+ * then holds the frame's label. */
 KEL_API int32_t KEL_GetUserData(const uint8_t* frame, uint32_t frameBytes, uint32_t* label,
                                 uint8_t* data, uint32_t dataBytes);
 

@@ -269,8 +269,11 @@ TEST(UserData, GetReadsOnlyWhatTheSizeCovers) {
 
   uint32_t label = 99;
   std::vector<uint8_t> read(260, 0xEE);
+  // The failures before the label is read leave it as it was.
   EXPECT_EQ(KEL_GetUserData(frame.data(), 95, &label, read.data(), 10), BufferTooSmall);
   EXPECT_EQ(label, 99u);  // not reported
+  EXPECT_EQ(KEL_GetUserData(nullptr, 356, &label, read.data(), 10), InvalidValue);
+  EXPECT_EQ(label, 99u);
 
   EXPECT_EQ(KEL_GetUserData(frame.data(), 96, &label, read.data(), 0), 0);
   EXPECT_EQ(label, 6u);
