@@ -351,8 +351,11 @@ enum KelStatus {
                                                   (KEL_GetInfoFromCompressedFrame, KEL_SetUserData), shorter
                                                   than the frame or than a field's header and trailer
                                                   (KEL_SetUserData), under 96 bytes or short of the user
-                                                  data asked for (KEL_GetUserData); the frame calls answer
-                                                  short buffers with -1005 */
+                                                  data asked for (KEL_GetUserData); KEL_EncodeFrame and
+                                                  KEL_DecodeFrame answer short buffers with -1005, except
+                                                  that a variableSize decoder takes a frame of any length
+                                                  and answers one cut short as a damaged frame (-3 when
+                                                  its header or a row's start is cut off) */
   KEL_ERROR_INVALID_STATE = -1004,             /* the library or handle is not ready for the call */
   KEL_ERROR_INVALID_VALUE = -1005,             /* a value out of range, a null pointer, or a buffer smaller
                                                   than the handle's configuration needs */
@@ -492,6 +495,10 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
  *   -1005  a null frame;
  *   -3     an invalid colour code;
  *   -1001  a compression ID that is not one of KEL_ID_*;
+ *   -3     an RI frame not marked variableSize whose header gives a width
+ *          outside 256 to 16384 or lines outside 120 to 16384, which no frame
+ *          of the ID has (a damaged header; a damaged width or line count
+ *          inside those bounds cannot be told and sizes the frame);
  *   -1003  a buffer shorter than the frame: a frame whose header does not
  *          mark it variableSize is KEL_GetCompressedBufferSize of its ID (for
  *          an RI ID, of the width, lines and alpha flag of its header); a
@@ -502,7 +509,8 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
  *          its header size + 4 bytes, never fewer than 360 (a floor only:
  *          the headers this library writes are 640 bytes or more, and a 1273
  *          frame of up to 1080 lines needs 644); a full-length frame fails
- *          here only when its header size bytes are damaged;
+ *          here only when its header size bytes are damaged or, for an RI
+ *          ID, when damaged width or lines bytes raise its size;
  *   -1005  a field with a CRC-32 trailer longer than 2^31 + 3 bytes (the
  *          checksum covers at most 2^31 - 1). */
 KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t label,
@@ -512,7 +520,10 @@ KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t la
  * user data, or cleared) gives label 0 and copies nothing into `data`.
  * Returns 0, -1003 for frameBytes below 96 (the start of the user-data area)
  * or, when bytes are copied, below 96 + min(dataBytes, 260), or -1005 for a
- * null frame. The frame is not otherwise checked. */
+ * null frame. The frame is not otherwise checked. A failure copies nothing
+ * into `data`; it leaves *label as it was, except the -1003 of a buffer too
+ * short for the bytes asked for, which comes after the label is read: *label
+ * then holds the frame's label. */
 KEL_API int32_t KEL_GetUserData(const uint8_t* frame, uint32_t frameBytes, uint32_t* label,
                                 uint8_t* data, uint32_t dataBytes);
 
@@ -532,10 +543,13 @@ typedef struct KelEncoder KelEncoder;
  * The encoder sets up its working memory for the whole picture: about 1.14 KiB
  * per 16x16 macroblock at 4:2:2 (1.65 KiB 4:4:4, 2.26 KiB with alpha), 12 MiB
  * for 1920x1080 and 1.14 GiB for 16384x16384 (1.65 GiB 4:4:4, 2.26 GiB with
- * alpha). Setting it up takes time: 1.1 to 2.8 s for 1270 with alpha at
+ * alpha). Setting it up takes time: 1.0 to 3.4 s for 1270 with alpha at
  * 16384x16384 with one thread, measured on x86-64 cloud virtual machines of
  * one kind, idle and under load; the time varies with the machine by about a
- * factor of two. A decoder takes under 20 MiB (README.md, "Creation cost"). */
+ * factor of two, and with what runs beside it by about a factor of three (on
+ * one machine a steady 1.05 to 1.07 s alone, 1.02 to 3.38 s beside sanitizer
+ * fuzzers on neighbouring processors). A decoder takes under 20 MiB (README.md,
+ * "Creation cost"). */
 KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const EncodeOperationParams* operation, KelEncoder** handle);
 /* Configures an encoder again for new records (every check of creation). A

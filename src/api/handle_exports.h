@@ -7,6 +7,7 @@
 #include <new>
 
 #include "api/lifetime.h"
+#include "api/picture_size_bounds.h"
 #include "common/status_text.h"
 #include "kelzi.h"
 #include "tables/compression_id_catalogue.h"
@@ -22,8 +23,7 @@ bool recordSizesMatch(const CompressedParams* c, const UncompressedParams* u, co
 // An accepted compression ID, and a resolution-independent picture within its size bounds.
 inline int32_t checkPictureSize(const CompressedParams* c) {
   if (!isAcceptedCompressionId(c->compressionId)) return InvalidCompressionId;
-  if (isResolutionIndependentId(c->compressionId) &&
-      (c->width < 256 || c->width > 16384 || c->height < 120 || c->height > 16384)) {
+  if (isResolutionIndependentId(c->compressionId) && !resolutionIndependentPictureFits(c->width, c->height)) {
     return InvalidValue;
   }
   return 0;

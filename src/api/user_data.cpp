@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/frame_header_fields.h"
-#include "encoder/frame_size.h"
-#include "common/status_text.h"
+#include "api/picture_size_bounds.h"
 #include "common/crc32.h"
+#include "common/frame_header_fields.h"
+#include "common/status_text.h"
+#include "encoder/frame_size.h"
 #include "kelzi.h"
 #include "tables/compression_id_catalogue.h"
 #include "tables/compression_records.h"
@@ -25,7 +26,9 @@ struct FieldUnits {
 };
 
 // One unit per field of a fixed-size frame, or the whole buffer for an
-// unpadded frame; -1003 when the buffer is shorter than the frame.
+// unpadded frame; -1003 when the buffer is shorter than the frame, -3 when the
+// header of a fixed-size resolution-independent frame holds a width or line
+// count that no frame of its ID has.
 int32_t locateFields(const uint8_t* frame, uint32_t frameBytes, uint32_t compressionId, FieldUnits& units) {
   if ((frame[fh::kFieldFlags] & fh::kUnpaddedBit) != 0) {
     units = {1, frameBytes};
@@ -33,10 +36,16 @@ int32_t locateFields(const uint8_t* frame, uint32_t frameBytes, uint32_t compres
   }
   uint64_t size = fixedFrameBytes(compressionId);
   if (size == 0) {
+    // The frame's size comes from its header. A width or line count outside
+    // the ID's bounds is damage (0, for one, would give the 8192-byte floor
+    // and put the trailer inside a longer frame); the decoder too answers a
+    // damaged header with -3.
+    const uint32_t width = loadBigEndian16(frame + fh::kWidth);
+    const uint32_t lines = loadBigEndian16(frame + fh::kLines);
+    if (!resolutionIndependentPictureFits(width, lines)) return CodecErrorInBitStream;
     const AlphaAllowance alpha =
         (frame[fh::kAlphaFlags] & fh::kAlphaBit) != 0 ? AlphaAllowance::HalfAgain : AlphaAllowance::None;
-    size = resolutionIndependentFrameBytes(compressionId, loadBigEndian16(frame + fh::kWidth),
-                                           loadBigEndian16(frame + fh::kLines), alpha, 0);
+    size = resolutionIndependentFrameBytes(compressionId, width, lines, alpha, 0);
   }
   if (size == 0 || frameBytes < size) return BufferTooSmall;
   const bool twoFields = compressionIdFacts(compressionId).fieldPictures;

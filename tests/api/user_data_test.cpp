@@ -207,6 +207,53 @@ TEST(UserData, SetFailuresLeaveTheFrameUntouched) {
   EXPECT_EQ(KEL_SetUserData(nullptr, 917504, 1, data.data(), 10), InvalidValue);
 }
 
+// A fixed-size resolution-independent frame is as long as the width and lines
+// of its header make it. A width or line count no frame of the ID has (0, for
+// one, whose size would be the 8192-byte floor) is a damaged header: refused
+// before any byte is written. A damaged count that raises the size runs past
+// the buffer. An unpadded frame's size is the buffer's, whatever its header says.
+TEST(UserData, RiFrameSizedByItsHeader) {
+  struct Header {
+    const char* name;
+    uint32_t compressionId, width, lines;  // the frame as encoded
+    uint32_t headerWidth, headerLines;     // what its header says
+    bool unpadded;
+    int32_t status;
+  };
+  const Header headers[] = {
+      {"as encoded", 1273, 2048, 1080, 2048, 1080, false, 0},
+      {"smallest picture", 1274, 256, 120, 256, 120, false, 0},
+      {"widest picture", 1274, 16384, 120, 16384, 120, false, 0},
+      {"tallest picture", 1274, 256, 16384, 256, 16384, false, 0},
+      {"width 0", 1273, 2048, 1080, 0, 1080, false, CodecErrorInBitStream},
+      {"width 255", 1273, 2048, 1080, 255, 1080, false, CodecErrorInBitStream},
+      {"width 16385", 1273, 2048, 1080, 16385, 1080, false, CodecErrorInBitStream},
+      {"width 65535", 1273, 2048, 1080, 65535, 1080, false, CodecErrorInBitStream},
+      {"lines 0", 1273, 2048, 1080, 2048, 0, false, CodecErrorInBitStream},
+      {"lines 119", 1273, 2048, 1080, 2048, 119, false, CodecErrorInBitStream},
+      {"lines 16385", 1273, 2048, 1080, 2048, 16385, false, CodecErrorInBitStream},
+      {"lines 65535", 1273, 2048, 1080, 2048, 65535, false, CodecErrorInBitStream},
+      {"both 0", 1270, 2048, 1080, 0, 0, false, CodecErrorInBitStream},
+      {"width raised", 1273, 2048, 1080, 4096, 1080, false, BufferTooSmall},
+      {"lines raised", 1273, 2048, 1080, 2048, 2160, false, BufferTooSmall},
+      {"unpadded, width 0", 1270, 2048, 1080, 0, 1080, true, 0},
+  };
+  for (const Header& h : headers) {
+    const CompressedParams format = test::riFormat(h.compressionId, h.width, h.lines);
+    const uint32_t fieldBytes = h.unpadded ? 5000 : KEL_GetCompressedBufferSize(&format);
+    std::vector<uint8_t> frame =
+        makeFrame({h.compressionId, fieldBytes, 1, true, h.unpadded, false, h.headerWidth, h.headerLines});
+    const std::vector<uint8_t> before = frame;
+    const std::vector<uint8_t> data = payload(40);
+    EXPECT_EQ(KEL_SetUserData(frame.data(), fieldBytes, 3, data.data(), 40), h.status) << h.name;
+    if (h.status == 0) {
+      expectField(before, frame, 0, fieldBytes, 3, data, true);
+    } else {
+      EXPECT_TRUE(frame == before) << h.name;
+    }
+  }
+}
+
 TEST(UserData, UnpaddedFrameOfJustHeaderAndTrailer) {
   std::vector<uint8_t> frame = makeFrame({1270, 644, 1, true, true});
   const std::vector<uint8_t> before = frame;
@@ -222,8 +269,11 @@ TEST(UserData, GetReadsOnlyWhatTheSizeCovers) {
 
   uint32_t label = 99;
   std::vector<uint8_t> read(260, 0xEE);
+  // The failures before the label is read leave it as it was.
   EXPECT_EQ(KEL_GetUserData(frame.data(), 95, &label, read.data(), 10), BufferTooSmall);
   EXPECT_EQ(label, 99u);  // not reported
+  EXPECT_EQ(KEL_GetUserData(nullptr, 356, &label, read.data(), 10), InvalidValue);
+  EXPECT_EQ(label, 99u);
 
   EXPECT_EQ(KEL_GetUserData(frame.data(), 96, &label, read.data(), 0), 0);
   EXPECT_EQ(label, 6u);
