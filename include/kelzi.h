@@ -495,10 +495,11 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
  *   -1005  a null frame;
  *   -3     an invalid colour code;
  *   -1001  a compression ID that is not one of KEL_ID_*;
- *   -3     an RI frame not marked variableSize whose header gives a width
+ *   -1005  an RI frame not marked variableSize whose header gives a width
  *          outside 256 to 16384 or lines outside 120 to 16384, which no frame
- *          of the ID has (a damaged header; a damaged width or line count
- *          inside those bounds cannot be told and sizes the frame);
+ *          of the ID has (a damaged header: a decoder of that size is
+ *          refused with -1005 too; a damaged width or line count inside
+ *          those bounds cannot be told and sizes the frame);
  *   -1003  a buffer shorter than the frame: a frame whose header does not
  *          mark it variableSize is KEL_GetCompressedBufferSize of its ID (for
  *          an RI ID, of the width, lines and alpha flag of its header); a

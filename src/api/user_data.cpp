@@ -26,9 +26,9 @@ struct FieldUnits {
 };
 
 // One unit per field of a fixed-size frame, or the whole buffer for an
-// unpadded frame; -1003 when the buffer is shorter than the frame, -3 when the
-// header of a fixed-size resolution-independent frame holds a width or line
-// count that no frame of its ID has.
+// unpadded frame; -1003 when the buffer is shorter than the frame, -1005 when
+// the header of a fixed-size resolution-independent frame holds a width or
+// line count that no frame of its ID has.
 int32_t locateFields(const uint8_t* frame, uint32_t frameBytes, uint32_t compressionId, FieldUnits& units) {
   if ((frame[fh::kFieldFlags] & fh::kUnpaddedBit) != 0) {
     units = {1, frameBytes};
@@ -38,11 +38,11 @@ int32_t locateFields(const uint8_t* frame, uint32_t frameBytes, uint32_t compres
   if (size == 0) {
     // The frame's size comes from its header. A width or line count outside
     // the ID's bounds is damage (0, for one, would give the 8192-byte floor
-    // and put the trailer inside a longer frame); the decoder too answers a
-    // damaged header with -3.
+    // and put the trailer inside a longer frame); a decoder for the size the
+    // header gives is refused with -1005 too.
     const uint32_t width = loadBigEndian16(frame + fh::kWidth);
     const uint32_t lines = loadBigEndian16(frame + fh::kLines);
-    if (!resolutionIndependentPictureFits(width, lines)) return CodecErrorInBitStream;
+    if (!resolutionIndependentPictureFits(width, lines)) return InvalidValue;
     const AlphaAllowance alpha =
         (frame[fh::kAlphaFlags] & fh::kAlphaBit) != 0 ? AlphaAllowance::HalfAgain : AlphaAllowance::None;
     size = resolutionIndependentFrameBytes(compressionId, width, lines, alpha, 0);
