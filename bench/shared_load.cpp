@@ -21,6 +21,10 @@
 //   encode_fresh/id<N>/workers:<T>           the first 12 frames of an encoder
 //                                            made with T threads
 //
+// --busy=N [--on=MS --off=MS] runs no benchmark either: N threads that spin
+// until the process is ended, or that spin MS milliseconds and then sleep
+// the --off milliseconds, over and over, each period as long as the two.
+//
 // --timeline=S [--id=N] [--workers=T] runs no benchmark: it makes one encoder
 // of T threads (default 1237 and 8), prints "ready" and the library's path,
 // encodes frames back to back for S seconds and then prints, a line each, the
@@ -38,6 +42,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -254,16 +259,38 @@ void decodeFrames(benchmark::State& state, uint32_t id, uint32_t workers) {
   KEL_DeleteDecoder(handle);
 }
 
-// The busy threads of another process: spin until the process is ended.
-[[noreturn]] void spin() {
+// The busy threads of another process: spin until the process is ended, or
+// (`onMs` > 0) spin for `onMs` milliseconds of CLOCK_MONOTONIC, then sleep
+// until `offMs` later, and so on, every period's start `onMs + offMs` after
+// the one before (absolute deadlines: late wake-ups do not add up).
+[[noreturn]] void spin(double onMs, double offMs) {
   std::atomic<uint64_t> n{0};
-  for (;;) n.store(n.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  const auto step = [&n] { n.store(n.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); };
+  if (onMs <= 0)
+    for (;;) step();
+  const auto monotonicNs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  const int64_t on = static_cast<int64_t>(onMs * 1e6);
+  const int64_t period = on + static_cast<int64_t>(std::max(0.0, offMs) * 1e6);
+  for (int64_t start = monotonicNs();;) {
+    int64_t now = monotonicNs();
+    while (now < start + on) step(), now = monotonicNs();
+    start += period;
+    // Periods missed whole (the process was not run) are skipped, the phase kept.
+    if (now >= start) start += (now - start) / period * period;
+    const timespec wake{static_cast<time_t>(start / 1000000000), static_cast<long>(start % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+    }
+  }
 }
 
-[[noreturn]] void busy(unsigned threads) {
+[[noreturn]] void busy(unsigned threads, double onMs, double offMs) {
   std::vector<std::thread> spinners;
-  for (unsigned i = 1; i < threads; ++i) spinners.emplace_back([] { spin(); });
-  spin();
+  for (unsigned i = 1; i < threads; ++i) spinners.emplace_back([=] { spin(onMs, offMs); });
+  spin(onMs, offMs);
 }
 
 std::string libraryPath() {
@@ -312,13 +339,18 @@ int timeline(double seconds, uint32_t id, uint32_t workers) {
 int main(int argc, char** argv) {
   double timelineSeconds = 0;
   uint32_t timelineId = KEL_ID_1080P_145_8BIT, timelineWorkers = 8;
+  int busyThreads = 0;
+  double onMs = 0, offMs = 0;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--busy=", 7) == 0) busy(std::max(1, std::atoi(argv[i] + 7)));
+    if (std::strncmp(argv[i], "--busy=", 7) == 0) busyThreads = std::max(1, std::atoi(argv[i] + 7));
+    if (std::strncmp(argv[i], "--on=", 5) == 0) onMs = std::atof(argv[i] + 5);
+    if (std::strncmp(argv[i], "--off=", 6) == 0) offMs = std::atof(argv[i] + 6);
     if (std::strncmp(argv[i], "--timeline=", 11) == 0) timelineSeconds = std::atof(argv[i] + 11);
     if (std::strncmp(argv[i], "--id=", 5) == 0) timelineId = static_cast<uint32_t>(std::atol(argv[i] + 5));
     if (std::strncmp(argv[i], "--workers=", 10) == 0)
       timelineWorkers = static_cast<uint32_t>(std::max(1, std::atoi(argv[i] + 10)));
   }
+  if (busyThreads > 0) busy(static_cast<unsigned>(busyThreads), onMs, offMs);
   if (timelineSeconds > 0) return timeline(timelineSeconds, timelineId, timelineWorkers);
   for (const uint32_t id : {KEL_ID_1080P_145_8BIT, KEL_ID_1080P_220_10BIT}) {
     for (const uint32_t workers : {1u, 2u, 4u, 5u, 7u, 8u, 9u, 14u, 16u, 48u}) {
