@@ -143,11 +143,13 @@ typedef struct UncompressedParams {
  * once a second, so a changed affinity or quota is taken up within a second
  * and a new threadCount at the next frame; an encoder whose threads waited for
  * processors over 20 ms of its work reads them again at once. The threads
- * beyond the cap sleep. An encoder tries fewer still while its threads wait
- * for processors that other programs keep busy (not for the time a quota
- * holds it back), keeps fewer only while they code its phases in less time
- * than all of them do, and takes all of them again once those processors are
- * free; the bytes of a frame never depend on how many threads code it. */
+ * beyond the cap sleep. While its threads wait for processors that other
+ * programs keep busy (not for the time a quota holds it back), an encoder
+ * tries other counts, each in turn with the one it keeps, and keeps fewer
+ * threads than the cap only while, over whole 20 ms windows of its work in
+ * two turns at each count, they code more frames a second by 10% and more;
+ * it takes all of them again once those processors are free. The bytes of a
+ * frame never depend on how many threads code it. */
 
 /* Options of an encoder handle. */
 typedef struct EncodeOperationParams {

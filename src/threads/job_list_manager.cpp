@@ -328,8 +328,7 @@ void JobListManager::startWindow(std::chrono::steady_clock::time_point now, int6
 }
 
 void JobListManager::leaveSeats() {
-  // Below the cap and in a look, the wall times of the runs tell whether the
-  // fewer seats do more.
+  // In a trial of two seat counts, the wall times of the runs weigh them.
   const bool timing = seats_.timingRuns();
   const bool sampling = sampling_.load(std::memory_order_relaxed);
   if (!timing && !sampling) return;
@@ -350,7 +349,7 @@ void JobListManager::leaveSeats() {
     // Waits with processors left unused may also be a quota set since the
     // cap was read, or processors taken away: the next run reads the cap
     // again, and a new cap starts the seats over.
-    if (seats_.endWindow(SeatWindow{lost, unused, held, now}) != 0) cap_.expire();
+    if (seats_.endWindow(SeatWindow{lost, unused, held, windowStart_, now}) != 0) cap_.expire();
   }
   startWindow(now, processor, throttled);
 }

@@ -3,8 +3,8 @@
 // thread is free it takes the next pending record with the next free worker.
 // A run takes no more threads than can run at once (processor_cap.h), and
 // fewer while the threads that take part wait for processors that other
-// programs hold and fewer get more done (seat_loop.h); the others sleep
-// through it.
+// programs hold and fewer were measured to get more done (seat_loop.h); the
+// others sleep through it.
 // The threads of a run are woken and each takes its own first job when it
 // starts, so that a thread still waiting for a processor holds nothing the
 // others could run; from then on a thread that ends a job takes its next one
@@ -149,9 +149,10 @@ class JobListManager final : public WorkerThreadOwner {
 
   os::ProcessorCap cap_;
   uint32_t lastRunThreads_ = 0;
-  // The seats (seat_loop.h) from the waits of the threads that take part
-  // and the wall times of the runs, at most the cap of the last run; started
-  // over at the next run after a new thread count or cap.
+  // The seats (seat_loop.h) from the waits of the threads that take part,
+  // the processor time of the process and the wall times of the runs, at
+  // most the cap of the last run; started over at the next run after a new
+  // thread count or cap.
   SeatLoop seats_;
   bool seatsFresh_ = true;
   uint32_t seatCap_ = 1;

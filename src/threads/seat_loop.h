@@ -21,18 +21,18 @@
 // Waits alone cannot tell whether fewer seats pay. Where other programs
 // leave processors free, or share them unevenly, fewer seats keep the
 // threads off the shared processors and the runs stop waiting for the
-// threads that share; where a busy thread of another program sits on every
-// processor, each thread of the process has half a processor however many
-// take part, and fewer seats only shrink the process's share. So the waits
-// only propose fewer seats, and the runs' own wall times decide: the fewer
-// seats are kept only while they run the same lists in less time than the
-// cap does.
+// threads that share; where every processor is shared evenly, fewer seats
+// only shrink the process's share; where the scheduler shares processors
+// between groups of programs (sessions, services) rather than threads, the
+// group's share does not grow with its threads, and fewer seats lose
+// nothing and wait less. So the waits only propose another count, and the
+// work the runs do a second decides, measured at both counts in turn.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace kelzi {
@@ -43,18 +43,17 @@ namespace kelzi {
 // are counted in threads, not as a share of them, so the same window serves
 // 4 threads and 64.
 inline constexpr std::chrono::milliseconds kSampleWindow{20};
-// The longest time between two looks at the cap while the seats are below
-// it (SeatLoop): a look that finds the processors still held costs at most
-// one window of waiting threads, so one a second costs a few parts in a
-// thousand on any machine. It is also how long the cap is held after a drop
-// that did not pay: a drop tried again once a second costs one window at
-// the fewer seats, a few parts in a hundred at worst, on any machine.
+// The longest time between two looks at the cap while the seats are below it
+// and their threads wait for nothing (SeatLoop): a look costs one window at
+// the cap, so one a second costs a few parts in a thousand. It is also the
+// shortest hold of a count that lost a trial.
 inline constexpr std::chrono::seconds kProbeInterval{1};
 
-// The seats a window says were lost to other programs, out of the `seats`
-// that took part: round(min(lost, unused)), whole threads to the nearest
-// (half a thread rounds up), leaving at least one seat; none when the waits
-// are more than twice the processors left unused.
+// The seats a window says were lost to other programs: round(min(lost,
+// unused)), whole threads to the nearest (half a thread rounds up); none when
+// the waits are more than twice the processors left unused.
+uint32_t seatsLost(double lost, double unused);
+// What those leave of the `seats` that took part, at least one.
 uint32_t seatsAfterWindow(uint32_t seats, double lost, double unused);
 
 // What one window of runs showed.
@@ -62,80 +61,184 @@ struct SeatWindow {
   double lost = 0;     // run-queue wait of the threads taking part, in threads' worth
   double unused = 0;   // processors of the cap the process did not use
   bool throttled = false;  // the control group's quota held the process back
-  std::chrono::steady_clock::time_point end{};
+  std::chrono::steady_clock::time_point start{}, end{};
 };
 
-// The wall times of the runs of each job list, at the seats below the cap
-// and at the cap during a look: what the same work took with each.
-class RunTimes {
+// Two seat counts weighed against each other: arms of whole windows at one
+// count and then the other, in turn, starting at the count that runs now.
+// A window's work is its runs, each list's run counted at that list's mean
+// time over the trial (lists differ in size: an encoder's phases), and its
+// rate that work over the window's wall time. The lower count is kept only
+// when its windows did more work a second than the higher count's by the
+// margin, beyond the spread of the windows, in at least two arms of each:
+// one burst (a slow run, a short spell of another program) sits in one
+// window and widens the spread more than it moves the mean, and arms taken
+// in turn cancel a load that drifts. The higher count wins as soon as the
+// windows show that the lower cannot be faster by the margin, and after
+// kMostArms arms of each at the latest. (A trial may favour the lower count
+// instead: then the higher must do more by the margin.)
+//
+// Where the scheduler shares processors between groups of programs, a
+// group's share on each processor follows its threads' load there over a few
+// hundred milliseconds: a count takes that long to show what it does once
+// threads start or stop taking part. So every arm but the first (which runs
+// at the count that ran before) settles for kSettleWindows, or kSettleTime
+// where windows are long (large pictures, slow counts), before it is
+// measured.
+class SeatTrial {
  public:
-  // Lists told apart; the runs of any further list are not compared (an
-  // owner runs a handful of lists, an encoder four).
   static constexpr uint32_t kMostLists = 8;
-  void clear() { used_ = 0; }
-  void add(const void* list, bool atCap, std::chrono::nanoseconds took);
-  // Whether the seats below the cap did more work a second than the cap:
-  // the runs of the look against what the same runs took on average below
-  // the cap, over the lists run both ways. Empty while no list was.
-  std::optional<bool> fewerDidMore() const;
+  static constexpr uint32_t kMostArms = 3;
+  static constexpr uint32_t kSettleWindows = 12;
+  static constexpr std::chrono::milliseconds kSettleTime{500};
+  static constexpr uint32_t kLowerMeasuredWindows = 8;
+  static constexpr uint32_t kHigherMeasuredWindows = 6;
+  // The trial is weighed after every measured window once each side has
+  // this many (a spread from fewer says little), so an arm ends early once
+  // the windows decide; an arm counts towards the two of each side once it
+  // has this many.
+  static constexpr uint32_t kLeastArmWindows = 4;
+  // The margin by which the lower count must do more, and how many standard
+  // errors of the difference its lead must stand clear of none.
+  static constexpr double kMargin = 0.10;
+  static constexpr double kConfidence = 2.0;
+
+  struct Verdict {
+    bool decided = false;
+    uint32_t winner = 0, loser = 0;
+    // The loser's time in the trial times the share of the work it lost
+    // against the winner, and whether it was the count tried (not the one
+    // that ran before).
+    std::chrono::steady_clock::duration cost{};
+    bool triedLost = false;
+  };
+
+  // Starts at `first`, one of the two. The higher count is favoured unless
+  // `favourLower`: the favoured count wins unless the other did more by the
+  // margin.
+  void start(uint32_t lower, uint32_t higher, uint32_t first, bool favourLower = false);
+  bool active() const { return active_; }
+  uint32_t seats() const { return count_; }
+  // Whether the window now running is measured (its runs are wanted).
+  bool measuring() const { return active_ && !settling_; }
+  void endRun(const void* list, std::chrono::nanoseconds took);
+  // The window that ran at seats() has ended after `span`: its runs go to
+  // its count's side when it was measured, the arm moves on, and the trial
+  // may end.
+  Verdict endWindow(std::chrono::nanoseconds span);
 
  private:
-  struct List {
-    const void* list = nullptr;
-    int64_t belowNs = 0, capNs = 0;
-    uint32_t belowRuns = 0, capRuns = 0;
+  struct Window {
+    int64_t spanNs = 0;
+    uint32_t runs[kMostLists] = {};
   };
-  List lists_[kMostLists];
-  uint32_t used_ = 0;
+  struct Side {
+    Window windows[kMostArms * kLowerMeasuredWindows];
+    uint32_t count = 0;  // windows measured
+    uint32_t arms = 0;   // arms ended
+    int64_t timeNs = 0;  // every window at this count, measured or not
+  };
+  const Side& side() const { return count_ == lower_ ? lowerSide_ : higherSide_; }
+  // The arms of a side so far, the one running counted once it has
+  // kLeastArmWindows.
+  uint32_t arms(const Side& s) const;
+  Side& side() { return count_ == lower_ ? lowerSide_ : higherSide_; }
+  // The mean of the log rates of a side's windows, and the variance of that
+  // mean (-1 with fewer than kLeastArmWindows windows of work).
+  void logRates(const Side& s, const double* weights, double& mean, double& spread) const;
+  Verdict weigh();
+
+  bool active_ = false;
+  bool favourLower_ = false;
+  uint32_t lower_ = 0, higher_ = 0, first_ = 0, count_ = 0;
+  // The arm now running: whether it settles (the first arm runs at the
+  // count that ran before the trial and has nothing to settle), its windows
+  // and time settling, and its windows measured.
+  bool settling_ = false;
+  uint32_t settleWindows_ = 0;
+  std::chrono::nanoseconds settleTime_{};
+  uint32_t armWindows_ = 0;
+  const void* lists_[kMostLists] = {};
+  uint32_t listCount_ = 0;
+  int64_t listNs_[kMostLists] = {};
+  uint32_t listRuns_[kMostLists] = {};
+  Window current_;
+  Side lowerSide_, higherSide_;
 };
 
-// The seats from window to window. One window that shows a loss on its
-// own drops nothing: a short burst of another program's work (a desktop has
-// many) would cost a seat for as long as the seats stay down. Two windows in
-// a row do, by the smaller of their losses; below the cap, where another
-// program is known to hold processors, one window suffices to drop further.
+// The seats from window to window. One window whose threads waited for
+// other programs starts nothing: a short burst of another program's work (a
+// desktop has many). Two in a row propose two counts to weigh against the
+// seats in a SeatTrial, the lower first (the other when the first is held),
+// then the cap: the seats the waits left, and twice the processors the
+// process used, rounded up (see endWindow). The cap is favoured, and below
+// it the count kept: the other must do more by the margin. The loser is not
+// proposed again for a hold that doubles with each loss in a row, from
+// kProbeInterval, and is at least what it cost in the trial over
+// kTrialShare; after a count tried that did not pay, no trial starts until
+// its cost is kTrialShare of the time since. So trials cost at most that
+// share of the work, on any machine.
 //
-// Below the cap the seats that take part cannot show whether the others'
-// processors came free (the seats were cut to fit the processors left), so
-// the loop looks: it runs at the cap for a window, or for as many as it takes
-// to run a list that also ran below the cap. A look that shows no loss keeps
-// the cap: the seats are back one look after the other programs' load ends.
-// A look that still shows one weighs the runs: where the cap ran the same
-// lists in as little time as the seats below it, the drop did not pay, and
-// the loop holds the cap for kProbeInterval before the waits may propose a
-// drop again; else the seats are set to what the look found left (never
-// fewer than before), and the next look comes twice as long after, from one
-// window after the drop up to kProbeInterval. Every figure is a number of
-// windows, of threads or a ratio of wall times, so the loop runs alike on 4
-// processors and 64.
+// Below the cap, while the seats' threads wait for almost nothing, the
+// others' processors may have come free, which the seats cannot show (they
+// were cut to fit the processors left), so the loop looks: it runs one
+// window at the cap, one window after the seats were kept, then twice as
+// long after each look, up to kProbeInterval apart. A look that shows no
+// waits keeps the cap: the seats are back one look after the other
+// programs' load ends. A look that still shows some proposes what it found
+// left, when that is more seats than now.
 class SeatLoop {
  public:
+  static constexpr double kTrialShare = 0.03;
+  // Below this share of their time in waits the seats' threads cannot show
+  // the other programs' load.
+  static constexpr double kUnseenWait = 0.25;
+  // The most doublings of a hold.
+  static constexpr uint32_t kMostDoublings = 4;
+
   // Starts over at `cap` seats (a new thread count, or a new cap).
   void reset(uint32_t cap);
   uint32_t cap() const { return cap_; }
   // The seats of the runs of the current window: the cap during a look.
-  uint32_t seats() const { return looking_ ? cap_ : seats_; }
+  uint32_t seats() const { return trial_.active() ? trial_.seats() : looking_ ? cap_ : seats_; }
+  // The count the loop keeps between trials and looks.
+  uint32_t kept() const { return seats_; }
   bool looking() const { return looking_; }
-  // Whether the wall times of the runs are wanted (below the cap, or in a
-  // look).
-  bool timingRuns() const { return looking_ || seats_ < cap_; }
+  bool trying() const { return trial_.active(); }
+  // Whether the wall times of the runs are wanted.
+  bool timingRuns() const { return trial_.measuring(); }
   // A run of `list` at seats() has ended after `took`.
-  void endRun(const void* list, std::chrono::nanoseconds took);
+  void endRun(const void* list, std::chrono::nanoseconds took) { trial_.endRun(list, took); }
   // Weighs the window that has just ended (run at seats()) and sets the
   // seats of the next. Returns the seats the window says were lost to other
-  // programs (0 for a throttled window), whether or not they were dropped.
+  // programs (0 for a throttled window).
   uint32_t endWindow(const SeatWindow& window);
 
  private:
+  struct Hold {
+    std::chrono::steady_clock::time_point until{};
+    uint32_t losses = 0;
+  };
+  // A count's hold; the counts from kMostHolds on share the last.
+  Hold& hold(uint32_t count);
+  bool held(uint32_t count, std::chrono::steady_clock::time_point now);
+  void startTrial(uint32_t other);
+  void keep(uint32_t seats, std::chrono::steady_clock::time_point now);
+
   uint32_t cap_ = 1;
   uint32_t seats_ = 1;
-  uint32_t pendingLoss_ = 0;  // the loss of the window before, at the cap; 0: none
+  // Windows of waits in a row at seats_, the fewest seats they left and the
+  // processors the process used in them.
+  uint32_t waitWindows_ = 0;
+  uint32_t fewestLeft_ = 0;
+  double used_ = 0;
   bool looking_ = false;
   std::chrono::steady_clock::time_point nextLook_{};
   std::chrono::steady_clock::duration lookDelay_{kSampleWindow};
-  // Until then the waits propose no drop: the last one did not pay.
-  std::chrono::steady_clock::time_point holdUntil_{};
-  RunTimes runs_;
+  static constexpr size_t kMostHolds = 129;
+  std::array<Hold, kMostHolds> holds_{};  // by count
+  std::chrono::steady_clock::time_point nextTrial_{};
+  SeatTrial trial_;
 };
 
 // The run-queue waits of the threads taking part, summed over a window from

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kelzi {
@@ -38,263 +40,369 @@ TEST(SeatLoop, OneWindowsLossIsTheProcessorsOtherProgramsHeld) {
       {"one thread stays", 1, 2.0, 2.0, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(seatsAfterWindow(c.seats, c.lost, c.unused), c.expected) << c.name;
+  // One thread that waits half the time has lost a seat's worth, though it
+  // keeps its seat.
+  EXPECT_EQ(seatsLost(0.5, 0.5), 1u);
+  EXPECT_EQ(seatsLost(0.4, 3.0), 0u);
 }
 
-// Windows of kSampleWindow each, fed to a loop that starts at `cap` seats;
-// the seats of every window as they ran. Each window runs two lists, one
-// three times the other's work, in runTime(seats) and three times that.
-class Windows {
+// The runs of a job list manager beside other programs, window by window:
+// runs of three lists in turn, each taking a time drawn at random from 1 to
+// 12 ms over the speed of the count that runs it. `speed(s)` is the work a count does a second (in
+// units, taken at the mean time); `waits(s)` the run-queue wait and the
+// processors left unused that a window at s shows. A count below the one
+// before reaches its speed only after `settle` windows, rising evenly to it
+// from the speed of the count before, as a group's share of the processors
+// follows its threads.
+class Model {
  public:
-  explicit Windows(uint32_t cap) { loop.reset(cap); }
-  // One window at the loop's seats that showed `lost` and `unused`.
-  uint32_t run(double lost, double unused, bool throttled = false) {
-    const uint32_t seats = loop.seats();
-    const double took = runTime(seats);
-    loop.endRun(&small, milliseconds(took));
-    loop.endRun(&large, milliseconds(3 * took));
-    now += kSampleWindow;
-    loop.endWindow(SeatWindow{lost, unused, throttled, now});
+  Model(uint32_t cap, uint32_t seed) : random_(seed) { loop.reset(cap); }
+
+  // One window at the loop's seats; `burst` makes its first run 100 ms.
+  uint32_t window(bool burst = false) {
+    const uint32_t s = loop.seats();
+    if (s != running_) {
+      from_ = s < running_ ? currentSpeed() : speed(s);
+      windowsAt_ = 0;
+      running_ = s;
+    }
+    const double v = currentSpeed();
+    const Clock::time_point start = now;
+    while (now - start < kSampleWindow) {
+      const double ms = burst ? 100 : draw_(random_) / v;
+      burst = false;
+      loop.endRun(&lists_[list_ % 3], std::chrono::nanoseconds(std::llround(ms * 1e6)));
+      now += std::chrono::nanoseconds(std::llround(ms * 1e6));
+      work += 6.5;
+      ++list_;
+    }
+    const auto [lost, unused] = waits(s);
+    loop.endWindow(SeatWindow{lost, unused, false, start, now});
+    ++windowsAt_;
+    return s;
+  }
+  // Windows until `seconds` of them have run; the seats of each.
+  std::vector<uint32_t> run(double seconds) {
+    std::vector<uint32_t> seats;
+    const Clock::time_point until = now + std::chrono::microseconds(std::llround(seconds * 1e6));
+    while (now < until) seats.push_back(window());
     return seats;
   }
-  // A window that shows the waits of threads beside `others` busy threads
-  // of another program on `processors`, fairly shared.
-  uint32_t beside(double others, double processors) {
-    const double seats = loop.seats();
-    const double share = std::min(1.0, processors / (seats + others));
-    return run(seats * (1 - share), loop.cap() - seats * share);
-  }
-  // The runs' times where every thread has a fair share of the processors
-  // beside `others` busy threads: more seats, more of the processors.
-  void fairShares(double others, double processors) {
-    runTime = [=](uint32_t seats) { return 1.0 / (seats * std::min(1.0, processors / (seats + others))); };
-  }
-  static std::chrono::nanoseconds milliseconds(double ms) { return std::chrono::nanoseconds(std::llround(ms * 1e6)); }
+  double seconds() const { return std::chrono::duration<double>(now - Clock::time_point{}).count(); }
 
   SeatLoop loop;
   Clock::time_point now{};
-  // By default fewer seats run faster: where other programs share the
-  // processors unevenly, the threads that share hold the runs back.
-  std::function<double(uint32_t)> runTime = [](uint32_t seats) { return static_cast<double>(seats); };
-  int small = 0, large = 0;  // the lists
+  double work = 0;  // ms of runs at speed 1
+  std::function<double(uint32_t)> speed = [](uint32_t) { return 1.0; };
+  std::function<std::pair<double, double>(uint32_t)> waits = [](uint32_t) { return std::pair{0.0, 0.0}; };
+  uint32_t settle = 0;
+
+ private:
+  double currentSpeed() const {
+    if (windowsAt_ >= settle) return speed(running_);
+    return from_ + (speed(running_) - from_) * windowsAt_ / settle;
+  }
+  std::mt19937 random_;
+  std::uniform_real_distribution<double> draw_{1.0, 12.0};
+  int lists_[3] = {};
+  uint64_t list_ = 0;
+  uint32_t running_ = 0;
+  double from_ = 0;
+  uint32_t windowsAt_ = 0;
 };
 
-// One window of loss (another program's short burst) drops nothing, however
-// quiet windows follow; a quota's throttled windows drop nothing, however
-// long they last, where the same waits without throttling would.
-TEST(SeatLoop, NoDropForOneWindowOrForAThrottledOne) {
-  Windows burst(8);
-  EXPECT_EQ(burst.run(1.2, 1.2), 8u);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(burst.run(0.0, 0.3), 8u) << i;
-  EXPECT_EQ(burst.loop.seats(), 8u);
-  // Bursts one window long, one window apart, still drop nothing.
-  for (int i = 0; i < 10; ++i) {
-    burst.run(1.5, 1.5);
-    burst.run(0.0, 0.2);
-  }
-  EXPECT_EQ(burst.loop.seats(), 8u);
+// Threads with a fair share of `processors` beside `others` busy threads:
+// each runs `processors / (s + others)` of a processor, and waits the rest.
+std::pair<double, double> fairShareWaits(uint32_t s, double others, double processors, uint32_t cap) {
+  const double share = std::min(1.0, processors / (s + others));
+  return {s * (1 - share), cap - s * share};
+}
 
+// The scheduler shares the processors between groups of programs: the
+// process's group gets `share` processors however many threads take part,
+// which wait for the rest; more threads only wait longer for each other
+// (each of them holds the runs back while it waits). A count's speed, one
+// seat's taken as 1.
+double groupShareSpeed(uint32_t s) { return 1 / (1 + 0.3 * (s - 1)); }
+std::pair<double, double> groupShareWaits(uint32_t s, double share, uint32_t cap) {
+  const double used = std::min<double>(s, share);
+  return {s - used, cap - used};
+}
+
+// One window that shows waits on its own (another program's short burst)
+// starts no trial, however often it comes; nor do windows in which the
+// control group's quota held the process back, however long they last, or
+// waits behind the process's own threads; two windows of waits in a row do.
+TEST(SeatLoop, NoTrialForABurstAQuotaOrTheProcessOwnThreads) {
+  auto windows = [](uint32_t cap, std::vector<std::pair<double, double>> w, bool throttled) {
+    SeatLoop loop;
+    loop.reset(cap);
+    Clock::time_point now{};
+    bool tried = false;
+    for (const auto& [lost, unused] : w) {
+      loop.endWindow(SeatWindow{lost, unused, throttled, now, now + kSampleWindow});
+      now += kSampleWindow;
+      tried = tried || loop.trying();
+    }
+    return tried;
+  };
+  std::vector<std::pair<double, double>> bursts;
+  for (int i = 0; i < 10; ++i) bursts.insert(bursts.end(), {{1.5, 1.5}, {0.0, 0.2}});
+  EXPECT_FALSE(windows(8, bursts, false)) << "bursts one window long, one window apart";
   // 1.5 processors' quota on a cap of 2: half a thread's throttled time, and
   // half a processor the process cannot use.
-  Windows quota(2);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(quota.run(0.5, 0.5, true), 2u) << i;
-  Windows unthrottled(2);
-  unthrottled.run(0.5, 0.5);
-  unthrottled.run(0.5, 0.5);
-  EXPECT_EQ(unthrottled.loop.seats(), 1u);
+  EXPECT_FALSE(windows(2, std::vector<std::pair<double, double>>(20, {0.5, 0.5}), true)) << "throttled";
+  EXPECT_TRUE(windows(2, {{0.5, 0.5}, {0.5, 0.5}}, false)) << "the same waits unthrottled";
+  EXPECT_FALSE(windows(8, std::vector<std::pair<double, double>>(20, {3.0, 0.5}), false))
+      << "waits behind the process's own threads";
 }
 
-// Two windows of loss in a row drop the seats by the smaller loss; below the
-// cap one more window of loss drops further.
-TEST(SeatLoop, LastingLossDropsBySmallerOfTwoWindows) {
-  Windows w(8);
-  EXPECT_EQ(w.run(2.7, 2.7), 8u);
-  EXPECT_EQ(w.run(1.6, 1.6), 8u);
-  EXPECT_EQ(w.loop.seats(), 6u);
-  EXPECT_FALSE(w.loop.looking());
-  EXPECT_EQ(w.run(1.2, 2.0), 6u);
-  // The window after is a look at the cap; it finds three seats' worth held,
-  // and the seats stay at the five the loss below the cap left.
-  ASSERT_TRUE(w.loop.looking());
-  EXPECT_EQ(w.run(3.0, 3.0), 8u);
-  EXPECT_EQ(w.run(0.0, 3.0), 5u);
-  // Waits behind the process's own threads (twice the processors left
-  // unused and more) drop nothing, at the cap or below it.
-  Windows own(8);
-  own.run(3.0, 0.5);
-  own.run(3.0, 0.5);
-  EXPECT_EQ(own.loop.seats(), 8u);
-}
-
-// Beside a program that holds half the processors, the seats drop to what
-// is left; the loop looks at the cap one window after the drop, then at
-// twice the time after each look that still finds the processors held, up
-// to kProbeInterval; between looks the seats stay where the looks found
-// them. Once the program ends, the next look keeps the cap.
-TEST(SeatLoop, LooksAtTheCapSpreadOutWhileProcessorsStayHeld) {
+// Where fewer seats are faster by a wide margin they are kept, and most of
+// the work is done at them: on 4, 8 and 64 processors whose scheduler gives
+// the process's group 0.6 of a processor (more threads only wait longer for
+// each other), with the runs' noise and a lower count's settling, the work
+// over twenty seconds comes within 20% of the best count's (the trials'
+// windows at the cap among it), in every one of twenty draws.
+TEST(SeatLoop, FewerSeatsFasterByAWideMarginAreKept) {
   for (const uint32_t processors : {4u, 8u, 64u}) {
-    SCOPED_TRACE(testing::Message() << processors << " processors");
-    Windows w(processors);
-    const double others = processors / 2.0;
-    std::vector<Clock::time_point> looks;
-    uint32_t least = processors;
-    for (int i = 0; i < 400; ++i) {
-      if (w.loop.looking()) looks.push_back(w.now);
-      const uint32_t seats = w.beside(others, processors);
-      if (!looks.empty() && looks.back() != w.now - kSampleWindow) least = std::min(least, seats);
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(testing::Message() << processors << " processors, draw " << seed);
+      Model m(processors, seed);
+      m.speed = [](uint32_t s) { return groupShareSpeed(s); };
+      m.waits = [=](uint32_t s) { return groupShareWaits(s, 0.6, processors); };
+      m.settle = 12;
+      m.run(20);
+      EXPECT_EQ(m.loop.kept(), 1u);
+      EXPECT_GE(m.work / m.seconds() / 1000, 0.8 * m.speed(1));
     }
-    EXPECT_EQ(least, processors / 2);
-    EXPECT_EQ(w.loop.seats(), processors / 2);
-    ASSERT_GE(looks.size(), 5u);
-    EXPECT_EQ(looks[0] - Clock::time_point{}, 3 * kSampleWindow);  // two windows to drop, one after, then the look
-    // Each delay, counted from the end of a look, is twice the one before
-    // until it reaches kProbeInterval.
-    for (size_t i = 1; i < looks.size(); ++i) {
-      const auto gap = looks[i] - looks[i - 1];
-      EXPECT_LE(gap, kProbeInterval + 2 * kSampleWindow) << i;
-      if (i >= 2 && 2 * (looks[i - 1] - looks[i - 2] - kSampleWindow) <= kProbeInterval) {
-        EXPECT_EQ(gap - kSampleWindow, 2 * (looks[i - 1] - looks[i - 2] - kSampleWindow)) << i;
-      }
-    }
-    EXPECT_GE(looks.back() - looks[looks.size() - 2], kProbeInterval - kSampleWindow);
-    // The other program ends: the first look finds the processors free.
-    int windows = 0;
-    while (w.loop.seats() < processors && windows < 100) {
-      w.run(0.0, w.loop.cap() - w.loop.seats() * 0.97);
-      ++windows;
-    }
-    EXPECT_EQ(w.loop.seats(), processors);
-    EXPECT_LE(w.now - looks.back() - kSampleWindow, kProbeInterval + 2 * kSampleWindow);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(w.run(0.0, 0.3), processors);
   }
 }
 
-// A look that still finds processors held, but fewer than before, sets the
-// seats to what it found left.
-TEST(SeatLoop, ALookKeepsTheProcessorsItFindsFree) {
-  Windows w(8);
-  while (w.loop.seats() != 4 || w.loop.looking()) w.beside(4, 8);
-  while (!w.loop.looking()) w.beside(4, 8);
-  // The other program now holds two processors: a look at 8 seats loses two.
-  w.beside(2, 8);
-  EXPECT_EQ(w.loop.seats(), 6u);
-  EXPECT_FALSE(w.loop.looking());
-  // And a look never leaves fewer seats than before it.
-  while (!w.loop.looking()) w.beside(2, 8);
-  w.run(7.0, 7.0);
-  EXPECT_EQ(w.loop.seats(), 6u);
+// A lower count is compared before it is kept: the loop keeps the cap until
+// a trial has run the lower count and the cap in turn, in at least two arms
+// each, and the lower count's windows did more.
+TEST(SeatLoop, ALowerCountIsComparedBeforeItIsKept) {
+  Model m(8, 7);
+  m.speed = [](uint32_t s) { return groupShareSpeed(s); };
+  m.waits = [](uint32_t s) { return groupShareWaits(s, 0.6, 8); };
+  std::vector<uint32_t> seats;
+  while (m.loop.kept() == 8 && m.seconds() < 10) seats.push_back(m.window());
+  const uint32_t kept = m.loop.kept();
+  ASSERT_LT(kept, 8u);
+  // The arms: stretches of windows at one count, from the trial's start.
+  std::vector<std::pair<uint32_t, uint32_t>> arms;  // count, windows
+  const auto first = std::find(seats.begin(), seats.end(), kept);
+  ASSERT_NE(first, seats.end());
+  arms.push_back({8, static_cast<uint32_t>(std::count(seats.begin(), first, 8u))});
+  for (auto it = first; it != seats.end(); ++it) {
+    if (arms.back().first == *it) {
+      ++arms.back().second;
+    } else {
+      arms.push_back({*it, 1});
+    }
+  }
+  uint32_t lowerArms = 0, capArms = 0;
+  for (const auto& [count, windows] : arms) {
+    ASSERT_TRUE(count == kept || count == 8) << count;
+    ++(count == kept ? lowerArms : capArms);
+    EXPECT_GE(windows, SeatTrial::kLeastArmWindows);
+  }
+  EXPECT_GE(lowerArms, 2u);
+  EXPECT_GE(capArms, 2u);
 }
 
-// With a busy thread of another program on every processor each thread has
-// its fair share however many take part, and fewer seats only shrink the
-// process's share: a look finds the cap faster, and the cap holds, with a
-// drop tried again about once a second (a window at the fewer seats each
-// time). The work done stays within a few parts in a hundred of the cap's.
-TEST(SeatLoop, ABusyThreadOnEveryProcessorKeepsTheCap) {
+// With a busy thread of another program on every processor (or more), each
+// thread has its fair share however many take part, and fewer seats only
+// shrink the process's share (the cap's speed taken as 1).
+Model evenShares(uint32_t processors, double others, uint32_t seed) {
+  const double k = others * processors;
+  Model m(processors, seed);
+  m.speed = [=](uint32_t s) { return s * std::min(1.0, processors / (s + k)) * (processors + k) / processors / processors; };
+  m.waits = [=](uint32_t s) { return fairShareWaits(s, k, processors, processors); };
+  return m;
+}
+
+// There a burst of one slow run in the cap's windows of a trial does not
+// keep a lower count.
+TEST(SeatLoop, ABurstAtTheCapKeepsNoLowerCount) {
+  for (const uint32_t processors : {4u, 8u, 64u}) {
+    for (const double others : {1.0, 2.0}) {
+      for (uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(testing::Message() << processors << " processors, " << others * processors
+                                        << " busy threads, draw " << seed);
+        Model m = evenShares(processors, others, seed);
+        int trials = 0;
+        bool burst = false;
+        while (m.seconds() < 60) {
+          const bool trying = m.loop.trying();
+          burst = burst || !trying;
+          const bool inCapArm = trying && m.loop.seats() == processors && m.loop.timingRuns();
+          m.window(inCapArm && burst);
+          if (inCapArm) burst = false;
+          if (trying && !m.loop.trying()) {
+            ++trials;
+            ASSERT_EQ(m.loop.kept(), processors) << "a trial ended at " << m.seconds() << " s";
+          }
+        }
+        EXPECT_GE(trials, 2);
+      }
+    }
+  }
+}
+
+// There the trials, which go on now and then so that a load that changes is
+// found, cost at most kTrialShare of the work (beside the noise).
+TEST(SeatLoop, TrialsCostAtMostTheirShare) {
   for (const uint32_t processors : {4u, 8u, 64u}) {
     for (const double others : {1.0, 1.5, 2.0}) {
-      SCOPED_TRACE(testing::Message() << processors << " processors, " << others * processors << " busy threads");
-      Windows w(processors);
-      w.fairShares(others * processors, processors);
-      constexpr int kWindows = 500;  // ten seconds
-      double work = 0;
-      int below = 0, laterTrials = 0;
-      for (int i = 0; i < kWindows; ++i) {
-        const uint32_t seats = w.beside(others * processors, processors);
-        work += 1 / w.runTime(seats);
-        if (seats < processors) {
-          ++below;
-          if (i >= kWindows / 2) ++laterTrials;
+      for (uint32_t seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(testing::Message() << processors << " processors, " << others * processors
+                                        << " busy threads, draw " << seed);
+        Model m = evenShares(processors, others, seed);
+        int laterTrials = 0;
+        while (m.seconds() < 120) {
+          const bool trying = m.loop.trying();
+          m.window();
+          if (!trying && m.loop.trying() && m.seconds() > 60) ++laterTrials;
         }
+        EXPECT_GE(m.work / m.seconds() / 1000, 1 - SeatLoop::kTrialShare - 0.01);
+        EXPECT_GE(laterTrials, 1);
       }
-      const double held = kWindows / w.runTime(processors);
-      EXPECT_GE(work, 0.97 * held);
-      EXPECT_LE(below, kWindows / 25);
-      // The drop is still tried now and then: a load that changes is found.
-      EXPECT_GE(laterTrials, 2);
     }
   }
 }
 
-// A drop that did not pay holds the cap for kProbeInterval only: once the
-// other program's load leaves processors free (where fewer seats pay), the
-// seats drop again and stay down between looks.
-TEST(SeatLoop, AfterAHeldCapFreeProcessorsStillDropTheSeats) {
-  Windows w(8);
-  w.fairShares(8, 8);
-  for (int i = 0; i < 100; ++i) w.beside(8, 8);
-  w.runTime = [](uint32_t seats) { return static_cast<double>(seats); };
-  uint32_t seats = 8;
-  const int windows = static_cast<int>(kProbeInterval / kSampleWindow) + 10;
-  for (int i = 0; i < windows && seats != 4; ++i) seats = w.beside(4, 8);
-  EXPECT_EQ(seats, 4u);
-  // Outside the looks the cap is not held again.
-  uint32_t least = 8, most = 0;
-  for (int i = 0; i < 200; ++i) {
-    const bool look = w.loop.looking();
-    const uint32_t s = w.beside(4, 8);
-    if (!look) least = std::min(least, s), most = std::max(most, s);
+// Beside a program that holds half the processors, fewer seats pay: the
+// threads on the processors left run alone, and each thread beyond them
+// shares a processor with the program's and holds the runs back. Trials find
+// the free processors' count; its threads wait for nothing, so the loop
+// looks at the cap one window after the keep, then at twice the time after
+// each look that still finds the processors held, up to kProbeInterval
+// apart (trials of the count such a look proposes aside). Once the program
+// ends, the next look keeps the cap.
+TEST(SeatLoop, LooksAtTheCapSpreadOutAndBringItBackOnceTheLoadEnds) {
+  for (const uint32_t processors : {4u, 8u, 64u}) {
+    SCOPED_TRACE(testing::Message() << processors << " processors");
+    const uint32_t free = processors / 2;
+    Model m(processors, 3);
+    bool loaded = true;
+    m.speed = [&](uint32_t s) { return !loaded || s <= free ? s : free * (1 - 0.5 * (s - free) / s); };
+    // The threads beyond the free processors wait about as long as they run.
+    m.waits = [&](uint32_t s) {
+      if (!loaded || s <= free) return std::pair{0.0, double(processors - s)};
+      return std::pair{double(s - free), double(s - free)};
+    };
+    while ((m.loop.kept() != free || m.loop.trying()) && m.seconds() < 20) m.window();
+    ASSERT_EQ(m.loop.kept(), free);
+    std::vector<Clock::time_point> looks;
+    const Clock::time_point kept = m.now;
+    Clock::duration tried{};  // in trials since the last look
+    std::vector<Clock::duration> gaps;
+    while (m.seconds() < 30) {
+      const bool look = m.loop.looking(), trying = m.loop.trying();
+      const Clock::time_point start = m.now;
+      const uint32_t s = m.window();
+      if (trying) {
+        tried += m.now - start;
+        continue;
+      }
+      EXPECT_EQ(s, look ? processors : free);
+      if (!look) continue;
+      if (!looks.empty()) gaps.push_back(start - looks.back() - tried);
+      looks.push_back(start);
+      tried = {};
+    }
+    ASSERT_GE(looks.size(), 8u);
+    EXPECT_LE(looks[0] - kept, 2 * kSampleWindow);
+    for (size_t i = 0; i < gaps.size(); ++i) {
+      EXPECT_LE(gaps[i], kProbeInterval + 3 * kSampleWindow) << i;
+      if (i > 0) {
+        EXPECT_GE(gaps[i], std::min<Clock::duration>(2 * gaps[i - 1] - 3 * kSampleWindow, kProbeInterval - kSampleWindow))
+            << i;
+      }
+    }
+    EXPECT_GE(gaps.back(), kProbeInterval - kSampleWindow);
+    // The program ends.
+    loaded = false;
+    const Clock::time_point ended = m.now;
+    while ((m.loop.kept() < processors || m.loop.trying()) && m.now - ended < 3 * kProbeInterval) m.window();
+    EXPECT_EQ(m.loop.kept(), processors);
+    EXPECT_LE(m.now - ended, kProbeInterval + 2 * kSampleWindow);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(m.window(), processors);
   }
-  EXPECT_EQ(least, 4u);
-  EXPECT_LT(most, 8u);
 }
 
-// A look weighs only lists that ran both ways, each by its own runs: a look
-// that runs only another list goes on; one that runs the large list slower
-// than it ran below the cap keeps the fewer seats, faster gives the cap
-// back and holds it.
-TEST(SeatLoop, ALookComparesTheSameListsAndGoesOnUntilItCan) {
-  using std::chrono::milliseconds;
-  int small = 0, large = 0, other = 0;
-  auto dropped = [](SeatLoop& loop, Clock::time_point& now) {
-    loop.reset(8);
-    for (int i = 0; i < 2; ++i) loop.endWindow(SeatWindow{4, 4, false, now += kSampleWindow});
-    ASSERT_EQ(loop.seats(), 4u);
+// A count that lost a trial is not tried again for kProbeInterval, then for
+// twice as long after each loss in a row, up to 2^kMostDoublings times.
+TEST(SeatLoop, ALoserIsHeldLongerEachTime) {
+  Model m = evenShares(8, 1, 11);
+  struct Trial {
+    uint32_t lower = 8;
+    Clock::time_point start, end;
   };
-  for (const int largeAtCap : {12, 8}) {
-    SCOPED_TRACE(testing::Message() << "the large list at the cap in " << largeAtCap << " ms");
-    SeatLoop loop;
-    Clock::time_point now{};
-    dropped(loop, now);
-    // Below the cap: the small list three times at 1 ms, the large at 10.
-    for (int i = 0; i < 3; ++i) loop.endRun(&small, milliseconds(1));
-    loop.endRun(&large, milliseconds(10));
-    loop.endWindow(SeatWindow{0.5, 0.5, false, now += kSampleWindow});
-    ASSERT_TRUE(loop.looking());
-    loop.endRun(&other, milliseconds(1));
-    loop.endWindow(SeatWindow{4, 4, false, now += kSampleWindow});
-    EXPECT_TRUE(loop.looking());
-    loop.endRun(&large, milliseconds(largeAtCap));
-    loop.endWindow(SeatWindow{4, 4, false, now += kSampleWindow});
-    EXPECT_FALSE(loop.looking());
-    if (largeAtCap > 10) {
-      EXPECT_LT(loop.seats(), 8u);
-      continue;
+  std::vector<Trial> trials;
+  while (m.seconds() < 240) {
+    const bool trying = m.loop.trying();
+    const Clock::time_point start = m.now;
+    const uint32_t s = m.window();
+    if (!trying) continue;
+    if (trials.empty() || trials.back().end != Clock::time_point{}) trials.push_back(Trial{8, start, {}});
+    trials.back().lower = std::min(trials.back().lower, s);
+    if (!m.loop.trying()) trials.back().end = m.now;
+  }
+  ASSERT_GE(trials.size(), 5u);
+  uint32_t losses[9] = {};
+  Clock::time_point lastEnd[9] = {};
+  for (const Trial& t : trials) {
+    if (t.end == Clock::time_point{}) break;
+    ASSERT_LT(t.lower, 8u);
+    EXPECT_EQ(m.loop.kept(), 8u);
+    if (losses[t.lower] != 0) {
+      const auto hold = kProbeInterval * (1u << std::min(losses[t.lower] - 1, SeatLoop::kMostDoublings));
+      EXPECT_GE(t.start - lastEnd[t.lower], hold) << t.lower << " after " << losses[t.lower] << " losses";
     }
-    EXPECT_EQ(loop.seats(), 8u);
-    // Held: windows of loss at the cap drop nothing until kProbeInterval is up.
-    const Clock::time_point heldUntil = now + kProbeInterval;
-    while (now + kSampleWindow < heldUntil) {
-      loop.endWindow(SeatWindow{4, 4, false, now += kSampleWindow});
-      ASSERT_EQ(loop.seats(), 8u);
-    }
-    for (int i = 0; i < 2; ++i) loop.endWindow(SeatWindow{4, 4, false, now += kSampleWindow});
-    EXPECT_EQ(loop.seats(), 4u);
+    ++losses[t.lower];
+    lastEnd[t.lower] = t.end;
   }
 }
 
-// Lists past RunTimes::kMostLists are not compared; a look without a list
-// run both ways says nothing.
-TEST(SeatLoop, RunTimesOfTooManyListsAreLeftOut) {
-  RunTimes times;
-  int lists[RunTimes::kMostLists + 1];
-  for (int& l : lists) times.add(&l, false, std::chrono::milliseconds(1));
-  EXPECT_FALSE(times.fewerDidMore().has_value());
-  times.add(&lists[RunTimes::kMostLists], true, std::chrono::milliseconds(5));
-  EXPECT_FALSE(times.fewerDidMore().has_value());
-  times.add(&lists[0], true, std::chrono::milliseconds(2));
-  EXPECT_EQ(times.fewerDidMore(), std::optional<bool>(true));
-  times.clear();
-  EXPECT_FALSE(times.fewerDidMore().has_value());
+// A trial weighs the work of the lists its measured windows ran, each list's
+// runs at the mean time of that list, so that windows of different mixes of
+// lists compare: a lower count whose windows run the larger list more often
+// but every run 30% faster wins after two arms of each; one whose runs are
+// 30% slower loses as soon as the first arms are in.
+TEST(SeatLoop, ATrialWeighsWholeWindowsOfEachListsWork) {
+  using std::chrono::microseconds;
+  int small = 0, large = 0;
+  for (const double lowerSpeed : {1.3, 0.7}) {
+    SCOPED_TRACE(testing::Message() << "the lower count at " << lowerSpeed << " times the speed");
+    SeatTrial trial;
+    trial.start(2, 8, 8);
+    SeatTrial::Verdict verdict;
+    uint32_t arms = 1, last = 8, windows = 0;
+    while (!verdict.decided && windows < 200) {
+      const bool lower = trial.seats() == 2;
+      const double v = lower ? lowerSpeed : 1.0;
+      if (trial.seats() != last) ++arms, last = trial.seats();
+      // The higher count runs the small list twice and the large once a
+      // window, the lower count the other way round.
+      int64_t span = 0;
+      for (int i = 0; i < 3; ++i) {
+        const bool big = lower ? i > 0 : i == 2;
+        const int64_t took = std::llround((big ? 12000 : 4000) * (1 + 0.02 * ((windows + i) % 3)) / v);
+        trial.endRun(big ? &large : &small, microseconds(took));
+        span += took;
+      }
+      verdict = trial.endWindow(microseconds(span));
+      ++windows;
+    }
+    ASSERT_TRUE(verdict.decided);
+    EXPECT_EQ(verdict.winner, lowerSpeed > 1 ? 2u : 8u);
+    EXPECT_EQ(verdict.loser, lowerSpeed > 1 ? 8u : 2u);
+    EXPECT_EQ(arms, lowerSpeed > 1 ? 4u : 2u);
+    EXPECT_GT(verdict.cost, Clock::duration::zero());
+    EXPECT_EQ(verdict.triedLost, lowerSpeed < 1);
+  }
 }
 
 // Waits are counted from the window's start: a thread's note from the
