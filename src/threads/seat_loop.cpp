@@ -86,7 +86,7 @@ uint32_t SeatTrial::arms(const Side& s) const {
   return s.arms + (&s == &side() && armWindows_ >= kLeastArmWindows ? 1 : 0);
 }
 
-void SeatTrial::logRates(const Side& s, const double* weights, double& mean, double& spread) const {
+SeatTrial::LogRates SeatTrial::logRates(const Side& s, const double* weights) const {
   double sum = 0, squares = 0;
   uint32_t n = 0;
   for (uint32_t w = 0; w < s.count; ++w) {
@@ -99,14 +99,9 @@ void SeatTrial::logRates(const Side& s, const double* weights, double& mean, dou
     squares += rate * rate;
     ++n;
   }
-  // A side with few windows of work has no spread to weigh by yet.
-  if (n < kLeastArmWindows) {
-    mean = 0;
-    spread = -1;
-    return;
-  }
-  mean = sum / n;
-  spread = std::max(0.0, (squares - sum * mean) / (n - 1)) / n;
+  if (n < 2) return {0, 0, n};
+  const double mean = sum / n;
+  return {mean, std::max(0.0, (squares - sum * mean) / (n - 1)) / n, n};
 }
 
 SeatTrial::Verdict SeatTrial::weigh() {
@@ -114,21 +109,24 @@ SeatTrial::Verdict SeatTrial::weigh() {
   double weights[kMostLists] = {};
   for (uint32_t i = 0; i < listCount_; ++i)
     if (listRuns_[i] != 0) weights[i] = static_cast<double>(listNs_[i]) / listRuns_[i];
-  double lowerMean = 0, lowerSpread = 0, higherMean = 0, higherSpread = 0;
-  logRates(lowerSide_, weights, lowerMean, lowerSpread);
-  logRates(higherSide_, weights, higherMean, higherSpread);
+  const LogRates lower = logRates(lowerSide_, weights), higher = logRates(higherSide_, weights);
   const bool last = lowerSide_.arms >= kMostArms && higherSide_.arms >= kMostArms;
-  const bool weighed = lowerSpread >= 0 && higherSpread >= 0;
-  // The log of the ratio of the lower count's rate to the higher's.
-  const double lead = lowerMean - higherMean;
-  const double error = weighed ? std::sqrt(lowerSpread + higherSpread) : 0;
+  // A side with few windows of work has no spread to weigh by yet.
+  const uint32_t fewest = std::min(lower.windows, higher.windows);
+  const bool weighed = fewest >= kLeastArmWindows;
+  // The log of the ratio of the lower count's rate to the higher's, and its
+  // bound: kConfidence standard errors, widened as Student's t widens for
+  // the few windows of a side (fewest - 1 degrees of freedom).
+  const double lead = lower.mean - higher.mean;
+  const double t = kConfidence * (1 + (kConfidence * kConfidence + 1) / (4.0 * std::max(1u, fewest - 1)));
+  const double error = weighed ? t * std::sqrt(lower.spread + higher.spread) : 0;
   bool otherWins = false;
   if (weighed) {
     const double margin = std::log1p(kMargin);
     const double otherLead = favourLower_ ? -lead : lead;
-    const bool cannotPay = otherLead + kConfidence * error < margin;
+    const bool cannotPay = otherLead + error < margin;
     otherWins = !cannotPay && arms(lowerSide_) >= 2 && arms(higherSide_) >= 2 && otherLead >= margin &&
-                otherLead - kConfidence * error > 0;
+                otherLead - error > 0;
     if (!cannotPay && !otherWins && !last) return {};
   } else if (!last) {
     return {};
@@ -142,7 +140,7 @@ SeatTrial::Verdict SeatTrial::weigh() {
   // it lost against the winner, as the windows bound it (their spread
   // added).
   const double loserLead = weighed ? (lowerWins ? -lead : lead) : 0;
-  const double lost = weighed ? std::max(0.0, 1 - std::exp(loserLead - kConfidence * error)) : 1.0;
+  const double lost = weighed ? std::max(0.0, 1 - std::exp(loserLead - error)) : 1.0;
   const Side& loser = lowerWins ? higherSide_ : lowerSide_;
   verdict.cost = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::nanoseconds(std::llround(static_cast<double>(loser.timeNs) * lost)));

@@ -99,7 +99,8 @@ class SeatTrial {
   // has this many.
   static constexpr uint32_t kLeastArmWindows = 4;
   // The margin by which the lower count must do more, and how many standard
-  // errors of the difference its lead must stand clear of none.
+  // errors of the difference its lead must stand clear of none (widened as
+  // Student's t is while a side has few windows).
   static constexpr double kMargin = 0.10;
   static constexpr double kConfidence = 2.0;
 
@@ -143,9 +144,13 @@ class SeatTrial {
   // kLeastArmWindows.
   uint32_t arms(const Side& s) const;
   Side& side() { return count_ == lower_ ? lowerSide_ : higherSide_; }
-  // The mean of the log rates of a side's windows, and the variance of that
-  // mean (-1 with fewer than kLeastArmWindows windows of work).
-  void logRates(const Side& s, const double* weights, double& mean, double& spread) const;
+  // The mean of the log rates of a side's windows of work, the variance of
+  // that mean, and how many windows did work.
+  struct LogRates {
+    double mean = 0, spread = 0;
+    uint32_t windows = 0;
+  };
+  LogRates logRates(const Side& s, const double* weights) const;
   Verdict weigh();
 
   bool active_ = false;
