@@ -24,13 +24,14 @@ uint32_t seatsAfterWindow(uint32_t seats, double lost, double unused) {
   return drop < seats ? seats - drop : std::min(seats, 1u);
 }
 
-void SeatTrial::start(uint32_t lower, uint32_t higher, uint32_t first, bool favourLower) {
+void SeatTrial::start(uint32_t lower, uint32_t higher, uint32_t first, bool favourLower, bool settle) {
   *this = SeatTrial{};
   active_ = true;
   lower_ = lower;
   higher_ = higher;
   count_ = first_ = first;
   favourLower_ = favourLower;
+  settle_ = settle;
 }
 
 void SeatTrial::endRun(const void* list, std::chrono::nanoseconds took) {
@@ -75,7 +76,7 @@ SeatTrial::Verdict SeatTrial::endWindow(std::chrono::nanoseconds span) {
   if (armEnded) {
     // The next arm, at the other count, settles first.
     count_ = count_ == lower_ ? higher_ : lower_;
-    settling_ = true;
+    settling_ = settle_;
     settleWindows_ = 0;
     settleTime_ = {};
   }
@@ -166,9 +167,13 @@ bool SeatLoop::held(uint32_t count, std::chrono::steady_clock::time_point now) {
   return now < nextTrial_ || now < hold(count).until;
 }
 
-void SeatLoop::startTrial(uint32_t other) {
-  // The cap is favoured; below it the count kept.
-  trial_.start(std::min(other, seats_), std::max(other, seats_), seats_, other > seats_ && other < cap_);
+void SeatLoop::startTrial(uint32_t other, double used, double lost) {
+  // The cap is favoured; below it the count kept. Where the seats waited,
+  // runnable, longer than they ran, the scheduler gives them less than a fair
+  // share of the processors they wait for: it shares them between groups of
+  // programs (or busy threads outnumber the seats), and the arms settle.
+  trial_.start(std::min(other, seats_), std::max(other, seats_), seats_, other > seats_ && other < cap_,
+               used < lost);
 }
 
 void SeatLoop::keep(uint32_t seats, std::chrono::steady_clock::time_point now) {
@@ -216,7 +221,7 @@ uint32_t SeatLoop::endWindow(const SeatWindow& window) {
     lookDelay_ = std::min<std::chrono::steady_clock::duration>(2 * lookDelay_, kProbeInterval);
     nextLook_ = window.end + lookDelay_;
     const uint32_t left = cap_ - loss;
-    if (left > seats_ && !held(left, window.end)) startTrial(left);
+    if (left > seats_ && !held(left, window.end)) startTrial(left, cap_ - window.unused, window.lost);
     return loss;
   }
   if (taken == 0) {
@@ -228,10 +233,11 @@ uint32_t SeatLoop::endWindow(const SeatWindow& window) {
   }
   if (waitWindows_ == 0) {
     fewestLeft_ = running;
-    used_ = 0;
+    used_ = lost_ = 0;
   }
   fewestLeft_ = std::min(fewestLeft_, running - loss);
   used_ += std::clamp(cap_ - window.unused, 0.0, static_cast<double>(cap_));
+  lost_ += window.lost;
   if (++waitWindows_ < 2) return loss;
   // Two windows of waits in a row: two counts to try, the lower first, then
   // the cap. One is what the waits left. The other comes from the
@@ -240,12 +246,12 @@ uint32_t SeatLoop::endWindow(const SeatWindow& window) {
   // each seat runs, and a seat that runs less than half the time waits more
   // than it runs and holds the runs back; so the count at which each would
   // run half the time, twice the processors used rounded up, lower or higher.
-  const double used = used_ / waitWindows_;
+  const double used = used_ / waitWindows_, lost = lost_ / waitWindows_;
   waitWindows_ = 0;
   const uint32_t halfTime = static_cast<uint32_t>(std::clamp(std::ceil(2 * used), 1.0, static_cast<double>(cap_)));
   for (const uint32_t other : {std::min(halfTime, fewestLeft_), std::max(halfTime, fewestLeft_), cap_}) {
     if (other != seats_ && !held(other, window.end)) {
-      startTrial(other);
+      startTrial(other, used, lost);
       break;
     }
   }

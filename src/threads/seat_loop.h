@@ -81,10 +81,11 @@ struct SeatWindow {
 // Where the scheduler shares processors between groups of programs, a
 // group's share on each processor follows its threads' load there over a few
 // hundred milliseconds: a count takes that long to show what it does once
-// threads start or stop taking part. So every arm but the first (which runs
-// at the count that ran before) settles for kSettleWindows, or kSettleTime
-// where windows are long (large pictures, slow counts), before it is
-// measured.
+// threads start or stop taking part. So in a trial that settles, every arm
+// but the first (which runs at the count that ran before) settles for
+// kSettleWindows, or kSettleTime where windows are long (large pictures,
+// slow counts), before it is measured. Where processors are shared thread by
+// thread, a count shows what it does at once.
 class SeatTrial {
  public:
   static constexpr uint32_t kMostLists = 8;
@@ -116,8 +117,8 @@ class SeatTrial {
 
   // Starts at `first`, one of the two. The higher count is favoured unless
   // `favourLower`: the favoured count wins unless the other did more by the
-  // margin.
-  void start(uint32_t lower, uint32_t higher, uint32_t first, bool favourLower = false);
+  // margin. Without `settle` no arm settles.
+  void start(uint32_t lower, uint32_t higher, uint32_t first, bool favourLower = false, bool settle = true);
   bool active() const { return active_; }
   uint32_t seats() const { return count_; }
   // Whether the window now running is measured (its runs are wanted).
@@ -139,11 +140,12 @@ class SeatTrial {
     uint32_t arms = 0;   // arms ended
     int64_t timeNs = 0;  // every window at this count, measured or not
   };
+  // The side of the count now running.
   const Side& side() const { return count_ == lower_ ? lowerSide_ : higherSide_; }
+  Side& side() { return count_ == lower_ ? lowerSide_ : higherSide_; }
   // The arms of a side so far, the one running counted once it has
   // kLeastArmWindows.
   uint32_t arms(const Side& s) const;
-  Side& side() { return count_ == lower_ ? lowerSide_ : higherSide_; }
   // The mean of the log rates of a side's windows of work, the variance of
   // that mean, and how many windows did work.
   struct LogRates {
@@ -155,6 +157,7 @@ class SeatTrial {
 
   bool active_ = false;
   bool favourLower_ = false;
+  bool settle_ = true;
   uint32_t lower_ = 0, higher_ = 0, first_ = 0, count_ = 0;
   // The arm now running: whether it settles (the first arm runs at the
   // count that ran before the trial and has nothing to settle), its windows
@@ -194,6 +197,7 @@ class SeatTrial {
 // left, when that is more seats than now.
 class SeatLoop {
  public:
+  // The share of the work the trials may cost.
   static constexpr double kTrialShare = 0.03;
   // Below this share of their time in waits the seats' threads cannot show
   // the other programs' load.
@@ -227,21 +231,25 @@ class SeatLoop {
   // A count's hold; the counts from kMostHolds on share the last.
   Hold& hold(uint32_t count);
   bool held(uint32_t count, std::chrono::steady_clock::time_point now);
-  void startTrial(uint32_t other);
+  // A trial of `other` against the seats, which ran on `used` processors
+  // and waited `lost` threads' worth in the windows that proposed it.
+  void startTrial(uint32_t other, double used, double lost);
   void keep(uint32_t seats, std::chrono::steady_clock::time_point now);
 
   uint32_t cap_ = 1;
   uint32_t seats_ = 1;
-  // Windows of waits in a row at seats_, the fewest seats they left and the
-  // processors the process used in them.
+  // Windows of waits in a row at seats_, the fewest seats they left, and the
+  // processors the process used and the waits in them, summed.
   uint32_t waitWindows_ = 0;
   uint32_t fewestLeft_ = 0;
-  double used_ = 0;
+  double used_ = 0, lost_ = 0;
   bool looking_ = false;
   std::chrono::steady_clock::time_point nextLook_{};
   std::chrono::steady_clock::duration lookDelay_{kSampleWindow};
+  // By count: a handle's threads are far fewer than the 128 the processor
+  // cap tells apart.
   static constexpr size_t kMostHolds = 129;
-  std::array<Hold, kMostHolds> holds_{};  // by count
+  std::array<Hold, kMostHolds> holds_{};
   std::chrono::steady_clock::time_point nextTrial_{};
   SeatTrial trial_;
 };
