@@ -163,6 +163,10 @@ void SeatLoop::reset(uint32_t cap) {
 
 SeatLoop::Hold& SeatLoop::hold(uint32_t count) { return holds_[std::min<size_t>(count, holds_.size() - 1)]; }
 
+double SeatLoop::processorsUsed(const SeatWindow& window) const {
+  return std::clamp(cap_ - window.unused, 0.0, static_cast<double>(cap_));
+}
+
 bool SeatLoop::held(uint32_t count, std::chrono::steady_clock::time_point now) {
   return now < nextTrial_ || now < hold(count).until;
 }
@@ -221,7 +225,7 @@ uint32_t SeatLoop::endWindow(const SeatWindow& window) {
     lookDelay_ = std::min<std::chrono::steady_clock::duration>(2 * lookDelay_, kProbeInterval);
     nextLook_ = window.end + lookDelay_;
     const uint32_t left = cap_ - loss;
-    if (left > seats_ && !held(left, window.end)) startTrial(left, cap_ - window.unused, window.lost);
+    if (left > seats_ && !held(left, window.end)) startTrial(left, processorsUsed(window), window.lost);
     return loss;
   }
   if (taken == 0) {
@@ -236,7 +240,7 @@ uint32_t SeatLoop::endWindow(const SeatWindow& window) {
     used_ = lost_ = 0;
   }
   fewestLeft_ = std::min(fewestLeft_, running - loss);
-  used_ += std::clamp(cap_ - window.unused, 0.0, static_cast<double>(cap_));
+  used_ += processorsUsed(window);
   lost_ += window.lost;
   if (++waitWindows_ < 2) return loss;
   // Two windows of waits in a row: two counts to try, the lower first, then

@@ -231,6 +231,8 @@ class SeatLoop {
   // A count's hold; the counts from kMostHolds on share the last.
   Hold& hold(uint32_t count);
   bool held(uint32_t count, std::chrono::steady_clock::time_point now);
+  // The processors of the cap the process used in a window.
+  double processorsUsed(const SeatWindow& window) const;
   // A trial of `other` against the seats, which ran on `used` processors
   // and waited `lost` threads' worth in the windows that proposed it.
   void startTrial(uint32_t other, double used, double lost);
