@@ -243,35 +243,17 @@ uint32_t SeatLoop::endWindow(const SeatWindow& window) {
   used_ += processorsUsed(window);
   lost_ += window.lost;
   if (++waitWindows_ < 2) return loss;
-  // Two windows of waits in a row: two counts to try, one first, then the
-  // other, then the cap. One is what the waits left. The other comes from the
+  // Two windows of waits in a row: two counts to try, the lower first, then
+  // the cap. One is what the waits left. The other comes from the
   // processors the process used: where the scheduler shares them between
   // groups of programs, the process's share, spread over the seats, is what
   // each seat runs, and a seat that runs less than half the time waits more
   // than it runs and holds the runs back; so the count at which each would
   // run half the time, twice the processors used rounded up, lower or higher.
-  //
-  // Seats below the cap that ran more than half the time could be more, and
-  // each still run half the time: then the higher is tried first, at least
-  // one seat more, and at least the count at which each would run half the
-  // time where processors are shared thread by thread (k busy threads of
-  // others, each with a seat's share, used / seats, hold the processors left
-  // unused, so k = seats * unused / used; s seats each run half the time
-  // where cap / (s + k) = 1/2). Otherwise the lower first: seats that wait
-  // more than they run are too many.
   const double used = used_ / waitWindows_, lost = lost_ / waitWindows_;
   waitWindows_ = 0;
-  const double most = cap_;
-  const uint32_t halfTime = static_cast<uint32_t>(std::clamp(std::ceil(2 * used), 1.0, most));
-  const uint32_t fewer = std::min(halfTime, fewestLeft_), more = std::max(halfTime, fewestLeft_);
-  uint32_t first = fewer, second = more;
-  if (used >= lost && seats_ < cap_) {
-    const double others = used > 0 ? seats_ * (most - used) / used : most;
-    const auto fairHalf = static_cast<uint32_t>(std::clamp(std::floor(2 * most - others), 1.0, most));
-    first = std::min(cap_, std::max({more, fairHalf, seats_ + 1}));
-    second = fewer;
-  }
-  for (const uint32_t other : {first, second, cap_}) {
+  const uint32_t halfTime = static_cast<uint32_t>(std::clamp(std::ceil(2 * used), 1.0, static_cast<double>(cap_)));
+  for (const uint32_t other : {std::min(halfTime, fewestLeft_), std::max(halfTime, fewestLeft_), cap_}) {
     if (other != seats_ && !held(other, window.end)) {
       startTrial(other, used, lost);
       break;

@@ -79,20 +79,19 @@ struct SeatWindow {
 // instead: then the higher must do more by the margin.)
 //
 // Where the scheduler shares processors between groups of programs, a
-// group's share on each processor follows its threads' load there, an
-// average whose weight halves every 32 ms: a count takes five of those
-// halvings to show within a few per cent what it does once threads start or
-// stop taking part. So in a trial that settles, every arm but the first
-// (which runs at the count that ran before) settles for kSettleWindows, or
-// kSettleTime where windows are long (large pictures, slow counts), before
-// it is measured. Where processors are shared thread by thread, a count
-// shows what it does at once.
+// group's share on each processor follows its threads' load there over a few
+// hundred milliseconds: a count takes that long to show what it does once
+// threads start or stop taking part. So in a trial that settles, every arm
+// but the first (which runs at the count that ran before) settles for
+// kSettleWindows, or kSettleTime where windows are long (large pictures,
+// slow counts), before it is measured. Where processors are shared thread by
+// thread, a count shows what it does at once.
 class SeatTrial {
  public:
   static constexpr uint32_t kMostLists = 8;
   static constexpr uint32_t kMostArms = 3;
-  static constexpr uint32_t kSettleWindows = 8;
-  static constexpr std::chrono::milliseconds kSettleTime{160};
+  static constexpr uint32_t kSettleWindows = 12;
+  static constexpr std::chrono::milliseconds kSettleTime{500};
   static constexpr uint32_t kLowerMeasuredWindows = 8;
   static constexpr uint32_t kHigherMeasuredWindows = 6;
   // The trial is weighed after every measured window once each side has
@@ -180,9 +179,7 @@ class SeatTrial {
 // desktop has many). Two in a row propose two counts to weigh against the
 // seats in a SeatTrial, the lower first (the other when the first is held),
 // then the cap: the seats the waits left, and twice the processors the
-// process used, rounded up (see endWindow). Where the seats, below the cap,
-// ran more than half the time, a higher count comes first instead: at least
-// one seat more, and as many as could each run half the time. The cap is favoured, and below
+// process used, rounded up (see endWindow). The cap is favoured, and below
 // it the count kept: the other must do more by the margin. The loser is not
 // proposed again for a hold that doubles with each loss in a row, from
 // kProbeInterval, and is at least what it cost in the trial over

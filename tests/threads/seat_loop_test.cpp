@@ -332,31 +332,6 @@ TEST(SeatLoop, LooksAtTheCapSpreadOutAndBringItBackOnceTheLoadEnds) {
   }
 }
 
-// Beside 1.5 busy threads of other programs per processor, shared thread by
-// thread, each seat runs its fair share, and a seat that runs less than half
-// the time holds the runs back far longer than its share gives: the best
-// count is the one at which each seat runs half the time, P / 2 here, far
-// faster than the cap. Once a trial has cut the seats below it, the seats
-// run more than half the time, so more are tried before fewer: within a few
-// seconds of the load's start the loop keeps a count within 10% of P / 2's
-// speed, and does most of the work there.
-TEST(SeatLoop, WhereTheSeatsRunMoreThanHalfTheTimeMoreAreTriedFirst) {
-  for (const uint32_t processors : {8u, 16u, 64u}) {
-    for (uint32_t seed = 1; seed <= 5; ++seed) {
-      SCOPED_TRACE(testing::Message() << processors << " processors, draw " << seed);
-      const double others = 1.5 * processors;
-      const auto share = [=](uint32_t s) { return std::min(1.0, processors / (s + others)); };
-      Model m(processors, seed);
-      m.speed = [=](uint32_t s) { return s * share(s) * std::pow(std::min(1.0, 2 * share(s)), 8); };
-      m.waits = [=](uint32_t s) { return fairShareWaits(s, others, processors, processors); };
-      m.run(6);
-      EXPECT_GE(m.speed(m.loop.kept()), 0.9 * m.speed(processors / 2)) << m.loop.kept() << " seats kept";
-      m.run(14);
-      EXPECT_GE(m.work / m.seconds() / 1000, 0.85 * m.speed(processors / 2));
-    }
-  }
-}
-
 // A count that lost a trial is not tried again for kProbeInterval, then for
 // twice as long after each loss in a row, up to 2^kMostDoublings times.
 TEST(SeatLoop, ALoserIsHeldLongerEachTime) {
