@@ -146,6 +146,68 @@ TEST(CgroupCpu, TheProcessGroupsTightestLimitOnItsPath) {
        {{"again/jobs/cpu.max", "100000 100000\n"}, {"unified/jobs/cpu.max", "300000 100000\n"},
         {"third/jobs/cpu.max", "500000 100000\n"}},
        1},
+      // A mount made over a directory above the first point (a tmpfs over
+      // /sys/fs/cgroup) or over one on the group's path below it (a tmpfs, or
+      // a bind of another group) hides it too; which mount is on top is
+      // read from the parent ids, and a mount beside the path hides nothing.
+      {"v1, a tmpfs over the first point's parent: the other mount",
+       "4:cpu,cpuacct:/job\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n36 1 0:32 / @/fs rw - tmpfs tmpfs rw\n"
+       "37 36 0:33 / @/fs/cpu rw - cgroup cgroup rw,cpu,cpuacct\n"
+       "50 1 0:33 / @/again rw - cgroup cgroup rw,cpu,cpuacct\n51 36 0:60 / @/fs rw - tmpfs tmpfs rw\n",
+       {{"fs/cpu/job/cpu.cfs_quota_us", "300000\n"}, {"fs/cpu/job/cpu.cfs_period_us", "100000\n"},
+        {"again/job/cpu.cfs_quota_us", "100000\n"}, {"again/job/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"v2, a tmpfs over the first point's parent: the other mount",
+       "0::/jobs\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n30 1 0:26 / @/fs rw - tmpfs tmpfs rw\n"
+       "31 30 0:27 / @/fs/unified rw - cgroup2 cgroup2 rw\n40 1 0:27 / @/again rw - cgroup2 cgroup2 rw\n"
+       "41 30 0:50 / @/fs rw - tmpfs tmpfs rw\n",
+       {{"fs/unified/jobs/cpu.max", "300000 100000\n"}, {"again/jobs/cpu.max", "100000 100000\n"}},
+       1},
+      {"v1, a tmpfs over the group's path below the point: the other mount",
+       "4:cpu:/farm/job\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n37 1 0:33 / @/cpu rw - cgroup cgroup rw,cpu\n"
+       "50 1 0:33 / @/again rw - cgroup cgroup rw,cpu\n51 37 0:60 / @/cpu/farm rw - tmpfs tmpfs rw\n",
+       {{"cpu/farm/job/cpu.cfs_quota_us", "300000\n"}, {"cpu/farm/job/cpu.cfs_period_us", "100000\n"},
+        {"again/farm/job/cpu.cfs_quota_us", "100000\n"}, {"again/farm/job/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"v2, a bind of another group over the group's path: the other mount",
+       "0::/farm/job\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n30 1 0:27 / @/unified rw - cgroup2 cgroup2 rw\n"
+       "31 1 0:27 / @/again rw - cgroup2 cgroup2 rw\n32 30 0:27 /other @/unified/farm rw - cgroup2 cgroup2 rw\n",
+       {{"unified/farm/job/cpu.max", "300000 100000\n"}, {"again/farm/job/cpu.max", "100000 100000\n"}},
+       1},
+      {"v2, a bind of another group over the group's path, and no other mount",
+       "0::/farm/job\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n30 1 0:27 / @/unified rw - cgroup2 cgroup2 rw\n"
+       "32 30 0:27 /other @/unified/farm rw - cgroup2 cgroup2 rw\n",
+       {{"unified/farm/job/cpu.max", "300000 100000\n"}, {"unified/farm/cpu.max", "300000 100000\n"}},
+       0},
+      {"v1, mounts beside the group's path and below its directory",
+       "4:cpu:/farm/job\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n37 1 0:33 / @/cpu rw - cgroup cgroup rw,cpu\n"
+       "51 37 0:60 / @/cpu/other rw - tmpfs tmpfs rw\n52 37 0:61 / @/cpu/farmer rw - tmpfs tmpfs rw\n"
+       "53 37 0:62 / @/cpu/farm/job/sub rw - tmpfs tmpfs rw\n",
+       {{"cpu/farm/job/cpu.cfs_quota_us", "100000\n"}, {"cpu/farm/job/cpu.cfs_period_us", "100000\n"}},
+       1},
+      // Early boot that mounts the control groups under /sys and then moves
+      // /sys under the root it mounts next lists the root after them: a
+      // later line above a mount is not on top of it.
+      {"v1, the root listed after the groups it holds",
+       "4:cpu,cpuacct:/system.slice/encode.service\n",
+       "17 39 0:17 / @/sys rw - sysfs sysfs rw\n24 17 0:20 / @/sys/fs/cgroup ro - tmpfs tmpfs ro,mode=755\n"
+       "27 24 0:23 / @/sys/fs/cgroup/cpu,cpuacct rw - cgroup cgroup rw,cpu,cpuacct\n"
+       "39 1 253:0 / / rw - xfs /dev/mapper/root rw\n",
+       {{"sys/fs/cgroup/cpu,cpuacct/system.slice/encode.service/cpu.cfs_quota_us", "150000\n"},
+        {"sys/fs/cgroup/cpu,cpuacct/system.slice/encode.service/cpu.cfs_period_us", "100000\n"}},
+       2},
+      {"v2, the root listed after the groups it holds",
+       "0::/system.slice/encode.service\n",
+       "23 1 0:22 / @/sys rw - sysfs sysfs rw\n29 23 0:26 / @/sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+       "1 0 253:0 / / rw - xfs /dev/mapper/root rw\n",
+       {{"sys/fs/cgroup/system.slice/encode.service/cpu.max", "150000 100000\n"}},
+       2},
       // The process's group lies outside the part of the hierarchy that is
       // mounted: nothing can be said of it, not even from the mount point's
       // own group.
@@ -220,6 +282,10 @@ TEST(CgroupCpu, TheProcessGroupsTightestLimitOnItsPath) {
       {"a group under a root that is not absolute", "3:cpu:/abc/def\n", "40 30 0:35 abc @/cpu rw - cgroup cgroup rw,cpu\n",
        {{"cpu/cpu.cfs_quota_us", "100000\n"}, {"cpu/cpu.cfs_period_us", "100000\n"}}, 0},
       {"a mount point that is the root", "3:cpu:/\n", "40 30 0:35 / / rw - cgroup cgroup rw,cpu\n", {}, 0},
+      {"mounts that are each other's parent", "0::/jobs\n",
+       "30 31 0:26 / @/unified rw - cgroup2 cgroup2 rw\n31 30 0:50 / @ rw - tmpfs tmpfs rw\n",
+       {{"unified/jobs/cpu.max", "100000 100000\n"}}, 0},
+
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,8 +28,8 @@ void FixedPath::resize(size_t size) {
 
 namespace {
 
-// The mounts of one hierarchy that show the process's group, none hidden
-// yet, that the mount table's reader keeps at once.
+// The mounts of one hierarchy that show the process's group that the mount
+// table's reader weighs, the first in the table.
 constexpr uint32_t kMostMounts = 4;
 
 bool hasItem(std::string_view list, std::string_view item) {
@@ -85,6 +85,100 @@ bool below(std::string_view group, std::string_view root, std::string_view& rela
   relative = group.substr(root.size());
   return !hasDotPart(relative);
 }
+
+// A line of the mount table: id parent device root mountpoint options
+// [tags] - type source superoptions.
+struct MountLine {
+  int64_t id = 0, parent = 0;
+  std::string_view root, type, options;
+  FixedPath point;
+  bool parse(std::string_view line) {
+    const size_t dash = line.find(" - ");
+    if (dash == std::string_view::npos) return false;
+    std::string_view fields = line.substr(0, dash), tail = line.substr(dash + 3);
+    if (!leadingNumber(takeField(fields, ' '), id) || !leadingNumber(takeField(fields, ' '), parent)) return false;
+    takeField(fields, ' ');
+    root = takeField(fields, ' ');
+    appendMountPath(point, takeField(fields, ' '));
+    type = takeField(tail, ' ');
+    takeField(tail, ' ');
+    options = takeField(tail, ' ');
+    return point.fits();
+  }
+  // The mount point without its trailing slashes ("/" itself becomes "").
+  std::string_view base() const {
+    std::string_view b = point.view();
+    while (!b.empty() && b.back() == '/') b.remove_suffix(1);
+    return b;
+  }
+};
+
+// Whether a mount at `point` (as MountLine::base gives it) lies on the way
+// to `dir`: the point is `dir` itself or a directory above it.
+bool onTheWay(std::string_view point, std::string_view dir) {
+  return dir.starts_with(point) && (dir.size() == point.size() || dir[point.size()] == '/');
+}
+
+// The group's directory under one mount of its hierarchy, and the mounts on
+// the way to it.
+struct MountView {
+  static constexpr uint32_t kMostOnTheWay = 16;
+  FixedPath dir;
+  size_t base = 0;  // the length of the mount point
+  int64_t id = 0;
+  struct OnTheWay {
+    int64_t id, parent;
+    size_t point;  // its length: a directory above `dir`, or `dir`
+  } way[kMostOnTheWay];
+  uint32_t wayCount = 0;
+  bool tooMany = false;
+
+  void note(const MountLine& line) {
+    const std::string_view point = line.base();
+    if (!onTheWay(point, dir.view())) return;
+    if (wayCount == kMostOnTheWay) {
+      tooMany = true;
+      return;
+    }
+    way[wayCount++] = {line.id, line.parent, point.size()};
+  }
+
+  // Whether the path to `dir` ends in this mount. The path is followed from
+  // the root through the mount tree the parent ids give: from each mount it
+  // enters the child mounted nearest the root on the way (one at the same
+  // point is stacked on it), so a mount made over the point, over a
+  // directory above it (a tmpfs over /sys/fs/cgroup) or over one on the
+  // group's path below it (a bind of another group) hides this one. The
+  // tree, not the table's order, says which mount is on top: the kernel
+  // lists a moved mount where it was first made, so a system whose early
+  // boot moves /sys, control groups mounted, under a root mounted after
+  // them lists the root last. Of two children of one parent at one point,
+  // the later is taken to be on top. The walk starts at the mount nearest
+  // the root whose parent is not on the way (the root's parent is not
+  // shown), and ends whatever the table holds.
+  bool shown() const {
+    if (tooMany) return false;
+    const auto onWay = [this](int64_t mount) {
+      for (uint32_t i = 0; i < wayCount; ++i)
+        if (way[i].id == mount) return true;
+      return false;
+    };
+    // The nearest the root of those that qualify, the later of equals.
+    const auto nearest = [this](auto&& qualifies) {
+      int found = -1;
+      for (uint32_t i = 0; i < wayCount; ++i)
+        if (qualifies(i) && (found < 0 || way[i].point <= way[found].point)) found = static_cast<int>(i);
+      return found;
+    };
+    int at = nearest([&](uint32_t i) { return !onWay(way[i].parent); });
+    for (uint32_t step = 0; at >= 0 && step < wayCount; ++step) {
+      const int next = nearest([&](uint32_t i) { return static_cast<int>(i) != at && way[i].parent == way[at].id; });
+      if (next < 0) return way[at].id == id;
+      at = next;
+    }
+    return false;
+  }
+};
 
 // Calls visit(dir) for `dir` and each directory above it down to its first
 // `base` characters (the mount point): every step cuts the path, so the walk
@@ -168,13 +262,9 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
   struct Named {
     bool named = false;
     FixedPath group;
-    // The mounts that show the group and that no line read so far hides, in
-    // the table's order: the group's directory under each, and the length of
-    // its mount point.
-    struct Mount {
-      FixedPath dir;
-      size_t base = 0;
-    } mounts[kMostMounts];
+    // The mounts that show the group, in the table's order (the first
+    // kMostMounts of them).
+    MountView mounts[kMostMounts];
     uint32_t mountCount = 0;
   } v1, v2;
   forEachLine(cgroupFile, [&](std::string_view line) {
@@ -185,65 +275,54 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
     h->group += line;
   });
   if (!v1.named && !v2.named) return;
-  // Mount lines: id parent device root mountpoint options [tags] - type
-  // source superoptions. A hierarchy can be mounted more than once, each
-  // mount showing another part of it, and a later line at the same mount
-  // point, of any type, is mounted on top of one and hides it. The process's
-  // group is read through the first mount whose part holds it and that no
-  // later line hides, so the mounts that hold it are kept until one hides
-  // them, in one pass over the table. A mount found while kMostMounts are
-  // kept is passed over: should all those end hidden, the hierarchy gives no
-  // limit rather than one read through a hidden mount.
-  forEachLine(mountInfoFile, [&](std::string_view line) {
-    const size_t dash = line.find(" - ");
-    if (dash == std::string_view::npos) return;
-    std::string_view fields = line.substr(0, dash), tail = line.substr(dash + 3);
-    for (int skip = 0; skip < 3; ++skip) takeField(fields, ' ');
-    const std::string_view rootText = takeField(fields, ' '), pointText = takeField(fields, ' ');
-    FixedPath point;
-    appendMountPath(point, pointText);
-    // The mount point without its trailing slashes ("/" itself becomes ""),
-    // then the group's path below it.
-    std::string_view base = point.view();
-    while (!base.empty() && base.back() == '/') base.remove_suffix(1);
-    if (point.fits())
-      for (Named* h : {&v1, &v2}) {
-        uint32_t kept = 0;
-        for (uint32_t m = 0; m < h->mountCount; ++m) {
-          if (h->mounts[m].dir.view().substr(0, h->mounts[m].base) == base) continue;
-          if (kept != m) h->mounts[kept] = h->mounts[m];
-          ++kept;
-        }
-        h->mountCount = kept;
-      }
-    const std::string_view type = takeField(tail, ' ');
-    takeField(tail, ' ');
-    const std::string_view options = takeField(tail, ' ');
+  // A hierarchy can be mounted more than once, each mount showing another
+  // part of it. First the mounts whose part holds the process's group, and
+  // the group's directory under each; a mount found once kMostMounts are
+  // kept is passed over (should all those be hidden, the hierarchy gives no
+  // limit rather than one read through a hidden mount).
+  forEachLine(mountInfoFile, [&](std::string_view text) {
+    MountLine line;
+    if (!line.parse(text)) return;
     Named* named = nullptr;
-    if (type == "cgroup2") named = &v2;
-    if (type == "cgroup" && hasItem(options, "cpu")) named = &v1;
+    if (line.type == "cgroup2") named = &v2;
+    if (line.type == "cgroup" && hasItem(line.options, "cpu")) named = &v1;
     if (named == nullptr || !named->named || named->mountCount == kMostMounts || !named->group.fits()) return;
     FixedPath root;
-    appendMountPath(root, rootText);
+    appendMountPath(root, line.root);
     std::string_view relative;
-    if (!root.fits() || !point.fits() || !root.view().starts_with('/') || !point.view().starts_with('/') ||
+    if (!root.fits() || !root.view().starts_with('/') || !line.point.view().starts_with('/') ||
         !below(named->group.view(), root.view(), relative))
       return;
-    FixedPath dir;
-    dir += base;
-    dir += relative;
-    std::string_view whole = dir.view();
+    const std::string_view base = line.base();
+    MountView& view = named->mounts[named->mountCount];
+    view = MountView();
+    view.dir += base;
+    view.dir += relative;
+    std::string_view whole = view.dir.view();
     while (whole.size() > base.size() && whole.back() == '/') whole.remove_suffix(1);
-    dir.resize(whole.size());
-    if (!dir.fits()) return;
-    named->mounts[named->mountCount++] = {dir, base.size()};
+    view.dir.resize(whole.size());
+    if (!view.dir.fits()) return;
+    view.base = base.size();
+    view.id = line.id;
+    ++named->mountCount;
   });
+  // Then, in a second pass, the mounts on the way to each of those
+  // directories: whether another mount hides it is read from them.
+  if (v1.mountCount + v2.mountCount != 0)
+    forEachLine(mountInfoFile, [&](std::string_view text) {
+      MountLine line;
+      if (!line.parse(text)) return;
+      for (Named* h : {&v1, &v2})
+        for (uint32_t m = 0; m < h->mountCount; ++m) h->mounts[m].note(line);
+    });
   for (auto [named, g] : {std::pair{&v2, &v2_}, std::pair{&v1, &v1_}})
-    if (named->mountCount != 0) {
+    for (uint32_t m = 0; m < named->mountCount; ++m) {
+      if (!named->mounts[m].shown()) continue;
       g->known = true;
-      g->dir = named->mounts[0].dir;
-      g->base = named->mounts[0].base;
+      g->dir = named->mounts[m].dir;
+      g->base = named->mounts[m].base;
       readLimits(*g);
+      break;
     }
 }
 

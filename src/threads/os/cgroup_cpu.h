@@ -8,7 +8,9 @@
 // a group outside the part of the hierarchy that is mounted, a group with a
 // "." or ".." part left once the mount's root is taken off from its path
 // (one outside the part of the hierarchy that mount shows), a group seen only
-// through mounts that later ones at the same point hide (the group is read
+// through mounts that others hide (a mount made over the mount's point, over
+// a directory above it or over one on the group's path below it, as the
+// mount tree of the table's parent ids places them: the group is read
 // through the first mount of the hierarchy that shows it and that none
 // hides), a path that is not absolute or one too long for a buffer gives no
 // limit from that hierarchy, and every walk ends. Nothing here allocates:
