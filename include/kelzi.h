@@ -501,7 +501,8 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
  *          outside 256 to 16384 or lines outside 120 to 16384, which no frame
  *          of the ID has (a damaged header: a decoder of that size is
  *          refused with -1005 too; a damaged width or line count inside
- *          those bounds cannot be told and sizes the frame);
+ *          those bounds, or a damaged alpha flag, cannot be told and sizes
+ *          the frame: a size it raises fails with -1003 below);
  *   -1003  a buffer shorter than the frame: a frame whose header does not
  *          mark it variableSize is KEL_GetCompressedBufferSize of its ID (for
  *          an RI ID, of the width, lines and alpha flag of its header); a
@@ -513,7 +514,10 @@ KEL_API int32_t KEL_GetInfoFromCompressedFrame(const uint8_t* frame, uint32_t fr
  *          the headers this library writes are 640 bytes or more, and a 1273
  *          frame of up to 1080 lines needs 644); a full-length frame fails
  *          here only when its header size bytes are damaged or, for an RI
- *          ID, when damaged width or lines bytes raise its size;
+ *          ID, when damaged width, lines or alpha flag bytes raise its size
+ *          (an alpha flag set on a frame without alpha raises it by half:
+ *          970752 bytes where a 1273 frame of 2048x1080 has 647168; a
+ *          cleared one, like a lowered width, sizes the frame smaller);
  *   -1005  a field with a CRC-32 trailer longer than 2^31 + 3 bytes (the
  *          checksum covers at most 2^31 - 1). */
 KEL_API int32_t KEL_SetUserData(uint8_t* frame, uint32_t frameBytes, uint32_t label,
@@ -546,13 +550,13 @@ typedef struct KelEncoder KelEncoder;
  * The encoder sets up its working memory for the whole picture: about 1.14 KiB
  * per 16x16 macroblock at 4:2:2 (1.65 KiB 4:4:4, 2.26 KiB with alpha), 12 MiB
  * for 1920x1080 and 1.14 GiB for 16384x16384 (1.65 GiB 4:4:4, 2.26 GiB with
- * alpha). Setting it up takes time: 1.0 to 3.4 s for 1270 with alpha at
- * 16384x16384 with one thread, measured on x86-64 cloud virtual machines of
- * one kind, idle and under load; the time varies with the machine by about a
- * factor of two, and with what runs beside it by about a factor of three (on
- * one machine a steady 1.05 to 1.07 s alone, 1.02 to 3.38 s beside sanitizer
- * fuzzers on neighbouring processors). A decoder takes under 20 MiB (README.md,
- * "Creation cost"). */
+ * alpha). Setting it up takes time: for 1270 with alpha at 16384x16384 with
+ * one thread typically about 1 s (0.9 to 1.3 s alone on x86-64 cloud virtual
+ * machines of one kind), which the machine can change by about a factor of
+ * two. Other work on the machine stretches it, by as much as three times in
+ * what was measured (3.6 s once beside sanitizer fuzzers on neighbouring
+ * processors, 1.1 to 1.7 s in the runs after); no time holds under every
+ * load. A decoder takes under 20 MiB (README.md, "Creation cost"). */
 KEL_API int32_t KEL_CreateEncoder(const CompressedParams* compressed, const UncompressedParams* uncompressed,
                                   const EncodeOperationParams* operation, KelEncoder** handle);
 /* Configures an encoder again for new records (every check of creation). A

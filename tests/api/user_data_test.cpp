@@ -207,11 +207,14 @@ TEST(UserData, SetFailuresLeaveTheFrameUntouched) {
   EXPECT_EQ(KEL_SetUserData(nullptr, 917504, 1, data.data(), 10), InvalidValue);
 }
 
-// A fixed-size resolution-independent frame is as long as the width and lines
-// of its header make it. A width or line count no frame of the ID has (0, for
-// one, whose size would be the 8192-byte floor) is a damaged header: refused
-// before any byte is written. A damaged count that raises the size runs past
-// the buffer. An unpadded frame's size is the buffer's, whatever its header says.
+// A fixed-size resolution-independent frame is as long as the width, lines
+// and alpha flag of its header make it. A width or line count no frame of the
+// ID has (0, for one, whose size would be the 8192-byte floor) is a damaged
+// header: refused before any byte is written. A damaged count, or an alpha
+// flag set on a frame without alpha, raises the size past the buffer. A
+// lowered count or a cleared alpha flag cannot be told from a smaller frame:
+// the header's size is patched. An unpadded frame's size is the buffer's,
+// whatever its header says.
 TEST(UserData, RiFrameSizedByItsHeader) {
   struct Header {
     const char* name;
@@ -219,6 +222,7 @@ TEST(UserData, RiFrameSizedByItsHeader) {
     uint32_t headerWidth, headerLines;     // what its header says
     bool unpadded;
     int32_t status;
+    bool alpha = false, headerAlpha = false;  // encoded with alpha; the header's flag
   };
   const Header headers[] = {
       {"as encoded", 1273, 2048, 1080, 2048, 1080, false, 0},
@@ -237,17 +241,29 @@ TEST(UserData, RiFrameSizedByItsHeader) {
       {"width raised", 1273, 2048, 1080, 4096, 1080, false, BufferTooSmall},
       {"lines raised", 1273, 2048, 1080, 2048, 2160, false, BufferTooSmall},
       {"unpadded, width 0", 1270, 2048, 1080, 0, 1080, true, 0},
+      {"with alpha", 1273, 2048, 1080, 2048, 1080, false, 0, true, true},
+      {"alpha flag set", 1273, 2048, 1080, 2048, 1080, false, BufferTooSmall, false, true},
+      {"alpha flag cleared", 1273, 2048, 1080, 2048, 1080, false, 0, true, false},
+      {"width lowered", 1273, 2048, 1080, 1024, 1080, false, 0},
+  };
+  const auto sizeOf = [](uint32_t id, uint32_t width, uint32_t lines, bool alpha) {
+    CompressedParams format = test::riFormat(id, width, lines);
+    format.alpha = alpha ? 1 : 0;
+    return KEL_GetCompressedBufferSize(&format);
   };
   for (const Header& h : headers) {
-    const CompressedParams format = test::riFormat(h.compressionId, h.width, h.lines);
-    const uint32_t fieldBytes = h.unpadded ? 5000 : KEL_GetCompressedBufferSize(&format);
-    std::vector<uint8_t> frame =
-        makeFrame({h.compressionId, fieldBytes, 1, true, h.unpadded, false, h.headerWidth, h.headerLines});
+    const uint32_t fieldBytes = h.unpadded ? 5000 : sizeOf(h.compressionId, h.width, h.lines, h.alpha);
+    std::vector<uint8_t> frame = makeFrame(
+        {h.compressionId, fieldBytes, 1, true, h.unpadded, h.headerAlpha, h.headerWidth, h.headerLines});
     const std::vector<uint8_t> before = frame;
     const std::vector<uint8_t> data = payload(40);
     EXPECT_EQ(KEL_SetUserData(frame.data(), fieldBytes, 3, data.data(), 40), h.status) << h.name;
     if (h.status == 0) {
-      expectField(before, frame, 0, fieldBytes, 3, data, true);
+      // The field ends where the header's size puts it.
+      const uint32_t patched =
+          h.unpadded ? fieldBytes : sizeOf(h.compressionId, h.headerWidth, h.headerLines, h.headerAlpha);
+      ASSERT_LE(patched, fieldBytes) << h.name;
+      expectField(before, frame, 0, patched, 3, data, true);
     } else {
       EXPECT_TRUE(frame == before) << h.name;
     }
