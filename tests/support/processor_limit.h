@@ -5,6 +5,10 @@
 
 #include <sched.h>
 
+#include <cstdint>
+
+#include "threads/os/processor_cap.h"
+
 namespace kelzi::test {
 
 class ProcessorLimit {
@@ -19,6 +23,7 @@ class ProcessorLimit {
       if (CPU_ISSET(c, &saved_)) CPU_SET(c, &limited), ++kept;
     applied_ = kept == processors && CPU_COUNT(&saved_) > processors &&
                sched_setaffinity(0, sizeof limited, &limited) == 0;
+    if (applied_) kept_ = static_cast<uint32_t>(kept);
   }
   ~ProcessorLimit() {
     if (applied_) sched_setaffinity(0, sizeof saved_, &saved_);
@@ -29,9 +34,16 @@ class ProcessorLimit {
   // False on a machine that has no more processors than the limit.
   bool applied() const { return applied_; }
 
+  // How many threads made under the limit the library lets run at once: the
+  // processors kept, and no more than the control group's CPU quota rounded
+  // up. A container limited by a quota keeps the host's processors in its
+  // affinity, so narrowing it can leave the quota the tighter bound.
+  uint32_t cap() const { return os::capOf(kept_, os::cgroupCpuLimit()); }
+
  private:
   cpu_set_t saved_;
   bool applied_ = false;
+  uint32_t kept_ = 0;
 };
 
 }  // namespace kelzi::test

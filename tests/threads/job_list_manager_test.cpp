@@ -186,8 +186,9 @@ TEST(JobListManager, AWorkingCallerRunsJobsAlongsideTheThreads) {
 }
 
 // No more threads take part than can run at once: the processors the
-// manager's threads and the caller may run on together. Threads made while
-// the caller is kept to two processors stay there (only two take part, in
+// manager's threads and the caller may run on together, within the control
+// group's CPU quota. Threads made while the caller is kept to two processors
+// stay there (only two take part, or one under a quota of one processor, in
 // every mode of the list, run after run); a caller pinned to one processor
 // after its threads were made leaves them free, and all take part. A raised
 // count takes part from the next run on; its new threads, made by the caller,
@@ -206,10 +207,10 @@ TEST(JobListManager, AsManyThreadsTakePartAsTheirProcessorsRun) {
         ASSERT_EQ(manager.setThreadCount(callerWorks ? 2 : 3), 0);
         if (!pinnedFirst) limit = std::make_unique<test::ProcessorLimit>(1);
         if (!limit->applied()) GTEST_SKIP() << "needs more than two processors";
+        const uint32_t runnable = pinnedFirst ? limit->cap() : processors;
         Phase phase(40, 8);
         phase.list.setHomeRuns(homeRuns);
-        const uint32_t expected[2] = {std::min(pinnedFirst ? 2u : processors, 3u),
-                                      std::min(pinnedFirst ? 2u : processors, 8u)};
+        const uint32_t expected[2] = {std::min(runnable, 3u), std::min(runnable, 8u)};
         for (int round = 1; round <= 4; ++round) {
           if (round == 3) {
             // New threads take the affinity of the thread that makes them.
@@ -237,10 +238,15 @@ TEST(JobListManager, AsManyThreadsTakePartAsTheirProcessorsRun) {
 // Threads that share their processors with busy threads of another program
 // wait for them, and the runs try fewer threads (kept only while they get
 // more done); once the other program ends, the runs take every thread again
-// within a second.
+// within a second. The test needs its two processors to itself (CTest runs it
+// alone): a quota shared with other work throttles the windows, and a
+// throttled window rightly gives up no seat.
 TEST(JobListManager, ThreadsWaitingForAnotherProgramGiveUpSeatsWhileItRuns) {
   const test::ProcessorLimit limit(2);
   if (!limit.applied()) GTEST_SKIP() << "needs more than two processors";
+  if (limit.cap() < 2) GTEST_SKIP() << "the CPU quota lets one thread run at once: there is no seat to give up";
+  os::ProcessorCap quota;
+  quota.get([](os::ThreadAffinities&) {});
   JobListManager manager;
   manager.setCallerWorks(true);
   ASSERT_EQ(manager.setThreadCount(1), 0);  // kept to the same two processors
@@ -258,16 +264,21 @@ TEST(JobListManager, ThreadsWaitingForAnotherProgramGiveUpSeatsWhileItRuns) {
       }
     ASSERT_GT(pid, 0);
   }
+  const os::ProcessorCap::Throttled before = quota.throttled();
   bool dropped = false;
   for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
        !dropped && std::chrono::steady_clock::now() < until;) {
     ASSERT_EQ(phase.run(manager), 0);
     dropped = manager.lastRunThreads() == 1;
   }
+  const bool throttled = quota.heldBack(before, quota.throttled());
   for (pid_t pid : busy) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  if (!dropped && throttled)
+    GTEST_SKIP() << "the CPU quota held back the threads and the busy processes beside them: a throttled "
+                    "window gives up no seat";
   EXPECT_TRUE(dropped);
   // Looks come at most kProbeInterval apart, and each takes a window.
   bool back = false;

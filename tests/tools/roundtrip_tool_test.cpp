@@ -141,16 +141,18 @@ TEST_F(RoundTripTool, DefaultRunReportsTheRoundTripOfTheTestPicture) {
 
 // Without --threads the demo takes as many threads as the library lets take
 // part in a frame here: under an affinity of two processors, two, whatever
-// the machine has; a larger --threads is still capped by the library.
+// the machine has (one under a CPU quota of one processor); a larger
+// --threads is still capped by the library.
 TEST_F(RoundTripTool, TheDefaultThreadCountIsWhatCanRunAtOnceHere) {
   const kelzi::test::ProcessorLimit limit(2);  // the tool inherits the affinity
   if (!limit.applied()) GTEST_SKIP() << "needs more than two processors";
+  const std::string n = std::to_string(limit.cap());
+  const std::string expected =
+      "threads          " + n + " for the encoder, " + n + " for the decoder (" + n + " can run at once here)";
   for (const char* args : {"--frames 1", "--frames 1 --threads 16"}) {
     const ToolRun r = run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("threads          2 for the encoder, 2 for the decoder (2 can run at once here)"),
-              std::string::npos)
-        << args << "\n" << r.out;
+    EXPECT_NE(r.out.find(expected), std::string::npos) << args << "\n" << r.out;
   }
 }
 
