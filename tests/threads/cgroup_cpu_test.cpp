@@ -191,6 +191,86 @@ TEST(CgroupCpu, TheProcessGroupsTightestLimitOnItsPath) {
        "53 37 0:62 / @/cpu/farm/job/sub rw - tmpfs tmpfs rw\n",
        {{"cpu/farm/job/cpu.cfs_quota_us", "100000\n"}, {"cpu/farm/job/cpu.cfs_period_us", "100000\n"}},
        1},
+      // A runtime that gives a container its own group writable in a
+      // read-only hierarchy binds the group's directory over its own place:
+      // the bind shows what the mount below shows there, so the quotas above
+      // it still hold, read through the first mount up to its point.
+      {"v1, the group's own directory bound over its place, the quota on its parent",
+       "4:cpu,cpuacct:/P/c\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n37 1 0:33 / @/cpu rw - cgroup cgroup rw,cpu,cpuacct\n"
+       "72 37 0:33 /P/c @/cpu/P/c rw - cgroup cgroup rw,cpu,cpuacct\n",
+       {{"cpu/P/cpu.cfs_quota_us", "100000\n"}, {"cpu/P/cpu.cfs_period_us", "100000\n"},
+        {"cpu/P/c/cpu.cfs_quota_us", "-1\n"}, {"cpu/P/c/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"v1, the group's own directory bound over its place, the first mount read-only",
+       "4:cpu,cpuacct:/P/c\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n37 1 0:33 / @/cpu ro,relatime - cgroup cgroup rw,cpu,cpuacct\n"
+       "72 37 0:33 /P/c @/cpu/P/c rw,relatime - cgroup cgroup rw,cpu,cpuacct\n",
+       {{"cpu/P/cpu.cfs_quota_us", "100000\n"}, {"cpu/P/cpu.cfs_period_us", "100000\n"},
+        {"cpu/P/c/cpu.cfs_quota_us", "400000\n"}, {"cpu/P/c/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"v1, the group's own directory bound over its place, the quota on the group",
+       "4:cpu,cpuacct:/P/c\n",
+       "37 1 0:33 / @/cpu ro - cgroup cgroup rw,cpu,cpuacct\n72 37 0:33 /P/c @/cpu/P/c rw - cgroup cgroup rw,cpu,cpuacct\n",
+       {{"cpu/P/c/cpu.cfs_quota_us", "250000\n"}, {"cpu/P/c/cpu.cfs_period_us", "100000\n"}},
+       3},
+      {"v2, the group's own directory bound over its place, the quota on its parent",
+       "0::/P/c\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n30 1 0:27 / @/unified rw - cgroup2 cgroup2 rw\n"
+       "72 30 0:27 /P/c @/unified/P/c rw - cgroup2 cgroup2 rw\n",
+       {{"unified/P/cpu.max", "100000 100000\n"}, {"unified/P/c/cpu.max", "max 100000\n"}},
+       1},
+      {"v2, the group's own directory bound over its place, the first mount read-only",
+       "0::/P/c\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n30 1 0:27 / @/unified ro - cgroup2 cgroup2 rw\n"
+       "72 30 0:27 /P/c @/unified/P/c rw - cgroup2 cgroup2 rw\n",
+       {{"unified/P/cpu.max", "100000 100000\n"}, {"unified/P/c/cpu.max", "400000 100000\n"}},
+       1},
+      {"v2, the group's own directory bound over its place, the quota on the group",
+       "0::/P/c\n",
+       "30 1 0:27 / @/unified ro - cgroup2 cgroup2 rw\n72 30 0:27 /P/c @/unified/P/c rw - cgroup2 cgroup2 rw\n",
+       {{"unified/P/c/cpu.max", "250000 100000\n"}},
+       3},
+      {"v1, a directory on the group's path bound over its place",
+       "4:cpu:/A/P/c\n",
+       "37 1 0:33 / @/cpu rw - cgroup cgroup rw,cpu\n72 37 0:33 /A/P @/cpu/A/P rw - cgroup cgroup rw,cpu\n",
+       {{"cpu/A/cpu.cfs_quota_us", "100000\n"}, {"cpu/A/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"v2, a directory on the group's path bound over its place",
+       "0::/A/P/c\n",
+       "30 1 0:27 / @/unified rw - cgroup2 cgroup2 rw\n72 30 0:27 /A/P @/unified/A/P rw - cgroup2 cgroup2 rw\n",
+       {{"unified/A/cpu.max", "100000 100000\n"}, {"unified/A/P/c/cpu.max", "300000 100000\n"}},
+       1},
+      // The bind stands on a tmpfs made over its parent: above the bind's
+      // point lies the tmpfs, so the group is read through the bind alone.
+      {"v1, the group's own directory bound over a tmpfs on its parent",
+       "4:cpu:/P/c\n",
+       "37 1 0:33 / @/cpu rw - cgroup cgroup rw,cpu\n51 37 0:60 / @/cpu/P rw - tmpfs tmpfs rw\n"
+       "72 51 0:33 /P/c @/cpu/P/c rw - cgroup cgroup rw,cpu\n",
+       {{"cpu/P/c/cpu.cfs_quota_us", "300000\n"}, {"cpu/P/c/cpu.cfs_period_us", "100000\n"},
+        {"cpu/P/cpu.cfs_quota_us", "100000\n"}, {"cpu/P/cpu.cfs_period_us", "100000\n"}},
+       3},
+      // A directory of another hierarchy (another device) bound over the
+      // group's place hides it, whatever its root.
+      {"v1, a group of another hierarchy bound over the group's place",
+       "4:cpu:/P/c\n",
+       "37 1 0:33 / @/cpu rw - cgroup cgroup rw,cpu\n72 37 0:40 /P/c @/cpu/P/c rw - cgroup cgroup rw,memory\n",
+       {{"cpu/P/c/cpu.cfs_quota_us", "300000\n"}, {"cpu/P/c/cpu.cfs_period_us", "100000\n"},
+        {"cpu/P/cpu.cfs_quota_us", "100000\n"}, {"cpu/P/cpu.cfs_period_us", "100000\n"}},
+       0},
+      // A mount made over the process's root is not where its paths start.
+      {"v1, a mount on / listed after the hierarchy's",
+       "4:cpu:/job\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n37 1 0:33 / @/cpu rw - cgroup cgroup rw,cpu\n"
+       "99 1 0:50 / / rw - tmpfs tmpfs rw\n",
+       {{"cpu/job/cpu.cfs_quota_us", "100000\n"}, {"cpu/job/cpu.cfs_period_us", "100000\n"}},
+       1},
+      {"v2, a mount on / listed after the hierarchy's",
+       "0::/job\n",
+       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n30 1 0:27 / @/unified rw - cgroup2 cgroup2 rw\n"
+       "99 1 0:50 / / rw - tmpfs tmpfs rw\n",
+       {{"unified/job/cpu.max", "100000 100000\n"}},
+       1},
       // Early boot that mounts the control groups under /sys and then moves
       // /sys under the root it mounts next lists the root after them: a
       // later line above a mount is not on top of it.
@@ -300,6 +380,27 @@ TEST(CgroupCpu, TheProcessGroupsTightestLimitOnItsPath) {
   }
   const Scratch dir("missing");
   EXPECT_EQ(cgroupCpuLimit(dir.path("proc/cgroup").c_str(), dir.path("proc/mountinfo").c_str()), 0u);
+}
+
+// A walk keeps the mounts on the way to the group's directory in a fixed
+// table: with more than it holds (the hierarchy's mount and 16 binds of the
+// group's own directory stacked on its place), the group says nothing.
+TEST(CgroupCpu, MoreMountsOnTheWayThanTheWalkHoldsGiveNoLimit) {
+  const Scratch dir("stacked");
+  const std::string cgroup = dir.write("proc/cgroup", "0::/P/c\n");
+  dir.write("unified/P/cpu.max", "100000 100000\n");
+  struct Case {
+    int binds;
+    uint32_t expected;
+  };
+  for (const Case c : {Case{15, 1}, Case{16, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.binds << " binds");
+    std::string mounts = "30 1 0:27 / " + dir.path("unified") + " ro - cgroup2 cgroup2 rw\n";
+    for (int b = 0; b < c.binds; ++b)
+      mounts += std::to_string(100 + b) + " " + std::to_string(b == 0 ? 30 : 99 + b) + " 0:27 /P/c " +
+                dir.path("unified/P/c") + " rw - cgroup2 cgroup2 rw\n";
+    EXPECT_EQ(cgroupCpuLimit(cgroup.c_str(), dir.write("proc/mountinfo", mounts).c_str()), c.expected);
+  }
 }
 
 

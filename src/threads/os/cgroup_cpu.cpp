@@ -62,6 +62,11 @@ void appendMountPath(FixedPath& path, std::string_view text) {
   }
 }
 
+std::string_view withoutTrailingSlashes(std::string_view path) {
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  return path;
+}
+
 // Whether a path has a "." or ".." part.
 bool hasDotPart(std::string_view path) {
   while (!path.empty()) {
@@ -80,7 +85,7 @@ bool hasDotPart(std::string_view path) {
 // that would lead out of the mount point, to groups that are not the
 // process's.
 bool below(std::string_view group, std::string_view root, std::string_view& relative) {
-  while (!root.empty() && root.back() == '/') root.remove_suffix(1);
+  root = withoutTrailingSlashes(root);
   if (!group.starts_with(root) || (group.size() != root.size() && group[root.size()] != '/')) return false;
   relative = group.substr(root.size());
   return !hasDotPart(relative);
@@ -90,14 +95,14 @@ bool below(std::string_view group, std::string_view root, std::string_view& rela
 // [tags] - type source superoptions.
 struct MountLine {
   int64_t id = 0, parent = 0;
-  std::string_view root, type, options;
+  std::string_view device, root, type, options;
   FixedPath point;
   bool parse(std::string_view line) {
     const size_t dash = line.find(" - ");
     if (dash == std::string_view::npos) return false;
     std::string_view fields = line.substr(0, dash), tail = line.substr(dash + 3);
     if (!leadingNumber(takeField(fields, ' '), id) || !leadingNumber(takeField(fields, ' '), parent)) return false;
-    takeField(fields, ' ');
+    device = takeField(fields, ' ');
     root = takeField(fields, ' ');
     appendMountPath(point, takeField(fields, ' '));
     type = takeField(tail, ' ');
@@ -106,10 +111,16 @@ struct MountLine {
     return point.fits();
   }
   // The mount point without its trailing slashes ("/" itself becomes "").
-  std::string_view base() const {
-    std::string_view b = point.view();
-    while (!b.empty() && b.back() == '/') b.remove_suffix(1);
-    return b;
+  std::string_view base() const { return withoutTrailingSlashes(point.view()); }
+  // Whether, at `dir` (a directory at or below the point), this mount shows
+  // `group` of its hierarchy: its root and the rest of `dir` below the point
+  // make the group's path.
+  bool shows(std::string_view dir, std::string_view group) const {
+    FixedPath shown;
+    appendMountPath(shown, root);
+    shown.resize(withoutTrailingSlashes(shown.view()).size());
+    shown += dir.substr(base().size());
+    return shown.fits() && shown.view() == withoutTrailingSlashes(group);
   }
 };
 
@@ -124,39 +135,59 @@ bool onTheWay(std::string_view point, std::string_view dir) {
 struct MountView {
   static constexpr uint32_t kMostOnTheWay = 16;
   FixedPath dir;
-  size_t base = 0;  // the length of the mount point
-  int64_t id = 0;
+  // The mount's device, the table's third field ("0:33"): the mounts of one
+  // hierarchy share it. Empty when it does not fit.
+  char device[24] = {};
+  size_t deviceSize = 0;
   struct OnTheWay {
     int64_t id, parent;
-    size_t point;  // its length: a directory above `dir`, or `dir`
+    size_t point;     // its length: a directory above `dir`, or `dir`
+    bool showsGroup;  // it is of this hierarchy and shows the group at `dir`
   } way[kMostOnTheWay];
   uint32_t wayCount = 0;
   bool tooMany = false;
 
-  void note(const MountLine& line) {
+  void setDevice(std::string_view text) {
+    if (text.size() >= sizeof device) return;
+    std::memcpy(device, text.data(), text.size());
+    deviceSize = text.size();
+  }
+  std::string_view deviceView() const { return {device, deviceSize}; }
+
+  void note(const MountLine& line, std::string_view group) {
     const std::string_view point = line.base();
     if (!onTheWay(point, dir.view())) return;
     if (wayCount == kMostOnTheWay) {
       tooMany = true;
       return;
     }
-    way[wayCount++] = {line.id, line.parent, point.size()};
+    const bool showsGroup = !deviceView().empty() && line.device == deviceView() && line.shows(dir.view(), group);
+    way[wayCount++] = {line.id, line.parent, point.size(), showsGroup};
   }
 
-  // Whether the path to `dir` ends in this mount. The path is followed from
-  // the root through the mount tree the parent ids give: from each mount it
-  // enters the child mounted nearest the root on the way (one at the same
-  // point is stacked on it), so a mount made over the point, over a
-  // directory above it (a tmpfs over /sys/fs/cgroup) or over one on the
-  // group's path below it (a bind of another group) hides this one. The
-  // tree, not the table's order, says which mount is on top: the kernel
-  // lists a moved mount where it was first made, so a system whose early
-  // boot moves /sys, control groups mounted, under a root mounted after
-  // them lists the root last. Of two children of one parent at one point,
-  // the later is taken to be on top. The walk starts at the mount nearest
-  // the root whose parent is not on the way (the root's parent is not
-  // shown), and ends whatever the table holds.
-  bool shown() const {
+  // Whether the path to `dir` ends in a mount that shows the group there,
+  // and then `readBase`, the length of the point the group's directories are
+  // read up to. The path is followed from the process's root through the
+  // mount tree the parent ids give: from each mount it enters the child
+  // mounted nearest the root on the way (one at the same point is stacked on
+  // it), so a mount made over the point, over a directory above it (a tmpfs
+  // over /sys/fs/cgroup) or over one on the group's path below it (a bind of
+  // another group) hides the one below. A mount of the hierarchy that shows
+  // there the very directory of the mount it is made over hides nothing: a
+  // runtime that gives a container its own group writable in a read-only
+  // hierarchy binds the group's directory over its own place, and the
+  // directories above, quotas included, are still those of the mount below;
+  // the group is read through the first mount of such a run, up to its
+  // point. A mount stacked on the process's root ("/") is not entered: the
+  // kernel resolves an absolute path from the root itself, not from a mount
+  // made over it. The tree, not the table's order, says which mount is on
+  // top: the kernel lists a moved mount where it was first made, so a system
+  // whose early boot moves /sys, control groups mounted, under a root mounted
+  // after them lists the root last. Of two children of one parent at one
+  // point, the later is taken to be on top. The walk starts at the mount
+  // nearest the root whose parent is not on the way (the root's parent is
+  // not shown), and ends whatever the table holds.
+  bool shown(size_t& readBase) const {
     if (tooMany) return false;
     const auto onWay = [this](int64_t mount) {
       for (uint32_t i = 0; i < wayCount; ++i)
@@ -171,9 +202,16 @@ struct MountView {
       return found;
     };
     int at = nearest([&](uint32_t i) { return !onWay(way[i].parent); });
+    int first = at;  // the first mount of the run that shows what `at` shows
     for (uint32_t step = 0; at >= 0 && step < wayCount; ++step) {
-      const int next = nearest([&](uint32_t i) { return static_cast<int>(i) != at && way[i].parent == way[at].id; });
-      if (next < 0) return way[at].id == id;
+      const int next = nearest([&](uint32_t i) {
+        return static_cast<int>(i) != at && way[i].parent == way[at].id && way[i].point != 0;
+      });
+      if (next < 0) {
+        readBase = way[first].point;
+        return way[first].showsGroup;
+      }
+      if (!way[at].showsGroup || !way[next].showsGroup) first = next;
       at = next;
     }
     return false;
@@ -302,8 +340,7 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
     while (whole.size() > base.size() && whole.back() == '/') whole.remove_suffix(1);
     view.dir.resize(whole.size());
     if (!view.dir.fits()) return;
-    view.base = base.size();
-    view.id = line.id;
+    view.setDevice(line.device);
     ++named->mountCount;
   });
   // Then, in a second pass, the mounts on the way to each of those
@@ -313,14 +350,15 @@ void CgroupCpu::read(const char* cgroupFile, const char* mountInfoFile) {
       MountLine line;
       if (!line.parse(text)) return;
       for (Named* h : {&v1, &v2})
-        for (uint32_t m = 0; m < h->mountCount; ++m) h->mounts[m].note(line);
+        for (uint32_t m = 0; m < h->mountCount; ++m) h->mounts[m].note(line, h->group.view());
     });
   for (auto [named, g] : {std::pair{&v2, &v2_}, std::pair{&v1, &v1_}})
     for (uint32_t m = 0; m < named->mountCount; ++m) {
-      if (!named->mounts[m].shown()) continue;
+      size_t base = 0;
+      if (!named->mounts[m].shown(base)) continue;
       g->known = true;
       g->dir = named->mounts[m].dir;
-      g->base = named->mounts[m].base;
+      g->base = base;
       readLimits(*g);
       break;
     }

@@ -10,11 +10,14 @@
 // (one outside the part of the hierarchy that mount shows), a group seen only
 // through mounts that others hide (a mount made over the mount's point, over
 // a directory above it or over one on the group's path below it, as the
-// mount tree of the table's parent ids places them: the group is read
-// through the first mount of the hierarchy that shows it and that none
-// hides), a path that is not absolute or one too long for a buffer gives no
-// limit from that hierarchy, and every walk ends. Nothing here allocates:
-// the limit is read on the way into a frame.
+// mount tree of the table's parent ids places them, unless it shows the very
+// directory of the mount it covers, as a bind of the group's own directory
+// over its own place does; a mount stacked on the process's root hides
+// nothing: the group is read through the first mount of the hierarchy that
+// shows it and that none hides), a group with more than 16 mounts on the way
+// to its directory (kMostOnTheWay), a path that is not absolute or one too
+// long for a buffer gives no limit from that hierarchy, and every walk ends.
+// Nothing here allocates: the limit is read on the way into a frame.
 #pragma once
 
 #include <cstddef>
